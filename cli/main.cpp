@@ -1,0 +1,5 @@
+// qvxc: the command-line compiler front end.
+int main()
+{
+    return 0;
+}

@@ -1,0 +1,107 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# qvx_sources(<var> <folder>): the .cpp files of one folder (not its sub-folders). Folders
+# take every source they hold, so adding a unit needs no edit here.
+function(qvx_sources var folder)
+    file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp)
+    set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
+# qvx_static_library(<name> [FOLDER dir] [QT] [LINKS ...]): a static unit library from the
+# sources of one folder. QT turns on moc and links Qt Widgets.
+function(qvx_static_library name)
+    cmake_parse_arguments(ARG "QT" "FOLDER" "LINKS;SOURCES" ${ARGN})
+    if(NOT ARG_FOLDER)
+        set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    qvx_sources(srcs ${ARG_FOLDER})
+    list(APPEND srcs ${ARG_SOURCES})
+    if(NOT srcs)
+        # A folder whose units have not been written yet still makes a target to link.
+        set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+        if(NOT EXISTS ${stub})
+            file(WRITE ${stub} "// no units yet\n")
+        endif()
+        set(srcs ${stub})
+    endif()
+    file(GLOB headers CONFIGURE_DEPENDS ${ARG_FOLDER}/*.h)
+    add_library(${name} STATIC ${srcs} ${headers})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    if(ARG_QT)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC OFF AUTORCC ON)
+        target_link_libraries(${name} PUBLIC Qt6::Widgets)
+    endif()
+    if(ARG_LINKS)
+        target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+    endif()
+endfunction()
+
+# qvx_dll(<target> <file name> LINKS ...): a deliverable shared library, staged in dll/ under
+# the file name its callers load ("qvxwatch.dll" is an ELF object; dlopen takes any name).
+function(qvx_dll target filename)
+    cmake_parse_arguments(ARG "" "FOLDER" "LINKS;SOURCES" ${ARGN})
+    if(NOT ARG_FOLDER)
+        set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
+    endif()
+    qvx_sources(srcs ${ARG_FOLDER})
+    list(APPEND srcs ${ARG_SOURCES})
+    if(NOT srcs)
+        set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
+        if(NOT EXISTS ${stub})
+            file(WRITE ${stub} "// no exports yet\n")
+        endif()
+        set(srcs ${stub})
+    endif()
+    add_library(${target} SHARED ${srcs})
+    get_filename_component(stem ${filename} NAME_WLE)
+    get_filename_component(ext ${filename} LAST_EXT)
+    set_target_properties(${target} PROPERTIES
+        PREFIX "" OUTPUT_NAME ${stem} SUFFIX ${ext}
+        LIBRARY_OUTPUT_DIRECTORY ${QVX_STAGE_DLL_DIR}
+        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    if(ARG_LINKS)
+        target_link_libraries(${target} PRIVATE ${ARG_LINKS})
+    endif()
+endfunction()
+
+# qvx_program(<target> SOURCES ... LINKS ...): a deliverable program, staged at the top of the
+# run tree.
+function(qvx_program target)
+    cmake_parse_arguments(ARG "QT" "" "LINKS;SOURCES" ${ARGN})
+    add_executable(${target} ${ARG_SOURCES})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QVX_STAGE_DIR})
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+    if(ARG_QT)
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    endif()
+    if(ARG_LINKS)
+        target_link_libraries(${target} PRIVATE ${ARG_LINKS})
+    endif()
+endfunction()
+
+# qvx_add_test(<name> LINKS ... [QT]): one test program per folder under tests/, made of that
+# folder's *_test.cpp (and other .cpp) files, with every case registered in CTest. The test
+# main (tests/support) gives each process a fresh scratch HOME, XDG_CONFIG_HOME, TMPDIR and
+# QVX_REGISTRY.
+function(qvx_add_test name)
+    cmake_parse_arguments(ARG "QT" "" "LINKS;SOURCES" ${ARGN})
+    qvx_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND srcs ${ARG_SOURCES})
+    add_executable(${name} ${srcs})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    if(ARG_QT)
+        set_target_properties(${name} PROPERTIES AUTOMOC ON)
+        target_link_libraries(${name} PRIVATE qvx_test_support_qt)
+    endif()
+    target_link_libraries(${name} PRIVATE qvx_test_support GTest::gmock ${ARG_LINKS})
+    target_compile_definitions(${name} PRIVATE
+        QVX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+        QVX_BUILD_DIR="${CMAKE_BINARY_DIR}"
+        QVX_STAGE_DIR="${QVX_STAGE_DIR}")
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120
+        DISCOVERY_TIMEOUT 60)
+endfunction()

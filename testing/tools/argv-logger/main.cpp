@@ -1,0 +1,36 @@
+// argv-logger: appends its arguments, one per line, to the file named by QVX_ARGV_LOG, then
+// sleeps QVX_ARGV_SLEEP_MS milliseconds and exits with QVX_ARGV_EXIT (default 0). A stand-in
+// for the side programs and tools that the product starts.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+long envNumber(const char *name, long fallback)
+{
+    const char *text = std::getenv(name);
+    if (!text || !*text)
+        return fallback;
+    char *end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return *end ? fallback : value;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (const char *log = std::getenv("QVX_ARGV_LOG"); log && *log) {
+        if (std::FILE *out = std::fopen(log, "ab")) {
+            for (int i = 1; i < argc; ++i)
+                std::fprintf(out, "%s\n", argv[i]);
+            std::fclose(out);
+        }
+    }
+    if (const long ms = envNumber("QVX_ARGV_SLEEP_MS", 0); ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return static_cast<int>(envNumber("QVX_ARGV_EXIT", 0));
+}
