@@ -23,6 +23,9 @@ constexpr int kMaxChainSteps = 32;
 // field, not a reason to build megabytes of text.
 constexpr std::int32_t kMaxGeneratedParameters = 255;
 
+// A define's hint carries the empty label of image 3, not the "Define" of its list items.
+constexpr int kDefineHintImage = 3;
+
 constexpr std::string_view kItemGap = "     \t"; // between a name and its text in list items
 constexpr std::string_view kCrLf = "\r\n";
 
@@ -404,7 +407,7 @@ bool TesymFileData::GetSymbolHint(std::string_view word, int /*reserved*/, int f
                 continue;
             }
             if (entry.Kind == TesymKind::Define) {
-                appendEntryHint(hint, KindLabel(3), entry);
+                appendEntryHint(hint, KindLabel(kDefineHintImage), entry);
                 continue;
             }
             const Chain chain = resolveChain(entry.Name + '.', fileNo, line);
