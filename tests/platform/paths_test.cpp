@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/env.h"
 #include "tests/support/scratch.h"
 
 namespace qvx {
@@ -14,31 +15,7 @@ using test::ScratchDir;
 using test::ScratchTest;
 
 // Sets an environment variable for one test, then puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const char *value) : m_name(name)
-    {
-        if (const char *old = std::getenv(name))
-            m_old = old;
-        m_had = std::getenv(name) != nullptr;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_had)
-            ::setenv(m_name, m_old.c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    std::string m_old;
-    bool m_had = false;
-};
+using test::ScopedEnv;
 
 TEST(Paths, StoredNamesAndFolderTexts)
 {
