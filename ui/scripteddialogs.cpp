@@ -31,6 +31,13 @@ ShownPrompt shownPrompt(PromptKind kind, std::string_view caption, std::string_v
     return prompt;
 }
 
+std::optional<std::vector<std::string>> oneText(std::optional<std::string> &text)
+{
+    if (!text)
+        return std::nullopt;
+    return std::vector<std::string>{std::move(*text)};
+}
+
 std::optional<std::string> single(const std::optional<std::vector<std::string>> &texts)
 {
     if (!texts || texts->empty())
@@ -74,11 +81,14 @@ ScriptedDialogs::~ScriptedDialogs()
     }
 }
 
-ScriptedDialogs::Expectation ScriptedDialogs::expectation(PromptKind kind, std::string textPart)
+ScriptedDialogs::Expectation
+ScriptedDialogs::expectation(PromptKind kind, std::string textPart,
+                             std::optional<std::vector<std::string>> texts)
 {
     Expectation expectation;
     expectation.kind = kind;
     expectation.textPart = std::move(textPart);
+    expectation.texts = std::move(texts);
     return expectation;
 }
 
@@ -114,18 +124,14 @@ ScriptedDialogs &ScriptedDialogs::expectQuestion(std::string textPart, MessageBu
 ScriptedDialogs &ScriptedDialogs::expectPrompt(std::string textPart,
                                                std::optional<std::string> answer)
 {
-    Expectation prompt = expectation(PromptKind::Prompt, std::move(textPart));
-    if (answer)
-        prompt.texts = std::vector<std::string>{std::move(*answer)};
-    return expect(std::move(prompt));
+    return expect(expectation(PromptKind::Prompt, std::move(textPart), oneText(answer)));
 }
 
 ScriptedDialogs &ScriptedDialogs::expectOpenFile(std::string textPart,
                                                  std::optional<std::vector<std::string>> files,
                                                  int filterIndex)
 {
-    Expectation open = expectation(PromptKind::OpenFile, std::move(textPart));
-    open.texts = std::move(files);
+    Expectation open = expectation(PromptKind::OpenFile, std::move(textPart), std::move(files));
     open.filterIndex = filterIndex;
     return expect(std::move(open));
 }
@@ -134,9 +140,7 @@ ScriptedDialogs &ScriptedDialogs::expectSaveFile(std::string textPart,
                                                  std::optional<std::string> file,
                                                  int filterIndex)
 {
-    Expectation save = expectation(PromptKind::SaveFile, std::move(textPart));
-    if (file)
-        save.texts = std::vector<std::string>{std::move(*file)};
+    Expectation save = expectation(PromptKind::SaveFile, std::move(textPart), oneText(file));
     save.filterIndex = filterIndex;
     return expect(std::move(save));
 }
@@ -144,10 +148,7 @@ ScriptedDialogs &ScriptedDialogs::expectSaveFile(std::string textPart,
 ScriptedDialogs &ScriptedDialogs::expectChooseFolder(std::string textPart,
                                                      std::optional<std::string> folder)
 {
-    Expectation choose = expectation(PromptKind::ChooseFolder, std::move(textPart));
-    if (folder)
-        choose.texts = std::vector<std::string>{std::move(*folder)};
-    return expect(std::move(choose));
+    return expect(expectation(PromptKind::ChooseFolder, std::move(textPart), oneText(folder)));
 }
 
 const std::vector<std::string> &ScriptedDialogs::verify()

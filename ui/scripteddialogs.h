@@ -100,7 +100,8 @@ private:
         int filterIndex = 0;
     };
 
-    static Expectation expectation(PromptKind kind, std::string textPart);
+    static Expectation expectation(PromptKind kind, std::string textPart,
+                                   std::optional<std::vector<std::string>> texts = {});
     ScriptedDialogs &expect(Expectation expectation);
     // Records the prompt and takes the expectation it matches, if any (a failure if none).
     std::optional<Expectation> take(ShownPrompt prompt);
