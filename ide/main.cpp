@@ -1,11 +1,25 @@
-// zdw: the IDE's program block (replaced by the start-up issue's).
+// zdw: the IDE's program block.
+#include <exception>
+#include <iostream>
+
 #include <QApplication>
-#include <QMainWindow>
+
+#include "ide/shell/zdwmain.h"
+#include "ui/qtplatform.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.show();
-    return 0;
+    try {
+        qvx::chooseQtPlatform();
+        QApplication app(argc, argv);
+        qvx::Tfzdwmain window;
+        window.show();
+        qvx::closeWhenHeadless(&window);
+        return app.exec();
+    } catch (const std::exception &error) {
+        std::cerr << "zdw: " << error.what() << std::endl;
+    } catch (...) {
+        std::cerr << "zdw: unknown failure" << std::endl;
+    }
+    return 1;
 }

@@ -1,0 +1,111 @@
+// The Qt boxes offscreen: a timer plays the person, so these check what the box offers and
+// that its answer comes back.
+#include "ui/qtdialogs.h"
+
+#include <functional>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/support/qtapp.h"
+#include "tests/support/scratch.h"
+
+namespace qvx {
+namespace {
+
+// Runs the answer on the first modal dialog of the given type once it shows; rejects any
+// other so that a wrong dialog cannot hang the test.
+template <class Dialog>
+void whenShown(std::function<void(Dialog &)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<Dialog *>(modal)) {
+            answer(*dialog);
+            return;
+        }
+        ADD_FAILURE() << "no dialog of the expected type showed";
+        if (auto *other = qobject_cast<QDialog *>(modal))
+            other->reject();
+    });
+}
+
+class QtDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::testApplication(); }
+    QtDialogs qt;
+};
+
+TEST_F(QtDialogsTest, QuestionOffersItsButtonsWithTheDefaultAndReturnsTheClick)
+{
+    whenShown<QMessageBox>([](QMessageBox &box) {
+        EXPECT_EQ(box.standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+        EXPECT_EQ(box.windowTitle().toStdString(), "Warning") << "the kind names it";
+        EXPECT_EQ(box.icon(), QMessageBox::Warning);
+        box.button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_EQ(qt.question({.text = "Save changes to a.c?",
+                           .buttons = MessageButton::Yes | MessageButton::No |
+                                      MessageButton::Cancel,
+                           .defaultButton = MessageButton::No,
+                           .kind = MessageKind::Warning}),
+              MessageButton::Cancel);
+}
+
+TEST_F(QtDialogsTest, ErrorBoxHasItsCaptionAndOk)
+{
+    whenShown<QMessageBox>([](QMessageBox &box) {
+        EXPECT_EQ(box.windowTitle().toStdString(), "Error");
+        EXPECT_EQ(box.text().toStdString(), "Cannot start");
+        EXPECT_EQ(box.icon(), QMessageBox::Critical);
+        box.button(QMessageBox::Ok)->click();
+    });
+    qt.error("Cannot start");
+}
+
+TEST_F(QtDialogsTest, PromptReturnsTheTextOrNothingWhenCancelled)
+{
+    whenShown<QInputDialog>([](QInputDialog &dialog) {
+        EXPECT_EQ(dialog.labelText().toStdString(), "Name:");
+        EXPECT_EQ(dialog.textValue().toStdString(), "Default");
+        dialog.setTextValue("Debugging");
+        dialog.accept();
+    });
+    EXPECT_EQ(qt.prompt("Save Desktop", "Name:", "Default"), "Debugging");
+
+    whenShown<QInputDialog>([](QInputDialog &dialog) { dialog.reject(); });
+    EXPECT_EQ(qt.prompt("Save Desktop", "Name:", "Default"), std::nullopt);
+}
+
+TEST_F(QtDialogsTest, SaveDialogStartsOnTheRequestAndConfirmsOverwrite)
+{
+    test::ScratchDir folder;
+    whenShown<QFileDialog>([&](QFileDialog &dialog) {
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(dialog.nameFilters(), QStringList({"Source files (*.c *.h)", "All (*)"}));
+        EXPECT_EQ(dialog.selectedNameFilter().toStdString(), "All (*)");
+        EXPECT_EQ(dialog.defaultSuffix().toStdString(), "c");
+        dialog.selectFile(QString::fromStdString((folder / "b").string()));
+        QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    const auto saved = qt.saveFile({.caption = "Save As",
+                                    .folder = folder.dir(),
+                                    .filter = "Source files|*.c;*.h|All|*.*",
+                                    .filterIndex = 2,
+                                    .defaultExt = "c"});
+    ASSERT_TRUE(saved);
+    EXPECT_THAT(saved->files, ::testing::ElementsAre((folder / "b.c").string()));
+    EXPECT_EQ(saved->filterIndex, 2);
+}
+
+} // namespace
+} // namespace qvx

@@ -1,0 +1,96 @@
+// The platform choice over the environment, and what a headless program does with its
+// windows, down to the staged IDE started with no display.
+#include "ui/qtplatform.h"
+
+#include <ostream>
+
+#include <QApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/qtapp.h"
+
+namespace qvx {
+namespace {
+
+struct ChoiceRow {
+    const char *name;
+    PlatformEnvironment environment; // QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY
+    const char *setPlatform;
+    bool headless;
+};
+const ChoiceRow kChoices[] = {
+    {"NothingSetGoesOffscreen", {"", "", ""}, "offscreen", true},
+    {"X11Display", {"", ":0", ""}, "", false},
+    {"WaylandDisplay", {"", "", "wayland-0"}, "", false},
+    {"BothDisplays", {"", ":1", "wayland-0"}, "", false},
+    {"GivenPlatformStandsWithoutDisplay", {"xcb", "", ""}, "", false},
+    {"GivenOffscreenIsHeadless", {"offscreen", ":0", ""}, "", true},
+    {"GivenOffscreenWithOptions", {"offscreen:fontconfig", "", ""}, "", true},
+    {"GivenMinimalIsHeadless", {"minimal", "", ""}, "", true},
+    {"GivenFallbackListFirstCounts", {"wayland;offscreen", "", ""}, "", false},
+    {"GivenVncShowsToAPerson", {"vnc", "", ""}, "", false},
+};
+void PrintTo(const ChoiceRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+class PlatformChoiceRule : public ::testing::TestWithParam<ChoiceRow> {};
+TEST_P(PlatformChoiceRule, FromTheEnvironment)
+{
+    const PlatformChoice choice = choosePlatform(GetParam().environment);
+    EXPECT_EQ(choice.setQtQpaPlatform, GetParam().setPlatform);
+    EXPECT_EQ(choice.headless, GetParam().headless);
+}
+INSTANTIATE_TEST_SUITE_P(Rows, PlatformChoiceRule, ::testing::ValuesIn(kChoices),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST(Headless, WindowOnlyAPersonCouldCloseClosesWhenTheEventLoopRuns)
+{
+    test::testApplication();
+    ASSERT_TRUE(isHeadless());
+    QWidget window;
+    window.show();
+    closeWhenHeadless(&window);
+    EXPECT_TRUE(window.isVisible()) << "not before the event loop runs";
+    QApplication::processEvents();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST(Headless, WindowGoneBeforeTheEventLoopRunsIsNoFault)
+{
+    test::testApplication();
+    {
+        QWidget window;
+        window.show();
+        closeWhenHeadless(&window);
+    }
+    QApplication::processEvents();
+}
+
+// The staged IDE with no display and no platform given: it must pick offscreen on its own,
+// close its window and end with 0. The limit only stops a hang from blocking the suite.
+TEST(Headless, StagedIdeWithoutDisplayEndsAtOnce)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess zdw;
+    zdw.setProcessEnvironment(environment);
+    zdw.start(QStringLiteral(QVX_STAGE_DIR "/zdw"), {});
+    ASSERT_TRUE(zdw.waitForStarted(10000)) << zdw.errorString().toStdString();
+    const bool finished = zdw.waitForFinished(30000);
+    if (!finished) {
+        zdw.kill();
+        zdw.waitForFinished(5000);
+    }
+    ASSERT_TRUE(finished) << "zdw still runs with no display";
+    EXPECT_EQ(zdw.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(zdw.exitCode(), 0) << zdw.readAllStandardError().toStdString();
+}
+
+} // namespace
+} // namespace qvx

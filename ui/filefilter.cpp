@@ -1,0 +1,74 @@
+#include "ui/filefilter.h"
+
+namespace qvx {
+
+namespace {
+
+std::vector<std::string_view> split(std::string_view text, char separator)
+{
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const std::size_t at = text.find(separator);
+        parts.push_back(text.substr(0, at));
+        if (at == std::string_view::npos)
+            return parts;
+        text.remove_prefix(at + 1);
+    }
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// "All File Types (*.*)" already shows its patterns; Qt adds them again.
+std::string_view withoutShownPatterns(std::string_view description)
+{
+    if (!description.ends_with(')'))
+        return description;
+    const std::size_t open = description.rfind('(');
+    if (open == std::string_view::npos ||
+        description.substr(open).find('*') == std::string_view::npos)
+        return description;
+    return trimmed(description.substr(0, open));
+}
+
+std::string qtPatterns(std::string_view patterns)
+{
+    std::string joined;
+    for (std::string_view pattern : split(patterns, ';')) {
+        pattern = trimmed(pattern);
+        if (pattern.empty())
+            continue;
+        if (!joined.empty())
+            joined += ' ';
+        joined += pattern == "*.*" ? std::string_view("*") : pattern;
+    }
+    return joined.empty() ? std::string("*") : joined;
+}
+
+} // namespace
+
+std::vector<std::string> qtNameFilters(std::string_view filter)
+{
+    std::vector<std::string> filters;
+    if (trimmed(filter).empty())
+        return filters;
+    const std::vector<std::string_view> parts = split(filter, '|');
+    for (std::size_t i = 0; i < parts.size(); i += 2) {
+        const std::string_view description = trimmed(parts[i]);
+        // An entry without its pattern half ("*.rtf") filters by its own text.
+        const std::string_view patterns = i + 1 < parts.size() ? parts[i + 1] : description;
+        std::string entry(withoutShownPatterns(description));
+        if (!entry.empty())
+            entry += ' ';
+        entry += "(" + qtPatterns(patterns) + ")";
+        filters.push_back(std::move(entry));
+    }
+    return filters;
+}
+
+} // namespace qvx

@@ -1,0 +1,189 @@
+#include "ui/qtdialogs.h"
+
+#include <array>
+#include <utility>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+#include "ui/filefilter.h"
+
+namespace qvx {
+
+namespace {
+
+constexpr std::array<std::pair<MessageButton, QMessageBox::StandardButton>, 9> kQtButtons{{
+    {MessageButton::Ok, QMessageBox::Ok},
+    {MessageButton::Cancel, QMessageBox::Cancel},
+    {MessageButton::Yes, QMessageBox::Yes},
+    {MessageButton::No, QMessageBox::No},
+    {MessageButton::Abort, QMessageBox::Abort},
+    {MessageButton::Retry, QMessageBox::Retry},
+    {MessageButton::Ignore, QMessageBox::Ignore},
+    {MessageButton::YesToAll, QMessageBox::YesToAll},
+    {MessageButton::NoToAll, QMessageBox::NoToAll},
+}};
+
+QMessageBox::StandardButton toQt(MessageButton button)
+{
+    for (const auto &[ours, qt] : kQtButtons) {
+        if (ours == button)
+            return qt;
+    }
+    return QMessageBox::NoButton;
+}
+
+MessageButton fromQt(QMessageBox::StandardButton button)
+{
+    for (const auto &[ours, qt] : kQtButtons) {
+        if (qt == button)
+            return ours;
+    }
+    return MessageButton::None;
+}
+
+QMessageBox::Icon toQt(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Error:
+        return QMessageBox::Critical;
+    case MessageKind::Warning:
+        return QMessageBox::Warning;
+    case MessageKind::Information:
+        return QMessageBox::Information;
+    case MessageKind::Question:
+        break;
+    }
+    return QMessageBox::Question;
+}
+
+QString text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString caption(std::string_view given, MessageKind kind)
+{
+    return text(given.empty() ? kindCaption(kind) : given);
+}
+
+// File names are bytes in the file system's encoding, not necessarily UTF-8.
+QString fromPath(const std::string &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string toPath(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QWidget *dialogParent()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+MessageButton showBox(const QuestionBox &box)
+{
+    QMessageBox dialog(toQt(box.kind), caption(box.caption, box.kind), text(box.text),
+                       QMessageBox::NoButton, dialogParent());
+    for (MessageButton button : buttonsInOrder(shownButtons(box.buttons)))
+        dialog.addButton(toQt(button));
+    dialog.setDefaultButton(toQt(effectiveDefault(box.buttons, box.defaultButton)));
+    dialog.exec();
+    return fromQt(dialog.standardButton(dialog.clickedButton()));
+}
+
+std::optional<FileDialogResult> runFileDialog(const FileDialogRequest &request,
+                                              QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(dialogParent(), text(request.caption), fromPath(request.folder));
+    dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptSave)
+        dialog.setFileMode(QFileDialog::AnyFile);
+    else
+        dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles
+                                               : QFileDialog::ExistingFile);
+    QStringList filters;
+    for (const std::string &filter : qtNameFilters(request.filter))
+        filters << text(filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+            dialog.selectNameFilter(filters.at(request.filterIndex - 1));
+    }
+    dialog.setDefaultSuffix(text(request.defaultExt));
+    if (!request.fileName.empty())
+        dialog.selectFile(fromPath(request.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    FileDialogResult result;
+    for (const QString &file : dialog.selectedFiles())
+        result.files.push_back(toPath(file));
+    const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+    result.filterIndex = chosen >= 0 ? static_cast<int>(chosen) + 1 : request.filterIndex;
+    return result;
+}
+
+} // namespace
+
+void QtDialogs::error(std::string_view message, std::string_view title)
+{
+    QMessageBox::critical(dialogParent(), caption(title, MessageKind::Error), text(message));
+}
+
+void QtDialogs::warning(std::string_view message, std::string_view title)
+{
+    QMessageBox::warning(dialogParent(), caption(title, MessageKind::Warning), text(message));
+}
+
+void QtDialogs::information(std::string_view message, std::string_view title)
+{
+    QMessageBox::information(dialogParent(), caption(title, MessageKind::Information),
+                             text(message));
+}
+
+MessageButton QtDialogs::question(const QuestionBox &box)
+{
+    return showBox(box);
+}
+
+std::optional<std::string> QtDialogs::prompt(std::string_view title, std::string_view label,
+                                             std::string_view initialText)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(dialogParent(), text(title), text(label),
+                                                 QLineEdit::Normal, text(initialText), &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer.toStdString();
+}
+
+std::optional<FileDialogResult> QtDialogs::openFile(const FileDialogRequest &request)
+{
+    return runFileDialog(request, QFileDialog::AcceptOpen);
+}
+
+std::optional<FileDialogResult> QtDialogs::saveFile(const FileDialogRequest &request)
+{
+    // Qt's save dialog asks before it overwrites an existing file.
+    return runFileDialog(request, QFileDialog::AcceptSave);
+}
+
+std::optional<std::string> QtDialogs::chooseFolder(std::string_view title,
+                                                   std::string_view initialFolder)
+{
+    const QString folder = QFileDialog::getExistingDirectory(
+        dialogParent(), text(title), fromPath(std::string(initialFolder)));
+    if (folder.isEmpty())
+        return std::nullopt;
+    return asFolderText(toPath(folder));
+}
+
+} // namespace qvx
