@@ -116,7 +116,7 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const
     const auto text = readIniText(m_fileName);
     std::vector<std::string> keys;
     if (const IniText::Section *found = text->find(section)) {
-        for (std::string_view name : found->keyNames())
+        for (std::string_view name : text->keyNames(*found))
             keys.emplace_back(name);
     }
     return keys;
@@ -136,9 +136,11 @@ std::vector<std::string> IniFile::ReadSectionValues(std::string_view section) co
     const auto text = readIniText(m_fileName);
     std::vector<std::string> lines;
     if (const IniText::Section *found = text->find(section)) {
-        for (std::string_view name : found->keyNames()) {
-            std::string line(name);
-            line.append("=").append(found->find(name)->value);
+        for (const IniText::Key &key : text->keys(*found)) {
+            if (text->find(*found, key.name) != &key)
+                continue; // a later line of the same key
+            std::string line(key.name);
+            line.append("=").append(key.value);
             lines.push_back(std::move(line));
         }
     }

@@ -16,28 +16,59 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace qvx {
 
-// Hash and equality of names without regard to ASCII case, for lookups by string_view.
-struct CaseInsensitiveHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const;
-};
-struct CaseInsensitiveEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
-};
+// Names compared without regard to ASCII case; bytes above 127 compare as they are.
+std::size_t hashNoCase(std::string_view text);
 bool equalsNoCase(std::string_view a, std::string_view b);
 bool startsWithNoCase(std::string_view text, std::string_view prefix);
 
 // Blanks and tabs off both ends.
 std::string_view trimBlanks(std::string_view text);
+
+// Finds items by name without regard to ASCII case: an open-addressing table of item numbers
+// that keeps the first item of each name. Items are told apart by the caller's `same`.
+class NameIndex {
+public:
+    void reset(std::size_t itemCount);
+    // Adds the item unless an item that is `same` is there already.
+    template <class Same>
+    void insertFirst(std::size_t hash, std::uint32_t item, Same same)
+    {
+        for (std::size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
+            if (m_slots[slot] == 0) {
+                m_slots[slot] = item + 1;
+                return;
+            }
+            if (same(m_slots[slot] - 1))
+                return;
+        }
+    }
+    template <class Same>
+    std::optional<std::uint32_t> find(std::size_t hash, Same same) const
+    {
+        if (m_slots.empty())
+            return std::nullopt;
+        for (std::size_t slot = hash & m_mask;; slot = (slot + 1) & m_mask) {
+            if (m_slots[slot] == 0)
+                return std::nullopt;
+            if (same(m_slots[slot] - 1))
+                return m_slots[slot] - 1;
+        }
+    }
+
+private:
+    std::vector<std::uint32_t> m_slots; // item + 1; 0 is free
+    std::size_t m_mask = 0;
+};
 
 class IniText {
 public:
@@ -45,19 +76,14 @@ public:
         std::string_view name;  // trimmed, as spelt in the file
         std::string_view value; // trimmed, one pair of surrounding quotes removed
         std::size_t line;
+        std::uint32_t section;  // index into sections()
     };
     struct Section {
         std::string_view name;
-        std::size_t header; // line of "[name]"
-        std::size_t end;    // first line after the section's body (next header or line count)
-        std::vector<Key> keys;
-        // Each key name's first key line, as an index into keys.
-        std::unordered_map<std::string_view, std::size_t, CaseInsensitiveHash,
-                           CaseInsensitiveEqual> firstKey;
-
-        const Key *find(std::string_view keyName) const;
-        // Key names in file order, each once, spelt as first seen.
-        std::vector<std::string_view> keyNames() const;
+        std::size_t header;   // line of "[name]"
+        std::size_t end;      // first line after the section's body (next header or line count)
+        std::size_t firstKey; // the section's keys are keys()[firstKey, keyEnd)
+        std::size_t keyEnd;
     };
 
     explicit IniText(std::string bytes);
@@ -73,8 +99,13 @@ public:
     const std::vector<Section> &sections() const { return m_sections; }
     const Section *find(std::string_view sectionName) const;
     const Key *find(std::string_view sectionName, std::string_view keyName) const;
+    const Key *find(const Section &section, std::string_view keyName) const;
     // Section names in file order, each once, spelt as first seen.
     std::vector<std::string_view> sectionNames() const;
+    // Every key line of the section, in file order.
+    std::span<const Key> keys(const Section &section) const;
+    // The section's key names in file order, each once, spelt as first seen.
+    std::vector<std::string_view> keyNames(const Section &section) const;
 
     // Edits: the bytes of the file after the change; untouched lines stay byte for byte and new
     // lines take the file's line end.
@@ -98,19 +129,22 @@ private:
         std::size_t next;  // first byte of the next line
     };
     std::string_view text(const Line &line) const;
+    void splitLines();
+    void parse();
+    void index();
     // The bytes with extra lines inserted before line `before`; a preceding line that has no
     // line end gets one.
     std::string inserted(std::size_t before, std::string_view lines) const;
     // The bytes without the lines marked in drop (each with its line end).
     std::string withoutLines(const std::vector<bool> &drop) const;
-    void parse();
 
     std::string m_bytes;
     std::string_view m_lineEnd = "\n";
     std::vector<Line> m_lines;
     std::vector<Section> m_sections;
-    std::unordered_map<std::string_view, std::size_t, CaseInsensitiveHash, CaseInsensitiveEqual>
-        m_firstSection;
+    std::vector<Key> m_keys;
+    NameIndex m_sectionIndex; // first section of each name
+    NameIndex m_keyIndex;     // first key of each name in each section
 };
 
 } // namespace qvx

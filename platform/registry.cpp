@@ -248,7 +248,7 @@ std::vector<std::string> Registry::GetValueNames(RegistryRoot root, std::string_
     const auto text = readIniText(m_fileName);
     std::vector<std::string> names;
     if (const IniText::Section *section = text->find(sectionName(root, key))) {
-        for (std::string_view name : section->keyNames())
+        for (std::string_view name : text->keyNames(*section))
             names.push_back(name == kDefaultValueName ? std::string()
                                                       : unescapeRegistryText(name));
     }
