@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/initext.h"
 #include "platform/inistore.h"
 #include "platform/ioerror.h"
 
@@ -41,17 +42,6 @@ void checkWritable(const std::string &fileName, std::string_view section, std::s
         refuse("the value holds a line break");
 }
 
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
-}
-
 } // namespace
 
 std::optional<std::int32_t> parseIniInteger(std::string_view text)
@@ -75,8 +65,8 @@ std::optional<std::int32_t> parseIniInteger(std::string_view text)
     const std::uint64_t limit = base == 16 ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
     std::uint64_t value = 0;
     for (char c : text) {
-        const int digit = digitValue(c);
-        if (digit >= base)
+        const int digit = hexDigitValue(c);
+        if (digit < 0 || digit >= base)
             return std::nullopt;
         value = value * base + digit;
         if (value > limit)

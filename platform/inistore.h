@@ -1,5 +1,6 @@
 // The INI files of this process: each file parsed once and shared by every reader until the file
-// changes (by any object, thread or process), and writes that reach the file at once.
+// changes (by any object, thread or process), and writes that reach the file at once. Safe to
+// call from any thread: one lock serialises the process's reads and writes of INI files.
 #pragma once
 
 #include <functional>

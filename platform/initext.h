@@ -31,6 +31,9 @@ std::size_t hashNoCase(std::string_view text);
 bool equalsNoCase(std::string_view a, std::string_view b);
 bool startsWithNoCase(std::string_view text, std::string_view prefix);
 
+// 0-15 for a hex digit of either case, else -1.
+int hexDigitValue(char c);
+
 // Blanks and tabs off both ends.
 std::string_view trimBlanks(std::string_view text);
 

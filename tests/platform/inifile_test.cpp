@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -73,6 +75,11 @@ const Lookup kLookups[] = {
     {"Nowhere", "Left", "<default>"},
     {"Empty", "Left", "<default>"},
 };
+
+void PrintTo(const Lookup &row, std::ostream *out)
+{
+    *out << "[" << row.section << "] " << row.key;
+}
 
 class WindowsIniLookup : public WindowsIni, public ::testing::WithParamInterface<Lookup> {};
 
@@ -146,6 +153,11 @@ const Number kNumbers[] = {
     {"99999999999999999999", std::nullopt},
 };
 
+void PrintTo(const Number &row, std::ostream *out)
+{
+    *out << '"' << row.text << '"';
+}
+
 class IniInteger : public ::testing::TestWithParam<Number> {};
 
 TEST_P(IniInteger, ParsesOrRefuses)
@@ -214,10 +226,11 @@ TEST_F(WindowsIni, DeleteKeyRemovesEveryLineOfTheKey)
 TEST_F(WindowsIni, EraseSectionRemovesEveryCopyWithItsLines)
 {
     ini.EraseSection("zdwform");
-    std::string expected = replacedOnce(original, "[ZDWFORM]\r\nLeft=999\r\nExtra=second copy\r\n\r\n", "");
-    const std::size_t first = expected.find("[ZdwForm]");
-    expected.erase(first, expected.find("[EditOptiosn]") - first);
-    EXPECT_EQ(bytes(), expected);
+    const std::string firstCopy = "[ZdwForm]\r\nLeft=120\r\n  Top = 80 \r\n"
+                                  "Caption=\"QVX C Compiler\"\r\nSingle='a b'\r\n; Hidden=1\r\n"
+                                  "NoEqualsHere\r\nMixed=\"unbalanced'\r\nColor=$1FFFFFFF\r\n\r\n";
+    const std::string secondCopy = "[ZDWFORM]\r\nLeft=999\r\nExtra=second copy\r\n\r\n";
+    EXPECT_EQ(bytes(), replacedOnce(replacedOnce(original, firstCopy, ""), secondCopy, ""));
     EXPECT_FALSE(ini.SectionExists("ZdwForm"));
     EXPECT_EQ(ini.ReadString("ZdwForm", "Left", "gone"), "gone");
 }
@@ -341,6 +354,11 @@ const Edit kEdits[] = {
      "\xEF\xBB\xBF[a]\r\nx=2\r\n"},
 };
 
+void PrintTo(const Edit &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class IniFileEdit : public test::ScratchTest, public ::testing::WithParamInterface<Edit> {};
 
 TEST_P(IniFileEdit, WritesExactly)
@@ -417,6 +435,24 @@ TEST_F(IniFileOnDisk, ReplacedFileKeepsModeAndLeavesNoTemporaryFile)
     EXPECT_EQ(fs::status(name).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(IniFileOnDisk, WritesFromSeveralThreadsAllLand)
+{
+    const std::string name = (scratch / "threads.ini").string();
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t) {
+        writers.emplace_back([&name, t] {
+            IniFile ini(name);
+            for (int k = 0; k < 25; ++k)
+                ini.WriteInteger("T" + std::to_string(t), "K" + std::to_string(k), k);
+        });
+    }
+    for (std::thread &writer : writers)
+        writer.join();
+    IniFile ini(name);
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(ini.ReadSection("T" + std::to_string(t)).size(), 25u) << t;
 }
 
 TEST_F(IniFileOnDisk, RelativeNameIsFixedWhenTheObjectIsMade)

@@ -59,6 +59,11 @@ const Text kTexts[] = {
     {"EveryByte", allBytes()},
 };
 
+void PrintTo(const Text &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class RegistryText : public RegistryStore, public ::testing::WithParamInterface<Text> {};
 
 TEST_P(RegistryText, RoundTripsAsValueAndName)
