@@ -1,0 +1,330 @@
+#include "platform/initext.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qvx {
+
+namespace {
+
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// One pair of matching surrounding quotes, double or single, comes off a value.
+std::string_view unquoted(std::string_view value)
+{
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// A key's hash mixes in its section, so that one name in many sections spreads over the table.
+std::size_t keyHash(std::string_view name, std::uint32_t section)
+{
+    std::size_t hash = hashNoCase(name) ^ (section * 0x9E3779B97F4A7C15ull);
+    hash ^= hash >> 32;
+    hash *= 0xD6E8FEB86659FD93ull;
+    return hash ^ (hash >> 32);
+}
+
+} // namespace
+
+std::size_t hashNoCase(std::string_view text)
+{
+    std::size_t hash = 14695981039346656037ull; // FNV-1a over the lower-cased bytes
+    for (char c : text) {
+        hash ^= static_cast<unsigned char>(lowerAscii(c));
+        hash *= 1099511628211ull;
+    }
+    return hash ^ (hash >> 29); // the table uses the low bits
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string_view trimBlanks(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+void NameIndex::reset(std::size_t itemCount)
+{
+    std::size_t size = 16;
+    while (size < itemCount * 2)
+        size *= 2;
+    m_slots.assign(size, 0);
+    m_mask = size - 1;
+}
+
+IniText::IniText(std::string bytes) : m_bytes(std::move(bytes))
+{
+    parse();
+}
+
+std::string_view IniText::text(const Line &line) const
+{
+    return std::string_view(m_bytes).substr(line.begin, line.end - line.begin);
+}
+
+void IniText::splitLines()
+{
+    const char *const all = m_bytes.data();
+    const std::size_t size = m_bytes.size();
+    // The next LF and the next CR, each found with memchr and looked for again once passed.
+    const auto next = [&](char c, std::size_t from) {
+        const void *found = std::memchr(all + from, c, size - from);
+        return found ? static_cast<std::size_t>(static_cast<const char *>(found) - all) : size;
+    };
+    std::size_t lf = next('\n', 0);
+    std::size_t cr = next('\r', 0);
+    m_lines.reserve(static_cast<std::size_t>(std::count(all, all + size, '\n')) + 1);
+    for (std::size_t pos = 0; pos < size;) {
+        if (lf < pos)
+            lf = next('\n', pos);
+        if (cr < pos)
+            cr = next('\r', pos);
+        const std::size_t end = std::min(lf, cr);
+        if (end == size) {
+            m_lines.push_back({pos, size, size});
+            break;
+        }
+        const std::size_t after = (end == cr && lf == cr + 1) ? end + 2 : end + 1;
+        m_lines.push_back({pos, end, after});
+        pos = after;
+    }
+    for (const Line &line : m_lines) { // the first line end is the file's
+        if (line.next == line.end)
+            continue;
+        const std::string_view ending(all + line.end, line.next - line.end);
+        m_lineEnd = ending == "\r\n" ? "\r\n" : (ending == "\r" ? "\r" : "\n");
+        break;
+    }
+}
+
+void IniText::parse()
+{
+    splitLines();
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        std::string_view line = text(m_lines[i]);
+        if (i == 0 && line.starts_with(kUtf8Bom))
+            line.remove_prefix(kUtf8Bom.size());
+        const std::string_view content = trimBlanks(line);
+        if (content.empty() || content.front() == ';')
+            continue;
+        if (content.front() == '[') {
+            const std::size_t close = content.rfind(']');
+            if (close == 0 || close == std::string_view::npos)
+                continue; // "[" without "]": neither a header nor a key
+            if (!m_sections.empty())
+                m_sections.back().end = i;
+            m_sections.push_back({trimBlanks(content.substr(1, close - 1)), i, m_lines.size(),
+                                  m_keys.size(), m_keys.size()});
+            continue;
+        }
+        if (m_sections.empty())
+            continue; // lines before the first section are never keys
+        const std::size_t eq = content.find('=');
+        if (eq == std::string_view::npos)
+            continue;
+        const std::string_view name = trimBlanks(content.substr(0, eq));
+        if (name.empty())
+            continue;
+        m_keys.push_back({name, unquoted(trimBlanks(content.substr(eq + 1))), i,
+                          static_cast<std::uint32_t>(m_sections.size() - 1)});
+        m_sections.back().keyEnd = m_keys.size();
+    }
+    index();
+}
+
+void IniText::index()
+{
+    m_sectionIndex.reset(m_sections.size());
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        const std::string_view name = m_sections[i].name;
+        m_sectionIndex.insertFirst(hashNoCase(name), static_cast<std::uint32_t>(i),
+                                   [&](std::uint32_t other) {
+                                       return equalsNoCase(m_sections[other].name, name);
+                                   });
+    }
+    m_keyIndex.reset(m_keys.size());
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+        const Key &key = m_keys[i];
+        m_keyIndex.insertFirst(keyHash(key.name, key.section), static_cast<std::uint32_t>(i),
+                               [&](std::uint32_t other) {
+                                   return m_keys[other].section == key.section &&
+                                          equalsNoCase(m_keys[other].name, key.name);
+                               });
+    }
+}
+
+const IniText::Section *IniText::find(std::string_view sectionName) const
+{
+    sectionName = trimBlanks(sectionName);
+    const auto found = m_sectionIndex.find(hashNoCase(sectionName), [&](std::uint32_t section) {
+        return equalsNoCase(m_sections[section].name, sectionName);
+    });
+    return found ? &m_sections[*found] : nullptr;
+}
+
+const IniText::Key *IniText::find(const Section &section, std::string_view keyName) const
+{
+    keyName = trimBlanks(keyName);
+    const auto number = static_cast<std::uint32_t>(&section - m_sections.data());
+    const auto found = m_keyIndex.find(keyHash(keyName, number), [&](std::uint32_t key) {
+        return m_keys[key].section == number && equalsNoCase(m_keys[key].name, keyName);
+    });
+    return found ? &m_keys[*found] : nullptr;
+}
+
+const IniText::Key *IniText::find(std::string_view sectionName, std::string_view keyName) const
+{
+    const Section *section = find(sectionName);
+    return section ? find(*section, keyName) : nullptr;
+}
+
+std::vector<std::string_view> IniText::sectionNames() const
+{
+    std::vector<std::string_view> names;
+    for (const Section &section : m_sections) {
+        if (find(section.name) == &section)
+            names.push_back(section.name);
+    }
+    return names;
+}
+
+std::span<const IniText::Key> IniText::keys(const Section &section) const
+{
+    return std::span<const Key>(m_keys).subspan(section.firstKey, section.keyEnd - section.firstKey);
+}
+
+std::vector<std::string_view> IniText::keyNames(const Section &section) const
+{
+    std::vector<std::string_view> names;
+    for (const Key &key : keys(section)) {
+        if (find(section, key.name) == &key)
+            names.push_back(key.name);
+    }
+    return names;
+}
+
+std::string IniText::inserted(std::size_t before, std::string_view lines) const
+{
+    const std::size_t at = before < m_lines.size() ? m_lines[before].begin : m_bytes.size();
+    std::string out;
+    out.reserve(m_bytes.size() + lines.size() + 2);
+    out.append(m_bytes, 0, at);
+    if (before > 0 && m_lines[before - 1].end == m_lines[before - 1].next)
+        out += m_lineEnd; // the last line had no line end
+    out += lines;
+    out.append(m_bytes, at);
+    return out;
+}
+
+std::string IniText::withoutLines(const std::vector<bool> &drop) const
+{
+    std::string out;
+    out.reserve(m_bytes.size());
+    std::size_t kept = 0; // first byte not yet copied or dropped
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (!drop[i])
+            continue;
+        out.append(m_bytes, kept, m_lines[i].begin - kept);
+        kept = m_lines[i].next;
+    }
+    out.append(m_bytes, kept);
+    return out;
+}
+
+std::string IniText::withValue(std::string_view sectionName, std::string_view keyName,
+                               std::string_view value) const
+{
+    const Section *section = find(sectionName);
+    if (!section) {
+        std::string lines;
+        lines.append("[").append(sectionName).append("]").append(m_lineEnd);
+        lines.append(keyName).append("=").append(value).append(m_lineEnd);
+        return inserted(m_lines.size(), lines);
+    }
+    if (const Key *key = find(*section, keyName)) {
+        const Line &line = m_lines[key->line];
+        std::string out;
+        out.reserve(m_bytes.size() + value.size() + key->name.size());
+        out.append(m_bytes, 0, line.begin);
+        out.append(key->name).append("=").append(value);
+        out.append(m_bytes, line.end);
+        return out;
+    }
+    const std::size_t after =
+        section->keyEnd == section->firstKey ? section->header : m_keys[section->keyEnd - 1].line;
+    std::string line;
+    line.append(keyName).append("=").append(value).append(m_lineEnd);
+    return inserted(after + 1, line);
+}
+
+std::string IniText::withoutKey(std::string_view sectionName, std::string_view keyName) const
+{
+    const Section *section = find(sectionName);
+    if (!section)
+        return m_bytes;
+    std::vector<bool> drop(m_lines.size(), false);
+    for (const Key &key : keys(*section)) {
+        if (equalsNoCase(key.name, trimBlanks(keyName)))
+            drop[key.line] = true;
+    }
+    return withoutLines(drop);
+}
+
+std::string IniText::withSection(std::string_view sectionName) const
+{
+    if (find(sectionName))
+        return m_bytes;
+    std::string line;
+    line.append("[").append(sectionName).append("]").append(m_lineEnd);
+    return inserted(m_lines.size(), line);
+}
+
+std::string IniText::withoutSections(const std::function<bool(std::string_view)> &remove) const
+{
+    std::vector<bool> drop(m_lines.size(), false);
+    for (const Section &section : m_sections) {
+        if (remove(section.name))
+            std::fill(drop.begin() + section.header, drop.begin() + section.end, true);
+    }
+    return withoutLines(drop);
+}
+
+} // namespace qvx
