@@ -1,12 +1,99 @@
 #include "ui/utility.h"
 
+#include <QApplication>
+#include <QToolTip>
+#include <QWidget>
+
+#include "platform/clock.h"
+#include "platform/commandline.h"
+#include "platform/process.h"
 #include "ui/dialogs.h"
 
 namespace qvx {
 
+namespace {
+
+constexpr Milliseconds kPollInterval{500};
+
+// Disables every top-level window for its life, and enables again those it disabled, also
+// when the wait ends with an exception.
+class DisabledWindows {
+public:
+    DisabledWindows()
+    {
+        if (!qApp)
+            return;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isEnabled()) {
+                window->setEnabled(false);
+                m_windows.push_back(window);
+            }
+        }
+    }
+    ~DisabledWindows()
+    {
+        for (QWidget *window : m_windows)
+            window->setEnabled(true);
+    }
+    DisabledWindows(const DisabledWindows &) = delete;
+    DisabledWindows &operator=(const DisabledWindows &) = delete;
+
+private:
+    std::vector<QWidget *> m_windows;
+};
+
+void pumpMessages()
+{
+    if (qApp)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
 void ShowErrorBox(std::string_view text)
 {
     dialogs().error(text);
+}
+
+RunResult RunAndWait(const std::string &program, std::string_view parameters, bool wait)
+{
+    if (qApp)
+        QToolTip::hideText();
+    DisabledWindows disabled;
+    RunResult result;
+    const std::vector<std::string> arguments = splitWindowsCommandLine(parameters);
+    if (!wait) {
+        const auto started = startDetached(program, arguments);
+        result.started = started.ok();
+        if (!started)
+            result.startError = started.error().text();
+        pumpMessages();
+        return result;
+    }
+    Process process = Process::start(program, arguments);
+    result.started = process.started();
+    if (!result.started) {
+        result.startError = process.startError();
+        return result;
+    }
+    // The program's windows should be in front of ours while it runs.
+    result.exitCode = process.wait(kPollInterval, [] {
+        if (QWidget *main = qApp ? QApplication::activeWindow() : nullptr)
+            main->lower();
+        pumpMessages();
+    });
+    return result;
+}
+
+void DelaySeconds(double seconds)
+{
+    Clock &clock = processClock();
+    const Milliseconds end = clock.monotonic() + Milliseconds(static_cast<long long>(seconds * 1000));
+    while (clock.monotonic() < end) {
+        pumpMessages();
+        const Milliseconds left = end - clock.monotonic();
+        clock.sleep(std::min(left, Milliseconds(10)));
+    }
 }
 
 } // namespace qvx

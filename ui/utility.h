@@ -1,11 +1,25 @@
 // The IDE's small helpers that need the screen.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace qvx {
 
 // A modal error box with an OK button.
 void ShowErrorBox(std::string_view text);
+
+struct RunResult {
+    bool started = false;
+    std::string startError; // the program and the system's reason, when it did not start
+    int exitCode = -1;      // once waited for and ended
+};
+
+// Starts program with the Windows-style parameter text split into arguments (never through a
+// shell). With wait, keeps the application's windows responsive but disabled until it ends.
+RunResult RunAndWait(const std::string &program, std::string_view parameters, bool wait);
+
+// Returns after seconds, processing window messages all the while.
+void DelaySeconds(double seconds);
 
 } // namespace qvx
