@@ -48,30 +48,32 @@ bool beginsWithHexNumber(std::string_view s)
     return end != s.begin() && (end == s.end() || *end == ' ');
 }
 
-// Removes the characters up to and including the first blank and `more` after it; a line
-// without a blank is all address.
-void eraseThroughFirstBlank(std::string &s, std::size_t more)
+// Removes the address (the characters before the first blank) and `more` characters after it;
+// a line without a blank is all address.
+void eraseAddressAnd(std::string &s, std::size_t more)
 {
     const std::size_t blank = s.find(' ');
     if (blank == std::string::npos)
         s.clear();
     else
-        s.erase(0, blank + 1 + more);
+        s.erase(0, blank + more);
 }
 
-// The program-address column of each kind; false when the line has none.
+// The program-address column of each kind; false when the line has none. What remains starts
+// with the mnemonic, whose register operand then lies at position 3 as it lies at 10 (kind 2),
+// 29 (kind 3) and 23 (kind 4) in the whole line.
 bool removeAddressColumn(std::string &s, ListingKind kind)
 {
     switch (kind) {
     case ListingKind::Qvx:
         if (charAt(s, 5) != ':' && charAt(s, 6) != ':')
             return false;
-        eraseThroughFirstBlank(s, 2);
+        eraseAddressAnd(s, 2);
         return true;
     case ListingKind::Mpasm:
         if (!beginsWithHexNumber(s))
             return false;
-        eraseThroughFirstBlank(s, 22);
+        eraseAddressAnd(s, 22);
         return true;
     case ListingKind::Pic:
         if (!beginsWithHexNumber(s))
