@@ -1,5 +1,6 @@
 #include "ide/documents/core/filecompare.h"
 
+#include <deque>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -15,15 +16,15 @@ constexpr std::string_view kNotListing = "Files are not list file";
 
 // Lines end in LF, CRLF or CR; a line end at the end of the file makes no empty last line.
 // Every line is trimmed.
-std::vector<std::string> trimmedLines(std::string_view bytes)
+std::vector<std::string_view> trimmedLines(std::string_view bytes)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = bytes.size();
-        lines.emplace_back(trimLine(bytes.substr(start, end - start)));
+        std::size_t end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        lines.push_back(trimLine(bytes.substr(start, end - start)));
         start = end + 1;
         if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n')
             ++start;
@@ -45,19 +46,19 @@ CFileCompare::CFileCompare(std::string file1, std::string file2, std::string res
 
 CompareReport CFileCompare::Run()
 {
-    const auto read = [](const std::string &name, std::vector<Line> &lines) {
-        const auto bytes = readFileBytes(name);
-        if (!bytes)
+    const auto read = [](const std::string &name, std::string &bytes, std::vector<Line> &lines) {
+        lines.clear();
+        auto file = readFileBytes(name);
+        if (!file)
             return false;
-        for (std::string &text : trimmedLines(*bytes))
-            lines.push_back({std::move(text), 0});
+        bytes = std::move(*file);
+        for (std::string_view text : trimmedLines(bytes))
+            lines.push_back({text, 0});
         return true;
     };
-    m_lines1.clear();
-    m_lines2.clear();
-    if (!read(m_file1, m_lines1))
+    if (!read(m_file1, m_bytes1, m_lines1))
         return {CompareOutcome::File1Unreadable, m_file1 + ": Error reading the file"};
-    if (!read(m_file2, m_lines2))
+    if (!read(m_file2, m_bytes2, m_lines2))
         return {CompareOutcome::File2Unreadable, m_file2 + ": Error reading the file"};
 
     m_listKind = ListingKind::None;
@@ -87,19 +88,30 @@ CompareReport CFileCompare::writeResult(const std::string &content) const
 // here when asked, so they vanish from the result too.
 void CFileCompare::normaliseLines()
 {
-    std::unordered_map<std::string, int> ids;
+    // Keys view the file bytes where a line is its own form, else the forms kept here.
+    std::deque<std::string> forms;
+    std::unordered_map<std::string_view, int> ids;
     ids.reserve(m_lines1.size() + m_lines2.size());
+    const auto idOf = [&](std::string_view form) {
+        return ids.try_emplace(form, static_cast<int>(ids.size())).first->second;
+    };
+    const bool plain = !m_settings.IgnoreCase && !m_settings.ignoresAddresses() && !m_settings.IgnoreMovlb &&
+                       !m_settings.IgnoreMovlw;
+    std::string form;
     const auto normalise = [&](std::vector<Line> &lines) {
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            std::string form = normaliseCompareLine(lines[i].text, m_settings, m_listKind);
+        for (const Line &line : lines) {
+            if (plain) {
+                lines[kept++] = {line.text, idOf(line.text)};
+                continue;
+            }
+            normaliseCompareLine(line.text, m_settings, m_listKind, form);
             if ((m_settings.IgnoreMovlb && contains(form, "MOVLB")) ||
                 (m_settings.IgnoreMovlw && contains(form, "MOVLW")))
                 continue;
-            lines[i].id = ids.try_emplace(std::move(form), static_cast<int>(ids.size())).first->second;
-            if (kept != i)
-                lines[kept] = std::move(lines[i]);
-            ++kept;
+            const auto found = ids.find(form);
+            const int id = found != ids.end() ? found->second : idOf(forms.emplace_back(form));
+            lines[kept++] = {line.text, id};
         }
         lines.resize(kept);
     };
@@ -122,7 +134,8 @@ std::string CFileCompare::resultText() const
     const CEditScript &script = diff.editScript();
 
     std::string out = "Comparing " + m_file1 + " and " + m_file2 + "\n";
-    const auto writeLine = [&](std::string_view prefix, const std::string &text) {
+    out.reserve(out.size() + m_bytes1.size() + 5 * m_lines1.size());
+    const auto writeLine = [&](std::string_view prefix, std::string_view text) {
         out += prefix;
         out += text;
         out += '\n';

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ide/documents/core/filecomparenormalise.h"
@@ -33,8 +34,8 @@ public:
 
 private:
     struct Line {
-        std::string text; // the trimmed line as the result file shows it
-        int id;           // equal exactly when the normalised forms are equal
+        std::string_view text; // the trimmed line (in its file's bytes) as the result shows it
+        int id;                // equal exactly when the normalised forms are equal
     };
 
     CompareReport writeResult(const std::string &content) const;
@@ -46,6 +47,8 @@ private:
     std::string m_resultFile;
     CompareSettings m_settings;
     ListingKind m_listKind = ListingKind::None;
+    std::string m_bytes1; // the files as read; the lines view them
+    std::string m_bytes2;
     std::vector<Line> m_lines1;
     std::vector<Line> m_lines2;
 };

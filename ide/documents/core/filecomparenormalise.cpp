@@ -173,9 +173,11 @@ void removeRegisterOperand(std::string &line, std::size_t p)
     }
 }
 
-std::string normaliseCompareLine(std::string_view line, const CompareSettings &settings, ListingKind kind)
+void normaliseCompareLine(std::string_view line, const CompareSettings &settings, ListingKind kind,
+                          std::string &form)
 {
-    std::string s(line);
+    std::string &s = form;
+    s.assign(line);
     if (settings.IgnoreCase) {
         for (char &c : s) {
             if (c >= 'a' && c <= 'z')
@@ -184,16 +186,22 @@ std::string normaliseCompareLine(std::string_view line, const CompareSettings &s
     }
     if (settings.RomAddresses && s.size() > 4) {
         if (!removeAddressColumn(s, kind))
-            return s;
+            return;
         if (isBranch(s))
             s.resize(std::min<std::size_t>(s.size(), 4));
         else if (settings.RamAddresses)
             removeRegisterOperand(s, 3);
-        return s;
+        return;
     }
     if (settings.RamAddresses && s.size() > 16)
         removeRegisterAddress(s, kind);
-    return s;
+}
+
+std::string normaliseCompareLine(std::string_view line, const CompareSettings &settings, ListingKind kind)
+{
+    std::string form;
+    normaliseCompareLine(line, settings, kind, form);
+    return form;
 }
 
 } // namespace qvx

@@ -34,6 +34,9 @@ ListingKind detectListingKind(std::string_view firstLine1, std::string_view firs
 
 // The form of one (trimmed) line that is compared.
 std::string normaliseCompareLine(std::string_view line, const CompareSettings &settings, ListingKind kind);
+// The same into form, reusing its storage.
+void normaliseCompareLine(std::string_view line, const CompareSettings &settings, ListingKind kind,
+                          std::string &form);
 
 // Removes the register operand of an instruction that names a file register at 1-based
 // position p (see the .cpp); positions past the end of the line remove nothing.
