@@ -1,5 +1,6 @@
 #include "ide/documents/core/filecomparenormalise.h"
 
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,26 @@ TEST_P(NormaliseLine, AsTheColumnRulesSay)
 
 INSTANTIATE_TEST_SUITE_P(Rows, NormaliseLine, ::testing::ValuesIn(kNormaliseRows),
                          [](const auto &row) { return std::string(row.param.name); });
+
+// Lines of any length and content, under every kind and setting: the rules only remove or
+// replace characters and never reach outside the line.
+TEST(NormaliseLineRobust, RandomLinesNeverGrowOrThrow)
+{
+    static const char kChars[] = "0123456789ABCDEFabcdefxX ,.:GOTLMVWRIFBZNC";
+    std::mt19937 random(5);
+    for (int round = 0; round < 20000; ++round) {
+        std::string line(random() % 40, ' ');
+        for (char &c : line)
+            c = kChars[random() % (sizeof kChars - 1)];
+        for (ListingKind kind : {ListingKind::None, ListingKind::Qvx, ListingKind::Mpasm, ListingKind::Pic}) {
+            for (unsigned flags = 0; flags < 8; ++flags) {
+                std::string form;
+                ASSERT_NO_THROW(form = normaliseCompareLine(line, settingsOf(flags), kind)) << line;
+                ASSERT_LE(form.size(), line.size()) << line;
+            }
+        }
+    }
+}
 
 struct KindRow {
     const char *name;
