@@ -95,29 +95,37 @@ bool isBranch(std::string_view s)
                        [&](std::string_view branch) { return s.starts_with(branch); });
 }
 
+// Without the address column removed: the columns of kinds 3 and 4 that hold code or line
+// numbers are blanked in lines with an address, and the register operand is removed.
+struct RamColumns {
+    bool needsAddress;
+    std::size_t blanks[2][2]; // 1-based ranges; {0, 0} for none
+    std::size_t operand;
+};
+
 void removeRegisterAddress(std::string &s, ListingKind kind)
 {
+    RamColumns columns{};
     switch (kind) {
     case ListingKind::Qvx:
-        removeRegisterOperand(s, 10);
+        columns = {false, {{0, 0}, {0, 0}}, 10};
         break;
     case ListingKind::Mpasm:
-        if (beginsWithHexNumber(s)) {
-            blankRange(s, 6, 9);
-            blankRange(s, 21, 25);
-            removeRegisterOperand(s, 29);
-        }
+        columns = {true, {{6, 9}, {21, 25}}, 29};
         break;
     case ListingKind::Pic:
-        if (beginsWithHexNumber(s)) {
-            blankRange(s, 1, 4);
-            blankRange(s, 15, 18);
-            removeRegisterOperand(s, 23);
-        }
+        columns = {true, {{1, 4}, {15, 18}}, 23};
         break;
     case ListingKind::None:
-        break;
+        return;
     }
+    if (columns.needsAddress && !beginsWithHexNumber(s))
+        return;
+    for (const auto &range : columns.blanks) {
+        if (range[0] != 0)
+            blankRange(s, range[0], range[1]);
+    }
+    removeRegisterOperand(s, columns.operand);
 }
 
 } // namespace

@@ -22,19 +22,13 @@ using test::writeFile;
 
 const std::filesystem::path kData = std::filesystem::path(QVX_TEST_SOURCE_DIR) / "data";
 
-struct Options {
-    bool ignoreCase = false;
-    bool ignoreMovlw = false;
-    bool ignoreMovlb = false;
-    bool ramAddresses = false;
-    bool romAddresses = false;
-};
+using Options = CompareSettings;
 
 CompareReport compare(const std::string &file1, const std::string &file2, const std::string &result,
                       const Options &options)
 {
-    return CompareFiles(file1, file2, result, options.ignoreCase, options.ignoreMovlw, options.ignoreMovlb,
-                        options.ramAddresses, options.romAddresses);
+    return CompareFiles(file1, file2, result, options.IgnoreCase, options.IgnoreMovlw, options.IgnoreMovlb,
+                        options.RamAddresses, options.RomAddresses);
 }
 
 // Lines with the given prefix in a result text.
@@ -59,7 +53,7 @@ const GoldenRow kGoldenRows[] = {
     {"IdenticalFilesAllCommon", "a\nb\nc\n", "a\nb\nc\n", {}, "  a\n  b\n  c\n"},
     {"LineOnlyInFile2AtItsPlace", "a\nc\n", "a\nb\nc\n", {}, "  a\nI !> b\n  c\n"},
     {"ChangedLineDeleteThenInsert", "a\nb\nc\n", "a\nB2\nc\n", {}, "  a\nD <! b\nI !> B2\n  c\n"},
-    {"IgnoreCaseWritesFile1", "Movlw 5\nx\n", "MOVLW 5\nX\n", {.ignoreCase = true}, "  Movlw 5\n  x\n"},
+    {"IgnoreCaseWritesFile1", "Movlw 5\nx\n", "MOVLW 5\nX\n", {.IgnoreCase = true}, "  Movlw 5\n  x\n"},
     {"CaseCountsByDefault", "abc\n", "ABC\n", {}, "D <! abc\nI !> ABC\n"},
     // "ac" and "ea" have the same position-weighted character sum, so a line hash of it collides.
     {"EqualHashesStillAChange", "x\nac\ny\n", "x\nea\ny\n", {}, "  x\nD <! ac\nI !> ea\n  y\n"},
@@ -72,11 +66,11 @@ const GoldenRow kGoldenRows[] = {
     {"MovlbLinesVanish",
      "PIC listing\n000000   0101       MOVLB 1\n000002   6F20       MOVWF 0x20\n",
      "PIC listing\n000100   0102       MOVLB 2\n000102   6F40       MOVWF 0x40\n",
-     {.ignoreCase = true, .ignoreMovlb = true, .ramAddresses = true, .romAddresses = true},
+     {.IgnoreCase = true, .IgnoreMovlb = true, .RamAddresses = true, .RomAddresses = true},
      "  PIC listing\n  000002   6F20       MOVWF 0x20\n"},
     {"MovlwLinesVanishOutsideListings", "a\nmovlw 5\nb\n", "a\nMOVLW 6\nb\n",
-     {.ignoreCase = true, .ignoreMovlw = true}, "  a\n  b\n"},
-    {"MovlbKeptUnlessAsked", "a\nMOVLB 1\n", "a\nMOVLB 2\n", {.ignoreMovlw = true},
+     {.IgnoreCase = true, .IgnoreMovlw = true}, "  a\n  b\n"},
+    {"MovlbKeptUnlessAsked", "a\nMOVLB 1\n", "a\nMOVLB 2\n", {.IgnoreMovlw = true},
      "  a\nD <! MOVLB 1\nI !> MOVLB 2\n"},
 };
 
@@ -149,9 +143,9 @@ struct NotListingRow {
 };
 
 const NotListingRow kNotListingRows[] = {
-    {"SecondLacksPic", "PIC listing\n0000 x\n", "gpasm listing\n0000 x\n", {.romAddresses = true}},
-    {"FirstLinesTooShort", "PIC\n", "PIC\n", {.ramAddresses = true}},
-    {"EmptyFile", "", "PIC listing\n", {.ramAddresses = true, .romAddresses = true}},
+    {"SecondLacksPic", "PIC listing\n0000 x\n", "gpasm listing\n0000 x\n", {.RomAddresses = true}},
+    {"FirstLinesTooShort", "PIC\n", "PIC\n", {.RamAddresses = true}},
+    {"EmptyFile", "", "PIC listing\n", {.RamAddresses = true, .RomAddresses = true}},
 };
 
 class CompareNotListing : public ScratchTest, public ::testing::WithParamInterface<NotListingRow> {};
@@ -188,8 +182,8 @@ protected:
     }
     std::string result() const { return (scratch / "compare.$$$").string(); }
 
-    static constexpr Options kListing{.ignoreCase = true, .ignoreMovlb = true, .ramAddresses = true,
-                                      .romAddresses = true};
+    static constexpr Options kListing{.IgnoreCase = true, .IgnoreMovlb = true, .RamAddresses = true,
+                                      .RomAddresses = true};
 };
 
 TEST_F(CompareListings, RelinkedListingsIgnoringAddresses)
