@@ -70,7 +70,7 @@ private:
 
     std::string indent(int depth)
     {
-        if (m_options.tabs && !m_random.percent(10))
+        if (m_options.tabs && !m_random.percent(30))
             return std::string(static_cast<std::size_t>(depth), '\t');
         return std::string(static_cast<std::size_t>(depth) * 4, ' ');
     }
@@ -96,7 +96,7 @@ private:
     std::string stringLiteral()
     {
         std::string text = "\"";
-        text += words(1 + m_random.below(3));
+        text += words(2 + m_random.below(4));
         text += m_random.pick(kEscapes);
         text += '"';
         return text;
@@ -125,10 +125,11 @@ private:
     void function()
     {
         if (m_random.percent(30))
-            emit("// " + words(3 + m_random.below(4)));
-        emit(std::string(m_random.pick(kTypes)) + " " + name() + "(int " + name() + ")");
+            emit("// " + words(5 + m_random.below(6)));
+        emit(std::string(m_random.pick(kTypes)) + " " + name() + "(int " + name() + ", char *" +
+             name() + ")");
         emit("{");
-        block(1, 3 + m_random.below(8));
+        block(1, 4 + m_random.below(10));
         emit("}");
     }
 
@@ -138,12 +139,12 @@ private:
             const int kind = m_random.below(100);
             if (kind < 12 && depth < 5) {
                 emit(indent(depth) + (m_random.percent(50) ? "if (" : "while (") + name() +
-                     " < LIMIT) {");
+                     " < LIMIT && " + name() + " != 0) {");
                 block(depth + 1, 1 + m_random.below(4));
                 emit(indent(depth) + "}");
             } else if (kind < 18) {
-                emit(indent(depth) + "/* " + words(3));
-                emit(indent(depth) + "   " + words(3) + " */");
+                emit(indent(depth) + "/* " + words(4 + m_random.below(4)));
+                emit(indent(depth) + "   " + words(3 + m_random.below(4)) + " */");
             } else if (kind < 26) {
                 emit(indent(depth) + "printf(" + stringLiteral() + ", " + name() + ");");
             } else if (m_random.below(1000) < m_options.longLinesPerThousand) {
@@ -156,10 +157,10 @@ private:
 
     void statement(int depth)
     {
-        std::string line = indent(depth) + name() + " = " + name() + " + " +
+        std::string line = indent(depth) + name() + " = " + name() + " + " + name() + " * " +
                            std::to_string(m_random.below(100)) + ";";
-        if (m_random.percent(20))
-            line += (m_options.tabs ? "\t// " : "  // ") + words(2);
+        if (m_random.percent(40))
+            line += (m_options.tabs ? "\t// " : "  // ") + words(2 + m_random.below(3));
         emit(std::move(line));
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "ide/editor/core/bookmarktable.h"
 #include "ide/editor/core/linestoreowner.h"

@@ -103,6 +103,7 @@ private:
         std::uint32_t length = 0;
         std::uint32_t slot = 0; // 0: no object nor props; else index + 1 into m_slots
     };
+    static_assert(sizeof(Entry) == 16, "the per-line header stays small");
     struct Slot {
         LineObject object = 0; // used while props is null
         std::unique_ptr<LineProps> props;

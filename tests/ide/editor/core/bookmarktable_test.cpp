@@ -2,6 +2,8 @@
 // lines.
 #include "ide/editor/core/bookmarktable.h"
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 #include "ide/editor/core/linestore.h"
@@ -75,6 +77,11 @@ struct Shift {
     int count;
     const char *expected; // of bookmarks 0=2, 1=5, 2=8
 };
+
+void PrintTo(const Shift &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 const Shift kShifts[] = {
     {"InsertAboveMovesAllDown", true, 0, 2, "bm:0=4,1=7,2=10"},

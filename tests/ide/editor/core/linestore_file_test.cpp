@@ -2,6 +2,7 @@
 // word wrap, read errors, and a large generated file with bookmarks.
 #include "ide/editor/core/linestore.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,11 @@ struct FileCase {
     LineBreak style;
     bool endsWithBreak;
 };
+
+void PrintTo(const FileCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 const FileCase kFiles[] = {
     {"Lf", "lf.txt", {"first line", "second line", "", "fourth after an empty one"},
@@ -81,6 +87,11 @@ struct Bytes {
     std::vector<std::string> lines;
     std::string saved = {}; // when it differs from bytes
 };
+
+void PrintTo(const Bytes &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 const Bytes kBytes[] = {
     {"Empty", "", {}},

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ struct TabCase {
     const char *input;
     const char *expected;
 };
+
+void PrintTo(const TabCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 const TabCase kTabCases[] = {
     // A fixed count of blanks per TAB, wherever it stands: no tab-stop alignment.
@@ -111,6 +117,11 @@ struct EdgeCase {
     std::function<void(Fixture &)> act;
     const char *expected;
 };
+
+void PrintTo(const EdgeCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 const EdgeCase kEdgeCases[] = {
     {"InsertAtBookmarkedLineMovesItDown", {"a", "b", "c"},
@@ -226,6 +237,11 @@ struct Neighbours {
     std::function<void(LineProps &)> next;     // null: no props on the line after
     bool inside;
 };
+
+void PrintTo(const Neighbours &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 const Neighbours kNeighbours[] = {
     {"PreviousInsideNotEnding", true, [](LineProps &p) { p.insideRegion = true; }, nullptr, true},
