@@ -33,7 +33,7 @@ public:
     std::size_t size() const { return m_length; }
 
 private:
-    std::array<char, kCapacity> m_chars{};
+    std::array<char, kCapacity> m_chars; // only the first m_length are ever read
     std::size_t m_length = 0;
 };
 

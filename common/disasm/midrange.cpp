@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/disasm/disasm.h"
-#include "common/disasm/disasmtext.h"
+#include "common/disasm/decoders.h"
 
 namespace qvx {
 
@@ -97,13 +97,12 @@ void decodeLiteralClass(std::uint32_t word, LineText &line)
 
 } // namespace
 
-std::string DisassembleMidRange(std::uint32_t word, DecoderFlags flags)
+void disasm::decodeMidRange(std::uint32_t word, DecoderFlags flags, LineText &line)
 {
     word &= 0xFFFF;
-    LineText line;
     if (flags == DecoderFlags::DataWord) {
         line.text("DATA ").hex(word & 0xFF, 2).ch(',').hex(word >> 8, 2);
-        return line.str();
+        return;
     }
     switch ((word >> 12) & 0x3) {
     case 0: decodeFileClass(word, line); break;
@@ -116,6 +115,12 @@ std::string DisassembleMidRange(std::uint32_t word, DecoderFlags flags)
         break;
     default: decodeLiteralClass(word, line); break;
     }
+}
+
+std::string DisassembleMidRange(std::uint32_t word, DecoderFlags flags)
+{
+    LineText line;
+    disasm::decodeMidRange(word, flags, line);
     return line.str();
 }
 

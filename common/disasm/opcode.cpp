@@ -1,6 +1,6 @@
 // The one-opcode operation: the ROM view and the COFF dump decode row by row through it, with
 // one pending state per family for the whole process.
-#include "common/disasm/disasm.h"
+#include "common/disasm/decoders.h"
 
 namespace qvx {
 
@@ -18,26 +18,27 @@ struct Pic18OpcodeState {
 // loaded driver library keep a state of their own.
 Pic18OpcodeState g_pic18State;
 
-std::string pic18Opcode(std::uint32_t address, std::uint32_t word)
+void pic18Opcode(std::uint32_t address, std::uint32_t word, disasm::LineText &line)
 {
     Pic18OpcodeState &state = g_pic18State;
     if (state.pending.firstWord != 0 && address != state.address + 1)
         state.pending = {};
-    std::string text = DisassemblePic18(word, address, DecoderFlags::None, state.pending);
-    if (text.empty())
+    disasm::decodePic18(word, address, DecoderFlags::None, state.pending, line);
+    if (line.size() == 0)
         state.address = address;
-    return text;
 }
 
 } // namespace
 
 void DisassembleOpcode(char family, std::uint32_t address, std::uint32_t word, std::string &text)
 {
+    disasm::LineText line;
     switch (family) {
-    case 'M': text = DisassembleMidRange(word, DecoderFlags::None); return;
-    case 'H': text = pic18Opcode(address, word); return;
+    case 'M': disasm::decodeMidRange(word, DecoderFlags::None, line); break;
+    case 'H': pic18Opcode(address, word, line); break;
     default: return;
     }
+    text.assign(line.view());
 }
 
 std::string DisassembleOpcode(char family, std::uint32_t address, std::uint32_t word)

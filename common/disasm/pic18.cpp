@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/disasm/disasm.h"
-#include "common/disasm/disasmtext.h"
+#include "common/disasm/decoders.h"
 
 namespace qvx {
 
@@ -167,14 +167,13 @@ void decodeSecondWord(std::uint32_t word, const Pic18PendingWord &pending, LineT
 
 } // namespace
 
-std::string DisassemblePic18(std::uint32_t word, std::uint32_t address, DecoderFlags flags,
-                             Pic18PendingWord &pending)
+void disasm::decodePic18(std::uint32_t word, std::uint32_t address, DecoderFlags flags,
+                         Pic18PendingWord &pending, LineText &line)
 {
     word &= 0xFFFF;
-    LineText line;
     if (flags == DecoderFlags::DataWord) {
         line.text("DATA ").hex(word & 0xFF, 2).ch(',').hex(word >> 8, 2);
-        return line.str();
+        return;
     }
     switch (word >> 12) {
     case 0x0: decodeClass0(word, line); break;
@@ -196,7 +195,7 @@ std::string DisassemblePic18(std::uint32_t word, std::uint32_t address, DecoderF
         break;
     case 0xC:
         pending = {std::uint16_t(word), flags};
-        return {};
+        return;
     case 0xD:
         mnemonic(line, (word & 0x800) ? "RCALL" : "BRA");
         relativeTarget(line, address, signExtend(word & 0x7FF, 11));
@@ -207,7 +206,7 @@ std::string DisassemblePic18(std::uint32_t word, std::uint32_t address, DecoderF
             relativeTarget(line, address, signExtend(word & 0xFF, 8));
         } else if (firstWordKind(std::uint16_t(word)) != FirstWord::None) {
             pending = {std::uint16_t(word), flags};
-            return {};
+            return;
         } else {
             line.text("???");
         }
@@ -217,6 +216,13 @@ std::string DisassemblePic18(std::uint32_t word, std::uint32_t address, DecoderF
         pending = {};
         break;
     }
+}
+
+std::string DisassemblePic18(std::uint32_t word, std::uint32_t address, DecoderFlags flags,
+                             Pic18PendingWord &pending)
+{
+    LineText line;
+    disasm::decodePic18(word, address, flags, pending, line);
     return line.str();
 }
 
