@@ -13,6 +13,11 @@ struct MidRangeRow {
     const char *text;
 };
 
+void PrintTo(const MidRangeRow &row, std::ostream *out)
+{
+    *out << std::hex << row.word << " " << row.text;
+}
+
 const MidRangeRow kMidRangeRows[] = {
     // class 00, control forms
     {0x0000, "NOP"},

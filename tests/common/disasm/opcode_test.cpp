@@ -57,6 +57,11 @@ struct PendingCase {
     const char *secondText;    // then F456 at 0x101
 };
 
+void PrintTo(const PendingCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 const PendingCase kPendingCases[] = {
     // a first word without its second word: the ROM view scrolled, or memory ended
     {"JumpAhead", 0x180, 0xF456, "???", "???"},

@@ -17,6 +17,11 @@ struct Pic18Row {
     const char *text;                 // of the last word; the ones before it give ""
 };
 
+void PrintTo(const Pic18Row &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 const Pic18Row kPic18Rows[] = {
     // class 0000: control forms
     {"Nop", {0x0000}, 0, "NOP   "},

@@ -103,6 +103,11 @@ struct Case {
     std::vector<std::string> groups;
 };
 
+void PrintTo(const Case &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 const std::vector<std::string> kPic16 = {"PIC16", "INTS", "PIC16F877A"};
 const std::vector<std::string> kPic18 = {"PIC18", "INTS", "PIC18F452"};
 
