@@ -124,33 +124,31 @@ void gpdasmOn(benchmark::State &state, const std::string &processor,
 
 // gpdasm lists the images of the same words: the PIC18 words in one image of an 18F8722, the
 // 14-bit words in two images of a 16F877A's 8K words.
-void BM_GpdasmEveryPic18Word(benchmark::State &state)
+void gpdasmOnEveryWord(benchmark::State &state, WordLayout layout, std::uint32_t wordCount,
+                       std::uint32_t wordsPerImage, const std::string &processor)
 {
     std::vector<std::string> files;
-    if (auto error = writeImages("decode_bench_pic18_", WordLayout::Bits16, 0x10000, 0x10000, files);
+    if (auto error = writeImages("decode_bench_" + processor + "_", layout, wordCount,
+                                 wordsPerImage, files);
         !error.empty()) {
         state.SkipWithError(error.c_str());
         return;
     }
-    gpdasmOn(state, "p18f8722", files);
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * 0x10000);
+    gpdasmOn(state, processor, files);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * wordCount);
     for (const auto &file : files)
         std::filesystem::remove(file);
+}
+
+void BM_GpdasmEveryPic18Word(benchmark::State &state)
+{
+    gpdasmOnEveryWord(state, WordLayout::Bits16, 0x10000, 0x10000, "p18f8722");
 }
 BENCHMARK(BM_GpdasmEveryPic18Word)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GpdasmEveryMidRangeWord(benchmark::State &state)
 {
-    std::vector<std::string> files;
-    if (auto error = writeImages("decode_bench_pic16_", WordLayout::Bits14, 0x4000, 0x2000, files);
-        !error.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    gpdasmOn(state, "p16f877a", files);
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * 0x4000);
-    for (const auto &file : files)
-        std::filesystem::remove(file);
+    gpdasmOnEveryWord(state, WordLayout::Bits14, 0x4000, 0x2000, "p16f877a");
 }
 BENCHMARK(BM_GpdasmEveryMidRangeWord)->Unit(benchmark::kMillisecond)->UseRealTime();
 

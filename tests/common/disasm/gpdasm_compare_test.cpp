@@ -258,6 +258,13 @@ std::map<std::uint32_t, std::string> decodeOurs(char family,
 struct Comparison {
     std::vector<std::string> failures;
     std::map<std::string, std::size_t> used; // reviewed entries by name
+
+    void add(const Comparison &part)
+    {
+        failures.insert(failures.end(), part.failures.begin(), part.failures.end());
+        for (const auto &[name, count] : part.used)
+            used[name] += count;
+    }
 };
 
 Comparison compare(char family, const std::map<std::uint32_t, std::uint32_t> &words,
@@ -388,9 +395,7 @@ TEST_F(GpdasmAgrees, OnEveryMidRangeWord)
             table.push_back({address, half * 0x2000 + address});
         const Comparison part =
             compareImage('M', "p16f877a", table, "every14_" + std::to_string(half));
-        all.failures.insert(all.failures.end(), part.failures.begin(), part.failures.end());
-        for (const auto &[name, count] : part.used)
-            all.used[name] += count;
+        all.add(part);
     }
     EXPECT_TRUE(all.failures.empty()) << report(all);
     expectEveryEntryUsed('M', all);
@@ -410,9 +415,7 @@ TEST_F(GpdasmAgrees, OnEveryPic18Word)
         }
         const Comparison part =
             compareImage('H', "p18f8722", table, "every16_" + std::to_string(half));
-        all.failures.insert(all.failures.end(), part.failures.begin(), part.failures.end());
-        for (const auto &[name, count] : part.used)
-            all.used[name] += count;
+        all.add(part);
     }
     EXPECT_TRUE(all.failures.empty()) << report(all);
     expectEveryEntryUsed('H', all);

@@ -73,23 +73,21 @@ TEST(DecodePeripherals, Timer1SectionOfA16F877A)
 // ---- The language case by case ------------------------------------------------------------
 
 // Listing lines built the way the columns are laid out, for the table below.
+std::string pad(std::string text, std::size_t width)
+{
+    text.resize(std::max(text.size(), width), ' ');
+    return text;
+}
+
 std::string reg(const std::string &name, const std::string &address, const std::string &bits,
                 const std::string &value)
 {
-    auto pad = [](std::string text, std::size_t width) {
-        text.resize(std::max(text.size(), width), ' ');
-        return text;
-    };
     return pad(name, 10) + ' ' + pad(address, 5) + ' ' + pad(bits, 10) + ' ' + pad("0x" + value, 6);
 }
 
 std::string grp(const std::string &name, const std::string &bitList, std::uint32_t value,
                 const std::string &text)
 {
-    auto pad = [](std::string t, std::size_t width) {
-        t.resize(std::max(t.size(), width), ' ');
-        return t;
-    };
     return pad(name, 10) + ' ' + pad(bitList, 15) + ' ' + pad(std::to_string(value), 3) + ' ' +
            text;
 }
