@@ -191,7 +191,9 @@ void disasm::decodePic18(std::uint32_t word, std::uint32_t address, DecoderFlags
     case 0x9:
     case 0xA:
     case 0xB:
-        fileRegister(mnemonic(line, kBitOps[(word >> 12) - 7]), word).ch('.').decimal((word >> 9) & 0x7);
+        fileRegister(mnemonic(line, kBitOps[(word >> 12) - 7]), word)
+            .ch('.')
+            .decimal((word >> 9) & 0x7);
         break;
     case 0xC:
         pending = {std::uint16_t(word), flags};

@@ -281,7 +281,8 @@ Result<void> TFileProcessor::ValueLine(std::string_view line, std::size_t lineNu
     const std::string_view indexText = trimmed(line.substr(0, colon));
     const auto index = periph::parseInteger(indexText);
     if (!index)
-        return Error("'" + std::string(indexText) + "' is not a valid integer value (description line " +
+        return Error("'" + std::string(indexText) +
+                     "' is not a valid integer value (description line " +
                      std::to_string(lineNumber) + ": \"" + std::string(line) + "\")");
     if (*index >= 0 && *index <= TBitGroup::kMaxValueIndex)
         m_valueList->SetValueText(std::size_t(*index), std::string(line.substr(colon + 1)));

@@ -195,8 +195,8 @@ const Case kCases[] = {
      {reg("A", "05", "00000001", "01")}, {grp("G", "05.0", 1, "")}},
     // positions and widths outside 0..31 or past 32 bits in all are skipped, not shifted
     {"BitPositionsAndWidthsBounded", {{0x10, 0x81}}, kPic16,
-     {":R,10,FF", "!POS,R.20,R.FFFF,R.1F,R.0", "!WIDTH,R.0:20,R.7:1F,R.0:1", "!TOTAL,R.0:1F,R.7:2,R.7",
-      "!ZERO,R.0:0,R.7"},
+     {":R,10,FF", "!POS,R.20,R.FFFF,R.1F,R.0", "!WIDTH,R.0:20,R.7:1F,R.0:1",
+      "!TOTAL,R.0:1F,R.7:2,R.7", "!ZERO,R.0:0,R.7"},
      {reg("R", "10", "10000001", "81")},
      {grp("POS", "10.31,10.0", 2, ""), grp("WIDTH", "10.7-37,10.0", 0x80000001, ""),
       grp("TOTAL", "10.0-30,10.7", 0x80000081, ""), grp("ZERO", "10.0,10.7", 1, "")}},
