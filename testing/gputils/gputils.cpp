@@ -1,5 +1,7 @@
 #include "testing/gputils/gputils.h"
 
+#include "platform/asciicase.h"
+
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -69,17 +71,6 @@ void drain(Pipe &outPipe, Pipe &errPipe, ToolOutput &output)
             }
         }
     }
-}
-
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // A run of up to eight hex digits at pos, moved past; false when there is none.

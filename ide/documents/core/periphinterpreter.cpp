@@ -1,5 +1,7 @@
 #include "ide/documents/core/periphinterpreter.h"
 
+#include "platform/asciicase.h"
+
 #include <algorithm>
 #include <optional>
 #include <string_view>
@@ -213,7 +215,7 @@ TBitGroup &TFileProcessor::FindOrAddGroup(const std::string &name)
 bool TFileProcessor::HasSymbol(std::string_view name) const
 {
     return std::any_of(m_symbols.begin(), m_symbols.end(), [&](const std::string &symbol) {
-        return periph::equalsIgnoringCase(symbol, name);
+        return equalsIgnoringCase(symbol, name);
     });
 }
 

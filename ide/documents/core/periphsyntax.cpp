@@ -1,30 +1,16 @@
 #include "ide/documents/core/periphsyntax.h"
 
+#include "platform/asciicase.h"
+
 #include <limits>
 
 namespace qvx::periph {
 
 namespace {
 
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 bool isBlankOrControl(char c)
 {
     return static_cast<unsigned char>(c) <= ' ';
-}
-
-char lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
 } // namespace
@@ -94,16 +80,6 @@ std::optional<std::int64_t> parseInteger(std::string_view text)
         value = value < kLimit ? value * base + digit : kLimit;
     }
     return negative ? -value : value;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
 }
 
 } // namespace qvx::periph

@@ -27,6 +27,4 @@ std::optional<std::uint32_t> parseHexField(std::string_view text);
 // so it still reads as out of any range.
 std::optional<std::int64_t> parseInteger(std::string_view text);
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
-
 } // namespace qvx::periph

@@ -33,8 +33,6 @@ TEST(PeriphSyntax, CommentsAndBlanks)
     EXPECT_EQ(withoutComment("http://x"), "http:");
     EXPECT_EQ(withoutBlanks(" :A, 0 1,\tFF\r\n"), ":A,01,FF");
     EXPECT_EQ(trimmed("\t x \r"), "x");
-    EXPECT_TRUE(equalsIgnoringCase("Pic16", "PIC16"));
-    EXPECT_FALSE(equalsIgnoringCase("PIC16", "PIC18"));
 }
 
 } // namespace
