@@ -92,18 +92,34 @@ SourceFormatter::SourceFormatter(const FormatOptions &options, bool contextRules
 void SourceFormatter::ProcessLine(std::string_view line)
 {
     m_contextNow = m_contextRules && m_seenContent;
-    // Blank lines are dropped; they come back only through the blank-line option.
-    if (isBlank(line))
+    // Blank lines are dropped; they come back only through the blank-line option. One that a
+    // directive's last backslash reaches ends the directive and stays.
+    if (isBlank(line)) {
+        if (m_continuesDirective)
+            m_out.emplace_back();
+        m_continuesDirective = false;
         return;
+    }
+    // A directive's continuation lines are part of it: no blank line may come between them.
+    const bool continuation = m_continuesDirective;
+    m_directiveLine = continuation || isDirective(line);
+    m_continuesDirective = m_directiveLine && trimRight(line).back() == '\\';
+    if (continuation)
+        m_contextNow = false;
     m_blankBeforePending = m_contextNow && m_lastContentIsDirective && !contains(line, '#');
     processText(line, false);
     m_blankBeforePending = false;
     m_seenContent = true;
-    m_lastContentIsDirective = isDirective(line);
+    m_lastContentIsDirective = m_directiveLine;
 }
 
 void SourceFormatter::processText(std::string_view text, bool respace)
 {
+    // A preprocessor line is never cut at its braces: that would change what it defines.
+    if (m_directiveLine) {
+        processPiece(text, false);
+        return;
+    }
     for (;;) {
         const std::size_t cut = nextCut(text, m_options.trailBrace);
         processPiece(text.substr(0, cut), respace);
@@ -123,7 +139,7 @@ void SourceFormatter::processPiece(std::string_view piece, bool respace)
     // macro definition or an include name means.
     std::string line;
     const std::size_t lead = leadingBlankCount(piece);
-    if ((respace || lead > 0) && !isDirective(piece)) {
+    if ((respace || lead > 0) && !m_directiveLine) {
         line.assign(piece.substr(0, lead));
         line += Respace(piece.substr(lead), m_options);
     } else {
@@ -154,7 +170,8 @@ void SourceFormatter::applyContextRules(std::string &line, bool &blankAfter)
     const bool lastOpens = last && contains(*last, '{');
 
     // One-statement indent: the line after "if (...)", "for (...)" and the like.
-    if (lastHasText && endsWithFirst(*last, ')') && !isDirective(*last) && !isDirective(line)
+    if (lastHasText && endsWithFirst(*last, ')') && !m_directiveLine && !m_lastContentIsDirective
+        && !isDirective(*last)
         && (endsWithFirst(line, ')') || (endsWithFirst(line, ';') && !contains(line, '{')))) {
         m_indent = growIndent(m_indent);
         line.insert(0, kIndentUnit, ' ');
@@ -205,7 +222,8 @@ void SourceFormatter::splitLongLine(std::string &line)
 
 void SourceFormatter::placeBraces(std::string line)
 {
-    const std::size_t brace = line.find_first_of("{}");
+    // Braces in preprocessor lines ("#define INIT { 0 }") open and close no blocks.
+    const std::size_t brace = m_directiveLine ? std::string::npos : line.find_first_of("{}");
     if (brace == std::string::npos) {
         m_out.push_back(std::move(line));
         return;

@@ -92,6 +92,8 @@ private:
 
     // Per input line.
     bool m_seenContent = false;        // a non-blank input line came before
+    bool m_directiveLine = false;      // the line is (part of) a preprocessor directive
+    bool m_continuesDirective = false; // it ended with a backslash: the next line belongs to it
     bool m_lastContentIsDirective = false;
     bool m_contextNow = false;         // context rules apply to the current input line
     bool m_blankBeforePending = false; // the blank line after preprocessor lines is still due

@@ -5,6 +5,10 @@
 #define LED_PORT PORTB
 #define LED_MASK (1<<3)
 #define MAX(a,b) ((a)>(b)?(a):(b))
+#define SWAP(a,b) do { \
+  uint8_t t=(a); (a)=(b); (b)=t; \
+} while (0)
+#define TIMER_DEFAULTS { 1, 1000 }
 typedef struct {
   uint8_t mode;
   uint16_t period;
