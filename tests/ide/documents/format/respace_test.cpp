@@ -55,16 +55,6 @@ const RespaceRow kRows[] = {
     {"Empty", "", {}, ""},
 };
 
-class RespaceRows : public ::testing::TestWithParam<RespaceRow> {};
-
-TEST_P(RespaceRows, GivesExpectedText)
-{
-    EXPECT_EQ(Respace(GetParam().text, GetParam().options), GetParam().expected) << GetParam().text;
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, RespaceRows, ::testing::ValuesIn(kRows),
-                         [](const auto &row) { return std::string(row.param.name); });
-
 // Text the character rules would turn into other C: tokens that must stay whole or apart.
 const RespaceRow kCodeKept[] = {
     {"MemberAccessArrow", "p->x=q->y;", {}, "p->x = q->y;"},
@@ -82,15 +72,17 @@ const RespaceRow kCodeKept[] = {
     {"AndAddressApart", "a & &b", {}, "a& &b"},
 };
 
-class RespaceKeepsCode : public ::testing::TestWithParam<RespaceRow> {};
+class RespaceRows : public ::testing::TestWithParam<RespaceRow> {};
 
-TEST_P(RespaceKeepsCode, GivesExpectedText)
+TEST_P(RespaceRows, GivesExpectedText)
 {
     EXPECT_EQ(Respace(GetParam().text, GetParam().options), GetParam().expected) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RespaceKeepsCode, ::testing::ValuesIn(kCodeKept),
-                         [](const auto &row) { return std::string(row.param.name); });
+std::string rowName(const ::testing::TestParamInfo<RespaceRow> &row) { return row.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Rows, RespaceRows, ::testing::ValuesIn(kRows), rowName);
+INSTANTIATE_TEST_SUITE_P(CodeKept, RespaceRows, ::testing::ValuesIn(kCodeKept), rowName);
 
 TEST(Respace, GivesTheSameTextWhenRunAgain)
 {
