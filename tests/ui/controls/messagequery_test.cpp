@@ -13,7 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "modal.h"
+#include "tests/ui/modal.h"
 #include "tests/support/qtapp.h"
 #include "ui/checklistdialog.h"
 #include "ui/headlessdialogs.h"
