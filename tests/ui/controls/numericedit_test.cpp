@@ -36,7 +36,6 @@ class NumericEditTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::testApplication();
         auto *layout = new QVBoxLayout(&window);
         edit = new NumericEdit(&window);
         other = new QLineEdit(&window);
@@ -50,6 +49,7 @@ protected:
 
     std::string text() const { return edit->text().toStdString(); }
 
+    QApplication &app = test::testApplication(); // before any widget
     ScopedLocale locale{QLocale::c()};
     QWidget window;
     NumericEdit *edit = nullptr;
