@@ -31,7 +31,7 @@ struct tsoftware_information {
     std::uint8_t Status = kEngineUnknown;
     std::uint8_t Listed = 0; // non-zero: the compiler selector may show it
     std::string Version;
-    EngineDate Date;
+    DateTime Date;
     std::string EngineSuffix; // passed to the engine after the error-file text's "^"
     std::string Message;      // why the engine is not usable
     std::uint8_t Code = 0;

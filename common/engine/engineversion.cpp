@@ -1,7 +1,6 @@
 #include "common/engine/engineversion.h"
 
 #include <cstring>
-#include <ctime>
 
 #include "common/engine/engine_abi.h"
 
@@ -48,10 +47,10 @@ std::string_view trimBlanks(std::string_view text)
     return text;
 }
 
-EngineDate fileDate(const std::string &path)
+DateTime fileDate(const std::string &path)
 {
     const auto stamp = modificationTime(path);
-    return stamp ? localDateOf(*stamp) : EngineDate{};
+    return stamp ? localDateOf(*stamp) : DateTime{};
 }
 
 } // namespace
@@ -61,7 +60,7 @@ std::string readVersionBuffer(const char *buffer)
     return std::string(buffer, ::strnlen(buffer, ENGINE_VERSION_TEXT_MAX));
 }
 
-std::optional<EngineDate> parseEngineDate(std::string_view text)
+std::optional<DateTime> parseEngineDate(std::string_view text)
 {
     text = trimBlanks(text);
     std::size_t pos = 0;
@@ -82,27 +81,17 @@ std::optional<EngineDate> parseEngineDate(std::string_view text)
         return std::nullopt;
     if (*year < 1 || *month < 1 || *month > 12 || *day < 1 || *day > daysInMonth(*year, *month))
         return std::nullopt;
-    EngineDate date;
+    DateTime date;
     date.year = *year;
     date.month = *month;
     date.day = *day;
     return date;
 }
 
-EngineDate localDateOf(const FileTime &stamp)
+DateTime localDateOf(const FileTime &stamp)
 {
-    const std::time_t seconds = static_cast<std::time_t>(stamp.seconds);
-    std::tm local{};
-    if (!::localtime_r(&seconds, &local))
-        return {};
-    EngineDate date;
-    date.year = local.tm_year + 1900;
-    date.month = local.tm_mon + 1;
-    date.day = local.tm_mday;
-    date.hour = local.tm_hour;
-    date.minute = local.tm_min;
-    date.second = local.tm_sec;
-    return date;
+    return localDateTime(WallTime(std::chrono::duration_cast<WallTime::duration>(
+        std::chrono::seconds(stamp.seconds) + std::chrono::nanoseconds(stamp.nanoseconds))));
 }
 
 EngineVersion splitVersionText(std::string_view text, const std::string &libraryFile)

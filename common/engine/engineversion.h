@@ -6,21 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 
 namespace qvx {
-
-// A calendar date and time of day, local time, as the compiler table shows it.
-struct EngineDate {
-    int year = 0; // 0: no date
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    bool isSet() const { return year != 0; }
-    friend bool operator==(const EngineDate &, const EngineDate &) = default;
-};
 
 // The text an engine left in a version buffer: up to the first zero, and never more than
 // ENGINE_VERSION_TEXT_MAX characters, so an engine that leaves no zero is still read safely.
@@ -29,14 +18,14 @@ std::string readVersionBuffer(const char *buffer);
 // "mm/dd/yy": one or two digits of month and day, two digits of year (00-49 are 2000-2049,
 // 50-99 are 1950-1999) or four, "/" between; blanks around the whole are allowed. Any other
 // text, or a day the month does not have, is no date.
-std::optional<EngineDate> parseEngineDate(std::string_view text);
+std::optional<DateTime> parseEngineDate(std::string_view text);
 
 // A file stamp as the local date and time.
-EngineDate localDateOf(const FileTime &stamp);
+DateTime localDateOf(const FileTime &stamp);
 
 struct EngineVersion {
     std::string version;
-    EngineDate date;
+    DateTime date; // year 0: no date (the library file was gone)
 };
 
 // Splits a version text: without ";" the whole text is the version and the date is the

@@ -267,8 +267,8 @@ void CompileRun::execute(const Directive &directive)
     } else if ((name == "result" || name == "status") && parseWord(takeWord(rest), number) &&
                rest.empty()) {
         (name == "result" ? m_result : m_status) = number;
-    } else if (name == "device" && !rest.empty()) {
-        m_device = takeWord(rest);
+    } else if (name == "device" && !rest.empty() && rest.find(' ') == std::string_view::npos) {
+        m_device = std::string(rest);
     } else if (name == "output") {
         const std::string extension = takeWord(rest);
         const std::string from(rest);

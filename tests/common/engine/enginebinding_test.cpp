@@ -1,7 +1,6 @@
 #include "common/engine/enginebinding.h"
 
 #include <clocale>
-#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -45,9 +44,9 @@ TEST_F(EngineBindingTest, FillCompilerTableRecordsEveryEnginesState)
         EXPECT_EQ(table[index].Listed, 1) << table[index].Id;
     }
     EXPECT_EQ(table[0].Version, "1.000");
-    EXPECT_EQ(table[0].Date, (EngineDate{2024, 1, 2}));
+    EXPECT_EQ(test::dateText(table[0].Date), "2024-01-02 00:00:00");
     EXPECT_EQ(table[1].Version, "5.012");
-    EXPECT_EQ(table[1].Date, (EngineDate{2009, 3, 15}));
+    EXPECT_EQ(test::dateText(table[1].Date), "2009-03-15 00:00:00");
 
     EXPECT_EQ(table[3].Status, kEngineNotUsable);
     EXPECT_EQ(table[3].Code, kEngineFileMissing);
@@ -164,16 +163,11 @@ TEST_F(EngineBindingTest, UnreadableDateTakesTheLibraryFilesDate)
     install("ZKE");
     test::writeFile(scratch / "dll" / "ZKE.version", "5.012;15/03/09");
     const std::time_t stamp = 1600000000;
-    std::filesystem::last_write_time(dllPath("ZKE"),
-                                     std::filesystem::file_time_type::clock::from_sys(
-                                         std::chrono::system_clock::from_time_t(stamp)));
+    test::setModificationTime(dllPath("ZKE"), stamp);
     binding.LoadCompilerDll(1);
     EXPECT_EQ(table[1].Status, kEngineUsable);
     EXPECT_EQ(table[1].Version, "5.012");
-    std::tm local{};
-    ::localtime_r(&stamp, &local);
-    EXPECT_EQ(table[1].Date, (EngineDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                         local.tm_hour, local.tm_min, local.tm_sec}));
+    EXPECT_EQ(test::dateText(table[1].Date), test::localDateText(stamp));
 }
 
 TEST_F(EngineBindingTest, CancelRequestReachesTheLoadedEngineOnly)

@@ -1,5 +1,6 @@
 #include "enginetree.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -36,6 +37,25 @@ std::filesystem::path engineWithoutCompile()
 std::filesystem::path fileThatIsNoLibrary()
 {
     return std::filesystem::path(QVX_TEST_ENGINE_DIR) / "broken" / "notalibrary.dll";
+}
+
+std::string dateText(const DateTime &date)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", date.year, date.month,
+                  date.day, date.hour, date.minute, date.second);
+    return text;
+}
+
+std::string localDateText(std::time_t stamp)
+{
+    return dateText(localDateTime(std::chrono::system_clock::from_time_t(stamp)));
+}
+
+void setModificationTime(const std::filesystem::path &path, std::time_t stamp)
+{
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::from_sys(
+                                               std::chrono::system_clock::from_time_t(stamp)));
 }
 
 bool libraryIsLoaded(const std::filesystem::path &path)

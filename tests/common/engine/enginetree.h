@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <ctime>
+
 #include "common/engine/engine_abi.h"
+#include "platform/clock.h"
 #include "tests/support/env.h"
 #include "tests/support/scratch.h"
 
@@ -18,6 +21,13 @@ namespace qvx::test {
 std::filesystem::path builtEngine(const std::string &id);
 std::filesystem::path engineWithoutCompile();
 std::filesystem::path fileThatIsNoLibrary();
+
+// "YYYY-MM-DD hh:mm:ss", to compare dates with a readable failure.
+std::string dateText(const DateTime &date);
+// The local date text of a time stamp.
+std::string localDateText(std::time_t stamp);
+// Sets a file's modification time to the stamp.
+void setModificationTime(const std::filesystem::path &path, std::time_t stamp);
 
 // Whether the process has the library at path loaded.
 bool libraryIsLoaded(const std::filesystem::path &path);

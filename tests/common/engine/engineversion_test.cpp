@@ -2,12 +2,11 @@
 
 #include <clocale>
 #include <cstring>
-#include <ctime>
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "common/engine/engine_abi.h"
+#include "enginetree.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
@@ -71,16 +70,17 @@ TEST(EngineVersionText, DateIsTheSameWhateverTheLocaleSays)
     const EngineVersion version = splitVersionText("5.012;03/15/09", "/no/such/file");
     std::setlocale(LC_ALL, "C");
     EXPECT_EQ(version.version, "5.012");
-    EXPECT_EQ(version.date, (EngineDate{2009, 3, 15, 0, 0, 0}));
+    EXPECT_EQ(test::dateText(version.date), "2009-03-15 00:00:00");
 }
 
 TEST(EngineVersionText, OnlyTheFirstSemicolonAndTwelveCharactersCount)
 {
     EXPECT_EQ(splitVersionText("4.1;02/03/04;x", "/no/such/file").version, "4.1");
     // The date is read from at most 12 characters after the ';'.
-    EXPECT_EQ(splitVersionText("4.1;  02/03/2004  ", "/x").date, (EngineDate{2004, 2, 3}));
+    EXPECT_EQ(test::dateText(splitVersionText("4.1;  02/03/2004  ", "/x").date),
+              "2004-02-03 00:00:00");
     // Twelve characters "      02/03/" are no date; the missing file has none either.
-    EXPECT_FALSE(splitVersionText("4.1;      02/03/2004", "/x").date.isSet());
+    EXPECT_EQ(splitVersionText("4.1;      02/03/2004", "/x").date.year, 0);
 }
 
 class EngineVersionFileDate : public test::ScratchTest {};
@@ -89,18 +89,11 @@ TEST_F(EngineVersionFileDate, TakenWithoutDateOrWhenTheDateDoesNotRead)
     const auto library = scratch / "ZKE.dll";
     test::writeFile(library, "x");
     const std::time_t stamp = 1234567890; // 2009-02-13 23:31:30 UTC
-    std::filesystem::last_write_time(
-        library, std::filesystem::file_time_type::clock::from_sys(
-                     std::chrono::system_clock::from_time_t(stamp)));
-    std::tm local{};
-    ::localtime_r(&stamp, &local);
-    const EngineDate expected{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                              local.tm_hour,        local.tm_min,     local.tm_sec};
-
+    test::setModificationTime(library, stamp);
     for (const char *text : {"2.5", "2.5;13/45/09", "2.5;", "2.5;yesterday"}) {
         const EngineVersion version = splitVersionText(text, library.string());
         EXPECT_EQ(version.version, "2.5") << text;
-        EXPECT_EQ(version.date, expected) << text;
+        EXPECT_EQ(test::dateText(version.date), test::localDateText(stamp)) << text;
     }
 }
 
