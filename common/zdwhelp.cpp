@@ -6,6 +6,7 @@
 #include "common/zk_dirs.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
+#include "platform/initext.h"
 #include "platform/paths.h"
 #include "platform/shellopen.h"
 #include "platform/split.h"
@@ -90,15 +91,6 @@ std::string fileUrl(const std::string &path, std::string_view anchor)
     return url;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 bool isDecimal(std::string_view text, std::uint16_t number)
 {
     if (text.empty() || text.size() > 5)
@@ -120,10 +112,12 @@ std::string contextAnchor(const std::string &folder, std::uint16_t number)
     if (!map)
         return {};
     for (std::string_view line : splitAt(*map, '\n')) {
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || !isDecimal(trimmed(line.substr(0, equals)), number))
+        if (equals == std::string_view::npos || !isDecimal(trimBlanks(line.substr(0, equals)), number))
             continue;
-        const std::string_view target = trimmed(line.substr(equals + 1));
+        const std::string_view target = trimBlanks(line.substr(equals + 1));
         const std::size_t hash = target.find('#');
         return hash == std::string_view::npos ? std::string() : std::string(target.substr(hash + 1));
     }

@@ -1,6 +1,7 @@
 #include "ide/build/core/errorlines.h"
 
 #include "platform/asciicase.h"
+#include "platform/initext.h"
 #include "platform/paths.h"
 
 namespace qvx {
@@ -13,15 +14,6 @@ constexpr std::string_view kDigits = "0123456789";
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
 }
 
 // The run of digits at the start of text as a number up to limit; none when there is no digit
@@ -100,7 +92,7 @@ std::optional<SourceLocation> formA(std::string_view line)
     const std::size_t b = line.rfind(' ', c - 2);
     if (b == npos || b <= a)
         return std::nullopt;
-    const std::string_view fileName = trimmed(line.substr(a + 1, b - a - 1));
+    const std::string_view fileName = trimBlanks(line.substr(a + 1, b - a - 1));
     const auto number = positionNumber(line.substr(b, c - 1 - b));
     if (fileName.empty() || !number || line.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return std::nullopt;

@@ -11,21 +11,17 @@
 
 #include "common/zk_dirs.h"
 #include "platform/shellopen.h"
+#include "tests/common/help/helptree.h"
 #include "tests/support/scratch.h"
 
 namespace qvx {
 namespace {
 
-const std::filesystem::path kHelpFixture = QVX_TEST_SOURCE_DIR "/fixtures/help";
-
 class Help : public test::ScratchTest {
 protected:
     void SetUp() override
     {
-        install = scratch.dir() + "install/";
-        std::filesystem::create_directories(install + "dll");
-        std::filesystem::copy(kHelpFixture, install + "help", std::filesystem::copy_options::recursive);
-        SetInstallDirForTesting(install);
+        install = test::installWithHelp(scratch.dir() + "install/");
         setShellLauncher(&launcher);
         SetHelpReporter([this](std::string_view text) { reports.emplace_back(text); });
         SetHelpFiles("qvxc", 20000, "zdw");
@@ -116,7 +112,7 @@ TEST_F(Help, ContentsAndIndexOpenTheirPages)
 TEST_F(Help, CompilerVariantFolderIsChosenByName)
 {
     std::filesystem::create_directories(install + "help/qvxczkr/Error_Messages");
-    std::filesystem::copy_file(kHelpFixture / "qvxc/Error_Messages/Errors.htm",
+    std::filesystem::copy_file(install + "help/qvxc/Error_Messages/Errors.htm",
                                install + "help/qvxczkr/Error_Messages/Errors.htm");
     SetHelpFiles("qvxczkr", 20000, "zdw");
     ShowMessageHelp(1012);
@@ -164,10 +160,7 @@ TEST_F(Help, TopicCannotLeadOutOfTheHelpFolder)
 
 TEST_F(Help, PathIsWrittenAsAUrl)
 {
-    const std::string spaced = scratch.dir() + "my install/";
-    std::filesystem::create_directories(spaced + "dll");
-    std::filesystem::copy(kHelpFixture, spaced + "help", std::filesystem::copy_options::recursive);
-    SetInstallDirForTesting(spaced);
+    test::installWithHelp(scratch.dir() + "my install/");
     SetHelpFiles("qvxc", 20000, "zdw");
     ShowMessageHelp(1012);
     EXPECT_EQ(opened(), "file://" + scratch.dir() + "my%20install/help/qvxc/Error_Messages/Errors.htm#E12");

@@ -21,6 +21,7 @@
 #include "ide/build/idehelp.h"
 #include "platform/shellopen.h"
 #include "platform/split.h"
+#include "tests/common/help/helptree.h"
 #include "tests/ide/build/errors/recordinghost.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
@@ -34,16 +35,11 @@ using test::RecordingHost;
 using Opened = RecordingHost::Opened;
 using Selected = RecordingHost::Selected;
 
-const std::filesystem::path kHelpFixture = QVX_TEST_SOURCE_DIR "/../../../common/help/fixtures/help";
-
 class Output : public test::ScratchTest {
 protected:
     void SetUp() override
     {
-        install = scratch.dir() + "install/";
-        std::filesystem::create_directories(install + "dll");
-        std::filesystem::copy(kHelpFixture, install + "help", std::filesystem::copy_options::recursive);
-        SetInstallDirForTesting(install);
+        install = test::installWithHelp(scratch.dir() + "install/");
         setShellLauncher(&launcher);
         SetHelpFiles("qvxc", 20000, "zdw");
         form.setHost(&host);
