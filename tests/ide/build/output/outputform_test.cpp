@@ -63,7 +63,8 @@ protected:
     // The error file read line by line into the error list, as the compile driver does.
     void readErrorFile(const std::filesystem::path &errorFile)
     {
-        for (std::string_view line : splitAt(test::readFile(errorFile), '\n')) {
+        const std::string text = test::readFile(errorFile);
+        for (std::string_view line : splitAt(text, '\n')) {
             if (!line.empty() && line.back() == '\r')
                 line.remove_suffix(1);
             if (!line.empty())
