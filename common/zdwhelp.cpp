@@ -91,7 +91,8 @@ std::string fileUrl(const std::string &path, std::string_view anchor)
     return url;
 }
 
-bool isDecimal(std::string_view text, std::uint16_t number)
+// Whether text is number written in decimal digits.
+bool namesNumber(std::string_view text, std::uint16_t number)
 {
     if (text.empty() || text.size() > 5)
         return false;
@@ -115,7 +116,7 @@ std::string contextAnchor(const std::string &folder, std::uint16_t number)
         if (line.ends_with('\r'))
             line.remove_suffix(1);
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos || !isDecimal(trimBlanks(line.substr(0, equals)), number))
+        if (equals == std::string_view::npos || !namesNumber(trimBlanks(line.substr(0, equals)), number))
             continue;
         const std::string_view target = trimBlanks(line.substr(equals + 1));
         const std::size_t hash = target.find('#');
