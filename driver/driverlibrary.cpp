@@ -2,23 +2,12 @@
 // loads the library and stop, in reverse order, when it unloads it.
 #include "driver/runtime/drivercontext.h"
 
-namespace {
-
-__attribute__((constructor)) void loadDriverLibrary()
+__attribute__((constructor)) static void loadLibrary()
 {
-    try {
-        qvx::startDriver();
-    } catch (...) {
-        // Started on first use instead; a library never fails its host's load.
-    }
+    qvx::loadDriverLibrary();
 }
 
-__attribute__((destructor)) void unloadDriverLibrary()
+__attribute__((destructor)) static void unloadLibrary()
 {
-    try {
-        qvx::stopDriver();
-    } catch (...) {
-    }
+    qvx::unloadDriverLibrary();
 }
-
-} // namespace

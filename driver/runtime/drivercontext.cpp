@@ -57,4 +57,20 @@ DriverContext &driverContext()
     return startDriver();
 }
 
+void loadDriverLibrary() noexcept
+{
+    try {
+        startDriver();
+    } catch (...) {
+    }
+}
+
+void unloadDriverLibrary() noexcept
+{
+    try {
+        stopDriver();
+    } catch (...) {
+    }
+}
+
 } // namespace qvx

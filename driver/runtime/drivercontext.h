@@ -48,4 +48,9 @@ void stopDriver();
 // The running driver's context, started on first use.
 DriverContext &driverContext();
 
+// startDriver and stopDriver for the library's load and unload functions: nothing escapes
+// into the host's loader (a context that failed to start is started on first use).
+void loadDriverLibrary() noexcept;
+void unloadDriverLibrary() noexcept;
+
 } // namespace qvx

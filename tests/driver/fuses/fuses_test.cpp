@@ -12,10 +12,7 @@ namespace {
 
 namespace db = devdb;
 
-class Fuses : public test::ScratchTest {
-protected:
-    void SetUp() override { test::useStandardDatabase(scratch); }
-};
+using Fuses = test::StandardDbTest;
 
 TEST_F(Fuses, HighestConfigWord)
 {

@@ -13,10 +13,7 @@ namespace {
 
 namespace db = devdb;
 
-class InfoRecords : public test::ScratchTest {
-protected:
-    void SetUp() override { test::useStandardDatabase(scratch); }
-};
+using InfoRecords = test::StandardDbTest;
 
 TEST_F(InfoRecords, FuseValueIsTheSecondWordOfTheEntry)
 {

@@ -17,4 +17,10 @@ std::string useStandardDatabase(const ScratchDir &dir);
 // fuse names come from); std::runtime_error when the database has no such device.
 DeviceRecord standardDevice(std::string_view name);
 
+// A fixture with the standard database in force in its scratch folder.
+class StandardDbTest : public ScratchTest {
+protected:
+    void SetUp() override { useStandardDatabase(scratch); }
+};
+
 } // namespace qvx::test

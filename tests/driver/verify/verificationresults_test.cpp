@@ -9,11 +9,11 @@ namespace {
 
 // The device record the report names fuses from: PIC18F4520, whose configuration word 1 has
 // XT, HS, INTRC_IO (mask 0x0F00), NOFCMEN, FCMEN (0x4000) and NOIESO, IESO (0x8000).
-class Report : public test::ScratchTest {
+class Report : public test::StandardDbTest {
 protected:
     void SetUp() override
     {
-        test::useStandardDatabase(scratch);
+        StandardDbTest::SetUp();
         results.SetDevice(test::standardDevice("PIC18F4520"));
     }
     TVerificationResults results;
