@@ -170,6 +170,12 @@ constexpr std::uint32_t kGotoFirstWord = 0x4;
 constexpr std::uint32_t kDoFirstWord = 0x8;
 constexpr std::uint32_t kFirstWordBits = 0xFFFFF;
 
+// The signed 16-bit offset of BRA, RCALL and DO's second word.
+std::int32_t branchOffset(std::uint32_t word)
+{
+    return signExtend(field(word, 15, 0), 16);
+}
+
 LineText &unknown(LineText &line, std::string_view classBits, bool fullStop)
 {
     line.text("Unknown: ").text(classBits).text(" ???? xxxx xxxx xxxx xxxx");
@@ -255,7 +261,7 @@ void secondWord(std::uint32_t word, std::uint32_t address, DsPicPendingWord &pen
             wAt(line, first, 0);
         else
             literal(line, field(first, 13, 0));
-        relativeTarget(line.ch(','), address, signExtend(field(word, 15, 0), 16));
+        relativeTarget(line.ch(','), address, branchOffset(word));
         return;
     default: mnemonic(line, "NOP").hex(field(word, 15, 0), 4); return;
     }
@@ -290,8 +296,7 @@ void decodeBranchAndControl(std::uint32_t word, std::uint32_t address, DsPicPend
             return;
         }
         break;
-    case 0x7: relativeTarget(mnemonic(line, "RCALL"), address, signExtend(field(word, 15, 0), 16));
-        return;
+    case 0x7: relativeTarget(mnemonic(line, "RCALL"), address, branchOffset(word)); return;
     case 0x9:
         mnemonic(line, "REPEAT");
         if (isSet(word, 15))
@@ -304,7 +309,7 @@ void decodeBranchAndControl(std::uint32_t word, std::uint32_t address, DsPicPend
     case 0xE:
     case 0xF:
         mnemonic(line, "BRA").text(kAccumulatorConditions[subCode - 0xC]);
-        relativeTarget(line, address, signExtend(field(word, 15, 0), 16));
+        relativeTarget(line, address, branchOffset(word));
         return;
     default: break;
     }
@@ -319,7 +324,7 @@ void decodeConditionalBranch(std::uint32_t word, std::uint32_t address, LineText
         return;
     }
     mnemonic(line, "BRA").text(kConditions[condition]);
-    relativeTarget(line, address, signExtend(field(word, 15, 0), 16));
+    relativeTarget(line, address, branchOffset(word));
 }
 
 // MOV with a signed 10-bit offset (bits 18-15, 13-11, 6-4), which counts words in the word form.

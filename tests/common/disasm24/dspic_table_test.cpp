@@ -185,6 +185,7 @@ const DsPicRow kDsPicRows[] = {
     {"1010/0100", "BtstsCarryWs", {0xA4C026}, 0x200, "BTSTS.C  [W6--],#C"},
     // btsts.z [w6--],#12
     {"1010/0100", "BtstsZeroWs", {0xA4C826}, 0x200, "BTSTS.Z  [W6--],#C"},
+    // Wb of BTST Ws,Wb and BSW sits in bits 14-11, beside the Z bit (15)
     // btst.c w1,w9
     {"1010/0101", "BtstCarryWsWb", {0xA54801}, 0x200, "BTST.C   W1,W9"},
     // btst.z [w1],w2
@@ -349,6 +350,7 @@ const DsPicRow kDsPicRows[] = {
     {"1100/0011", "ClrA", {0xC30112}, 0x200, "CLR      A"},
     // clr b,[w8]+=4,w7,[w10]-=4,w4,w13
     {"1100/0011", "ClrBPrefetch", {0xC3B098}, 0x200, "CLR      B, [W8]+=4,W7, [W10]-=4,W4,W13"},
+    // SFTAC's shift is the signed 6-bit literal of bits 5-0: 110000 is -16, 100000 is -32
     // sftac a,#0
     {"1100/1000", "SftacLiteral0", {0xC80040}, 0x200, "SFTAC    A,#0"},
     // sftac a,#1
@@ -383,6 +385,7 @@ const DsPicRow kDsPicRows[] = {
     {"1100/1011", "SubAccumulators", {0xCB3000}, 0x200, "SUB      A"},
     // bits 13-12 = 10
     {"1100/1011", "AccumulatorOther", {0xCB2000}, 0x200, "Unknown: 1100 1011 xx?? xxxx xxxx xxxx."},
+    // SAC's Wd is stored in bits 6-0 in the Ws layout; bits 10-7 hold the shift
     // sac a,[++w4]
     {"1100/1100", "Sac", {0xCC0054}, 0x200, "SAC      A,[++W4]"},
     // sac b,#3,w4
@@ -455,6 +458,7 @@ const DsPicRow kDsPicRows[] = {
     {"1110/0000", "Cp0Ws", {0xE00013}, 0x200, "CP0      [W3]"},
     // cp0.b w3
     {"1110/0000", "Cp0WsByte", {0xE00403}, 0x200, "CP0.B    W3"},
+    // Wb of CP, CPB and CPSxx sits in bits 14-11, beside the CP/CPB bit (15)
     // cp w7,w8
     {"1110/0001", "CpWbWs", {0xE13808}, 0x200, "CP       W7,W8"},
     // cpb.b w7,#9
@@ -514,6 +518,7 @@ const DsPicRow kDsPicRows[] = {
     // sub-code 0101
     {"1110/other", "Compare5", {0xE50000}, 0x200, "Unknown: 1110 ???? xxxx xxxx xxxx xxxx."},
     // --- class 1111: the square group, stack, frame, DISI, SWAP, control
+    // MAC and MPY keep each prefetch beside its destination; ED and EDAC end with Wxd
     // mac w4*w4,a,[w8]+=2,w5,[w11]+=2,w6
     {"1111/00xx", "MacSquare", {0xF01864}, 0x200, "MAC      W4*W4,A, [W8]+=2,W5, [W11]+=2,W6"},
     // mpy w5*w5,b
