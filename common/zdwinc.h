@@ -1,7 +1,8 @@
 // Project options that the compile driver and qvxc hand to the compiler engine: the output
 // formats of the project file's (or the settings file's) [fileformats], the global defines, the
 // project's device, and the build plan of a project's units. The option globals belong to the
-// thread that runs compiles (the GUI thread of the IDE).
+// thread that runs compiles (the GUI thread of the IDE). A symbol file that exists but cannot be
+// read raises IoError to the caller, as does a failed write of a project file.
 #pragma once
 
 #include <cstdint>
