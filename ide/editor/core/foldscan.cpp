@@ -48,42 +48,36 @@ FoldWordSplitter::FoldWordSplitter(const MemoStyler &styler)
 
 FoldWordSplitter::FoldWordSplitter(std::string_view lineComment, std::string_view commentLeft,
                                    std::string_view commentRight, const ByteSet &delimiters)
-    : m_lineComment(lineComment),
-      m_commentLeft(commentLeft),
-      m_commentRight(commentRight),
-      m_delimiters(delimiters)
+    : m_lineComment(lineComment), m_commentLeft(commentLeft), m_commentRight(commentRight)
 {
-    const auto first = [this](const std::string &opening) {
-        if (opening.empty())
+    for (std::size_t ch = 0; ch < m_kinds.size(); ++ch) {
+        if (ch <= ' ' || ch == ':' || ch == ';')
+            m_kinds[ch] |= kSeparator;
+        if (delimiters[ch])
+            m_kinds[ch] |= kDelimiter;
+    }
+    const auto opening = [this](const std::string &text) {
+        if (text.empty())
             return;
-        m_commentFirst.set(byte(asciiLower(opening[0])));
-        m_commentFirst.set(byte(asciiUpper(opening[0])));
+        m_kinds[byte(asciiLower(text[0]))] |= kCommentFirst;
+        m_kinds[byte(asciiUpper(text[0]))] |= kCommentFirst;
     };
-    first(m_lineComment);
+    opening(m_lineComment);
     if (blockComments())
-        first(m_commentLeft);
+        opening(m_commentLeft);
 }
 
-FoldWordSplitter::Comment FoldWordSplitter::findComment(std::string_view text, std::size_t from,
-                                                        std::size_t &at) const
+FoldWordSplitter::Comment FoldWordSplitter::commentAt(std::string_view text, std::size_t at) const
 {
-    for (std::size_t i = from; i < text.size(); ++i) {
-        if (!m_commentFirst.test(byte(text[i])))
-            continue;
-        at = i;
-        if (startsWithAt(text, i, m_lineComment))
-            return Comment::Line;
-        if (blockComments() && startsWithAt(text, i, m_commentLeft))
-            return Comment::Block;
-    }
-    at = text.size();
+    if (startsWithAt(text, at, m_lineComment))
+        return Comment::Line;
+    if (blockComments() && startsWithAt(text, at, m_commentLeft))
+        return Comment::Block;
     return Comment::None;
 }
 
 std::size_t FoldWordSplitter::findCommentEnd(std::string_view text, std::size_t from) const
 {
-    if (!blockComments())
-        return from; // cannot happen: a comment opens only with both delimiters set
     for (std::size_t i = from; i < text.size(); ++i) {
         if (startsWithAt(text, i, m_commentRight))
             return i;
@@ -100,9 +94,24 @@ FoldScanner::FoldScanner(const MemoStyler &styler) : m_splitter(styler)
         added.regionEnd = upper(definition.RegionEnd());
         added.type = definition.Type();
         added.identifierStarts = added.identifier == added.regionStart;
+        noteWord(added.identifier);
+        if (definition.IsClosedKind()) {
+            noteWord(added.regionStart);
+            noteWord(added.regionEnd);
+        }
     }
     m_open.reserve(64);
 }
+
+void FoldScanner::noteWord(const std::string &upper)
+{
+    if (upper.empty())
+        return;
+    m_firstBytes.set(static_cast<unsigned char>(upper[0]));
+    m_firstBytes.set(static_cast<unsigned char>(asciiLower(upper[0])));
+    m_lengths |= std::uint64_t(1) << std::min<std::size_t>(upper.size(), 63);
+}
+
 
 bool FoldScanner::sameUpper(std::string_view word, const std::string &upper)
 {
@@ -129,7 +138,10 @@ void FoldScanner::Scan(const LineStore &lines, std::vector<int> &ends)
     bool inComment = false;
     for (int line = 0; line < count; ++line) {
         m_splitter.forEachWord(lines.Line(line), inComment,
-                               [&](std::string_view text) { word(line, text); });
+                               [&](std::string_view text) {
+                                   if (mayMatch(text))
+                                       word(line, text);
+                               });
     }
     const int last = count - 1;
     if (m_openRegion >= 0)

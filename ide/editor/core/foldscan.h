@@ -4,7 +4,9 @@
 // nothing per line or word.
 #pragma once
 
+#include <array>
 #include <bitset>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,18 +41,21 @@ public:
 
 private:
     enum class Comment { None, Line, Block };
-    Comment findComment(std::string_view text, std::size_t from, std::size_t &at) const;
+    // The comment opening at text[at], if any.
+    Comment commentAt(std::string_view text, std::size_t at) const;
     std::size_t findCommentEnd(std::string_view text, std::size_t from) const;
-    template <class Visit>
-    void splitWords(std::string_view text, Visit &visit) const;
     bool blockComments() const { return !m_commentLeft.empty() && !m_commentRight.empty(); }
     static std::size_t byte(char ch) { return static_cast<unsigned char>(ch); }
+
+    // What a byte may be, as bits; 0 is a byte of a word.
+    static constexpr std::uint8_t kSeparator = 1;    // blank, control, colon, semicolon
+    static constexpr std::uint8_t kDelimiter = 2;    // a word of its own
+    static constexpr std::uint8_t kCommentFirst = 4; // may open a comment
 
     std::string m_lineComment;
     std::string m_commentLeft;
     std::string m_commentRight;
-    ByteSet m_delimiters;
-    ByteSet m_commentFirst; // first bytes (both cases) of the two comment openings
+    std::array<std::uint8_t, 256> m_kinds{};
 };
 
 // Matches the words of each line against the region definitions and records the regions they
@@ -94,8 +99,18 @@ private:
     void record(int start, int end);
     static bool sameUpper(std::string_view word, const std::string &upper);
 
+    void noteWord(const std::string &upper);
+    bool mayMatch(std::string_view word) const
+    {
+        return m_firstBytes[static_cast<unsigned char>(word[0])] &&
+               (m_lengths >> (word.size() < 63 ? word.size() : 63) & 1) != 0;
+    }
+
     FoldWordSplitter m_splitter;
     std::vector<Definition> m_definitions;
+    // Most words match no definition; these let them go after a glance.
+    FoldWordSplitter::ByteSet m_firstBytes; // first bytes of the definitions' words, both cases
+    std::uint64_t m_lengths = 0;            // bit n: a word of n bytes (63: 63 or more)
     std::vector<int> *m_ends = nullptr;
 
     Pending m_older;
@@ -109,46 +124,45 @@ private:
 template <class Visit>
 void FoldWordSplitter::forEachWord(std::string_view line, bool &inComment, Visit &&visit) const
 {
+    // One pass over the bytes, each looked up once in m_kinds.
     const std::string_view text = trimBlanks(line);
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (inComment) {
-            const std::size_t end = findCommentEnd(text, pos);
-            if (end == std::string_view::npos)
-                return;
-            pos = end + m_commentRight.size();
-            inComment = false;
-            continue;
-        }
-        std::size_t at = 0;
-        const Comment comment = findComment(text, pos, at);
-        splitWords(text.substr(pos, at - pos), visit);
-        if (comment != Comment::Block)
-            return;
-        inComment = true;
-        pos = at + m_commentLeft.size();
-    }
-}
-
-template <class Visit>
-void FoldWordSplitter::splitWords(std::string_view text, Visit &visit) const
-{
     std::size_t wordStart = std::string_view::npos;
     const auto flush = [&](std::size_t end) {
         if (wordStart != std::string_view::npos)
             visit(text.substr(wordStart, end - wordStart));
         wordStart = std::string_view::npos;
     };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char ch = text[i];
-        if (static_cast<unsigned char>(ch) <= ' ' || ch == ':' || ch == ';') {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (inComment) {
+            const std::size_t end = findCommentEnd(text, i);
+            if (end == std::string_view::npos)
+                return;
+            i = end + m_commentRight.size();
+            inComment = false;
+            continue;
+        }
+        const std::uint8_t kind = m_kinds[byte(text[i])];
+        if (kind == 0) {
+            if (wordStart == std::string_view::npos)
+                wordStart = i;
+        } else if (const Comment comment = kind & kCommentFirst ? commentAt(text, i) : Comment::None;
+                   comment != Comment::None) {
             flush(i);
-        } else if (m_delimiters.test(byte(ch))) {
+            if (comment == Comment::Line)
+                return;
+            inComment = true;
+            i += m_commentLeft.size();
+            continue;
+        } else if (kind & kSeparator) {
+            flush(i);
+        } else if (kind & kDelimiter) {
             flush(i);
             visit(text.substr(i, 1));
         } else if (wordStart == std::string_view::npos) {
             wordStart = i;
         }
+        ++i;
     }
     flush(text.size());
 }
