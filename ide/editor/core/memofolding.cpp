@@ -89,7 +89,8 @@ void MemoFolding::ToggleFold(int line)
     InvalidateFoldMap();
 }
 
-// Walking up from the line, each start whose region has not ended on the way encloses it.
+// Each start above the line whose region has not ended on the way encloses it; the walk goes
+// on from each enclosing start while that start lies inside another region.
 void MemoFolding::ExpandToLine(int line)
 {
     if (!Enabled())
@@ -98,21 +99,12 @@ void MemoFolding::ExpandToLine(int line)
     if (!own || !own->insideRegion)
         return;
     bool changed = false;
-    int ended = 0; // regions that end between their start and the line
-    for (int above = line - 1; above >= 0; --above) {
-        const LineProps *marks = props(above);
-        if (!marks)
-            continue;
-        if (marks->foldStart) {
-            if (ended > 0) {
-                --ended;
-            } else {
-                changed |= setExpanded(above, true);
-                if (!marks->insideRegion)
-                    break;
-            }
-        }
-        ended += marks->foldEndCount;
+    for (int start = openStartAbove(line, 0); start >= 0;) {
+        changed |= setExpanded(start, true);
+        const LineProps *marks = props(start);
+        if (!marks->insideRegion)
+            break;
+        start = openStartAbove(start, marks->foldEndCount);
     }
     if (changed)
         m_host.VisibleRowsChanged(true);
@@ -165,11 +157,11 @@ bool MemoFolding::crossesARegion(int start, int end) const
     return open > (last ? last->foldEndCount : 0);
 }
 
-// The start of the innermost region ending on the line, or -1.
-int MemoFolding::findStartOfEndingAt(int end) const
+// Walking up from the line before `below`: the first start whose region has not ended on the
+// way, `ended` being the ends already met (those of regions that started above). -1: none.
+int MemoFolding::openStartAbove(int below, int ended) const
 {
-    int ended = 0; // regions that end between their start and the line
-    for (int line = end - 1; line >= 0; --line) {
+    for (int line = below - 1; line >= 0; --line) {
         const LineProps *marks = props(line);
         if (!marks)
             continue;
@@ -191,21 +183,7 @@ bool MemoFolding::isEnclosed(int start) const
     const LineProps *own = props(start);
     if (!own || !own->insideRegion)
         return false;
-    if (own->foldEndCount == 0)
-        return true;
-    int ended = own->foldEndCount;
-    for (int line = start - 1; line >= 0; --line) {
-        const LineProps *marks = props(line);
-        if (!marks)
-            continue;
-        if (marks->foldStart) {
-            if (ended == 0)
-                return true;
-            --ended;
-        }
-        ended += marks->foldEndCount;
-    }
-    return false;
+    return own->foldEndCount == 0 || openStartAbove(start, own->foldEndCount) >= 0;
 }
 
 void MemoFolding::removeRegion(int start, int end)
@@ -248,7 +226,7 @@ void MemoFolding::RemoveFoldEndingAt(int line)
     const LineProps *marks = props(line);
     if (!marks || !marks->insideRegion || marks->foldEndCount <= 0)
         return;
-    const int start = findStartOfEndingAt(line);
+    const int start = openStartAbove(line, 0); // the innermost region ending there
     if (start >= 0)
         removeRegion(start, line);
 }

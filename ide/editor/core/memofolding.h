@@ -84,7 +84,7 @@ private:
     const LineProps *props(int line) const;
     bool addRegion(int start, int end);
     bool crossesARegion(int start, int end) const;
-    int findStartOfEndingAt(int end) const;
+    int openStartAbove(int below, int ended) const;
     bool isEnclosed(int start) const;
     void removeRegion(int start, int end);
     bool setExpanded(int line, bool expanded);
