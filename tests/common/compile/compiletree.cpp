@@ -26,7 +26,7 @@ void CompileTreeTest::SetUp()
     request.debugFormat = 4;
     request.errorFileWord = 0xC000;
     request.level = ENGINE_LEVEL;
-    request.optionBits = 0x83;
+    request.optionBits = 0x03; // tests of the echo add 0x80
     request.stayUp = 0x1A0;
     request.lastMessage = &lastMessage;
 }

@@ -32,6 +32,7 @@ TEST_F(CompileRoutineTest, GoodCompileShowsTheOutcomeAndClosesByTimer)
 {
     writeSource("//@ lines 300\n//@ rom 40\n//@ ram 25\n//@ warning 2 7 Unused variable\n"
                 "//@ result 0x1234\n//@ status 0x55\nvoid main() {}\n");
+    request.optionBits = 0x83;
     ::testing::internal::CaptureStderr();
     const CompileResult result = compile();
     const std::string echoed = ::testing::internal::GetCapturedStderr();
@@ -68,7 +69,6 @@ TEST_F(CompileRoutineTest, GoodCompileShowsTheOutcomeAndClosesByTimer)
 TEST_F(CompileRoutineTest, FailedCompileShowsTheErrorAndItsLine)
 {
     writeSource("//@ lines 20\n//@ error 5(3,8) 12 Expecting a ;\n");
-    request.optionBits = 0x03;
     ::testing::internal::CaptureStderr();
     const CompileResult result = compile();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), ""); // no echo without option 0x80
@@ -230,6 +230,7 @@ TEST_F(CompileRoutineTest, EchoInABuildGivesOnlyThisCompilesLines)
     request.fileBase = project + "b";
     request.outputKind = "E";
     request.errorFileSpec = ">>" + projectFile("proj.err");
+    request.optionBits = 0x87;
     ::testing::internal::CaptureStderr();
     compile();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
@@ -240,6 +241,7 @@ TEST_F(CompileRoutineTest, EchoOfAMissingErrorFileIsNothing)
 {
     writeSource("//@ error 3 5 x\n");
     request.errorFileSpec = projectFile("elsewhere.err"); // the test engine writes it there
+    request.optionBits = 0x83;
     ::testing::internal::CaptureStderr();
     compile();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
