@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -399,6 +400,14 @@ void Tfzdwcomp::resizeEvent(QResizeEvent *event)
     m_positionSaveFlag = true;
     setMask(QRegion(outline(size()).toFillPolygon().toPolygon()));
     QWidget::resizeEvent(event);
+}
+
+// Closed by the window manager (Alt+F4): the close button's effect. The routine hides the
+// window itself; a hidden window could no longer end a wait.
+void Tfzdwcomp::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    closeButtonClick();
 }
 
 void Tfzdwcomp::paintEvent(QPaintEvent *)

@@ -235,7 +235,7 @@ TEST_F(CompileWindowTest, NotInstalledDelaysThenHoldsModally)
     EXPECT_FALSE(window->isVisible());
 }
 
-enum class UserAction { None, Key, Click, Pin, Close };
+enum class UserAction { None, Key, Click, Pin, Close, WindowManagerClose };
 struct StayUpRow {
     const char *name;
     std::uint16_t word;
@@ -256,6 +256,7 @@ const StayUpRow kStayUpRows[] = {
     {"HoldAfterSuccessNotAfterError", 0x080, true, UserAction::None, false, 0},
     {"PinnedStartTheClickedPinEndsTheWait", 0x0C0, false, UserAction::Pin, true, 0},
     {"CloseButtonDuringTheWaitOnlyEndsIt", 0x080, false, UserAction::Close, false, 0},
+    {"WindowManagerCloseEndsTheWait", 0x040, true, UserAction::WindowManagerClose, false, 0},
 };
 class CompileWindowStayUp : public CompileWindowTest,
                             public ::testing::WithParamInterface<StayUpRow> {};
@@ -291,6 +292,9 @@ TEST_P(CompileWindowStayUp, HoldsAndTimer)
                       break;
                   case UserAction::Close:
                       QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+                      break;
+                  case UserAction::WindowManagerClose:
+                      EXPECT_FALSE(window->close());
                       break;
                   }
               });
