@@ -13,6 +13,12 @@ inline constexpr std::string_view kUnknown = "Unknown";
 inline constexpr std::string_view kDataInBuffer = " Data in buffer: ";
 inline constexpr std::string_view kDataCut = "...";
 
+// Loading a file into a chip model, and the HEX reader.
+inline constexpr std::string_view kCouldNotOpenFile = "Could not open file: ";
+inline constexpr std::string_view kBadFileFormat = "Bad file format or checksum";
+inline constexpr std::string_view kBadChecksum = "Bad checksum";
+inline constexpr std::string_view kLoadFileInternalError = "Internal error in TVirtualChip.LoadFile";
+
 // Fuse-table keywords with a meaning of their own for the 14-bit family.
 inline constexpr std::string_view kReservedFuse = "RESERVED";
 inline constexpr std::string_view kNoDebugFuse = "NODEBUG";

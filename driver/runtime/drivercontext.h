@@ -13,6 +13,7 @@
 
 namespace qvx {
 
+class TGetFileLoader;
 class TVerificationResults;
 
 class DriverContext {
@@ -29,6 +30,9 @@ public:
     DriverClock clock;
     // Start-up order 3: the host program and its message pump.
     TApplicationInfo applicationInfo;
+    // Start-up order 5: the file-loader registry, created on first use; start-up order 12
+    // registers the loaders in it.
+    TGetFileLoader &FileLoaders();
     // Start-up order 6: the verification results, created on first use.
     TVerificationResults &VerificationResults();
     // Start-up order 9: the comms globals.
@@ -37,6 +41,7 @@ public:
     DriverState state;
 
 private:
+    std::unique_ptr<TGetFileLoader> m_fileLoaders;
     std::unique_ptr<TVerificationResults> m_verificationResults;
     bool m_stopped = false;
 };
