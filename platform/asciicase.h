@@ -33,6 +33,18 @@ constexpr bool startsWithIgnoringCase(std::string_view text, std::string_view pr
            equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
+// 0-15 for a hex digit of either case, else -1.
+constexpr int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // <0, 0 or >0 as a is before, equal to or after b without regard to ASCII case.
 constexpr int compareIgnoringCase(std::string_view a, std::string_view b)
 {

@@ -171,7 +171,7 @@ void IniFile::EraseSection(std::string_view section)
     section = trimBlanks(section);
     editIniText(m_fileName, [&](const IniText &text) {
         return text.withoutSections(
-            [&](std::string_view name) { return equalsNoCase(name, section); });
+            [&](std::string_view name) { return equalsIgnoringCase(name, section); });
     });
 }
 

@@ -49,29 +49,6 @@ std::size_t hashNoCase(std::string_view text)
     return hash ^ (hash >> 29); // the table uses the low bits
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string_view trimBlanks(std::string_view text)
 {
     while (!text.empty() && isBlank(text.front()))
@@ -177,7 +154,7 @@ void IniText::index()
         const std::string_view name = m_sections[i].name;
         m_sectionIndex.insertFirst(hashNoCase(name), static_cast<std::uint32_t>(i),
                                    [&](std::uint32_t other) {
-                                       return equalsNoCase(m_sections[other].name, name);
+                                       return equalsIgnoringCase(m_sections[other].name, name);
                                    });
     }
     m_keyIndex.reset(m_keys.size());
@@ -186,7 +163,7 @@ void IniText::index()
         m_keyIndex.insertFirst(keyHash(key.name, key.section), static_cast<std::uint32_t>(i),
                                [&](std::uint32_t other) {
                                    return m_keys[other].section == key.section &&
-                                          equalsNoCase(m_keys[other].name, key.name);
+                                          equalsIgnoringCase(m_keys[other].name, key.name);
                                });
     }
 }
@@ -195,7 +172,7 @@ const IniText::Section *IniText::find(std::string_view sectionName) const
 {
     sectionName = trimBlanks(sectionName);
     const auto found = m_sectionIndex.find(hashNoCase(sectionName), [&](std::uint32_t section) {
-        return equalsNoCase(m_sections[section].name, sectionName);
+        return equalsIgnoringCase(m_sections[section].name, sectionName);
     });
     return found ? &m_sections[*found] : nullptr;
 }
@@ -205,7 +182,7 @@ const IniText::Key *IniText::find(const Section &section, std::string_view keyNa
     keyName = trimBlanks(keyName);
     const auto number = static_cast<std::uint32_t>(&section - m_sections.data());
     const auto found = m_keyIndex.find(keyHash(keyName, number), [&](std::uint32_t key) {
-        return m_keys[key].section == number && equalsNoCase(m_keys[key].name, keyName);
+        return m_keys[key].section == number && equalsIgnoringCase(m_keys[key].name, keyName);
     });
     return found ? &m_keys[*found] : nullptr;
 }
@@ -302,7 +279,7 @@ std::string IniText::withoutKey(std::string_view sectionName, std::string_view k
         return m_bytes;
     std::vector<bool> drop(m_lines.size(), false);
     for (const Key &key : keys(*section)) {
-        if (equalsNoCase(key.name, trimBlanks(keyName)))
+        if (equalsIgnoringCase(key.name, trimBlanks(keyName)))
             drop[key.line] = true;
     }
     return withoutLines(drop);

@@ -15,6 +15,8 @@
 // A UTF-8 byte order mark at the start of the file is skipped. Bytes are never altered.
 #pragma once
 
+#include "platform/asciicase.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -28,11 +30,7 @@ namespace qvx {
 
 // Names compared without regard to ASCII case; bytes above 127 compare as they are.
 std::size_t hashNoCase(std::string_view text);
-bool equalsNoCase(std::string_view a, std::string_view b);
-bool startsWithNoCase(std::string_view text, std::string_view prefix);
 
-// 0-15 for a hex digit of either case, else -1.
-int hexDigitValue(char c);
 
 // Blanks and tabs off both ends.
 std::string_view trimBlanks(std::string_view text);

@@ -68,9 +68,9 @@ bool isRootSection(std::string_view section)
 // The section itself or a key below it.
 bool isAtOrBelow(std::string_view name, std::string_view section)
 {
-    return equalsNoCase(name, section) ||
+    return equalsIgnoringCase(name, section) ||
            (name.size() > section.size() && name[section.size()] == '\\' &&
-            startsWithNoCase(name, section));
+            startsWithIgnoringCase(name, section));
 }
 
 std::string valueKey(std::string_view name)
@@ -94,9 +94,9 @@ std::optional<std::uint32_t> parseDword(std::string_view digits)
 
 RegistryDataType dataType(std::string_view stored)
 {
-    if (startsWithNoCase(stored, kStringPrefix))
+    if (startsWithIgnoringCase(stored, kStringPrefix))
         return RegistryDataType::String;
-    if (startsWithNoCase(stored, kIntegerPrefix) &&
+    if (startsWithIgnoringCase(stored, kIntegerPrefix) &&
         parseDword(stored.substr(kIntegerPrefix.size())))
         return RegistryDataType::Integer;
     return RegistryDataType::Unknown;
@@ -213,13 +213,13 @@ std::vector<std::string> Registry::GetKeyNames(RegistryRoot root, std::string_vi
     const auto text = readIniText(m_fileName);
     std::vector<std::string> names;
     for (std::string_view section : text->sectionNames()) {
-        if (!startsWithNoCase(section, prefix))
+        if (!startsWithIgnoringCase(section, prefix))
             continue;
         std::string_view below = section.substr(prefix.size());
         below = below.substr(0, below.find('\\'));
         const std::string name = unescapeRegistryText(below);
         if (name.empty() || std::any_of(names.begin(), names.end(), [&](const std::string &n) {
-                return equalsNoCase(n, name);
+                return equalsIgnoringCase(n, name);
             }))
             continue;
         names.push_back(name);

@@ -75,6 +75,8 @@ std::string_view kindCaption(MessageKind kind)
         return "Warning";
     case MessageKind::Information:
         return "Information";
+    case MessageKind::Plain:
+        return "";
     case MessageKind::Question:
         break;
     }

@@ -1,5 +1,5 @@
 // The one way the program asks a person something: message boxes, questions, a one-line
-// prompt and the file and folder dialogs. Code reaches the current implementation through
+// prompt, a check list and the file and folder dialogs. Code reaches the current implementation through
 // dialogs(); the program installs the Qt one, tests a scripted answerer, and a program
 // without a screen answers on its own (headless).
 //
@@ -13,9 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/core/checklist.h"
+
 namespace qvx {
 
-enum class MessageKind { Error, Warning, Information, Question };
+// The icon of a box; Plain has none.
+enum class MessageKind { Error, Warning, Information, Question, Plain };
 
 // One button of a message box. None is the answer of a box closed without a button.
 enum class MessageButton : std::uint16_t {
@@ -69,7 +72,8 @@ MessageButtons shownButtons(MessageButtons buttons);
 MessageButton effectiveDefault(MessageButtons buttons, MessageButton defaultButton);
 // "OK", "Cancel", "Yes", ... ("none" for None).
 std::string_view buttonName(MessageButton button);
-// The caption of a box that was given none: "Error", "Warning", "Information", "Confirm".
+// The caption of a box that was given none: "Error", "Warning", "Information", "Confirm",
+// and none for a plain box.
 std::string_view kindCaption(MessageKind kind);
 // A chosen folder as folder texts are written: ending in '/'.
 std::string asFolderText(std::string folder);
@@ -110,6 +114,10 @@ public:
     // A one-line text; nothing when cancelled.
     virtual std::optional<std::string> prompt(std::string_view caption, std::string_view label,
                                               std::string_view initialText) = 0;
+    // A list of entries to tick, confirmed with "Continue": one tick per entry, or nothing
+    // when the dialog was closed any other way.
+    virtual std::optional<std::vector<bool>> checkList(std::string_view caption,
+                                                       const std::vector<CheckListEntry> &entries) = 0;
     virtual std::optional<FileDialogResult> openFile(const FileDialogRequest &request) = 0;
     // Asks before overwriting an existing file.
     virtual std::optional<FileDialogResult> saveFile(const FileDialogRequest &request) = 0;

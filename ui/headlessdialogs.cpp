@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <ostream>
+#include <string>
 
 namespace qvx {
 
@@ -46,6 +47,13 @@ std::optional<std::string> HeadlessDialogs::prompt(std::string_view caption,
                                                    std::string_view label, std::string_view)
 {
     write("Prompt", caption, label, "Cancel");
+    return std::nullopt;
+}
+
+std::optional<std::vector<bool>> HeadlessDialogs::checkList(std::string_view caption,
+                                                            const std::vector<CheckListEntry> &entries)
+{
+    write("Check list", caption, std::to_string(entries.size()) + " entries", "Cancel");
     return std::nullopt;
 }
 

@@ -19,6 +19,8 @@ public:
     MessageButton question(const QuestionBox &box) override;
     std::optional<std::string> prompt(std::string_view caption, std::string_view label,
                                       std::string_view initialText) override;
+    std::optional<std::vector<bool>> checkList(std::string_view caption,
+                                               const std::vector<CheckListEntry> &entries) override;
     std::optional<FileDialogResult> openFile(const FileDialogRequest &request) override;
     std::optional<FileDialogResult> saveFile(const FileDialogRequest &request) override;
     std::optional<std::string> chooseFolder(std::string_view caption,

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "ui/checklistdialog.h"
 #include "ui/filefilter.h"
 
 namespace qvx {
@@ -55,6 +56,8 @@ QMessageBox::Icon toQt(MessageKind kind)
         return QMessageBox::Warning;
     case MessageKind::Information:
         return QMessageBox::Information;
+    case MessageKind::Plain:
+        return QMessageBox::NoIcon;
     case MessageKind::Question:
         break;
     }
@@ -163,6 +166,15 @@ std::optional<std::string> QtDialogs::prompt(std::string_view title, std::string
     if (!ok)
         return std::nullopt;
     return answer.toStdString();
+}
+
+std::optional<std::vector<bool>> QtDialogs::checkList(std::string_view caption,
+                                                      const std::vector<CheckListEntry> &entries)
+{
+    CheckListDialog dialog(text(caption), entries, dialogParent());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.ticks();
 }
 
 std::optional<FileDialogResult> QtDialogs::openFile(const FileDialogRequest &request)

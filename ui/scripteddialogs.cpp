@@ -60,6 +60,8 @@ std::string_view promptKindName(PromptKind kind)
         return "question";
     case PromptKind::Prompt:
         return "text prompt";
+    case PromptKind::CheckList:
+        return "check list";
     case PromptKind::OpenFile:
         return "open dialog";
     case PromptKind::SaveFile:
@@ -125,6 +127,12 @@ ScriptedDialogs &ScriptedDialogs::expectPrompt(std::string textPart,
                                                std::optional<std::string> answer)
 {
     return expect(expectation(PromptKind::Prompt, std::move(textPart), oneText(answer)));
+}
+
+ScriptedDialogs &ScriptedDialogs::expectCheckList(std::string textPart,
+                                                  std::optional<std::vector<std::string>> ticked)
+{
+    return expect(expectation(PromptKind::CheckList, std::move(textPart), std::move(ticked)));
 }
 
 ScriptedDialogs &ScriptedDialogs::expectOpenFile(std::string textPart,
@@ -233,6 +241,34 @@ std::optional<std::string> ScriptedDialogs::prompt(std::string_view caption,
     prompt.initialText = initialText;
     const auto expectation = take(std::move(prompt));
     return expectation ? single(expectation->texts) : std::nullopt;
+}
+
+std::optional<std::vector<bool>>
+ScriptedDialogs::checkList(std::string_view caption, const std::vector<CheckListEntry> &entries)
+{
+    std::string lines;
+    for (const CheckListEntry &entry : entries)
+        lines += (lines.empty() ? "" : "\n") + entry.text;
+    ShownPrompt prompt = shownPrompt(PromptKind::CheckList, caption, lines);
+    prompt.entries = entries;
+    const auto expectation = take(std::move(prompt));
+    if (!expectation || !expectation->texts)
+        return std::nullopt;
+    std::vector<bool> ticks(entries.size(), false);
+    for (const std::string &name : *expectation->texts) {
+        bool offered = false;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].text == name) {
+                ticks[i] = true;
+                offered = true;
+            }
+        }
+        if (!offered) {
+            fail("check list \"" + std::string(caption) + "\" offers no \"" + name + "\"");
+            return std::nullopt;
+        }
+    }
+    return ticks;
 }
 
 std::optional<FileDialogResult>

@@ -30,6 +30,7 @@ enum class PromptKind {
     Information,
     Question,
     Prompt,
+    CheckList,
     OpenFile,
     SaveFile,
     ChooseFolder,
@@ -41,11 +42,13 @@ std::string_view promptKindName(PromptKind kind);
 struct ShownPrompt {
     PromptKind kind = PromptKind::Error;
     std::string caption;
-    std::string text;        // message, question or prompt label; empty for file dialogs
+    std::string text;        // message, question or prompt label, or the check list's
+                             // entries one a line; empty for file dialogs
     std::string initialText; // prompt text or start folder
     MessageButtons buttons;  // question
     MessageButton defaultButton = MessageButton::None;
     FileDialogRequest request; // open and save
+    std::vector<CheckListEntry> entries{}; // check list, as offered
 };
 
 class ScriptedDialogs final : public Dialogs {
@@ -66,6 +69,9 @@ public:
     ScriptedDialogs &expectInformation(std::string textPart);
     ScriptedDialogs &expectQuestion(std::string textPart, MessageButton answer);
     ScriptedDialogs &expectPrompt(std::string textPart, std::optional<std::string> answer);
+    // Ticks exactly the entries named (each must be offered) and confirms; nothing: closed.
+    ScriptedDialogs &expectCheckList(std::string textPart,
+                                     std::optional<std::vector<std::string>> ticked);
     // filterIndex 0: the entry the dialog started with.
     ScriptedDialogs &expectOpenFile(std::string textPart,
                                     std::optional<std::vector<std::string>> files,
@@ -86,6 +92,8 @@ public:
     MessageButton question(const QuestionBox &box) override;
     std::optional<std::string> prompt(std::string_view caption, std::string_view label,
                                       std::string_view initialText) override;
+    std::optional<std::vector<bool>> checkList(std::string_view caption,
+                                               const std::vector<CheckListEntry> &entries) override;
     std::optional<FileDialogResult> openFile(const FileDialogRequest &request) override;
     std::optional<FileDialogResult> saveFile(const FileDialogRequest &request) override;
     std::optional<std::string> chooseFolder(std::string_view caption,

@@ -2,40 +2,24 @@
 // that its answer comes back.
 #include "ui/qtdialogs.h"
 
-#include <functional>
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/support/qtapp.h"
 #include "tests/support/scratch.h"
+#include "tests/ui/modal.h"
 
 namespace qvx {
 namespace {
 
-// Runs the answer on the first modal dialog of the given type once it shows; rejects any
-// other so that a wrong dialog cannot hang the test.
-template <class Dialog>
-void whenShown(std::function<void(Dialog &)> answer)
-{
-    QTimer::singleShot(0, [answer] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *dialog = qobject_cast<Dialog *>(modal)) {
-            answer(*dialog);
-            return;
-        }
-        ADD_FAILURE() << "no dialog of the expected type showed";
-        if (auto *other = qobject_cast<QDialog *>(modal))
-            other->reject();
-    });
-}
+using test::whenShown;
 
 class QtDialogsTest : public ::testing::Test {
 protected:

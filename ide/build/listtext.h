@@ -1,0 +1,42 @@
+// The lists of the Output window show file bytes: each valid UTF-8 sequence is one character
+// and any other byte one Windows-1252 character. They keep the bytes beside the shown text, and
+// their slots share one catch-all.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <QString>
+
+#include "common/zdwdbg.h"
+
+class QListWidget;
+class QListWidgetItem;
+
+namespace qvx {
+
+QString displayText(std::string_view bytes);
+
+// The lists keep each line's bytes (and the find results' file names) in item roles, so that
+// what a line leads to is read from the bytes and never from the shown text.
+constexpr int kLineBytesRole = 0x0100;     // Qt::UserRole
+constexpr int kFileNameBytesRole = 0x0101; // Qt::UserRole + 1
+void setItemBytes(QListWidgetItem &item, int role, std::string_view bytes);
+std::string itemBytes(const QListWidget &list, int index, int role);
+// The index of the selected line, -1 when none is selected.
+int selectedRow(const QListWidget &list);
+
+// Runs a slot's body; a failure is traced and survived, never thrown into Qt.
+template <class Body>
+void guardedSlot(const char *name, Body &&body) noexcept
+{
+    try {
+        body();
+    } catch (const std::exception &error) {
+        DebugTrace(std::string(name) + ": " + error.what());
+    } catch (...) {
+        DebugTrace(std::string(name) + ": unknown failure");
+    }
+}
+
+} // namespace qvx

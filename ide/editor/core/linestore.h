@@ -1,0 +1,147 @@
+// The line store every text document keeps its text in: lines of bytes, each with an optional
+// LineProps for its marks, a user object slot and its length. Attached to an editor control
+// (through LineStoreOwner) it expands TABs, keeps the control's caret, caches and bookmarks
+// in step and routes line deletion through the control; detached it is a plain list.
+//
+// Texts are packed in a TextArena behind a 16-byte header per line, so inserting or deleting
+// a line moves only headers; LineProps exist only for lines that carry something.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ide/editor/core/linebreaks.h"
+#include "ide/editor/core/lineprops.h"
+#include "ide/editor/core/textarena.h"
+#include "platform/result.h"
+
+namespace qvx {
+
+class LineStoreOwner;
+
+class LineStore {
+public:
+    LineStore();
+    ~LineStore();
+    LineStore(const LineStore &) = delete;
+    LineStore &operator=(const LineStore &) = delete;
+
+    // Attaching to a control; nullptr detaches.
+    void SetOwner(LineStoreOwner *owner) { m_owner = owner; }
+    LineStoreOwner *Owner() const { return m_owner; }
+
+    int Count() const { return static_cast<int>(m_lines.size()); }
+    // Out-of-range indexes read an empty line.
+    std::string Get(int index) const { return std::string(Line(index)); }
+    // The line's bytes, valid until the store next changes.
+    std::string_view Line(int index) const;
+    std::vector<std::string> Strings() const;
+
+    // The length list: each line's length in bytes, and the longest of them.
+    int LineLength(int index) const;
+    int LongestLine() const;
+
+    // Appends a line; returns its index.
+    int Add(std::string_view text);
+    // Attached: also collapses the selection, re-applies the caret and repaints.
+    void Insert(int index, std::string_view text);
+    // The insertion proper. The index is clamped to 0..Count().
+    void InsertItem(int index, std::string_view text);
+    // Attached (and not re-entered from the control): through the control's DeleteCaretLine,
+    // keeping the caret. An index outside the text is ignored.
+    void Delete(int index);
+    // The removal proper; what Delete does when detached or re-entered.
+    void DeleteItem(int index);
+    // Replaces a line; an index outside the text is ignored.
+    void Put(int index, std::string_view text);
+
+    // The user object; an index outside the text reads 0 and writes nothing.
+    LineObject GetObject(int index) const;
+    void PutObject(int index, LineObject object);
+
+    void Clear();
+    // The file's bytes become the lines (LF, CR LF and CR accepted). Attached: TABs are
+    // always expanded, the undo list cleared and the control refreshed. On a read error
+    // nothing changes.
+    Result<void> LoadFromFile(const std::string &fileName);
+    // Writes Text().
+    Result<void> SaveToFile(const std::string &fileName) const;
+    // The file as it is saved: the lines joined with the remembered line break (a wrapped
+    // line's continuation joined without one), and a final break when the loaded file had one
+    // (always for a text that never came from a file).
+    std::string Text() const;
+    LineBreak LineBreakStyle() const { return m_lineBreak; }
+    bool EndsWithLineBreak() const { return m_endsWithBreak; }
+
+    void AddStrings(const std::vector<std::string> &lines);
+    // Attached: through the control's Lines property with folding off for the duration.
+    void Assign(const std::vector<std::string> &lines);
+    // Used by word wrap: replaces every line without touching the control. Line props and
+    // objects go with the old lines; the caller puts back what it wants to keep.
+    void AssignLines(const std::vector<std::string> &lines);
+
+    // Line props: nullptr when the line has none or the index lies outside the text.
+    LineProps *GetLineProp(int index);
+    const LineProps *GetLineProp(int index) const;
+    // The raw slot: props (holding the user object) or nothing (no user object either).
+    void SetLineProp(int index, std::unique_ptr<LineProps> props);
+    // The line's props, made when missing (keeping the user object inside); attached with
+    // folding on, a new one inherits "inside a region" from its neighbours.
+    LineProps *CreateLineProp(int index);
+
+    // Nested updates: while above 0 no change notification reaches the control; the end of
+    // the outermost update sends one. Never below 0.
+    void SetUpdateState(bool updating);
+    int UpdateCount() const { return m_updateCount; }
+
+private:
+    struct Entry {
+        char *text = nullptr; // in m_arena
+        std::uint32_t length = 0;
+        std::uint32_t slot = 0; // 0: no object nor props; else index + 1 into m_slots
+    };
+    static_assert(sizeof(Entry) == 16, "the per-line header stays small");
+    struct Slot {
+        LineObject object = 0; // used while props is null
+        std::unique_ptr<LineProps> props;
+    };
+
+    bool inRange(int index) const { return index >= 0 && index < Count(); }
+    bool isContinuation(std::size_t index) const;
+    bool expandsTabs() const;
+    int tabSize() const;
+    Entry makeEntry(std::string_view text, bool expand);
+    void insertEntry(int index, std::string_view text);
+    void releaseEntry(Entry &entry);
+    Slot *slotOf(const Entry &entry) const;
+    Slot &ensureSlot(Entry &entry);
+    void freeSlot(Entry &entry);
+    void removeAll();
+    void appendVerbatim(const std::vector<std::string> &lines);
+    Result<void> loadBytes(std::string_view bytes, const std::string &fileName, bool expand);
+    void noteLength(std::size_t length);
+    void noteRemovedLength(std::size_t length);
+    void compactIfWorthwhile();
+    void changed();
+
+    LineStoreOwner *m_owner = nullptr;
+    std::vector<Entry> m_lines;
+    TextArena m_arena;
+    std::vector<Slot> m_slots;
+    std::vector<std::uint32_t> m_freeSlots;
+
+    mutable int m_longest = 0;
+    mutable bool m_longestValid = true;
+
+    int m_updateCount = 0;
+    bool m_inDelete = false; // Delete is routing through the control
+    bool m_notifySuspended = false;
+
+    LineBreak m_lineBreak = LineBreak::LF;
+    bool m_endsWithBreak = true;
+};
+
+} // namespace qvx

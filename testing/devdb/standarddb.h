@@ -1,0 +1,69 @@
+// The standard test database that every subsystem's tests use: "devices4.dat" with a few
+// parts of each family, and "devices.dat" of the SX wizard (the same header and the SX parts).
+// README.md lists every record. Records are only ever appended, so record numbers stay put.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qvx::devdb {
+
+// Record numbers of devices4.dat.
+inline constexpr std::uint32_t kRecordHeader = 0;
+inline constexpr std::uint32_t kRecordPic12f629 = 1;
+inline constexpr std::uint32_t kRecordPic12f675 = 2;
+inline constexpr std::uint32_t kRecordPic16f630 = 3;
+inline constexpr std::uint32_t kRecordPic16f676 = 4;
+inline constexpr std::uint32_t kRecordPic16f877a = 5;
+inline constexpr std::uint32_t kRecordPic12f509 = 6;
+inline constexpr std::uint32_t kRecordPic18f4520 = 7;
+inline constexpr std::uint32_t kRecordPic18f67j60 = 8;
+inline constexpr std::uint32_t kRecordDspic30f4013 = 9;
+inline constexpr std::uint32_t kRecordPic24fj64ga002 = 10;
+inline constexpr std::uint32_t kRecordPic14000 = 11;
+inline constexpr std::uint32_t kRecordSx28ac = 12;
+inline constexpr std::uint32_t kRecordSx48bd = 13;
+inline constexpr std::uint32_t kRecordSx20ac = 14;
+inline constexpr std::uint32_t kRecordTestPart2 = 15;
+inline constexpr std::uint32_t kRecordTestPart5 = 16;
+inline constexpr std::uint32_t kRecordTestPart7 = 17;
+inline constexpr std::uint32_t kRecordAtName = 18;
+inline constexpr std::uint32_t kRecordHashName = 19;
+inline constexpr std::uint32_t kRecordDigitName = 20;
+inline constexpr std::uint32_t kRecordInfo877a = 21;
+inline constexpr std::uint32_t kRecordInfoSmall14 = 22;
+inline constexpr std::uint32_t kRecordInfo4520 = 23;
+inline constexpr std::uint32_t kRecordInfo67j60 = 24;
+inline constexpr std::uint32_t kRecordNames1 = 25;
+inline constexpr std::uint32_t kRecordNames2 = 26;
+inline constexpr std::uint32_t kRecordWideNames = 27;
+inline constexpr std::uint32_t kStandardRecords = 28;
+
+// Device numbers: for the PIC parts the processor numbers that gputils writes into COFF files.
+inline constexpr std::uint16_t kNumberPic12f629 = 0x2629;
+inline constexpr std::uint16_t kNumberPic12f675 = 0x2675;
+inline constexpr std::uint16_t kNumberPic16f630 = 0x6630;
+inline constexpr std::uint16_t kNumberPic16f676 = 0x6676;
+inline constexpr std::uint16_t kNumberPic16f877a = 0x877A;
+inline constexpr std::uint16_t kNumberPic12f509 = 0xF509;
+inline constexpr std::uint16_t kNumberPic18f4520 = 0x4520;
+inline constexpr std::uint16_t kNumberPic18f67j60 = 0xB760;
+inline constexpr std::uint16_t kNumberDspic30f4013 = 0x3013;
+inline constexpr std::uint16_t kNumberPic24fj64ga002 = 0x2402;
+inline constexpr std::uint16_t kNumberPic14000 = 0x4000;
+inline constexpr std::uint16_t kNumberSx28ac = 0x0028;
+inline constexpr std::uint16_t kNumberSx48bd = 0x0048;
+inline constexpr std::uint16_t kNumberSx20ac = 0x0020;
+inline constexpr std::uint16_t kNumberTestPart2 = 0x7E02;
+inline constexpr std::uint16_t kNumberTestPart5 = 0x7E05;
+inline constexpr std::uint16_t kNumberTestPart7 = 0x7E07;
+
+// The bytes of devices4.dat and devices.dat.
+std::string standardDatabase();
+std::string standardSxDatabase();
+
+// Writes devices4.dat and devices.dat into folder (which must exist); std::runtime_error
+// naming the file when one cannot be written.
+void writeStandardDatabases(const std::string &folder);
+
+} // namespace qvx::devdb

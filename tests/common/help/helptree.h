@@ -1,0 +1,23 @@
+// A temporary install tree holding the fixture help folders (help/qvxc/, help/zdw/), made the
+// install folder of the folder rules.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "common/zk_dirs.h"
+
+namespace qvx::test {
+
+// Makes folder (ending in '/') an install tree with the fixture help and returns it.
+inline std::string installWithHelp(const std::string &folder)
+{
+    static const std::filesystem::path fixture =
+        std::filesystem::path(__FILE__).parent_path() / "fixtures/help";
+    std::filesystem::create_directories(folder + "dll");
+    std::filesystem::copy(fixture, folder + "help", std::filesystem::copy_options::recursive);
+    SetInstallDirForTesting(folder);
+    return folder;
+}
+
+} // namespace qvx::test

@@ -1,0 +1,51 @@
+#include "ui/core/disabledmask.h"
+
+#include <array>
+#include <cstddef>
+
+namespace qvx {
+
+bool isDarkPixel(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    const std::array<std::uint8_t, 3> channels{red, green, blue};
+    for (std::size_t bright = 0; bright < channels.size(); ++bright) {
+        if (channels[bright] <= 127)
+            continue;
+        for (std::size_t other = 0; other < channels.size(); ++other) {
+            if (other != bright && channels[other] != 0)
+                return false;
+        }
+    }
+    // Pure black is dark, pure white light, as the rule above already says.
+    return true;
+}
+
+std::vector<Emboss> embossDisabled(std::span<const std::uint32_t> pixels, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    const auto columns = static_cast<std::size_t>(width);
+    const auto rows = static_cast<std::size_t>(height);
+    if (pixels.size() / columns < rows)
+        return {};
+    std::vector<bool> dark(columns * rows);
+    for (std::size_t i = 0; i < dark.size(); ++i) {
+        const std::uint32_t rgb = pixels[i];
+        dark[i] = isDarkPixel(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                              static_cast<std::uint8_t>(rgb));
+    }
+    std::vector<Emboss> picture(dark.size(), Emboss::None);
+    for (std::size_t y = 0; y + 1 < rows; ++y) {
+        for (std::size_t x = 0; x + 1 < columns; ++x) {
+            if (dark[y * columns + x])
+                picture[(y + 1) * columns + x + 1] = Emboss::Highlight;
+        }
+    }
+    for (std::size_t i = 0; i < dark.size(); ++i) {
+        if (dark[i])
+            picture[i] = Emboss::Shadow;
+    }
+    return picture;
+}
+
+} // namespace qvx
