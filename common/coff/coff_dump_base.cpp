@@ -1,6 +1,7 @@
 #include "common/coff/coff_dump_base.h"
 
 #include "common/coff/dumptext.h"
+#include "common/zk_chipr.h"
 #include "common/zk_dirs.h"
 
 namespace qvx {
@@ -10,7 +11,7 @@ using coffdump::hex8;
 
 TCoffBase::TCoffBase()
 {
-    // SetDeviceDatabaseFile(GetDeviceDatabaseName(true));
+    SetDeviceDatabaseFile(GetDeviceDatabaseName(true));
 }
 
 TCoffBase::~TCoffBase()
@@ -36,7 +37,7 @@ FileOffset TCoffBase::Open(const std::string &FileName)
     m_fileSize = 0;
     m_fileHeader = {};
     m_optionalHeader = {};
-    m_device.fill(0);
+    m_device = DeviceRecord();
     m_deviceFound = false;
 
     std::shared_ptr<const ByteSource> source = m_givenSource;
@@ -73,9 +74,26 @@ FileOffset TCoffBase::ReadHeaders()
     return input.position();
 }
 
+namespace {
+
+// The families whose devices a COFF file can name.
+constexpr CompilerSet kCoffCompilers = 0x5B; // ZKA, ZKE, ZKI, ZKR, ZKO
+
+} // namespace
+
 void TCoffBase::LookupDevice()
 {
     m_deviceFound = false;
+    const std::uint32_t wanted = m_optionalHeader.proc_type; // 32 bits: no match above 0xFFFF
+    ForEachDevice(
+        [&](const DeviceRecord &record) {
+            if (record.deviceNumber() != wanted)
+                return true;
+            m_device = record;
+            m_deviceFound = true;
+            return false;
+        },
+        kCoffCompilers);
 }
 
 void TCoffBase::DumpExtra(std::ostream &, std::uint32_t, std::uint32_t,
@@ -99,9 +117,7 @@ void TCoffBase::Dump(std::ostream &Out) const
         << "f_flags=" << hex4(f.f_flags) << '\n'
         << '\n';
     const CoffOptionalHeader &o = m_optionalHeader;
-    const std::string device =
-        m_deviceFound ? std::string(reinterpret_cast<const char *>(&m_device[1]), m_device[0])
-                      : std::string("Unknown Device");
+    const std::string device = m_deviceFound ? m_device.name() : std::string("Unknown Device");
     Out << "Optional Header:\n"
         << "magic=" << o.magic << '\n'
         << "vstamp=" << o.vstamp << '\n'

@@ -15,10 +15,9 @@
 #include "common/coff/coff_error.h"
 #include "common/coff/coff_format.h"
 #include "common/coff/coff_input.h"
+#include "common/devicerecord.h"
 
 namespace qvx {
-
-inline constexpr std::size_t kCoffDeviceRecordSize = 4096;
 
 class TCoffBase {
 public:
@@ -43,7 +42,8 @@ public:
     // Open, reading Source in place of the file system; FileName is what messages call it.
     FileOffset OpenSource(const std::string &FileName, std::shared_ptr<const ByteSource> Source);
 
-    // Finds the device record whose device number is proc_type.
+    // Copies the first device record (of the compiler ids 0, 1, 3, 4 and 6) whose device
+    // number is proc_type; DeviceFound() says whether there was one.
     void LookupDevice();
     bool IsLoaded() const { return m_loaded; }
     static bool IsLoaded(const TCoffBase *Coff) { return Coff && Coff->m_loaded; }
@@ -52,7 +52,7 @@ public:
     FileOffset FileSize() const { return m_fileSize; }
     const CoffFileHeader &FileHeader() const { return m_fileHeader; }
     const CoffOptionalHeader &OptionalHeader() const { return m_optionalHeader; }
-    const std::array<std::uint8_t, kCoffDeviceRecordSize> &Device() const { return m_device; }
+    const DeviceRecord &Device() const { return m_device; }
     bool DeviceFound() const { return m_deviceFound; }
 
 protected:
@@ -65,7 +65,7 @@ private:
     bool m_loaded = false;
     CoffFileHeader m_fileHeader;
     CoffOptionalHeader m_optionalHeader;
-    std::array<std::uint8_t, kCoffDeviceRecordSize> m_device{};
+    DeviceRecord m_device;
     bool m_deviceFound = false;
 
     std::shared_ptr<const ByteSource> m_givenSource; // for OpenSource
