@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -560,6 +561,45 @@ TEST(CoffReader, FailedOpenLeavesNothingLoaded)
     std::ostringstream dump;
     coff.Dump(dump);
     EXPECT_EQ(dump.str(), "");
+}
+
+// Damaged copies of the sample, bytes and 32-bit words overwritten at random places: each one
+// loads or raises TCoffError, and never reads outside what it was given (the sanitizer build
+// checks that).
+TEST(CoffReader, RandomDamageGivesLoadsOrCoffErrorsOnly)
+{
+    const std::vector<std::uint8_t> sample = sampleWriter().build().bytes;
+    std::mt19937 random(20240611);
+    int failures = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::uint8_t> bytes = sample;
+        const int changes = 1 + static_cast<int>(random() % 3);
+        for (int c = 0; c < changes; ++c) {
+            const std::size_t at = random() % (bytes.size() - 3);
+            if (random() % 2)
+                bytes[at] = static_cast<std::uint8_t>(random());
+            else
+                patch32(bytes, at, random() % 4 ? static_cast<std::uint32_t>(random()) : 0xFFFFFFFFu);
+        }
+        if (random() % 4 == 0)
+            bytes.resize(random() % bytes.size());
+        TCoff coff;
+        try {
+            openBytes(coff, bytes);
+            std::size_t raw = 0;
+            for (std::size_t s = 0; s < coff.SectionCount(); ++s)
+                if (const auto &data = coff.Section(static_cast<std::ptrdiff_t>(s)).rawData)
+                    raw += data->size();
+            if (raw < 4096) { // a forged size of up to 16 MiB loads; its dump is no test
+                std::ostringstream dump;
+                coff.Dump(dump);
+            }
+        } catch (const TCoffError &) {
+            ++failures;
+            EXPECT_FALSE(coff.IsLoaded());
+        }
+    }
+    EXPECT_GT(failures, 100);
 }
 
 class CoffFiles : public ScratchTest {};
