@@ -96,40 +96,49 @@ bool anyDerivedArray(std::uint16_t type)
     return false;
 }
 
+// What the auxiliary-kind rules look at.
+struct Facts {
+    std::uint8_t sclass;
+    std::uint16_t type;
+    std::string_view name;
+
+    bool classIs(std::initializer_list<std::uint8_t> classes) const
+    {
+        return std::find(classes.begin(), classes.end(), sclass) != classes.end();
+    }
+    bool basicIs(std::initializer_list<unsigned> types) const
+    {
+        return std::find(types.begin(), types.end(), basicType(type)) != types.end();
+    }
+};
+
 struct AuxRule {
     CoffEntryKind kind;
-    bool (*fits)(const CoffSymbolEntry &symbol, std::string_view name);
+    bool (*fits)(const Facts &symbol);
 };
 
 // Tested in this order; the first that fits gives the kind.
 constexpr AuxRule kAuxRules[] = {
-    {CoffEntryKind::File, [](const CoffSymbolEntry &s, std::string_view) { return s.n_sclass() == C_FILE; }},
-    {CoffEntryKind::Eos, [](const CoffSymbolEntry &s, std::string_view) { return s.n_sclass() == C_EOS; }},
-    {CoffEntryKind::Field, [](const CoffSymbolEntry &s, std::string_view) { return s.n_sclass() == C_FIELD; }},
-    {CoffEntryKind::Arr, [](const CoffSymbolEntry &s, std::string_view) { return anyDerivedArray(s.n_type()); }},
-    {CoffEntryKind::Fcn, [](const CoffSymbolEntry &s, std::string_view) { return derivedType(s.n_type(), 0) == DT_FCN; }},
-    {CoffEntryKind::Bobf, [](const CoffSymbolEntry &, std::string_view n) { return n == ".bf" || n == ".bb"; }},
-    {CoffEntryKind::Eobf, [](const CoffSymbolEntry &, std::string_view n) { return n == ".ef" || n == ".eb"; }},
-    {CoffEntryKind::Tag, [](const CoffSymbolEntry &s, std::string_view) {
-         return s.n_sclass() == C_STRTAG || s.n_sclass() == C_UNTAG || s.n_sclass() == C_ENTAG;
-     }},
-    {CoffEntryKind::Var, [](const CoffSymbolEntry &s, std::string_view) {
-         const unsigned t = basicType(s.n_type());
-         return t == 8 || t == 9 || t == 10;
-     }},
-    {CoffEntryKind::Scn, [](const CoffSymbolEntry &s, std::string_view) { return s.n_sclass() == C_SECTION; }},
-    {CoffEntryKind::FixedPt, [](const CoffSymbolEntry &s, std::string_view) {
-         const unsigned t = basicType(s.n_type());
-         return t == 2 || t == 3 || t == 4;
-     }},
+    {CoffEntryKind::File, [](const Facts &s) { return s.classIs({C_FILE}); }},
+    {CoffEntryKind::Eos, [](const Facts &s) { return s.classIs({C_EOS}); }},
+    {CoffEntryKind::Field, [](const Facts &s) { return s.classIs({C_FIELD}); }},
+    {CoffEntryKind::Arr, [](const Facts &s) { return anyDerivedArray(s.type); }},
+    {CoffEntryKind::Fcn, [](const Facts &s) { return derivedType(s.type, 0) == DT_FCN; }},
+    {CoffEntryKind::Bobf, [](const Facts &s) { return s.name == ".bf" || s.name == ".bb"; }},
+    {CoffEntryKind::Eobf, [](const Facts &s) { return s.name == ".ef" || s.name == ".eb"; }},
+    {CoffEntryKind::Tag, [](const Facts &s) { return s.classIs({C_STRTAG, C_UNTAG, C_ENTAG}); }},
+    {CoffEntryKind::Var, [](const Facts &s) { return s.basicIs({8, 9, 10}); }},
+    {CoffEntryKind::Scn, [](const Facts &s) { return s.classIs({C_SECTION}); }},
+    {CoffEntryKind::FixedPt, [](const Facts &s) { return s.basicIs({2, 3, 4}); }},
 };
 
 } // namespace
 
 CoffEntryKind firstAuxKind(const CoffSymbolEntry &symbol, std::string_view name)
 {
+    const Facts facts{symbol.n_sclass(), symbol.n_type(), name};
     for (const AuxRule &rule : kAuxRules)
-        if (rule.fits(symbol, name))
+        if (rule.fits(facts))
             return rule.kind;
     return CoffEntryKind::Error;
 }

@@ -148,12 +148,12 @@ CodImage CodWriter::build() const
         const std::size_t dir = blockAt(placed.block);
 
         placed.codePages.assign(kCodePages, 0);
-        for (std::size_t page = 0; page < kCodePages && page * kCodBlockSize < d.rom.size(); ++page) {
+        for (std::size_t page = 0; page < kCodePages && page * kCodBlockSize < d.rom.size();
+             ++page) {
             placed.codePages[page] = claim();
             const std::size_t from = page * kCodBlockSize;
             const std::size_t count = std::min(kCodBlockSize, d.rom.size() - from);
-            out.putBytes(blockAt(placed.codePages[page]),
-                         std::span(d.rom).subspan(from, count));
+            out.putBytes(blockAt(placed.codePages[page]), std::span(d.rom).subspan(from, count));
             out.put16(dir + 2 * page, placed.codePages[page]);
         }
         if (!d.rom.empty()) {
@@ -180,7 +180,8 @@ CodImage CodWriter::build() const
                     placed.lastLine = claim();
                 if (i == 0)
                     placed.firstLine = placed.lastLine;
-                const std::size_t at = blockAt(placed.lastLine) + kLineRecordSize * (i % kLinesPerBlock);
+                const std::size_t at =
+                    blockAt(placed.lastLine) + kLineRecordSize * (i % kLinesPerBlock);
                 out.put8(at, records[i].file);
                 out.put8(at + 1, records[i].flags);
                 out.put16(at + 2, records[i].line);

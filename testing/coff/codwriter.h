@@ -68,7 +68,8 @@ CodMessage codHeader(std::string_view text); // "QVX Inc. " + version digit + ..
 CodMessage codHeader(char version, const std::uint8_t (&settings)[5], std::uint32_t ioA,
                      std::uint32_t ioB);
 CodMessage codFileName(std::uint8_t file, std::string_view name);
-CodMessage codScopes(std::uint8_t file, const std::vector<std::pair<std::uint16_t, std::uint16_t>> &pairs);
+CodMessage codScopes(std::uint8_t file,
+                     const std::vector<std::pair<std::uint16_t, std::uint16_t>> &pairs);
 CodMessage codSymbols(std::uint8_t low, const std::vector<WatchSymbolBytes> &entries);
 CodMessage codDefine(std::uint8_t low, std::string_view line);
 CodMessage codFunctions8(const std::vector<CodFunction> &entries);
@@ -90,7 +91,7 @@ struct CodDirectorySpec {
     std::string compilerVersion = "1.0";
     std::string compiler = "QVX C";
     std::string notice;
-    std::string processor; // up to 8 characters
+    std::string processor;              // up to 8 characters
     std::vector<std::string> fileNames; // the source file name table, 64 bytes each
     std::vector<std::uint8_t> rom;      // code bytes from byte address 0 of the window
 };

@@ -14,13 +14,11 @@ namespace qvx::test::demo {
 namespace {
 
 // COFF basic types and storage classes the demo uses.
-enum : unsigned { T_VOID = 1, T_CHAR = 2, T_SHORT = 3, T_LONG = 5, T_FLOAT = 6, T_STRUCT = 8,
-                  T_UNION = 9, T_ENUM = 10, T_MOE = 11, T_UCHAR = 12, T_USHORT = 13,
-                  T_ULONG = 15 };
-enum : std::uint8_t { C_AUTO = 1, C_EXT = 2, C_STAT = 3, C_MOS = 8, C_ARG = 9, C_STRTAG = 10,
-                      C_MOU = 11, C_UNTAG = 12, C_ENTAG = 15, C_MOE = 16, C_FIELD = 18,
-                      C_BLOCK = 100, C_FCN = 101, C_EOS = 102, C_FILE = 103,
-                      C_SECTION = 109 };
+constexpr unsigned T_VOID = 1, T_CHAR = 2, T_SHORT = 3, T_LONG = 5, T_FLOAT = 6, T_STRUCT = 8,
+                   T_UNION = 9, T_ENUM = 10, T_MOE = 11, T_UCHAR = 12, T_USHORT = 13, T_ULONG = 15;
+constexpr std::uint8_t C_AUTO = 1, C_EXT = 2, C_STAT = 3, C_MOS = 8, C_ARG = 9, C_STRTAG = 10,
+                       C_MOU = 11, C_UNTAG = 12, C_ENTAG = 15, C_MOE = 16, C_FIELD = 18,
+                       C_BLOCK = 100, C_FCN = 101, C_EOS = 102, C_FILE = 103, C_SECTION = 109;
 constexpr unsigned DT_PTR = 1, DT_FCN = 2, DT_ARY = 3;
 constexpr std::int16_t kDebug = -2, kCodeSection = 1, kDataSection = 2;
 constexpr std::uint32_t kCodeBytes = 2 * kCode.size();
@@ -54,7 +52,7 @@ struct Walk {
     std::vector<std::string> listText;
     std::uint8_t leading = 0;
     std::vector<CodLineRecord> codLines;
-    std::vector<LineAddress> lines;                                  // with code, list order
+    std::vector<LineAddress> lines;                                 // with code, list order
     std::vector<std::pair<std::uint32_t, std::uint32_t>> listLines; // (list line, address)
 };
 
@@ -79,7 +77,8 @@ Walk walkListing()
         case Row::Source:
             for (std::uint16_t l = row.first; l <= row.last; ++l) {
                 const bool code = l == row.last && codeFollows;
-                walk.listText.push_back(".................... " + std::string(lineText(row.file, l)));
+                walk.listText.push_back(".................... " +
+                                        std::string(lineText(row.file, l)));
                 ++listNo;
                 walk.codLines.push_back(
                     {row.file, static_cast<std::uint8_t>(kCodSourceLine | (code ? 0 : kCodNoCode)),
@@ -248,15 +247,17 @@ std::vector<std::uint8_t> demoCof()
 
     std::vector<CoffLineSpec> lines;
     for (const LineAddress &l : walk.lines)
-        lines.push_back({fileSymbol(l.file), l.line, l.address, 1,
-                         functionAt(l.address)->coffSymbol});
+        lines.push_back(
+            {fileSymbol(l.file), l.line, l.address, 1, functionAt(l.address)->coffSymbol});
     std::sort(lines.begin(), lines.end(),
               [](const CoffLineSpec &a, const CoffLineSpec &b) { return a.paddr < b.paddr; });
 
     auto add = [&](CoffSymbolSpec spec) { return w.addSymbol(std::move(spec)); };
-    expectIndex(add(coffSymbol(".file", 0, kDebug, 0, C_FILE, {auxFile(w.addString(kSourceNames[0]), 0)})),
-                kCoffFileMain, ".file");
-    expectIndex(add(coffSymbol(".code", 0, kCodeSection, 0, C_SECTION, {auxScn(kCodeBytes, 2, static_cast<std::uint16_t>(lines.size()))})),
+    expectIndex(
+        add(coffSymbol(".file", 0, kDebug, 0, C_FILE, {auxFile(w.addString(kSourceNames[0]), 0)})),
+        kCoffFileMain, ".file");
+    expectIndex(add(coffSymbol(".code", 0, kCodeSection, 0, C_SECTION,
+                               {auxScn(kCodeBytes, 2, static_cast<std::uint16_t>(lines.size()))})),
                 kCoffCode, ".code");
     add(coffSymbol(".udata", 0x20, kDataSection, 0, C_SECTION, {auxScn(kRamBytes, 0, 0)}));
 
@@ -314,8 +315,8 @@ std::vector<std::uint8_t> demoCof()
                         local("calls", 0x49, C_STAT);
                         local("sum", 0x4A, C_AUTO);
                     });
-    addCoffFunction(w, isr, coffType(T_VOID, {DT_FCN}), firstLineEntryOf(lines, isr.coffSymbol),
-                    43, 45, main.coffSymbol, [] {});
+    addCoffFunction(w, isr, coffType(T_VOID, {DT_FCN}), firstLineEntryOf(lines, isr.coffSymbol), 43,
+                    45, main.coffSymbol, [] {});
     addCoffFunction(w, main, coffType(T_VOID, {DT_FCN}), firstLineEntryOf(lines, main.coffSymbol),
                     48, 56, mul.coffSymbol, [&] {
                         local("i", 0x4B, C_AUTO);
@@ -323,10 +324,11 @@ std::vector<std::uint8_t> demoCof()
                         add(coffSymbol(".eb", 0x39, kCodeSection, 0, C_BLOCK, {auxEobf(52)}));
                     });
     addCoffFunction(w, mul, coffType(T_UCHAR, {DT_FCN}), SIZE_MAX, 0, 0, kCoffFileUtil, [] {});
-    expectIndex(add(coffSymbol(".file", 0, kDebug, 0, C_FILE, {auxFile(w.addString(kSourceNames[1]), 0)})),
-                kCoffFileUtil, ".file util.c");
-    addCoffFunction(w, scale, coffType(T_SHORT, {DT_FCN}), firstLineEntryOf(lines, scale.coffSymbol),
-                    2, 6, kCoffMarkers, [&] {
+    expectIndex(
+        add(coffSymbol(".file", 0, kDebug, 0, C_FILE, {auxFile(w.addString(kSourceNames[1]), 0)})),
+        kCoffFileUtil, ".file util.c");
+    addCoffFunction(w, scale, coffType(T_SHORT, {DT_FCN}),
+                    firstLineEntryOf(lines, scale.coffSymbol), 2, 6, kCoffMarkers, [&] {
                         local("value", 0x4C, C_ARG);
                         local("twice", 0x4E, C_AUTO);
                     });

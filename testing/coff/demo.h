@@ -6,6 +6,16 @@
 //
 // Code addresses are word addresses (the PIC16 program counter); COFF raw data and the HEX
 // file hold each word low byte first at byte address 2 * word. Variables lie in 0x20-0x7F.
+//
+// demo.cof: sections .code (the program, 16 line numbers, 2 relocations at byte addresses)
+// and .udata (0x20-0x4F, no file data); the symbols of kCoffSymbol below; the markers
+// (pointer 16 bits, case-sensitive, short 1, int 8, long 16); the extension with one list line
+// per code word and the five function entries; the embedded table of kSymbols where the
+// reader stops. demo.cod: one directory with the line records of kListing, the long-symbol
+// names of kSymbols, the source file names, the code, and the maker's records in this order,
+// each in a debug-message block of its own: header, file names 0x0100-0x0101, scopes
+// 0x0200-0x0201, symbols 0x0300-0x0302 (13 a record), #defines 0x0400-0x0401, function
+// entries 0x0500 (8 bytes: f, main) and 0x0501 (12 bytes: isr, @MUL88, scale).
 #pragma once
 
 #include <array>

@@ -25,8 +25,8 @@ TEST_F(CoffDump, OfTheDemoFileMatchesTheGoldenText)
     openBytes(coff, demo::demoCof(), "demo.cof");
     std::ostringstream dump;
     coff.Dump(dump);
-    const std::string golden = readFile(std::filesystem::path(QVX_TEST_SOURCE_DIR) / "golden" /
-                                        "demo.cof.txt");
+    const std::string golden =
+        readFile(std::filesystem::path(QVX_TEST_SOURCE_DIR) / "golden" / "demo.cof.txt");
     EXPECT_EQ(dump.str(), golden);
 }
 
@@ -57,7 +57,8 @@ TEST(CoffDumpExtra, IsCalledForCodeSectionsWithTheirRawData)
     EXPECT_EQ(coff.calls[0].address, 0x10u);
     EXPECT_EQ(coff.calls[0].size, 6u);
     EXPECT_EQ(coff.calls[0].data, *coff.Section(0).rawData);
-    EXPECT_NE(dump.str().find("Raw Data:\n0530a000 0800\n\n[extra]\n\n"), std::string::npos) << dump.str();
+    EXPECT_NE(dump.str().find("Raw Data:\n0530a000 0800\n\n[extra]\n\n"), std::string::npos)
+        << dump.str();
 }
 
 TEST(CoffDumpExtra, BaseDumpEndsAfterTheOptionalHeader)

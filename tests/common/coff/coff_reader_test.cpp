@@ -206,8 +206,8 @@ TEST(CoffReader, StringTableIsSplitByOffsetAndSearchedByBisection)
     EXPECT_EQ(texts.front().first, 4u);
     for (const auto &[offset, text] : texts) {
         EXPECT_EQ(coff.StringAt(offset), text);
-        EXPECT_EQ(coff.StringAt(offset + 1), "Wrong reference to symbol table:" +
-                                                 std::to_string(offset + 1));
+        EXPECT_EQ(coff.StringAt(offset + 1),
+                  "Wrong reference to symbol table:" + std::to_string(offset + 1));
     }
     EXPECT_EQ(coff.StringAt(0), "Wrong reference to symbol table:0");
 }
@@ -327,8 +327,10 @@ TEST_P(ExtensionFlags, SkipTheTablesTheyMark)
     EXPECT_EQ(ext.ListFileName(), GetParam().flags & 1 ? "" : "sample.lst");
 }
 
-const ExtensionFlagsRow kExtensionFlagsRows[] = {
-    {"Neither", 0, 2, 2}, {"NoListLines", 1, 0, 2}, {"NoFunctions", 2, 2, 0}, {"NoTables", 3, 0, 0}};
+const ExtensionFlagsRow kExtensionFlagsRows[] = {{"Neither", 0, 2, 2},
+                                                 {"NoListLines", 1, 0, 2},
+                                                 {"NoFunctions", 2, 2, 0},
+                                                 {"NoTables", 3, 0, 0}};
 INSTANTIATE_TEST_SUITE_P(Rows, ExtensionFlags, ::testing::ValuesIn(kExtensionFlagsRows),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -362,7 +364,8 @@ const CutRow kCutRows[] = {
      " could not read raw data."},
     {"InLineNumbers", [](const CoffLayout &l) -> std::uint64_t { return l.sections[0].lines + 17; },
      " could not read line numbers."},
-    {"InRelocations", [](const CoffLayout &l) -> std::uint64_t { return l.sections[0].relocs + 11; },
+    {"InRelocations",
+     [](const CoffLayout &l) -> std::uint64_t { return l.sections[0].relocs + 11; },
      " could not read relocation entries."},
     {"InExtensionHeader", [](const CoffLayout &l) -> std::uint64_t { return l.extHeader + 25; },
      " couldn't read QVX Extended file header."},
@@ -409,18 +412,20 @@ const ForgedRow kForgedRows[] = {
      " could not read section headers."},
     {"SectionSize", [](const CoffLayout &l) -> std::size_t { return l.sections[0].header + 16; }, 4,
      0xFFFFFFFF, " could not read raw data."},
-    {"SectionDataPointer", [](const CoffLayout &l) -> std::size_t { return l.sections[0].header + 20; },
-     4, 0xFFFFFFFE, " could not read raw data."},
+    {"SectionDataPointer",
+     [](const CoffLayout &l) -> std::size_t { return l.sections[0].header + 20; }, 4, 0xFFFFFFFE,
+     " could not read raw data."},
     {"UnbackedSectionOver16MiB",
      [](const CoffLayout &l) -> std::size_t { return l.sections[1].header + 16; }, 4,
      16 * 1024 * 1024 + 1, " could not read raw data."},
     {"LineCount", [](const CoffLayout &l) -> std::size_t { return l.sections[0].header + 34; }, 2,
      0xFFFF, " could not read line numbers."},
-    {"RelocationCount", [](const CoffLayout &l) -> std::size_t { return l.sections[0].header + 32; },
-     2, 0xFFFF, " could not read relocation entries."},
+    {"RelocationCount",
+     [](const CoffLayout &l) -> std::size_t { return l.sections[0].header + 32; }, 2, 0xFFFF,
+     " could not read relocation entries."},
     {"ExtensionHeaderOffset",
-     [](const CoffLayout &l) -> std::size_t { return l.symbolOffset(kSampleExtMarker) + 8; }, 4, 0x7FFFFFF0,
-     " couldn't read QVX Extended file header."},
+     [](const CoffLayout &l) -> std::size_t { return l.symbolOffset(kSampleExtMarker) + 8; }, 4,
+     0x7FFFFFF0, " couldn't read QVX Extended file header."},
     {"ExtensionMagic", [](const CoffLayout &l) -> std::size_t { return l.extHeader; }, 2, 0x9178,
      " doesn't appear to be a valid QVX Extended COFF."},
     {"ListLineCount", [](const CoffLayout &l) -> std::size_t { return l.extHeader + 10; }, 4,
@@ -579,7 +584,8 @@ TEST(CoffReader, RandomDamageGivesLoadsOrCoffErrorsOnly)
             if (random() % 2)
                 bytes[at] = static_cast<std::uint8_t>(random());
             else
-                patch32(bytes, at, random() % 4 ? static_cast<std::uint32_t>(random()) : 0xFFFFFFFFu);
+                patch32(bytes, at,
+                        random() % 4 ? static_cast<std::uint32_t>(random()) : 0xFFFFFFFFu);
         }
         if (random() % 4 == 0)
             bytes.resize(random() % bytes.size());

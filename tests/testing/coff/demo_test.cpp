@@ -240,13 +240,16 @@ TEST_F(DemoFiles, GpvcListsTheDemoCodAsTheWriterWasGivenIt)
     // Each record of the maker's has a block of its own, so gpvc finds every one (and,
     // inside binary data, some of its own making): its address is the record type.
     const std::vector<std::pair<unsigned, std::string>> records = {
-        {0x0001, "QVX Inc. 2"}, {0x0100, "main.c"}, {0x0101, "util.c"}, {0x0200, ""},
-        {0x0201, ""},          {0x0300, ""},       {0x0301, ""},       {0x0302, ""},
-        {0x0400, "LIMIT 10"},  {0x0401, "SQR(x) ((x)*(x))"},           {0x0500, ""},
-        {0x0501, ""}};
+        {0x0001, "QVX Inc. 2"}, {0x0100, "main.c"},
+        {0x0101, "util.c"},     {0x0200, ""},
+        {0x0201, ""},           {0x0300, ""},
+        {0x0301, ""},           {0x0302, ""},
+        {0x0400, "LIMIT 10"},   {0x0401, "SQR(x) ((x)*(x))"},
+        {0x0500, ""},           {0x0501, ""}};
     std::size_t found = 0;
     for (const GpvcListing::Message &m : listing.messages)
-        if (found < records.size() && m.command == 'C' && (m.address & 0xFFFF) == records[found].first) {
+        if (found < records.size() && m.command == 'C' &&
+            (m.address & 0xFFFF) == records[found].first) {
             EXPECT_NE(m.text.find(records[found].second), std::string::npos) << m.text;
             ++found;
         }
@@ -281,8 +284,8 @@ TEST(CodWriterChain, GpvcFollowsTheDirectoryChain)
     EXPECT_EQ(listing.directories[1].next, 0u);
     EXPECT_EQ(image.directories[1].lastLine - image.directories[1].firstLine, 2);
 
-    std::vector<GpvcListing::Line> lines = asGpvcLists({{0, 2, 0}, {5, 0x10, 0x80}, {5, 0x11, 0},
-                                                        {7, 0, 0x82}});
+    std::vector<GpvcListing::Line> lines =
+        asGpvcLists({{0, 2, 0}, {5, 0x10, 0x80}, {5, 0x11, 0}, {7, 0, 0x82}});
     std::vector<GpvcListing::Line> secondLines = {{0, 0, 0}, {9, 0x0200, 0x80}};
     for (unsigned i = 0; i < 200; ++i)
         secondLines.push_back({10, 0x0300 + i, 0});
@@ -303,9 +306,9 @@ TEST(CodWriterMessages, PacksRecordsIntoBlocksAndEndsEachWithAZeroByte)
     ASSERT_EQ(placed.lastMessage - placed.firstMessage, 1);
     const std::size_t first = placed.firstMessage * kCodBlockSize;
     const std::size_t second = placed.lastMessage * kCodBlockSize;
-    EXPECT_EQ(image.bytes[first + 19 * 26], 0);        // the first block ends here
-    EXPECT_EQ(image.bytes[second], 0x01);              // record 20 opens the next one
-    EXPECT_EQ(image.bytes[second + 2], 0x04);          // type, big-endian
+    EXPECT_EQ(image.bytes[first + 19 * 26], 0); // the first block ends here
+    EXPECT_EQ(image.bytes[second], 0x01);       // record 20 opens the next one
+    EXPECT_EQ(image.bytes[second + 2], 0x04);   // type, big-endian
     EXPECT_EQ(image.bytes[second + 3], 19);
     EXPECT_EQ(image.bytes[second + 4], 'C');
     EXPECT_EQ(image.bytes[second + 5], 20);
