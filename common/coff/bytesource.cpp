@@ -13,7 +13,8 @@ namespace qvx {
 
 FileByteSource::FileByteSource(const std::string &fileName) : m_fileName(fileName)
 {
-    m_fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO given as a debug file must not hang the caller.
+    m_fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0)
         throw InOutError::fromErrno(fileName);
     struct stat status {};

@@ -1,5 +1,7 @@
 #include "common/coff/coff_dump_base.h"
 
+#include <stdexcept>
+
 #include "common/coff/dumptext.h"
 #include "common/zk_chipr.h"
 #include "common/zk_dirs.h"
@@ -57,6 +59,8 @@ FileOffset TCoffBase::Open(const std::string &FileName)
 
 CoffInput &TCoffBase::Input()
 {
+    if (!m_input)
+        throw std::logic_error("TCoffBase: headers are read only inside Open");
     return *m_input;
 }
 

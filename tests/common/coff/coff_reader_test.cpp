@@ -4,6 +4,8 @@
 #include <random>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "coffsupport.h"
@@ -640,6 +642,19 @@ TEST_F(CoffFiles, FileSystemFailuresRaiseTheIoErrorWithItsNumber)
             EXPECT_EQ(error.fileName(), row.name);
         }
         EXPECT_FALSE(coff.IsLoaded());
+    }
+}
+
+TEST_F(CoffFiles, AFifoNamedAsTheFileFailsWithoutWaitingForAWriter)
+{
+    const std::string name = (scratch / "pipe.cof").string();
+    ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+    TCoff coff;
+    try {
+        coff.Open(name);
+        FAIL() << "opened a FIFO";
+    } catch (const TCoffError &error) {
+        EXPECT_EQ(std::string(error.what()), "Coff file '" + name + "' couldn't read file header.");
     }
 }
 
