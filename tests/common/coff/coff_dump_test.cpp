@@ -61,13 +61,16 @@ TEST(CoffDumpExtra, IsCalledForCodeSectionsWithTheirRawData)
         << dump.str();
 }
 
-TEST(CoffDumpExtra, BaseDumpEndsAfterTheOptionalHeader)
+TEST_F(CoffDump, BaseDumpEndsAfterTheOptionalHeaderNamingAnUnknownDevice)
 {
+    DeviceFolder folder(scratch.path(), ""); // a database without records
     TCoff coff;
     openBytes(coff, sampleWriter().build().bytes);
     std::ostringstream dump;
     coff.TCoffBase::Dump(dump);
-    EXPECT_TRUE(dump.str().ends_with("ram_width_bits=8\n\n")) << dump.str();
+    EXPECT_TRUE(dump.str().ends_with("proc_type=0x0000877a [Unknown Device]\nrom_width_bits=14\n"
+                                     "ram_width_bits=8\n\n"))
+        << dump.str();
     EXPECT_TRUE(dump.str().starts_with("CoffFile (x.cof):\n\nFile Header:\nf_magic=4660\n"))
         << dump.str();
 }
