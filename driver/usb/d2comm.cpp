@@ -70,31 +70,31 @@ bool TD2Comm::openDevice()
     return FOpen;
 }
 
-bool TD2Comm::OpenByIndex(std::int32_t index)
+bool TD2Comm::openBy(std::uint8_t mode, std::int32_t index, const std::string &key)
 {
-    FOpenMode = kByIndex;
-    FDeviceIndex = index;
+    FOpenMode = mode;
+    if (mode == kByIndex)
+        FDeviceIndex = index;
+    else
+        FOpenKey = key;
     if (openDevice())
         RestoreSettings();
     return FOpen;
+}
+
+bool TD2Comm::OpenByIndex(std::int32_t index)
+{
+    return openBy(kByIndex, index, {});
 }
 
 bool TD2Comm::OpenBySerial(const std::string &serialNumber)
 {
-    FOpenMode = kBySerial;
-    FOpenKey = serialNumber;
-    if (openDevice())
-        RestoreSettings();
-    return FOpen;
+    return openBy(kBySerial, 0, serialNumber);
 }
 
 bool TD2Comm::OpenByDescription(const std::string &description)
 {
-    FOpenMode = kByDescription;
-    FOpenKey = description;
-    if (openDevice())
-        RestoreSettings();
-    return FOpen;
+    return openBy(kByDescription, 0, description);
 }
 
 bool TD2Comm::Reopen()
@@ -160,52 +160,36 @@ bool TD2Comm::StatusOk()
     return CheckStatus(D2xx().FT_GetStatus(FHandle, &received, &transmit, &events));
 }
 
+template <class Value, class Setter>
+void TD2Comm::resend(Value &remembered, Value unset, Setter setter)
+{
+    const Value value = remembered;
+    remembered = unset;
+    (this->*setter)(value);
+}
+
 void TD2Comm::RestoreSettings()
 {
     if (!FOpen)
         return;
     CheckConnection();
     // Each setting is first marked unset so that its setter does not skip it as unchanged.
-    const bool breakOn = FBreak;
-    FBreak = !breakOn;
-    SetBreak(breakOn);
+    resend(FBreak, !FBreak, &TD2Comm::SetBreak);
     // A rate forgotten by Close is the one to send again, never the unset marker.
-    const std::int32_t baud = FBaudRate != kUnsetInteger ? FBaudRate : m_closedBaudRate;
-    FBaudRate = kUnsetInteger;
-    SetBaudRate(baud);
-    const std::uint16_t divisor = FDivisor;
-    FDivisor = kUnsetWord;
-    SetDivisor(divisor);
-    const std::uint8_t parity = FParity;
-    FParity = kUnsetByte;
-    SetParity(parity);
-    const std::uint8_t stopBits = FStopBits;
-    FStopBits = kUnsetByte;
-    SetStopBits(stopBits);
-    const std::uint8_t wordLength = FWordLength;
-    FWordLength = kUnsetByte;
-    SetWordLength(wordLength);
-    const std::uint8_t xon = FXon;
-    FXon = kUnsetByte;
-    SetXon(xon);
-    const std::uint8_t xoff = FXoff;
-    FXoff = kUnsetByte;
-    SetXoff(xoff);
-    const std::uint16_t flowMode = FFlowControl;
-    FFlowControl = kUnsetWord;
-    SetFlowMode(flowMode);
-    const bool dtr = FDtr;
-    FDtr = !dtr;
-    SetDtr(dtr);
-    const bool rts = FRts;
-    FRts = !rts;
-    SetRts(rts);
-    const std::int32_t readTimeout = FReadTimeout;
-    FReadTimeout = kUnsetInteger;
-    SetReadTimeout(readTimeout);
-    const std::int32_t writeTimeout = FWriteTimeout;
-    FWriteTimeout = kUnsetInteger;
-    SetWriteTimeout(writeTimeout);
+    if (FBaudRate == kUnsetInteger)
+        FBaudRate = m_closedBaudRate;
+    resend(FBaudRate, kUnsetInteger, &TD2Comm::SetBaudRate);
+    resend(FDivisor, kUnsetWord, &TD2Comm::SetDivisor);
+    resend(FParity, kUnsetByte, &TD2Comm::SetParity);
+    resend(FStopBits, kUnsetByte, &TD2Comm::SetStopBits);
+    resend(FWordLength, kUnsetByte, &TD2Comm::SetWordLength);
+    resend(FXon, kUnsetByte, &TD2Comm::SetXon);
+    resend(FXoff, kUnsetByte, &TD2Comm::SetXoff);
+    resend(FFlowControl, kUnsetWord, &TD2Comm::SetFlowMode);
+    resend(FDtr, !FDtr, &TD2Comm::SetDtr);
+    resend(FRts, !FRts, &TD2Comm::SetRts);
+    resend(FReadTimeout, kUnsetInteger, &TD2Comm::SetReadTimeout);
+    resend(FWriteTimeout, kUnsetInteger, &TD2Comm::SetWriteTimeout);
 }
 
 std::uint32_t TD2Comm::QueueStatus()

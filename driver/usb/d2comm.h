@@ -56,13 +56,19 @@ public:
 private:
     enum OpenMode : std::uint8_t { kByIndex = 0, kBySerial = 1, kByDescription = 2 };
 
+    // Records the way of opening and its key, opens and restores.
+    bool openBy(std::uint8_t mode, std::int32_t index, const std::string &key);
     // Opens the way FOpenMode and the key say, without restoring; closes an open device first.
     bool openDevice();
     void CheckConnection();
     // Probes, then whether FT_GetStatus succeeds; false when closed.
     bool StatusOk();
     bool CheckStatus(D2xxStatus status);
+    // Sends every remembered setting again, in its fixed order.
     void RestoreSettings();
+    // One step of it: remembered becomes unset, then setter gets the old value.
+    template <class Value, class Setter>
+    void resend(Value &remembered, Value unset, Setter setter);
 
     void FillBuffer();
     std::uint32_t QueueStatus();

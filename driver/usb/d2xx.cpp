@@ -18,7 +18,7 @@ std::string libraryFile()
 } // namespace
 
 template <class Function>
-void D2xxBinding::bindEntry(Function &slot, const char *name)
+void D2xxBinding::BindD2xxEntry(Function &slot, const char *name)
 {
     slot = m_library->function<Function>(name);
     if (!slot)
@@ -34,32 +34,32 @@ void D2xxBinding::load()
     m_library = std::move(*library);
     m_allBound = true;
     D2xxEntries &e = m_entries;
-    bindEntry(e.FT_EE_Read, "FT_EE_Read");
-    bindEntry(e.FT_EE_Program, "FT_EE_Program");
-    bindEntry(e.FT_SetDivisor, "FT_SetDivisor");
-    bindEntry(e.FT_Open, "FT_Open");
-    bindEntry(e.FT_Close, "FT_Close");
-    bindEntry(e.FT_Read, "FT_Read");
-    bindEntry(e.FT_Write, "FT_Write");
-    bindEntry(e.FT_SetBaudRate, "FT_SetBaudRate");
-    bindEntry(e.FT_SetDataCharacteristics, "FT_SetDataCharacteristics");
-    bindEntry(e.FT_SetFlowControl, "FT_SetFlowControl");
-    bindEntry(e.FT_ResetDevice, "FT_ResetDevice");
-    bindEntry(e.FT_SetDtr, "FT_SetDtr");
-    bindEntry(e.FT_ClrDtr, "FT_ClrDtr");
-    bindEntry(e.FT_SetRts, "FT_SetRts");
-    bindEntry(e.FT_ClrRts, "FT_ClrRts");
-    bindEntry(e.FT_GetModemStatus, "FT_GetModemStatus");
-    bindEntry(e.FT_SetChars, "FT_SetChars");
-    bindEntry(e.FT_Purge, "FT_Purge");
-    bindEntry(e.FT_SetTimeouts, "FT_SetTimeouts");
-    bindEntry(e.FT_GetQueueStatus, "FT_GetQueueStatus");
-    bindEntry(e.FT_ListDevices, "FT_ListDevices");
-    bindEntry(e.FT_ListDevicesByIndex, "FT_ListDevices");
-    bindEntry(e.FT_OpenEx, "FT_OpenEx");
-    bindEntry(e.FT_SetBreakOff, "FT_SetBreakOff");
-    bindEntry(e.FT_SetBreakOn, "FT_SetBreakOn");
-    bindEntry(e.FT_GetStatus, "FT_GetStatus");
+    BindD2xxEntry(e.FT_EE_Read, "FT_EE_Read");
+    BindD2xxEntry(e.FT_EE_Program, "FT_EE_Program");
+    BindD2xxEntry(e.FT_SetDivisor, "FT_SetDivisor");
+    BindD2xxEntry(e.FT_Open, "FT_Open");
+    BindD2xxEntry(e.FT_Close, "FT_Close");
+    BindD2xxEntry(e.FT_Read, "FT_Read");
+    BindD2xxEntry(e.FT_Write, "FT_Write");
+    BindD2xxEntry(e.FT_SetBaudRate, "FT_SetBaudRate");
+    BindD2xxEntry(e.FT_SetDataCharacteristics, "FT_SetDataCharacteristics");
+    BindD2xxEntry(e.FT_SetFlowControl, "FT_SetFlowControl");
+    BindD2xxEntry(e.FT_ResetDevice, "FT_ResetDevice");
+    BindD2xxEntry(e.FT_SetDtr, "FT_SetDtr");
+    BindD2xxEntry(e.FT_ClrDtr, "FT_ClrDtr");
+    BindD2xxEntry(e.FT_SetRts, "FT_SetRts");
+    BindD2xxEntry(e.FT_ClrRts, "FT_ClrRts");
+    BindD2xxEntry(e.FT_GetModemStatus, "FT_GetModemStatus");
+    BindD2xxEntry(e.FT_SetChars, "FT_SetChars");
+    BindD2xxEntry(e.FT_Purge, "FT_Purge");
+    BindD2xxEntry(e.FT_SetTimeouts, "FT_SetTimeouts");
+    BindD2xxEntry(e.FT_GetQueueStatus, "FT_GetQueueStatus");
+    BindD2xxEntry(e.FT_ListDevices, "FT_ListDevices");
+    BindD2xxEntry(e.FT_ListDevicesByIndex, "FT_ListDevices");
+    BindD2xxEntry(e.FT_OpenEx, "FT_OpenEx");
+    BindD2xxEntry(e.FT_SetBreakOff, "FT_SetBreakOff");
+    BindD2xxEntry(e.FT_SetBreakOn, "FT_SetBreakOn");
+    BindD2xxEntry(e.FT_GetStatus, "FT_GetStatus");
 }
 
 void D2xxBinding::unload()

@@ -129,7 +129,7 @@ public:
 private:
     // BindD2xxEntry: the named entry into slot; a missing one clears the all-bound flag.
     template <class Function>
-    void bindEntry(Function &slot, const char *name);
+    void BindD2xxEntry(Function &slot, const char *name);
 
     std::optional<DynamicLibrary> m_library;
     bool m_allBound = false;

@@ -92,7 +92,8 @@ SimStatus openDevice(SimWorld &world, SimDevice *device, Handle *handle)
         return kInvalidParameter;
     if (!device)
         return kDeviceNotFound;
-    // Another program's handle, or one of ours: the device is taken.
+    // Own choice: a device held open, by another program or by us, refuses a second open
+    // with "device not opened".
     if (device->heldOpen || device->handle)
         return kDeviceNotOpened;
     *handle = world.open(*device);
@@ -104,10 +105,12 @@ SimStatus openDevice(SimWorld &world, SimDevice *device, Handle *handle)
 QVXSIM_EXPORT SimStatus FT_EE_Read(Handle handle, ProgramData *data)
 {
     return onDevice("FT_EE_Read", handle, "", [&](SimWorld &, SimDevice &device) -> SimStatus {
+        // Own choice: a block without the current layout's signature words is refused.
         if (!data || data->signature1 != 0x00000000 || data->signature2 != 0xFFFFFFFF)
             return kInvalidParameter;
         data->vendorId = device.vendorId;
         data->productId = device.productId;
+        // Own choice: every device's EEPROM names the same manufacturer.
         copyText(data->manufacturer, 32, "QVX");
         copyText(data->manufacturerId, 16, "QV");
         copyText(data->description, 64, device.eepromDescription);
@@ -142,6 +145,7 @@ QVXSIM_EXPORT SimStatus FT_OpenEx(void *key, Word flags, Handle *handle)
 {
     const std::string text = key ? static_cast<const char *>(key) : "";
     const char *form = flags == kBySerialNumber ? "serial" : flags == kByDescription ? "description" : "?";
+    // Own choice: the keys are the listing's serial number and description.
     return call("FT_OpenEx", '"' + text + "\"," + form, [&](SimWorld &world) -> SimStatus {
         if (!key || (flags != kBySerialNumber && flags != kByDescription))
             return kInvalidParameter;
@@ -155,6 +159,7 @@ QVXSIM_EXPORT SimStatus FT_OpenEx(void *key, Word flags, Handle *handle)
     });
 }
 
+// Own choice: closing the handle of a device that went away succeeds and frees it.
 QVXSIM_EXPORT SimStatus FT_Close(Handle handle)
 {
     return call("FT_Close", "", [&](SimWorld &world) {
@@ -162,6 +167,8 @@ QVXSIM_EXPORT SimStatus FT_Close(Handle handle)
     });
 }
 
+// Own choice: received bytes stay in the interface chip while no handle is open, and across a
+// close and a new open; only an unplug or a purge drops them.
 QVXSIM_EXPORT SimStatus FT_Read(Handle handle, void *buffer, Word count, Word *read)
 {
     return onDevice("FT_Read", handle, number(count), [&](SimWorld &, SimDevice &device) {
@@ -315,6 +322,7 @@ QVXSIM_EXPORT SimStatus FT_ListDevices(void *first, void *second, Word flags)
     const std::string arguments =
         number(index) + ',' + (form == kBySerialNumber ? "serial" : form == kByDescription ? "description" : "?");
     return call("FT_ListDevices", arguments, [&](SimWorld &world) {
+        // Own choice: only the two by-index forms the driver uses are served.
         if (!byIndex || !second)
             return kInvalidParameter;
         const std::vector<SimDevice *> list = world.attached();

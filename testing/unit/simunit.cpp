@@ -66,6 +66,7 @@ void SimUnit::hostWrite(std::string_view bytes)
 {
     if (bytes.empty())
         return;
+    // Own choice: bytes sent to a unit without power are lost.
     if (!m_powered) {
         note("host>unit " + hexBytes(bytes) + " (lost: no power)");
         return;
@@ -177,6 +178,7 @@ void SimUnit::unplug()
     if (!m_powered)
         return;
     note("unplugged");
+    // Own choice: losing power drops every byte on its way and a greeting still to come.
     m_powered = false;
     m_greetingDue.reset();
     m_toHost.clear();
@@ -206,6 +208,7 @@ void SimUnit::reboot()
 {
     ++m_boots;
     m_baud = kUnitBootBaud;
+    // Own choice: a reboot forgets what the unit had not read yet.
     m_fromHost.clear();
     note("reboot at " + baudText(m_baud));
     m_greetingDue = m_clock.now() + m_bootDelay;

@@ -13,26 +13,12 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-struct Listed {
-    std::string description;
-    std::string serialNumber;
-    std::int32_t index;
-    friend bool operator==(const Listed &, const Listed &) = default;
-    friend std::ostream &operator<<(std::ostream &out, const Listed &listed)
-    {
-        return out << '"' << listed.description << "\" \"" << listed.serialNumber << "\" #"
-                   << listed.index;
-    }
-};
+using test::ListedUnit;
 
-std::vector<Listed> listed(const test::DriverLibrary::DeviceList &list)
+std::vector<ListedUnit> listed(const test::DriverLibrary::DeviceList &list)
 {
-    std::vector<Listed> records;
-    for (std::uint32_t i = 0; i < list.count && i < list.devices.size(); ++i)
-        records.push_back({test::fromShortString(list.devices[i].Description),
-                           test::fromShortString(list.devices[i].SerialNumber),
-                           list.devices[i].Index});
-    return records;
+    return test::listedUnits(list.devices.data(),
+                             std::min<std::uint32_t>(list.count, list.devices.size()));
 }
 
 // The driver library loaded with QVX_FTD2XX and QVX_CLOCK as a test sets them.
@@ -63,8 +49,8 @@ TEST_F(UsbDriverLibrary, NamesItselfAndListsTheAttachedUnits)
     const auto list = driver.deviceInfo();
     EXPECT_TRUE(list.result);
     EXPECT_EQ(list.count, 2u);
-    EXPECT_THAT(listed(list), ElementsAre(Listed{"QVX ICD-V40", "QV40A001", 0},
-                                          Listed{"QVX TAVRO A", "QVT0C001", 3}));
+    EXPECT_THAT(listed(list), ElementsAre(ListedUnit{"QVX ICD-V40", "QV40A001", 0},
+                                          ListedUnit{"QVX TAVRO A", "QVT0C001", 3}));
     EXPECT_FALSE(driver.icdvCheck());
     EXPECT_FALSE(driver.tavroCheck());
 

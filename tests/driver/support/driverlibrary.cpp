@@ -33,6 +33,15 @@ std::string fromShortString(const std::uint8_t *buffer)
     return ReadShortString(buffer);
 }
 
+std::vector<ListedUnit> listedUnits(const TUsbDeviceInfo *records, std::uint32_t count)
+{
+    std::vector<ListedUnit> units;
+    for (std::uint32_t i = 0; i < count; ++i)
+        units.push_back({fromShortString(records[i].Description),
+                         fromShortString(records[i].SerialNumber), records[i].Index});
+    return units;
+}
+
 DriverLibrary::DriverLibrary(const std::string &path) : m_library(loadDriver(path)) {}
 
 template <class Function>

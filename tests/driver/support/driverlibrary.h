@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/abi/qvxdbg.h"
 #include "platform/dynlib.h"
@@ -22,6 +24,20 @@ inline std::string fromShortString(const ShortStringBuffer &buffer)
 {
     return fromShortString(buffer.data());
 }
+
+// A record of DBG_GET_DEVICE_INFO as texts, for comparing.
+struct ListedUnit {
+    std::string description;
+    std::string serialNumber;
+    std::int32_t index;
+    friend bool operator==(const ListedUnit &, const ListedUnit &) = default;
+    friend std::ostream &operator<<(std::ostream &out, const ListedUnit &unit)
+    {
+        return out << '"' << unit.description << "\" \"" << unit.serialNumber << "\" #"
+                   << unit.index;
+    }
+};
+std::vector<ListedUnit> listedUnits(const TUsbDeviceInfo *records, std::uint32_t count);
 
 class DriverLibrary {
 public:

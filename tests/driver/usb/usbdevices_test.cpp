@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "common/abi/shortstring.h"
+#include "tests/driver/support/driverlibrary.h"
 #include "tests/driver/usb/simulatedusb.h"
 
 namespace qvx {
@@ -15,31 +15,17 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
 
-struct Listed {
-    std::string description;
-    std::string serialNumber;
-    std::int32_t index;
-    friend bool operator==(const Listed &, const Listed &) = default;
-    friend std::ostream &operator<<(std::ostream &out, const Listed &listed)
-    {
-        return out << '"' << listed.description << "\" \"" << listed.serialNumber << "\" #"
-                   << listed.index;
-    }
-};
+using test::ListedUnit;
 
 class UsbListing : public test::SimulatedUsb {
 protected:
     // GetDeviceInfo into the IDE's 129 records.
-    std::vector<Listed> list(bool expected = true)
+    std::vector<ListedUnit> list(bool expected = true)
     {
         std::vector<TUsbDeviceInfo> records(kMaxListedDevices);
         std::uint32_t count = 0xFFFF;
         EXPECT_EQ(GetDeviceInfo(count, records.data()), expected);
-        std::vector<Listed> listed;
-        for (std::uint32_t i = 0; i < count; ++i)
-            listed.push_back({ReadShortString(records[i].Description),
-                              ReadShortString(records[i].SerialNumber), records[i].Index});
-        return listed;
+        return test::listedUnits(records.data(), std::min(count, kMaxListedDevices));
     }
 };
 
@@ -48,8 +34,8 @@ TEST_F(UsbListing, ListsTheUnitsFirstEachWithItsOwnIndex)
     sim.addDevice(sim::icdV40("QV40A001"));
     sim.addDevice(sim::foreignFtdi());
     sim.addDevice(sim::icdV("QV00B001"));
-    EXPECT_THAT(list(), ElementsAre(Listed{"QVX ICD-V40", "QV40A001", 0},
-                                    Listed{"QVX ICD-V", "QV00B001", 2}));
+    EXPECT_THAT(list(), ElementsAre(ListedUnit{"QVX ICD-V40", "QV40A001", 0},
+                                    ListedUnit{"QVX ICD-V", "QV00B001", 2}));
 }
 
 TEST_F(UsbListing, GivesTheListingsTextsAndSkipsAUnitHeldOpenElsewhere)
@@ -57,7 +43,7 @@ TEST_F(UsbListing, GivesTheListingsTextsAndSkipsAUnitHeldOpenElsewhere)
     sim.addDevice({0x0403, 0xF9D2, "QVX TAVRO", "QVT0C001", "QVX TAVRO A"});
     const int held = sim.addDevice(sim::icdV40("QV40A002"));
     sim.setHeldOpen(held, true);
-    EXPECT_THAT(list(), ElementsAre(Listed{"QVX TAVRO A", "QVT0C001", 0}));
+    EXPECT_THAT(list(), ElementsAre(ListedUnit{"QVX TAVRO A", "QVT0C001", 0}));
 }
 
 TEST_F(UsbListing, OnlyTheUnitsIdsAndExactDescriptionsCount)
@@ -68,8 +54,8 @@ TEST_F(UsbListing, OnlyTheUnitsIdsAndExactDescriptionsCount)
     sim.addDevice({0x0403, 0xF9D0, "qvx icd-v40", "D", "other case"});
     sim.addDevice({0x0403, 0xF9D0, "QVX ICD-V40 ", "E", "longer"});
     sim.addDevice({0x0403, 0xF9D2, "QVX ICD-V", "F", "any of the three with any id"});
-    EXPECT_THAT(list(), ElementsAre(Listed{"one", "A", 0},
-                                    Listed{"any of the three with any id", "F", 5}));
+    EXPECT_THAT(list(), ElementsAre(ListedUnit{"one", "A", 0},
+                                    ListedUnit{"any of the three with any id", "F", 5}));
 }
 
 TEST_F(UsbListing, WithNoDevicesListsNothingAndSucceeds)
