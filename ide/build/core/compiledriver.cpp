@@ -153,7 +153,7 @@ void CompileDriver::BuildProject(bool WholeProject, bool ChangedOnly)
     bool errors = false;
     try {
         if (WholeProject) {
-            buildUnits(ChangedOnly, errors);
+            errors = buildUnits(ChangedOnly);
         } else {
             const bool ownUnit = m_host.CompileUnit() == m_host.ProjectName();
             errors = RunCompiler(ownUnit ? kModeDecide : kModeUnit,
@@ -172,7 +172,8 @@ void CompileDriver::BuildProject(bool WholeProject, bool ChangedOnly)
 }
 
 // The units from the last to the first, stopping at the first with errors; then the link.
-void CompileDriver::buildUnits(bool ChangedOnly, bool &errors)
+// True when a compile had errors.
+bool CompileDriver::buildUnits(bool ChangedOnly)
 {
     const std::string folder = m_host.ProjectDir();
     const bool link = IniFile(projectFile()).ReadBool("Units", "Link", false);
@@ -181,14 +182,13 @@ void CompileDriver::buildUnits(bool ChangedOnly, bool &errors)
         const std::string unit =
             ExpandFileNameFrom(folder, unitWithoutExtension(plan.toCompile[index]));
         PrepareCompile(false, true, false, unit);
-        errors = RunCompiler(index != 0 || link ? kModeUnit : kModeProgram, unit);
-        if (errors)
-            return;
+        if (RunCompiler(index != 0 || link ? kModeUnit : kModeProgram, unit))
+            return true;
     }
-    if (plan.linkObjects.size() > 1 && link) {
-        errors = RunCompiler(kModeLink, std::string(kLinkPrefix) + plan.hexFile + "=" +
-                                            joined(plan.linkObjects, ','));
-    }
+    if (plan.linkObjects.size() < 2 || !link)
+        return false;
+    return RunCompiler(kModeLink, std::string(kLinkPrefix) + plan.hexFile + "=" +
+                                      joined(plan.linkObjects, ','));
 }
 
 bool CompileDriver::PrepareCompile(bool Fresh, bool Append, bool MainUnit,
@@ -282,8 +282,12 @@ bool CompileDriver::RunCompiler(char Mode, const std::string &FileBase)
         tried.push_back(m_host.SelectedCompilerId());
         compileOnce(options);
         errors = listErrorFile(errorFile);
-        if (!retryWithNamedCompiler(tried, errors))
+        const TryAnswer answer = followTryAnswer(tried);
+        if (answer != TryAnswer::Followed) {
+            // An answer not followed leaves the file uncompiled.
+            errors = errors || answer == TryAnswer::NotFollowed;
             break;
+        }
         m_host.ErrorList().ClearLines();
     }
 
@@ -334,28 +338,23 @@ bool CompileDriver::listErrorFile(const std::string &fileName)
     return first.has_value();
 }
 
-// After an answer whose first line is "- Try <id>": true when that compiler is now selected
-// and should compile. A compiler already tried in this run is never switched to again, so two
-// engines that name each other cannot compile for ever; an answer that is not followed leaves
-// the file uncompiled, which counts as an error.
-bool CompileDriver::retryWithNamedCompiler(std::vector<std::string> &tried, bool &errors)
+// An answer whose first line is "- Try <id>" selects that compiler to compile again. A
+// compiler already tried in this run is never selected again, so two engines that name each
+// other cannot compile for ever.
+CompileDriver::TryAnswer CompileDriver::followTryAnswer(const std::vector<std::string> &tried)
 {
     ErrorListView &list = m_host.ErrorList();
     if (list.LineCount() == 0)
-        return false;
+        return TryAnswer::None;
     const std::optional<std::string> id = TryCompilerId(list.LineAt(0));
     if (!id || contains(m_host.SelectedCompilerId(), *id))
-        return false;
-    const bool triedBefore = std::any_of(tried.begin(), tried.end(), [&](const std::string &t) {
-        return contains(t, *id);
-    });
-    if (!triedBefore)
-        m_host.SelectCompiler(*id);
-    if (triedBefore || !contains(m_host.SelectedCompilerId(), *id)) {
-        errors = true;
-        return false;
-    }
-    return true;
+        return TryAnswer::None;
+    if (std::any_of(tried.begin(), tried.end(),
+                    [&](const std::string &triedId) { return contains(triedId, *id); }))
+        return TryAnswer::NotFollowed;
+    m_host.SelectCompiler(*id);
+    return contains(m_host.SelectedCompilerId(), *id) ? TryAnswer::Followed
+                                                      : TryAnswer::NotFollowed;
 }
 
 void CompileDriver::FinishCompile(bool Errors)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/compile/zdwcomp.h"
 #include "ide/build/core/compilehost.h"
@@ -70,8 +71,11 @@ private:
     void endRun();
     void compileOnce(const CompileOptions &options);
     bool listErrorFile(const std::string &fileName);
-    bool retryWithNamedCompiler(std::vector<std::string> &tried, bool &errors);
-    void buildUnits(bool ChangedOnly, bool &errors);
+    // What became of an engine's "- Try" answer: none given, followed, or not followed (a
+    // compiler the selector lacks, or one tried before in this run).
+    enum class TryAnswer { None, Followed, NotFollowed };
+    TryAnswer followTryAnswer(const std::vector<std::string> &tried);
+    bool buildUnits(bool ChangedOnly);
 
     CompileHost &m_host;
     CompileRoutine m_routine;
