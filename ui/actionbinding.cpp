@@ -29,6 +29,7 @@ ActionListBinding::ActionListBinding(TActionList &list, QWidget &window)
 ActionListBinding::~ActionListBinding()
 {
     setIdleUpdates(false);
+    qApp->removeEventFilter(this);
     m_list.SetChangeObserver({});
 }
 
