@@ -210,5 +210,30 @@ TEST_F(HandOverTest, SigtermClosesTheWindowAndTheHandedFileIsSaved)
     EXPECT_EQ(values.at("openfiles|f1"), world.folderB + "main.c");
 }
 
+// A copy that only hands over creates no form, so no start tool runs and nothing is copied or
+// written: its parts are never even made.
+TEST_F(HandOverTest, HandingOverCopyMakesNoWindow)
+{
+    world.writeSettings("first-run.ini");
+    startFirstCopy();
+    bool partsMade = false;
+    ProgramOptions options;
+    options.StartFolder = world.folderB;
+    options.HeadlessRule = false;
+    options.Parts = [&] {
+        partsMade = true;
+        return world.parts();
+    };
+    ZdwProgram second({"x.c"}, std::move(options));
+    EXPECT_FALSE(second.Start());
+    EXPECT_TRUE(second.HandedOver());
+    EXPECT_EQ(second.MainWindow(), nullptr);
+    EXPECT_FALSE(partsMade);
+    EXPECT_EQ(second.Exec(), 0);
+    ASSERT_TRUE(test::pumpUntil([&] { return main().EditorFiles().Count() == 1; }));
+    EXPECT_EQ(main().EditorFiles().GetFile(0)->FullName, world.folderB + "x.c");
+    main().close();
+}
+
 } // namespace
 } // namespace qvx

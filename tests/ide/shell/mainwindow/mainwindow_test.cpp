@@ -29,6 +29,7 @@
 #include "platform/clock.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
 #include "platform/shellopen.h"
 #include "tests/ide/shell/support/shellworld.h"
 #include "tests/support/filetree.h"
@@ -425,6 +426,71 @@ TEST_F(MainWindow, RecallStopsAtTheFirstFileThatDoesNotOpen)
     EXPECT_EQ(main.EditorFiles().Count(), 0) << "b.txt after the missing file stays shut";
     EXPECT_EQ(main.Project().ProjectName, "") << "neither project nor unit comes back";
     main.close();
+}
+
+// The compile driver is made with the main window as its host; what the host answers at start.
+class RecordingCompileDriver final : public CompileDriver {
+public:
+    explicit RecordingCompileDriver(CompileHost &host) : host(host) {}
+    void Compile1Click() override { ++compiles; }
+    void BuildProject(bool, bool) override {}
+    bool Busy() const override { return false; }
+    CompileHost &host;
+    int compiles = 0;
+};
+
+TEST_F(MainWindow, CompileDriverHostAnswersForTheMainWindow)
+{
+    world.writeSettings("previous-run.ini");
+    RecordingCompileDriver *driver = nullptr;
+    ProgramOptions options;
+    options.StartFolder = world.folderA;
+    options.HeadlessRule = false;
+    options.Parts = [&] {
+        MainWindowParts parts = world.parts(&observed);
+        parts.CompileDriver = [&](CompileHost &host) {
+            auto made = std::make_unique<RecordingCompileDriver>(host);
+            driver = made.get();
+            return made;
+        };
+        return parts;
+    };
+    ZdwProgram program({}, options);
+    ASSERT_TRUE(program.Start());
+    Tfzdwmain &main = *program.MainWindow();
+    ASSERT_NE(driver, nullptr);
+    CompileHost &host = driver->host;
+    EXPECT_EQ(&host.Project(), &main.Project());
+    EXPECT_EQ(host.LastMessageWord(), -1);
+    EXPECT_FALSE(host.DebuggerProvisionsRequest());
+    EXPECT_EQ(host.SelectedCompilerId(), "ZKI");
+    EXPECT_EQ(host.SelectedCompilerIndex(), 2);
+    EXPECT_EQ(host.ActiveTabFileName(), world.project + "b.txt");
+    EXPECT_EQ(host.EditorFiles().Count(), 2);
+    EXPECT_FALSE(host.Debugger().IsActive());
+    host.SelectCompiler("ZKE");
+    EXPECT_EQ(main.CompilerListContainer().currentIndex(), 1);
+    EXPECT_EQ(&main.Compiler(), driver);
+    main.close();
+}
+
+// The places bar of the file dialogs is copied from the product's key while the IDE runs.
+TEST_F(MainWindow, PlacesBarCopiedAtStartAndDeletedAtClose)
+{
+    constexpr const char *kPolicies = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\ComDlg32";
+    const std::string source = std::string(kPolicies) + "\\QVXPlacesBar";
+    const std::string copy = std::string(kPolicies) + "\\PlacesBar";
+    Registry registry;
+    registry.WriteString(RegistryRoot::CurrentUser, source, "Place0", "/opt/qvx/examples/");
+    registry.WriteInteger(RegistryRoot::CurrentUser, source, "Place1", 5);
+    world.writeSettings("first-run.ini");
+    auto program = start();
+    EXPECT_EQ(registry.ReadString(RegistryRoot::CurrentUser, copy, "Place0", ""),
+              "/opt/qvx/examples/");
+    EXPECT_EQ(registry.ReadInteger(RegistryRoot::CurrentUser, copy, "Place1", 0), 5);
+    program->MainWindow()->close();
+    EXPECT_FALSE(registry.KeyExists(RegistryRoot::CurrentUser, copy));
+    EXPECT_TRUE(registry.KeyExists(RegistryRoot::CurrentUser, source)) << "the source stays";
 }
 
 } // namespace
