@@ -139,11 +139,8 @@ bool ActionListBinding::eventFilter(QObject *watched, QEvent *event)
     const auto *widget = static_cast<QWidget *>(watched);
     if (widget->window() != &m_window)
         return false;
-    // A key the focused widget leaves goes up to its parents, through this filter again; it is
-    // offered once, on its way to the widget that has the focus.
-    QWidget *first = QApplication::focusWidget();
-    if (widget != (first ? first : &m_window))
-        return false;
+    // A key the focused widget leaves goes up to its parents, through this filter again. Offering
+    // it again changes nothing: no action took it the first time.
     const TShortCut shortCut = shortCutFromKeyEvent(*static_cast<QKeyEvent *>(event));
     return shortCut != kNoShortCut && offerKey(shortCut);
 }

@@ -24,10 +24,7 @@ bool EscapeHook::eventFilter(QObject *watched, QEvent *event)
     const auto *key = static_cast<QKeyEvent *>(event);
     if (key->key() != Qt::Key_Escape || key->isAutoRepeat())
         return false;
-    // A key goes up through the parents of the widget it was meant for: one look per press.
-    QWidget *first = QApplication::focusWidget();
-    if (watched != static_cast<QObject *>(first ? first : QApplication::activeWindow()))
-        return false;
+    // A key the focused widget leaves comes here again for its parents; closing is done once.
     if (QApplication::activeWindow() != &m_window)
         return false;
     try {
