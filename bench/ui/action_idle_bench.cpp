@@ -20,36 +20,6 @@ namespace {
 
 using namespace qvx;
 
-// A compiler table without engines to load.
-class BenchBuildServices final : public BuildServices {
-public:
-    BenchBuildServices()
-    {
-        m_table = makeCompilerTable();
-        for (int index : {0, 1, 2}) {
-            m_table[static_cast<std::size_t>(index)].Status = kEngineUsable;
-            m_table[static_cast<std::size_t>(index)].Listed = 1;
-        }
-    }
-    const CompilerTable &Compilers() override { return m_table; }
-    TOutputForm *CreateOutputWindow(QWidget *parent) override
-    {
-        return IdeBuildServices().CreateOutputWindow(parent);
-    }
-    void LoadFileFormatOptions(const std::string &) override {}
-    void SetHelpFiles(const std::string &, int, const std::string &) override {}
-    void SetSxCompilerSelected(bool) override {}
-    void LoadUserTools() override {}
-    void RunToolSlot(int, const std::string &, const std::string &, const std::string &,
-                     const std::string &) override
-    {
-    }
-    bool IsToolSlotBound(int) override { return false; }
-
-private:
-    CompilerTable m_table;
-};
-
 struct BenchWindow {
     BenchWindow()
     {
@@ -57,9 +27,7 @@ struct BenchWindow {
                  ("action_idle_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         RegisterPlaceholderDocument();
-        MainWindowParts parts = DefaultMainWindowParts();
-        parts.Build = std::make_unique<BenchBuildServices>();
-        main = std::make_unique<Tfzdwmain>(std::move(parts));
+        main = std::make_unique<Tfzdwmain>(DefaultMainWindowParts());
         for (int n = 0; n < 10; ++n) {
             const std::string name = (folder / ("file" + std::to_string(n) + ".c")).string();
             if (!writeFileBytes(name, "int x" + std::to_string(n) + ";\n"))

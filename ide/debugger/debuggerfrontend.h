@@ -70,7 +70,7 @@ public:
 };
 
 // The stand-in until the debugger front end exists. Its window is a hidden placeholder.
-class NoDebugger final : public DebuggerFrontEnd {
+class NoDebugger : public DebuggerFrontEnd {
 public:
     NoDebugger(TDockingLib &dockingLib, QWidget *parent);
     ~NoDebugger() override;

@@ -51,14 +51,20 @@ class MainWindow : public ::testing::Test {
 protected:
     MainWindow() { test::testApplication(); }
 
-    // The program block with the world's fakes, started in folder A.
+    // The program block with the world's fakes (adjusted when asked), started in folder A.
     std::unique_ptr<ZdwProgram> start(std::vector<std::string> parameters = {},
-                                      std::string startFolder = {})
+                                      std::string startFolder = {},
+                                      std::function<void(MainWindowParts &)> adjust = {})
     {
         ProgramOptions options;
         options.StartFolder = startFolder.empty() ? world.folderA : startFolder;
         options.HeadlessRule = false;
-        options.Parts = [this] { return world.parts(&observed); };
+        options.Parts = [this, adjust] {
+            MainWindowParts parts = world.parts(&observed);
+            if (adjust)
+                adjust(parts);
+            return parts;
+        };
         auto program = std::make_unique<ZdwProgram>(std::move(parameters), std::move(options));
         EXPECT_TRUE(program->Start());
         return program;
@@ -234,20 +240,13 @@ class CompilerCaptions : public MainWindow, public ::testing::WithParamInterface
 TEST_P(CompilerCaptions, WithoutMakerAndTrailingCompiler)
 {
     world.writeSettings("first-run.ini");
-    ProgramOptions options;
-    options.StartFolder = world.folderA;
-    options.HeadlessRule = false;
-    options.Parts = [this] {
-        MainWindowParts parts = world.parts(&observed);
+    auto program = start({}, {}, [](MainWindowParts &parts) {
         auto &table = static_cast<test::FakeBuildServices &>(*parts.Build).table;
         table[0].Description = GetParam().description;
-        return parts;
-    };
-    ZdwProgram program({}, options);
-    ASSERT_TRUE(program.Start());
-    EXPECT_EQ(program.MainWindow()->CompilerListContainer().itemText(0).toStdString(),
+    });
+    EXPECT_EQ(program->MainWindow()->CompilerListContainer().itemText(0).toStdString(),
               GetParam().caption);
-    program.MainWindow()->close();
+    program->MainWindow()->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CompilerCaptions, ::testing::ValuesIn(kCompilerRows),
@@ -314,14 +313,10 @@ TEST_F(MainWindow, CtrlPPrintsWhenTheDocumentCanElseSelectsThePreviousTab)
 }
 
 // Records the close's requests; its stop frees the driver at once and runs the continuation.
-class RecordingDebugger final : public DebuggerFrontEnd {
+class RecordingDebugger final : public NoDebugger {
 public:
-    RecordingDebugger(TDockingLib &docking, QWidget *parent) : m_placeholder(docking, parent) {}
-    TDockForm &Window() override { return m_placeholder.Window(); }
-    void SetEditorFiles(TeditorFileList &) override {}
+    using NoDebugger::NoDebugger;
     bool IsActive() override { return active; }
-    bool IsHalted() override { return false; }
-    void EnableDebugger() override {}
     void StopDebugger(bool closing, std::function<void()> continuation) override
     {
         stops.push_back(closing);
@@ -329,57 +324,25 @@ public:
         if (continuation)
             continuation();
     }
-    void CompileReload() override {}
-    void ResetDebugger() override {}
-    void Run() override {}
-    void Halt() override {}
-    void SingleStep() override {}
-    void StepOver() override {}
-    void RunToCursor() override {}
-    void Snapshot() override {}
-    void ShowCurrentLine(std::uint32_t) override {}
-    void RefreshBreakMarks() override {}
-    TDockForm *GetDebugWindow(int) override { return nullptr; }
-    void DockAllWindows() override {}
-    void CloseAllWindows() override {}
-    void SaveWindowLayouts(IniFile &, std::string_view) override {}
-    void LoadWindowLayouts(IniFile &, std::string_view) override {}
-    void LoadWindowVisibility(IniFile &, std::string_view) override {}
-    void EditorMouseMove(int, int) override {}
-    void UpdateEnableDebugger(TAction &action) override { action.SetEnabled(!active); }
-    void UpdateDisable(TAction &action) override { action.SetEnabled(active); }
     void ClearBreakList() override { ++breakListsCleared; }
-    int AddBreakAtLine(const std::string &, int) override { return -1; }
-    int FindBreakAtLine(const std::string &, int) override { return -1; }
-    void DeleteBreak(int, bool) override {}
 
     bool active = true;
     std::vector<bool> stops;
     int breakListsCleared = 0;
-
-private:
-    NoDebugger m_placeholder;
 };
 
 TEST_F(MainWindow, CloseWhileDebuggingStopsFirstAndClosesThroughTheContinuation)
 {
     world.writeSettings("previous-run.ini");
     RecordingDebugger *debugger = nullptr;
-    ProgramOptions options;
-    options.StartFolder = world.folderA;
-    options.HeadlessRule = false;
-    options.Parts = [&] {
-        MainWindowParts parts = world.parts(&observed);
+    auto program = start({}, {}, [&](MainWindowParts &parts) {
         parts.Debugger = [&](TDockingLib &docking, QWidget *parent) {
             auto made = std::make_unique<RecordingDebugger>(docking, parent);
             debugger = made.get();
             return made;
         };
-        return parts;
-    };
-    ZdwProgram program({}, options);
-    ASSERT_TRUE(program.Start());
-    Tfzdwmain &main = *program.MainWindow();
+    });
+    Tfzdwmain &main = *program->MainWindow();
     EXPECT_FALSE(main.close()) << "refused while the debugger runs";
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(debugger->stops, std::vector<bool>{true});
@@ -443,21 +406,14 @@ TEST_F(MainWindow, CompileDriverHostAnswersForTheMainWindow)
 {
     world.writeSettings("previous-run.ini");
     RecordingCompileDriver *driver = nullptr;
-    ProgramOptions options;
-    options.StartFolder = world.folderA;
-    options.HeadlessRule = false;
-    options.Parts = [&] {
-        MainWindowParts parts = world.parts(&observed);
+    auto program = start({}, {}, [&](MainWindowParts &parts) {
         parts.CompileDriver = [&](CompileHost &host) {
             auto made = std::make_unique<RecordingCompileDriver>(host);
             driver = made.get();
             return made;
         };
-        return parts;
-    };
-    ZdwProgram program({}, options);
-    ASSERT_TRUE(program.Start());
-    Tfzdwmain &main = *program.MainWindow();
+    });
+    Tfzdwmain &main = *program->MainWindow();
     ASSERT_NE(driver, nullptr);
     CompileHost &host = driver->host;
     EXPECT_EQ(&host.Project(), &main.Project());
