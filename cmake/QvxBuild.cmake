@@ -60,7 +60,9 @@ function(qvx_dll target filename)
         LIBRARY_OUTPUT_DIRECTORY ${QVX_STAGE_DLL_DIR}
         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    # Only the exports leave the library: units linked from static libraries stay private, so
+    # two libraries in one host keep their own state.
+    target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
     if(ARG_LINKS)
         target_link_libraries(${target} PRIVATE ${ARG_LINKS})
     endif()

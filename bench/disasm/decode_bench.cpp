@@ -1,10 +1,13 @@
-// The ROM view decodes every visible row on each repaint: a whole family's words must decode
-// in well under 50 ms, with no allocation per call beyond the result text. gpdasm on the same
-// images is the peer (wall time, including its start and its output).
+// The ROM view decodes every visible row on each repaint: a whole family's words (65,536 random
+// ones for the 24-bit family) must decode in well under 50 ms, with no allocation per call
+// beyond the result text. gpdasm on the same images is the peer for the 14-bit and PIC18 words
+// (wall time, including its start and its output); it has no 24-bit parts.
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -45,37 +48,58 @@ namespace {
 using qvx::hexgen::ProgramWord;
 using qvx::hexgen::WordLayout;
 
-// Every word of a family in address order, with the two-word calling order of the ROM view:
-// the caller's text is reused from row to row.
-void decodeAll(benchmark::State &state, char family, std::uint32_t wordCount)
+// Words of a family in address order from firstAddress, with the two-word calling order of the
+// ROM view: the caller's text is reused from row to row.
+void decodeAll(benchmark::State &state, char family, const std::vector<std::uint32_t> &words,
+               std::uint32_t firstAddress = 0)
 {
     std::string text;
-    text.reserve(32);
+    text.reserve(64);
     std::size_t calls = 0;
     const std::size_t allocationsBefore = g_allocations;
     for (auto _ : state) {
-        for (std::uint32_t word = 0; word < wordCount; ++word) {
-            qvx::DisassembleOpcode(family, word, word, text);
+        std::uint32_t address = firstAddress;
+        for (std::uint32_t word : words) {
+            qvx::DisassembleOpcode(family, address++, word, text);
             benchmark::DoNotOptimize(text.data());
         }
-        calls += wordCount;
+        calls += words.size();
     }
     state.counters["allocs/call"] =
         benchmark::Counter(double(g_allocations - allocationsBefore) / double(calls));
     state.SetItemsProcessed(std::int64_t(calls));
 }
 
+std::vector<std::uint32_t> everyWord(std::uint32_t count)
+{
+    std::vector<std::uint32_t> words(count);
+    std::iota(words.begin(), words.end(), 0u);
+    return words;
+}
+
 void BM_DecodeEveryPic18Word(benchmark::State &state)
 {
-    decodeAll(state, 'H', 0x10000);
+    decodeAll(state, 'H', everyWord(0x10000));
 }
 BENCHMARK(BM_DecodeEveryPic18Word)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeEveryMidRangeWord(benchmark::State &state)
 {
-    decodeAll(state, 'M', 0x4000);
+    decodeAll(state, 'M', everyWord(0x4000));
 }
 BENCHMARK(BM_DecodeEveryMidRangeWord)->Unit(benchmark::kMillisecond);
+
+// 65,536 random 24-bit words (a fixed seed, so every run decodes the same ones) at the addresses
+// after the vector tables, where every word is decoded as an instruction.
+void BM_DecodeRandomDsPicWords(benchmark::State &state)
+{
+    std::mt19937 random(24);
+    std::vector<std::uint32_t> words(0x10000);
+    for (std::uint32_t &word : words)
+        word = random() & 0xFFFFFF;
+    decodeAll(state, 'D', words, 0x80);
+}
+BENCHMARK(BM_DecodeRandomDsPicWords)->Unit(benchmark::kMillisecond);
 
 // The same words through the functions that return a fresh string.
 void BM_DecodeEveryPic18WordReturningText(benchmark::State &state)

@@ -10,5 +10,7 @@ namespace qvx::disasm {
 void decodeMidRange(std::uint32_t word, DecoderFlags flags, LineText &line);
 void decodePic18(std::uint32_t word, std::uint32_t address, DecoderFlags flags,
                  Pic18PendingWord &pending, LineText &line);
+void decodeDsPic(std::uint32_t word, std::uint32_t address, DecoderFlags flags,
+                 DsPicPendingWord &pending, LineText &line);
 
 } // namespace qvx::disasm

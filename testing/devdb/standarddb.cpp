@@ -532,6 +532,106 @@ InfoBuilder infoPic18(std::uint8_t selector, std::uint32_t address, std::uint16_
     return info;
 }
 
+// A 12-bit part with banked RAM and programming information (selector 5).
+DeviceBuilder pic16f505(const HeaderBuilder &header)
+{
+    DeviceBuilder device("PIC16F505", 0);
+    device.dataSheet("pic16f505")
+        .deviceNumber(kNumberPic16f505)
+        .programWords(1024)
+        .configAddress(0x0FFF)
+        .breakpointKind(1)
+        .algorithm(2)
+        .infoSelector(5)
+        .debuggerReleased(1)
+        .threeVolt(1)
+        .port('B', 0x3F)
+        .port('C', 0x3F)
+        .oscCal(0x05)
+        .idLocation(0x0400);
+    fuses(device, header,
+          {{0x0007, 0, "LP", 1},      {0x0007, 1, "XT", 1},        {0x0007, 2, "HS", 1},
+           {0x0007, 3, "EC", 1},      {0x0007, 4, "INTRC_IO", 1},  {0x0007, 6, "EXTRC_IO", 1},
+           {0x0008, 0, "NOWDT", 1},   {0x0008, 0x0008, "WDT", 1},  {0x0010, 0, "PROTECT", 1},
+           {0x0010, 0x0010, "NOPROTECT", 1}, {0x0020, 0, "NOMCLR", 1},
+           {0x0020, 0x0020, "MCLR", 1}});
+    device.sfrRun(0x0000, b1("INDF"), 5)
+        .sfrPairs({{0x05, b1("OSCCAL")}, {0x06, b1("PORTB")}, {0x07, b1("PORTC")}});
+    return device;
+}
+
+// A 24-bit part with programming information (selector 6).
+DeviceBuilder pic24fj128ga010(const HeaderBuilder &header)
+{
+    DeviceBuilder device("PIC24FJ128GA010", 6);
+    device.dataSheet("pic24fj128ga010")
+        .deviceNumber(kNumberPic24fj128ga010)
+        .programWords(44032)
+        .breakpointKind(2)
+        .deviceId(0x0418, 0xFFFF)
+        .algorithm(31)
+        .infoSelector(6)
+        .debuggerReleased(1)
+        .threeVolt(1)
+        .port('A', 0xFF)
+        .port('B', 0xFF)
+        .port('C', 0x1E)
+        .port('D', 0xFF)
+        .port('E', 0xFF)
+        .port('F', 0xFF)
+        .port('G', 0xFF)
+        .ramTop24(0x27FF);
+    fuses(device, header,
+          {{0x4000, 0, "NOJTAG", 1},     {0x4000, 0x4000, "JTAG", 1},
+           {0x0080, 0, "NOWDT", 1},      {0x0080, 0x0080, "WDT", 1},
+           {0x2000, 0x2000, "NOPROTECT", 1}, {0x2000, 0, "PROTECT", 1},
+           {0x0700, 0, "FRC", 2},        {0x0700, 0x0200, "PR", 2}});
+    interrupts(device, {6, 9, 12, 13, 15, 16, 17, 21});
+    peripherals(device, {1159, 1181, 1182, 1183, 1186, 1200});
+    device.sfrPairs(wideCoreRegisters())
+        .sfrPairs({{0x02C8, w("TRISB")}, {0x02CA, w("PORTB")}, {0x02CC, w("LATB")}});
+    return device;
+}
+
+// PIC16F505: every kind of RAM map entry but the 14-bit bank mirrors (kinds 2 and 3, which
+// record 21 has): INDF reads as 0, PCL is the program counter's low byte, and the low half of
+// banks 1-3 aliases bank 0 through kind-6 entries whose next entry holds the target.
+InfoBuilder info505()
+{
+    InfoBuilder info(5);
+    info.execAddress(0x03E0)
+        .execLength(0x0018)
+        .wRegister(0x001F)
+        .ramMapEntry(1, 0x0000, 0x01, 4)
+        .ramMapEntry(2, 0x0001, 0x01, 1)
+        .ramMapEntry(3, 0x0002, 0x01, 5)
+        .ramMapEntry(4, 0x0003, 0x1D, 1)
+        .ramMapEntry(5, 0x0020, 0x10, 6)
+        .ramMapEntry(6, 0x0000, 0x00, 0)
+        .ramMapEntry(7, 0x0030, 0x10, 1)
+        .ramMapEntry(8, 0x0040, 0x10, 6)
+        .ramMapEntry(9, 0x0000, 0x00, 0)
+        .ramMapEntry(10, 0x0050, 0x10, 1)
+        .ramMapEntry(11, 0x0060, 0x10, 6)
+        .ramMapEntry(12, 0x0000, 0x00, 0)
+        .ramMapEntry(13, 0x0070, 0x10, 1)
+        .execImage(pattern(2 * 0x0018, 5));
+    return info;
+}
+
+// PIC24FJ128GA010: the executive length counts file bytes, four per word.
+InfoBuilder info24()
+{
+    InfoBuilder info(6);
+    info.execAddress(0x015400)
+        .execLength(0x0040)
+        .wRegister(0x0000)
+        .ramMapEntry(1, 0x0000, 0x80, 1)
+        .ramMapEntry(2, 0x0800, 0xFF, 1)
+        .execImage(pattern(0x0040, 6));
+    return info;
+}
+
 template <std::size_t N>
 RegisterNamesBuilder names(char kind, const std::string_view (&list)[N], std::uint16_t first)
 {
@@ -574,7 +674,11 @@ std::string standardDatabase()
         .add(infoPic18(4, 0x1F9C0, 0x0EF4).deviceNumber(kNumberTestPart2))
         .add(names('b', kNames1, 1))
         .add(names('b', kNames2, 42))
-        .add(names('W', kWideNames, 1));
+        .add(names('W', kWideNames, 1))
+        .add(pic16f505(header))
+        .add(pic24fj128ga010(header))
+        .add(info505())
+        .add(info24());
     return db.bytes();
 }
 

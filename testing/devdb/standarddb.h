@@ -37,7 +37,12 @@ inline constexpr std::uint32_t kRecordInfo67j60 = 24;
 inline constexpr std::uint32_t kRecordNames1 = 25;
 inline constexpr std::uint32_t kRecordNames2 = 26;
 inline constexpr std::uint32_t kRecordWideNames = 27;
-inline constexpr std::uint32_t kStandardRecords = 28;
+// Appended for the driver: a 12-bit and a 24-bit part with programming information.
+inline constexpr std::uint32_t kRecordPic16f505 = 28;
+inline constexpr std::uint32_t kRecordPic24fj128ga010 = 29;
+inline constexpr std::uint32_t kRecordInfo505 = 30;
+inline constexpr std::uint32_t kRecordInfo24 = 31;
+inline constexpr std::uint32_t kStandardRecords = 32;
 
 // Device numbers: for the PIC parts the processor numbers that gputils writes into COFF files.
 inline constexpr std::uint16_t kNumberPic12f629 = 0x2629;
@@ -57,6 +62,8 @@ inline constexpr std::uint16_t kNumberSx20ac = 0x0020;
 inline constexpr std::uint16_t kNumberTestPart2 = 0x7E02;
 inline constexpr std::uint16_t kNumberTestPart5 = 0x7E05;
 inline constexpr std::uint16_t kNumberTestPart7 = 0x7E07;
+inline constexpr std::uint16_t kNumberPic16f505 = 0xF505;
+inline constexpr std::uint16_t kNumberPic24fj128ga010 = 0x2410;
 
 // The bytes of devices4.dat and devices.dat.
 std::string standardDatabase();

@@ -156,6 +156,11 @@ void LineStore::InsertItem(int index, std::string_view text)
         m_owner->Bookmarks().LinesInserted(index, 1);
     }
     insertEntry(index, text);
+    // A line inserted inside a fold region lies inside it as well. It takes the mark from the
+    // line it pushed down, so that every line inside a region carries the mark and the fold
+    // operations, which read only marks, see the region whole.
+    if (const LineProps *next = GetLineProp(index + 1); next && next->insideRegion)
+        CreateLineProp(index)->insideRegion = true;
     changed();
 }
 
@@ -168,14 +173,8 @@ void LineStore::Delete(int index)
         return;
     }
     FlagScope guard(m_inDelete);
-    if (m_owner->CodeFoldingEnabled()) {
-        if (const LineProps *props = GetLineProp(index)) {
-            if (props->foldStart)
-                m_owner->RemoveFoldStartingAt(index);
-            else if (props->insideRegion && props->foldEndCount > 0)
-                m_owner->RemoveFoldEndingAt(index);
-        }
-    }
+    if (m_owner->CodeFoldingEnabled())
+        removeFoldsOf(index);
     const int column = m_owner->CurX();
     const int line = m_owner->CurY();
     const int count = Count();
@@ -183,6 +182,24 @@ void LineStore::Delete(int index)
     m_owner->DeleteCaretLine();
     m_owner->SetCurX(count == 1 ? 0 : column);
     m_owner->SetCurY(index < line ? line - 1 : line);
+}
+
+// Every region that starts or ends on the line goes with it: a region left without its start
+// or its end line would take the end of another region as its own.
+void LineStore::removeFoldsOf(int index)
+{
+    if (const LineProps *props = GetLineProp(index); props && props->foldStart)
+        m_owner->RemoveFoldStartingAt(index);
+    for (;;) {
+        const LineProps *props = GetLineProp(index);
+        if (!props || !props->insideRegion || props->foldEndCount <= 0)
+            return;
+        const int ends = props->foldEndCount;
+        m_owner->RemoveFoldEndingAt(index);
+        props = GetLineProp(index);
+        if (!props || props->foldEndCount >= ends)
+            return; // the control removed nothing
+    }
 }
 
 void LineStore::DeleteItem(int index)

@@ -48,10 +48,12 @@ public:
     int Add(std::string_view text);
     // Attached: also collapses the selection, re-applies the caret and repaints.
     void Insert(int index, std::string_view text);
-    // The insertion proper. The index is clamped to 0..Count().
+    // The insertion proper. The index is clamped to 0..Count(). A line inserted inside a fold
+    // region is marked inside it.
     void InsertItem(int index, std::string_view text);
-    // Attached (and not re-entered from the control): through the control's DeleteCaretLine,
-    // keeping the caret. An index outside the text is ignored.
+    // Attached (and not re-entered from the control): removes every fold region starting or
+    // ending on the line, then deletes through the control's DeleteCaretLine, keeping the
+    // caret. An index outside the text is ignored.
     void Delete(int index);
     // The removal proper; what Delete does when detached or re-entered.
     void DeleteItem(int index);
@@ -115,6 +117,7 @@ private:
     int tabSize() const;
     Entry makeEntry(std::string_view text, bool expand);
     void insertEntry(int index, std::string_view text);
+    void removeFoldsOf(int index);
     void releaseEntry(Entry &entry);
     Slot *slotOf(const Entry &entry) const;
     Slot &ensureSlot(Entry &entry);

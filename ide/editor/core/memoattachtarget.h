@@ -1,9 +1,10 @@
 // All a document source asks of the editor control it is attached to: the view it saves and
 // restores, the bookmark table it copies, the read-only flag, and the control as owner of its
-// lines and as the target its undo steps replay on.
+// lines, of its styler's element styles and as the target its undo steps replay on.
 #pragma once
 
 #include "ide/editor/core/bookmarktable.h"
+#include "ide/editor/core/stylerowner.h"
 
 namespace qvx {
 
@@ -26,9 +27,9 @@ struct ViewState {
 
 // The control detaches an attached source (AttachMemo(nullptr)) first thing in its
 // destructor, while these calls still reach it.
-class MemoAttachTarget {
+class MemoAttachTarget : public StylerOwner {
 public:
-    virtual ~MemoAttachTarget() = default;
+    ~MemoAttachTarget() override = default;
 
     virtual LineStoreOwner &LineOwner() = 0;
     virtual UndoTarget &UndoControl() = 0;

@@ -83,7 +83,9 @@ TEST_F(StandardDb, FindsADeviceByExactName)
 
     EXPECT_FALSE(FindDevice("pic16f877a", record));
     // The buffer holds the last record read: the last of the file.
-    EXPECT_EQ(record.kind(), kWideRegisterNamesKind);
+    const std::string all = db::standardDatabase();
+    const auto bytes = record.bytes();
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), all.substr(all.size() - db::kRecordSize));
     EXPECT_EQ(DeviceRecordNumber, db::kStandardRecords - 1);
 
     EXPECT_TRUE(FindDevice("SX28AC").has_value());
@@ -104,7 +106,7 @@ TEST_F(StandardDb, FindsRecordsByNumber)
         {"##00025", true, db::kRecordNames1}, // '##' takes any kind
         {"@#00025", false, db::kRecordNames1}, // '@#' only 'C' and 'I'
         {"@#00021", true, db::kRecordInfo877a},
-        {"##00027", true, db::kStandardRecords - 1},
+        {"##00027", true, db::kRecordWideNames},
         {"##00000", true, 0},
         {"##3", true, 3},
         {"##000051", true, 5}, // characters 3-7 only
@@ -119,8 +121,11 @@ TEST_F(StandardDb, FindsRecordsByNumber)
 TEST_F(StandardDb, NumberPastTheEndOrNotANumberIsNotFound)
 {
     // A plain port would raise a conversion error inside the search for the last three.
-    for (const char *name : {"##99999", "##00028", "@#99999", "##12a45", "##", "@#-0001",
-                             "## 0003", "##+3"}) {
+    const std::string justPastTheEnd = "##000" + std::to_string(db::kStandardRecords);
+    for (const std::string &name : {std::string("##99999"), justPastTheEnd,
+                                    std::string("@#99999"), std::string("##12a45"),
+                                    std::string("##"), std::string("@#-0001"),
+                                    std::string("## 0003"), std::string("##+3")}) {
         DeviceRecord record;
         EXPECT_FALSE(FindDevice(name, record)) << name;
         EXPECT_EQ(record.name(), "@EOF") << name;

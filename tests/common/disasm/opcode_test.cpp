@@ -17,7 +17,7 @@ void settle()
 
 TEST(DisassembleOpcode, UnknownFamilyLeavesTextAsItWas)
 {
-    for (char family : {'B', 'D', 'm', 'h', '\0'}) {
+    for (char family : {'B', 'd', 'm', 'h', '\0'}) {
         std::string text = "kept";
         DisassembleOpcode(family, 0, 0x0064, text);
         EXPECT_EQ(text, "kept") << family;

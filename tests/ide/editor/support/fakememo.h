@@ -1,5 +1,6 @@
 // A stand-in for the editor control as a document source sees it: the owner of the active
-// lines, a view, read-only flag, bookmark table, and an editor its undo steps replay on.
+// lines and of the styler's element styles, a view, read-only flag, bookmark table, and an
+// editor its undo steps replay on.
 #pragma once
 
 #include "ide/editor/core/memoattachtarget.h"
@@ -28,6 +29,10 @@ public:
     bool readOnly = false;
     int repaints = 0;
     std::vector<int> topLinesSet;
+    Color bkColor = colors::white;
+    bool caseSensitive = false;
+    int stylesChanged = 0;
+    int lexerCacheDrops = 0;
 
     LineStoreOwner &LineOwner() override { return owner; }
     UndoTarget &UndoControl() override { return editor; }
@@ -41,6 +46,10 @@ public:
     bool GetReadOnly() const override { return readOnly; }
     void SetReadOnly(bool value) override { readOnly = value; }
     void Repaint() override { ++repaints; }
+    Color BkColor() const override { return bkColor; }
+    bool CaseSensitive() const override { return caseSensitive; }
+    void StylesChanged() override { ++stylesChanged; }
+    void DropLexerCache() override { ++lexerCacheDrops; }
 
 private:
     ObservedPtr<MemoSource> m_source;

@@ -1,0 +1,124 @@
+#include "driver/runtime/comms.h"
+
+#include <stdexcept>
+
+#include "driver/runtime/applicationinfo.h"
+#include "driver/runtime/driverclock.h"
+#include "driver/runtime/drivercontext.h"
+
+namespace qvx {
+
+namespace {
+
+// The baud rate the unit speaks after a reset.
+constexpr std::int32_t kResetBaudRate = 19200;
+
+CommsGlobals &comms()
+{
+    return driverContext().comms;
+}
+
+} // namespace
+
+CommsGlobals::CommsGlobals() : ResetIcd(UsbResetIcd) {}
+
+void CommsGlobals::stop()
+{
+    Transport.reset();
+    Delay(100);
+    RxLog.clear();
+}
+
+ITransport &CurrentTransport()
+{
+    ITransport *transport = comms().Transport.get();
+    if (!transport)
+        throw std::logic_error("the driver has no transport");
+    return *transport;
+}
+
+bool Delay(std::int32_t ms)
+{
+    Clock &clock = driverClock();
+    const TApplicationInfo &application = ApplicationInfo();
+    const Milliseconds start = clock.monotonic();
+    while (clock.monotonic() - start < Milliseconds(ms)) {
+        application.ProcessMessages();
+        clock.sleep(Milliseconds(1));
+    }
+    return true;
+}
+
+ByteString ReadBytesFrom(ITransport &transport, std::int32_t count, std::int32_t timeoutMs)
+{
+    Clock &clock = driverClock();
+    const TApplicationInfo &application = ApplicationInfo();
+    const Milliseconds start = clock.monotonic();
+    bool polled = false;
+    for (;;) {
+        if (polled && clock.monotonic() - start >= Milliseconds(timeoutMs))
+            return {};
+        application.ProcessMessages();
+        const std::int32_t waiting = transport.BytesWaiting(count);
+        polled = true;
+        if (waiting >= count)
+            break;
+    }
+    ByteString data;
+    data.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
+    for (std::int32_t i = 0; i < count; ++i)
+        data += static_cast<char>(transport.ReadByte());
+    AppendRxLog(data);
+    return data;
+}
+
+ByteString ReadBytes(std::int32_t count, std::int32_t timeoutMs)
+{
+    return ReadBytesFrom(CurrentTransport(), count, timeoutMs);
+}
+
+void ClearRxLog()
+{
+    comms().RxLog.clear();
+}
+
+ByteString TakeRxLog()
+{
+    ByteString taken;
+    taken.swap(comms().RxLog);
+    return taken;
+}
+
+void AppendRxLog(const ByteString &bytes)
+{
+    comms().RxLog += bytes;
+}
+
+const ByteString &RxLog()
+{
+    return comms().RxLog;
+}
+
+void ResetIcd()
+{
+    comms().ResetIcd();
+}
+
+void SetResetIcd(ResetRoutine routine)
+{
+    comms().ResetIcd = routine ? routine : UsbResetIcd;
+}
+
+void UsbResetIcd()
+{
+    ITransport &transport = CurrentTransport();
+    transport.SetBaudRate(kResetBaudRate);
+    transport.PurgeOutput();
+    transport.PurgeInput();
+    Delay(100);
+    transport.SetDtr(false);
+    Delay(100);
+    transport.SetDtr(true);
+}
+
+} // namespace qvx

@@ -1,0 +1,57 @@
+// The comms globals and the waits every layer of the driver shares: the one transport, the
+// receive record RxLog, Delay, the read with a time-out, and the reset of the unit through the
+// modem lines. Every wait polls, calls the host's message pump on each step and measures time
+// on the driver's clock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "driver/runtime/bytestring.h"
+#include "driver/runtime/itransport.h"
+
+namespace qvx {
+
+// Resets the debugger unit; the USB and the serial build take different steps.
+using ResetRoutine = void (*)();
+
+struct CommsGlobals {
+    // The single transport of the driver, or none.
+    std::unique_ptr<ITransport> Transport;
+    // The bytes ReadBytes has read since the last ClearRxLog: those of the current exchange.
+    ByteString RxLog;
+    ResetRoutine ResetIcd;
+
+    CommsGlobals();
+    // Frees the transport, waits 100 ms and empties RxLog.
+    void stop();
+};
+
+// The transport, which must exist (callers check the connection first).
+ITransport &CurrentTransport();
+
+// Waits ms milliseconds, pumping the host's messages and sleeping 1 ms per step; always true.
+bool Delay(std::int32_t ms);
+
+// Exactly count bytes from transport, or an empty string when they have not all arrived
+// within timeoutMs. Polls at least once and does not sleep between polls, so a time-out of 0
+// still takes bytes already there. The bytes read are appended to RxLog; on a time-out nothing
+// is read.
+ByteString ReadBytesFrom(ITransport &transport, std::int32_t count, std::int32_t timeoutMs);
+// ReadBytesFrom on the driver's transport.
+ByteString ReadBytes(std::int32_t count, std::int32_t timeoutMs);
+
+void ClearRxLog();
+// RxLog, which is then empty.
+ByteString TakeRxLog();
+void AppendRxLog(const ByteString &bytes);
+const ByteString &RxLog();
+
+// Resets the unit through the routine of the running build (USB: UsbResetIcd).
+void ResetIcd();
+// Replaces the reset routine (the serial build installs its own at start-up).
+void SetResetIcd(ResetRoutine routine);
+// The USB build's reset: 19200 baud, purge both ways, then a DTR pulse of 100 ms after 100 ms.
+void UsbResetIcd();
+
+} // namespace qvx

@@ -1,0 +1,89 @@
+#include "driver/runtime/drivercontext.h"
+
+#include "driver/files/fileloaders.h"
+#include "driver/verify/verificationresults.h"
+
+namespace qvx {
+
+namespace {
+
+// The one context of this loaded library.
+std::unique_ptr<DriverContext> g_context;
+
+} // namespace
+
+DriverContext::DriverContext()
+{
+    RegisterFileLoaders(FileLoaders());
+}
+
+DriverContext::~DriverContext()
+{
+    stop();
+}
+
+void DriverContext::stop()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    state = DriverState();
+    comms.stop();
+    d2xx.unload();
+    m_verificationResults.reset();
+    m_fileLoaders.reset();
+}
+
+TGetFileLoader &DriverContext::FileLoaders()
+{
+    if (!m_fileLoaders)
+        m_fileLoaders = std::make_unique<TGetFileLoader>();
+    return *m_fileLoaders;
+}
+
+TVerificationResults &DriverContext::VerificationResults()
+{
+    if (!m_verificationResults)
+        m_verificationResults = std::make_unique<TVerificationResults>();
+    return *m_verificationResults;
+}
+
+DriverContext &startDriver()
+{
+    if (!g_context)
+        g_context = std::make_unique<DriverContext>();
+    return *g_context;
+}
+
+void stopDriver()
+{
+    if (!g_context)
+        return;
+    // Stopping waits on the clock and pumps the host, so the context stays reachable until
+    // its units have stopped.
+    g_context->stop();
+    g_context.reset();
+}
+
+DriverContext &driverContext()
+{
+    return startDriver();
+}
+
+void loadDriverLibrary() noexcept
+{
+    try {
+        startDriver();
+    } catch (...) {
+    }
+}
+
+void unloadDriverLibrary() noexcept
+{
+    try {
+        stopDriver();
+    } catch (...) {
+    }
+}
+
+} // namespace qvx

@@ -1,0 +1,170 @@
+// The region scan behind RescanFoldRegions: every line is cut into words (comments removed)
+// and the words are matched against the styler's region definitions, which yields the regions
+// to create. One pass over the lines; words are views into the lines, so the scan allocates
+// nothing per line or word.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ide/editor/core/regiondefinition.h"
+#include "platform/initext.h"
+
+namespace qvx {
+
+class LineStore;
+class MemoStyler;
+
+// What splitting a line needs of the styler.
+class FoldWordSplitter {
+public:
+    using ByteSet = std::bitset<256>;
+
+    // The comment delimiters of the styler, and as delimiters the symbols of every symbol
+    // style plus "{" and "}".
+    explicit FoldWordSplitter(const MemoStyler &styler);
+    FoldWordSplitter(std::string_view lineComment, std::string_view commentLeft,
+                     std::string_view commentRight, const ByteSet &delimiters);
+
+    // Calls visit(word) for each word of the line. Comments go first: inside a block comment
+    // everything up to its end is dropped (the whole line when the end is missing), a line
+    // comment drops the rest of the line, a block comment that opens and does not close drops
+    // the rest and leaves inComment set. The rest is trimmed and cut into words at blanks,
+    // colons and semicolons and at each delimiter, which is a word of its own; colons,
+    // semicolons and empty words are dropped. A comment separates words as a blank does.
+    template <class Visit>
+    void forEachWord(std::string_view line, bool &inComment, Visit &&visit) const;
+
+private:
+    enum class Comment { None, Line, Block };
+    // The comment opening at text[at], if any.
+    Comment commentAt(std::string_view text, std::size_t at) const;
+    std::size_t findCommentEnd(std::string_view text, std::size_t from) const;
+    bool blockComments() const { return !m_commentLeft.empty() && !m_commentRight.empty(); }
+    static std::size_t byte(char ch) { return static_cast<unsigned char>(ch); }
+
+    // What a byte may be, as bits; 0 is a byte of a word.
+    static constexpr std::uint8_t kSeparator = 1;    // blank, control, colon, semicolon
+    static constexpr std::uint8_t kDelimiter = 2;    // a word of its own
+    static constexpr std::uint8_t kCommentFirst = 4; // may open a comment
+
+    std::string m_lineComment;
+    std::string m_commentLeft;
+    std::string m_commentRight;
+    std::array<std::uint8_t, 256> m_kinds{};
+};
+
+// Matches the words of each line against the region definitions and records the regions they
+// form, by start line: ends[start] is the region's last line, -1 for none. Of two regions
+// recorded for one start line the last recorded stays (a closed region is recorded at its end
+// word, an open one when the next open identifier or the end of the text ends it, a file
+// region at the end of the text).
+class FoldScanner {
+public:
+    explicit FoldScanner(const MemoStyler &styler);
+
+    // ends is resized to the line count.
+    void Scan(const LineStore &lines, std::vector<int> &ends);
+
+private:
+    struct Definition {
+        std::string identifier; // upper-cased, as the scan compares
+        std::string regionStart;
+        std::string regionEnd;
+        RegionType type;
+        bool identifierStarts; // the identifier is also the start word ("#region")
+    };
+    struct Pending {
+        int line = -1;
+        int definition = -1;
+        bool used = false;
+        bool valid() const { return line >= 0; }
+    };
+    struct OpenRegion {
+        int start;
+        int definition;
+        bool fromNewer; // started at the newer pending identifier's line
+    };
+
+    void word(int line, std::string_view word);
+    void identifier(int line, int definition);
+    void startWord();
+    void endWord(int line, std::string_view word);
+    void addPending(int line, int definition);
+    void clearPending();
+    void record(int start, int end);
+    static bool sameUpper(std::string_view word, const std::string &upper);
+
+    void noteWord(const std::string &upper);
+    bool mayMatch(std::string_view word) const
+    {
+        return m_firstBytes[static_cast<unsigned char>(word[0])] &&
+               (m_lengths >> (word.size() < 63 ? word.size() : 63) & 1) != 0;
+    }
+
+    FoldWordSplitter m_splitter;
+    std::vector<Definition> m_definitions;
+    // Most words match no definition; these let them go after a glance.
+    FoldWordSplitter::ByteSet m_firstBytes; // first bytes of the definitions' words, both cases
+    std::uint64_t m_lengths = 0;            // bit n: a word of n bytes (63: 63 or more)
+    std::vector<int> *m_ends = nullptr;
+
+    Pending m_older;
+    Pending m_newer;
+    std::vector<OpenRegion> m_open; // closed regions still waiting for their end word
+    int m_anonymous = 0;            // blocks opened without an identifier
+    int m_openRegion = -1;          // start of the current rtOpen region
+    std::vector<int> m_fileRegions;
+};
+
+template <class Visit>
+void FoldWordSplitter::forEachWord(std::string_view line, bool &inComment, Visit &&visit) const
+{
+    // One pass over the bytes, each looked up once in m_kinds.
+    const std::string_view text = trimBlanks(line);
+    std::size_t wordStart = std::string_view::npos;
+    const auto flush = [&](std::size_t end) {
+        if (wordStart != std::string_view::npos)
+            visit(text.substr(wordStart, end - wordStart));
+        wordStart = std::string_view::npos;
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (inComment) {
+            const std::size_t end = findCommentEnd(text, i);
+            if (end == std::string_view::npos)
+                return;
+            i = end + m_commentRight.size();
+            inComment = false;
+            continue;
+        }
+        const std::uint8_t kind = m_kinds[byte(text[i])];
+        if (kind == 0) {
+            if (wordStart == std::string_view::npos)
+                wordStart = i;
+        } else if (const Comment comment = kind & kCommentFirst ? commentAt(text, i) : Comment::None;
+                   comment != Comment::None) {
+            flush(i);
+            if (comment == Comment::Line)
+                return;
+            inComment = true;
+            i += m_commentLeft.size();
+            continue;
+        } else if (kind & kSeparator) {
+            flush(i);
+        } else if (kind & kDelimiter) {
+            flush(i);
+            visit(text.substr(i, 1));
+        } else if (wordStart == std::string_view::npos) {
+            wordStart = i;
+        }
+        ++i;
+    }
+    flush(text.size());
+}
+
+} // namespace qvx

@@ -1,0 +1,368 @@
+#include "ide/editor/core/memofolding.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "ide/editor/core/foldscan.h"
+#include "ide/editor/core/linestore.h"
+#include "ide/editor/core/memostyler.h"
+#include "platform/asciicase.h"
+#include "platform/initext.h"
+
+namespace qvx {
+
+MemoFolding::MemoFolding(FoldingHost &host)
+    : m_host(host), m_settings([this](int kind) {
+          InvalidateFoldMap();
+          m_host.FoldingSettingsChanged(kind);
+      })
+{
+}
+
+LineStore &MemoFolding::lines() const
+{
+    return m_host.ActiveLines();
+}
+
+const LineProps *MemoFolding::props(int line) const
+{
+    return std::as_const(lines()).GetLineProp(line);
+}
+
+bool MemoFolding::IsLineExpanded(int line) const
+{
+    const LineProps *marks = props(line);
+    return !marks || marks->expanded;
+}
+
+bool MemoFolding::IsFoldStart(int line) const
+{
+    const LineProps *marks = props(line);
+    return marks && marks->foldStart;
+}
+
+// The forward walk: regions starting on the way open, ends close them (a line's ends count
+// before its own start), until the ends reach the regions open.
+int MemoFolding::FindFoldEnd(int line) const
+{
+    if (!IsFoldStart(line))
+        return -1;
+    int open = 1;
+    int ends = 0;
+    const int count = lines().Count();
+    for (int next = line + 1; next < count; ++next) {
+        const LineProps *marks = props(next);
+        if (!marks)
+            continue;
+        if (marks->foldEndCount > 0) {
+            ends += marks->foldEndCount;
+            if (ends >= open)
+                return next;
+        }
+        if (marks->foldStart)
+            ++open;
+    }
+    return -1;
+}
+
+bool MemoFolding::setExpanded(int line, bool expanded)
+{
+    LineProps *marks = lines().GetLineProp(line);
+    if (!marks || !marks->foldStart || marks->expanded == expanded)
+        return false;
+    marks->expanded = expanded;
+    InvalidateFoldMap();
+    return true;
+}
+
+void MemoFolding::SetLineExpanded(int line, bool expanded)
+{
+    if (Enabled() && setExpanded(line, expanded))
+        m_host.VisibleRowsChanged(true);
+}
+
+void MemoFolding::ToggleFold(int line)
+{
+    if (!Enabled())
+        return;
+    SetLineExpanded(line, !IsLineExpanded(line));
+    InvalidateFoldMap();
+}
+
+// Each start above the line whose region has not ended on the way encloses it; the walk goes
+// on from each enclosing start while that start lies inside another region.
+void MemoFolding::ExpandToLine(int line)
+{
+    if (!Enabled())
+        return;
+    const LineProps *own = props(line);
+    if (!own || !own->insideRegion)
+        return;
+    bool changed = false;
+    for (int start = openStartAbove(line, 0); start >= 0;) {
+        changed |= setExpanded(start, true);
+        const LineProps *marks = props(start);
+        if (!marks->insideRegion)
+            break;
+        start = openStartAbove(start, marks->foldEndCount);
+    }
+    if (changed)
+        m_host.VisibleRowsChanged(true);
+}
+
+int MemoFolding::AddFoldRegion(int start, int end)
+{
+    if (addRegion(start, end))
+        m_host.VisibleRowsChanged(false);
+    return 0;
+}
+
+bool MemoFolding::addRegion(int start, int end)
+{
+    if (!Enabled())
+        return false;
+    LineStore &store = lines();
+    if (start < 0 || start >= end || end >= store.Count() || IsFoldStart(start))
+        return false;
+    if (crossesARegion(start, end))
+        return false;
+    // A line without props lies outside every region, so the start needs no inside mark.
+    store.CreateLineProp(start)->foldStart = true;
+    for (int inside = start + 1; inside < end; ++inside)
+        store.CreateLineProp(inside)->insideRegion = true;
+    LineProps *last = store.CreateLineProp(end);
+    last->insideRegion = true;
+    ++last->foldEndCount;
+    ++m_regionCount;
+    InvalidateFoldMap();
+    return true;
+}
+
+// Regions must nest: one that ends between start and end must have started after start, and
+// one that starts between them must end by end.
+bool MemoFolding::crossesARegion(int start, int end) const
+{
+    int open = 0; // regions started after start and not ended yet
+    for (int line = start + 1; line < end; ++line) {
+        const LineProps *marks = props(line);
+        if (!marks)
+            continue;
+        if (marks->foldEndCount > open)
+            return true;
+        open -= marks->foldEndCount;
+        if (marks->foldStart)
+            ++open;
+    }
+    const LineProps *last = props(end);
+    return open > (last ? last->foldEndCount : 0);
+}
+
+// Walking up from the line before `below`: the first start whose region has not ended on the
+// way, `ended` being the ends already met (those of regions that started above). -1: none.
+int MemoFolding::openStartAbove(int below, int ended) const
+{
+    for (int line = below - 1; line >= 0; --line) {
+        const LineProps *marks = props(line);
+        if (!marks)
+            continue;
+        if (marks->foldStart) {
+            if (ended == 0)
+                return line;
+            --ended;
+        }
+        ended += marks->foldEndCount;
+    }
+    return -1;
+}
+
+// Another region encloses the start line (and so the whole region starting there). The inside
+// mark tells, unless the line also ends regions: then only a walk up finds whether a start
+// above it runs on past it.
+bool MemoFolding::isEnclosed(int start) const
+{
+    const LineProps *own = props(start);
+    if (!own || !own->insideRegion)
+        return false;
+    return own->foldEndCount == 0 || openStartAbove(start, own->foldEndCount) >= 0;
+}
+
+void MemoFolding::removeRegion(int start, int end)
+{
+    LineStore &store = lines();
+    const bool enclosed = isEnclosed(start);
+    store.GetLineProp(start)->foldStart = false;
+    LineProps *last = store.GetLineProp(end);
+    last->foldEndCount = std::max(last->foldEndCount - 1, 0);
+    m_regionCount = std::max(m_regionCount - 1, 0);
+    if (!enclosed) {
+        // Only the regions nested in the removed one still hold its lines.
+        int depth = 0;
+        for (int line = start + 1; line <= end; ++line) {
+            LineProps *marks = store.GetLineProp(line);
+            if (!marks)
+                continue;
+            marks->insideRegion = depth > 0;
+            depth -= std::min(depth, marks->foldEndCount);
+            if (marks->foldStart)
+                ++depth;
+        }
+    }
+    InvalidateFoldMap();
+}
+
+void MemoFolding::RemoveFoldStartingAt(int line)
+{
+    if (!Enabled())
+        return;
+    const int end = FindFoldEnd(line);
+    if (end >= 0)
+        removeRegion(line, end);
+}
+
+void MemoFolding::RemoveFoldEndingAt(int line)
+{
+    if (!Enabled())
+        return;
+    const LineProps *marks = props(line);
+    if (!marks || !marks->insideRegion || marks->foldEndCount <= 0)
+        return;
+    const int start = openStartAbove(line, 0); // the innermost region ending there
+    if (start >= 0)
+        removeRegion(start, line);
+}
+
+void MemoFolding::ClearFoldRegions()
+{
+    if (!Enabled())
+        return;
+    LineStore &store = lines();
+    for (int line = 0; line < store.Count(); ++line) {
+        if (LineProps *marks = store.GetLineProp(line)) {
+            marks->expanded = true;
+            marks->foldEndCount = 0;
+            marks->insideRegion = false;
+            marks->foldStart = false;
+        }
+    }
+    m_regionCount = 0;
+    InvalidateFoldMap();
+}
+
+void MemoFolding::ResetFoldRegionCount()
+{
+    m_regionCount = 0;
+    InvalidateFoldMap();
+}
+
+void MemoFolding::RescanFoldRegions()
+{
+    if (!Enabled())
+        return;
+    const MemoStyler *styler = m_host.ActiveStyler();
+    if (!styler || !m_host.UseStyler() || styler->RegionDefinitions.empty())
+        return;
+    LineStore &store = lines();
+    m_collapsed.clear();
+    for (int line = 0; line < store.Count(); ++line) {
+        const LineProps *marks = store.GetLineProp(line);
+        if (marks && marks->foldStart && !marks->expanded)
+            m_collapsed.push_back(line);
+    }
+    ClearFoldRegions();
+
+    FoldScanner(*styler).Scan(store, m_scanEnds);
+    for (int start = 0; start < static_cast<int>(m_scanEnds.size()); ++start) {
+        const int end = m_scanEnds[static_cast<std::size_t>(start)];
+        if (end >= 0)
+            addRegion(start, end);
+    }
+
+    for (const int line : m_collapsed)
+        setExpanded(line, false);
+    m_host.VisibleRowsChanged(true);
+}
+
+const MemoFolding::FoldMap &MemoFolding::map() const
+{
+    const int count = lines().Count();
+    if (m_map.valid && m_map.builtFor == count)
+        return m_map;
+    m_map.rowToLine.resize(static_cast<std::size_t>(count));
+    m_map.lineToRow.resize(static_cast<std::size_t>(count));
+    int row = 0;
+    for (int line = 0; line < count; ++line, ++row) {
+        m_map.rowToLine[static_cast<std::size_t>(row)] = line;
+        m_map.lineToRow[static_cast<std::size_t>(line)] = row;
+        if (IsLineExpanded(line) || !IsFoldStart(line))
+            continue;
+        const int end = FindFoldEnd(line);
+        for (int hidden = line + 1; hidden <= end; ++hidden)
+            m_map.lineToRow[static_cast<std::size_t>(hidden)] = row;
+        line = std::max(line, end);
+    }
+    m_map.lastRow = std::max(row - 1, 0);
+    m_map.valid = true;
+    m_map.builtFor = count;
+    return m_map;
+}
+
+int MemoFolding::VisibleToLine(int row) const
+{
+    if (!Enabled() || row < 0 || lines().Count() == 0)
+        return row;
+    const FoldMap &folds = map();
+    if (row <= folds.lastRow)
+        return folds.rowToLine[static_cast<std::size_t>(row)];
+    return folds.rowToLine[static_cast<std::size_t>(folds.lastRow)] + (row - folds.lastRow);
+}
+
+int MemoFolding::LineToVisible(int line) const
+{
+    const int count = lines().Count();
+    if (!Enabled() || line < 0 || count == 0)
+        return line;
+    const FoldMap &folds = map();
+    if (line < count)
+        return folds.lineToRow[static_cast<std::size_t>(line)];
+    return folds.lastRow + (line - count);
+}
+
+std::optional<std::string> MemoFolding::caption(int line) const
+{
+    const MemoStyler *styler = m_host.ActiveStyler();
+    if (!Enabled() || !styler || !IsFoldStart(line))
+        return std::nullopt;
+    const std::string_view text = lines().Line(line);
+    const std::size_t lead = std::min(text.find_first_not_of(" \t"), text.size());
+    const std::string_view rest = text.substr(lead);
+    const std::size_t wordEnd = std::min(rest.find_first_of(" \t:;"), rest.size());
+    const std::string_view word = rest.substr(0, wordEnd);
+    const auto names = [word](const std::string &text) {
+        return !text.empty() && equalsIgnoringCase(word, text);
+    };
+    for (const RegionDefinition &definition : styler->RegionDefinitions) {
+        if (!names(definition.Identifier()) && !names(definition.RegionStart()) &&
+            !names(definition.RegionEnd()))
+            continue;
+        if (!definition.ShowComments())
+            return std::nullopt;
+        std::string result(text.substr(0, lead));
+        result += '[';
+        result += trimBlanks(rest.substr(wordEnd));
+        result += ']';
+        return result;
+    }
+    return std::nullopt;
+}
+
+bool MemoFolding::HasFoldCaption(int line) const
+{
+    return caption(line).has_value();
+}
+
+std::string MemoFolding::GetFoldCaption(int line) const
+{
+    return caption(line).value_or(std::string());
+}
+
+} // namespace qvx

@@ -1,0 +1,102 @@
+// Code folding of an editor control: fold regions kept as marks on the active lines (fold
+// start, fold-end count, inside a region, expanded), the operations that add, remove, collapse
+// and rescan them, and the fold map between line indexes and visible rows.
+//
+// The marks keep these invariants: a fold start has exactly one region starting on it, which
+// ends on a later line; regions nest or follow each other (a line may end one region and start
+// the next); every line strictly inside a region, and its end line, is marked inside a region,
+// and no other line is. Every change of a mark invalidates the fold map.
+//
+// With folding disabled the marks stay, every change is a no-op and the map is the identity.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ide/editor/core/codefolding.h"
+#include "ide/editor/core/foldinghost.h"
+
+namespace qvx {
+
+struct LineProps;
+
+class MemoFolding {
+public:
+    explicit MemoFolding(FoldingHost &host);
+    MemoFolding(const MemoFolding &) = delete;
+    MemoFolding &operator=(const MemoFolding &) = delete;
+
+    CodeFolding &Settings() { return m_settings; }
+    const CodeFolding &Settings() const { return m_settings; }
+    bool Enabled() const { return m_settings.Enabled(); }
+
+    // The marks; a line without props is expanded and starts nothing.
+    bool IsLineExpanded(int line) const;
+    bool IsFoldStart(int line) const;
+    // The last line of the region starting on line; -1 when none starts there.
+    int FindFoldEnd(int line) const;
+    int FoldRegionCount() const { return m_regionCount; }
+
+    // Collapses or expands the region starting on line.
+    void SetLineExpanded(int line, bool expanded);
+    void ToggleFold(int line);
+    // Expands every collapsed region that encloses the line.
+    void ExpandToLine(int line);
+
+    // Adds the region start..end. Refused, changing nothing, unless 0 <= start < end < line
+    // count, start does not start a region yet and the region does not cross one (starting
+    // inside it and ending after it, or the reverse). Always answers 0.
+    int AddFoldRegion(int start, int end);
+    // Remove the region starting on the line, or the innermost one ending on it.
+    void RemoveFoldStartingAt(int line);
+    void RemoveFoldEndingAt(int line);
+    void ClearFoldRegions();
+    // The region count after the lines went (Clear, LoadFromFile).
+    void ResetFoldRegionCount();
+    // Rebuilds every region from the active styler's region definitions, keeping collapsed
+    // the regions whose start line still starts one.
+    void RescanFoldRegions();
+
+    // Through the fold map. A negative argument comes back unchanged; past the end the map
+    // goes on linearly; LineToVisible of the line count is the last visible row. A line hidden
+    // in a collapsed region maps to the row of the collapsed start line that hides it.
+    int VisibleToLine(int row) const;
+    int LineToVisible(int line) const;
+    // Marks the map for rebuilding on its next use.
+    void InvalidateFoldMap() { m_map.valid = false; }
+
+    // The caption shown on a collapsed start line whose definition shows comments: its
+    // leading blanks, then "[", the rest of the line after the first word, and "]".
+    bool HasFoldCaption(int line) const;
+    std::string GetFoldCaption(int line) const;
+
+private:
+    struct FoldMap {
+        std::vector<int> rowToLine;
+        std::vector<int> lineToRow;
+        bool valid = false;
+        int builtFor = -1; // line count
+        int lastRow = 0;
+    };
+
+    LineStore &lines() const;
+    const LineProps *props(int line) const;
+    bool addRegion(int start, int end);
+    bool crossesARegion(int start, int end) const;
+    int openStartAbove(int below, int ended) const;
+    bool isEnclosed(int start) const;
+    void removeRegion(int start, int end);
+    bool setExpanded(int line, bool expanded);
+    const FoldMap &map() const;
+    std::optional<std::string> caption(int line) const;
+
+    FoldingHost &m_host;
+    CodeFolding m_settings;
+    int m_regionCount = 0;
+    mutable FoldMap m_map;
+    std::vector<int> m_scanEnds;  // the rescan's table, kept for its capacity
+    std::vector<int> m_collapsed; // start lines collapsed before a rescan
+};
+
+} // namespace qvx
