@@ -47,6 +47,8 @@ TDockingLib::TDockingLib(QMainWindow &mainForm) : m_main(mainForm)
 {
 }
 
+TDockingLib::~TDockingLib() = default;
+
 QDockWidget *TDockingLib::dockOf(QWidget *form) const
 {
     const auto found = m_docks.find(form);
@@ -62,7 +64,7 @@ QDockWidget &TDockingLib::ensureDock(QWidget *form)
     dock->setWidget(form);
     dock->hide();
     m_docks.emplace(form, dock);
-    QObject::connect(form, &QObject::destroyed, dock, [this, form] { m_docks.erase(form); });
+    QObject::connect(form, &QObject::destroyed, m_context.get(), [this, form] { m_docks.erase(form); });
     return *dock;
 }
 

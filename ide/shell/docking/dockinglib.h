@@ -7,9 +7,12 @@
 // virtual operations of a TDockForm are used when the widget is one.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include <QObject>
 
 class QDockWidget;
 class QMainWindow;
@@ -25,6 +28,7 @@ enum class DockPanel { Left = 0, Bottom = 1, Right = 2 };
 class TDockingLib {
 public:
     explicit TDockingLib(QMainWindow &mainForm);
+    ~TDockingLib();
     TDockingLib(const TDockingLib &) = delete;
     TDockingLib &operator=(const TDockingLib &) = delete;
 
@@ -58,6 +62,9 @@ private:
 
     QMainWindow &m_main;
     std::unordered_map<QWidget *, QDockWidget *> m_docks;
+    // The context of the connections to the forms: they end with the manager, whose forms
+    // may outlive it.
+    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
 };
 
 } // namespace qvx
