@@ -27,38 +27,38 @@ constexpr const char *kWindow = "Window";
 constexpr const char *kHelp = "Help";
 constexpr const char *kInternet = "Internet";
 
-constexpr TActionSpec act(const char *name, const char *caption, const char *category,
+constexpr TActionRow act(const char *name, const char *caption, const char *category,
                           const char *shortCut = "")
 {
-    TActionSpec spec;
-    spec.Name = name;
-    spec.Caption = caption;
-    spec.Category = category;
-    spec.ShortCut = shortCut;
-    return spec;
+    TActionRow row;
+    row.Name = name;
+    row.Caption = caption;
+    row.Category = category;
+    row.ShortCut = shortCut;
+    return row;
 }
 
-constexpr TActionSpec checkable(TActionSpec spec, ActionCheck check = ActionCheck::Checkable)
+constexpr TActionRow checkable(TActionRow row, ActionCheck check = ActionCheck::Checkable)
 {
-    spec.Check = check;
-    return spec;
+    row.Check = check;
+    return row;
 }
 
-constexpr TActionSpec tagged(TActionSpec spec, std::intptr_t tag)
+constexpr TActionRow tagged(TActionRow row, std::intptr_t tag)
 {
-    spec.Tag = tag;
-    return spec;
+    row.Tag = tag;
+    return row;
 }
 
-constexpr TActionSpec secondary(TActionSpec spec, const char *shortCut)
+constexpr TActionRow secondary(TActionRow row, const char *shortCut)
 {
-    spec.Secondary[0] = shortCut;
-    return spec;
+    row.Secondary[0] = shortCut;
+    return row;
 }
 
 // In list order: a key goes to the first enabled action that carries it, so "&Print" stands
 // before "Pre&vious Window" (both Ctrl+P).
-constexpr TActionSpec kActions[] = {
+constexpr TActionRow kActions[] = {
     // File
     act("ActionFileNew", "&New", kFile),
     act("ActionFileOpen", "&Open", kFile),
@@ -322,7 +322,7 @@ constexpr MenuLayout kMenus[] = {
 
 } // namespace
 
-std::span<const TActionSpec> MainActionTable()
+std::span<const TActionRow> MainActionTable()
 {
     return kActions;
 }

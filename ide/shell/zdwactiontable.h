@@ -13,7 +13,7 @@
 
 namespace qvx {
 
-std::span<const TActionSpec> MainActionTable();
+std::span<const TActionRow> MainActionTable();
 
 // The key of an action in the "Shortcuts" section.
 std::string ShortcutKey(std::string_view category, std::string_view caption);

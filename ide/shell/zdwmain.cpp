@@ -108,7 +108,6 @@ Tfzdwmain::Tfzdwmain(MainWindowParts parts, QWidget *parent)
 {
     setObjectName(QStringLiteral("fzdwmain"));
     setWindowTitle(QStringLiteral("QVX C"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     if (!m_parts.Build)
         m_parts.Build = std::make_unique<IdeBuildServices>();
     FormCreate();

@@ -17,20 +17,20 @@ TShortCut readShortCut(const char *text)
 
 } // namespace
 
-TAction::TAction(TActionList &list, const TActionSpec &spec)
+TAction::TAction(TActionList &list, const TActionRow &row)
     : m_list(list),
-      m_name(spec.Name),
-      m_caption(spec.Caption),
-      m_category(spec.Category),
-      m_hint(spec.Hint),
-      m_imageIndex(spec.ImageIndex),
-      m_helpContext(spec.HelpContext),
-      m_tag(spec.Tag),
-      m_check(spec.Check),
-      m_groupIndex(spec.GroupIndex),
-      m_shortCut(readShortCut(spec.ShortCut))
+      m_name(row.Name),
+      m_caption(row.Caption),
+      m_category(row.Category),
+      m_hint(row.Hint),
+      m_imageIndex(row.ImageIndex),
+      m_helpContext(row.HelpContext),
+      m_tag(row.Tag),
+      m_check(row.Check),
+      m_groupIndex(row.GroupIndex),
+      m_shortCut(readShortCut(row.ShortCut))
 {
-    for (const char *text : spec.Secondary) {
+    for (const char *text : row.Secondary) {
         if (const TShortCut shortCut = readShortCut(text))
             m_secondary.push_back(shortCut);
     }
@@ -135,15 +135,15 @@ bool TAction::Execute()
     return true;
 }
 
-TAction &TActionList::Add(const TActionSpec &spec)
+TAction &TActionList::Add(const TActionRow &row)
 {
-    if (Find(spec.Name))
-        throw std::logic_error(std::string("action listed twice: ") + spec.Name);
-    m_actions.push_back(std::make_unique<TAction>(*this, spec));
+    if (Find(row.Name))
+        throw std::logic_error(std::string("action listed twice: ") + row.Name);
+    m_actions.push_back(std::make_unique<TAction>(*this, row));
     return *m_actions.back();
 }
 
-void TActionList::AddAll(const TActionSpec *first, std::size_t count)
+void TActionList::AddAll(const TActionRow *first, std::size_t count)
 {
     m_actions.reserve(m_actions.size() + count);
     for (std::size_t i = 0; i < count; ++i)

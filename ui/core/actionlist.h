@@ -43,7 +43,7 @@ enum class ActionChange : std::uint8_t {
 };
 
 // One row of a declarative action table.
-struct TActionSpec {
+struct TActionRow {
     const char *Name = "";
     const char *Caption = "";
     const char *Category = "";
@@ -61,7 +61,7 @@ class TAction {
 public:
     using Handler = std::function<void(TAction &action)>;
 
-    TAction(TActionList &list, const TActionSpec &spec);
+    TAction(TActionList &list, const TActionRow &row);
     TAction(const TAction &) = delete;
     TAction &operator=(const TAction &) = delete;
 
@@ -132,9 +132,9 @@ public:
     TActionList &operator=(const TActionList &) = delete;
 
     // Appends an action; the name must be new (compared without regard to case).
-    TAction &Add(const TActionSpec &spec);
+    TAction &Add(const TActionRow &row);
     // Appends every row of a table in order.
-    void AddAll(const TActionSpec *first, std::size_t count);
+    void AddAll(const TActionRow *first, std::size_t count);
 
     std::size_t Count() const { return m_actions.size(); }
     TAction &At(std::size_t index) const { return *m_actions[index]; }

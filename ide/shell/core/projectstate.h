@@ -4,7 +4,7 @@
 // the compile driver, the navigator, the actions and the debugger front end read it.
 //
 // Names go through the folder rules: SetProject makes the project folder the process's current
-// folder (the Parts rely on it), and the compile unit is kept relative to the project folder,
+// folder (opening and compiling rely on it), and the compile unit is kept relative to the project folder,
 // without extension.
 #pragma once
 

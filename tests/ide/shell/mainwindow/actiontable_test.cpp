@@ -14,12 +14,12 @@ TEST(ActionTable, EveryActionHasItsOwnShortcutKeyAndName)
 {
     std::set<std::string> keys;
     TActionList list;
-    for (const TActionSpec &spec : MainActionTable()) {
-        EXPECT_TRUE(keys.insert(ShortcutKey(spec.Category, spec.Caption)).second)
-            << ShortcutKey(spec.Category, spec.Caption);
-        list.Add(spec); // names are unique too
-        if (spec.ShortCut[0] != '\0') {
-            EXPECT_NE(TextToShortCut(spec.ShortCut), kNoShortCut) << spec.Name;
+    for (const TActionRow &row : MainActionTable()) {
+        EXPECT_TRUE(keys.insert(ShortcutKey(row.Category, row.Caption)).second)
+            << ShortcutKey(row.Category, row.Caption);
+        list.Add(row); // names are unique too
+        if (row.ShortCut[0] != '\0') {
+            EXPECT_NE(TextToShortCut(row.ShortCut), kNoShortCut) << row.Name;
         }
     }
     EXPECT_EQ(ShortcutKey("&Options", "File Associations"), "Options File Associations");
