@@ -1,21 +1,13 @@
-// zdw: the IDE's program block.
+// zdw: the IDE.
 #include <exception>
 #include <iostream>
 
-#include <QApplication>
-
-#include "ide/shell/zdwmain.h"
-#include "ui/qtplatform.h"
+#include "ide/shell/programblock.h"
 
 int main(int argc, char **argv)
 {
     try {
-        qvx::chooseQtPlatform();
-        QApplication app(argc, argv);
-        qvx::Tfzdwmain window;
-        window.show();
-        qvx::closeWhenHeadless(&window);
-        return app.exec();
+        return qvx::RunZdw(argc, argv);
     } catch (const std::exception &error) {
         std::cerr << "zdw: " << error.what() << std::endl;
     } catch (...) {

@@ -1,14 +1,632 @@
+// The main window's creation (FormCreate), its layout, the compiler selection and the helpers
+// other parts ask about the active document and the selected compiler.
 #include "ide/shell/zdwmain.h"
 
-#include "ide/build/idehelp.h"
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileIconProvider>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "common/utility.h"
+#include "common/zdwdbg.h"
+#include "common/zk_chipr.h"
+#include "common/zk_dirs.h"
+#include "ide/build/listtext.h"
+#include "ide/build/outputform.h"
+#include "ide/debugger/debuggerfrontend.h"
+#include "ide/shell/docking/dockform.h"
+#include "ide/shell/docking/dockinglib.h"
+#include "ide/shell/editorarea.h"
+#include "ide/shell/escapehook.h"
+#include "ide/shell/zdwactiontable.h"
+#include "platform/asciicase.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+#include "platform/registry.h"
+#include "ui/actionbinding.h"
+#include "ui/dialogs.h"
 
 namespace qvx {
 
-Tfzdwmain::Tfzdwmain(QWidget *parent) : QMainWindow(parent)
+namespace {
+
+constexpr int kStatusBarHeight = 24;
+constexpr int kStatusButtonSize = 18;
+constexpr const char *kPlacesBarSource =
+    "\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\ComDlg32\\QVXPlacesBar";
+constexpr const char *kPlacesBar =
+    "\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\ComDlg32\\PlacesBar";
+
+QString fromBytes(const std::string &text)
 {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string withoutAmpersands(std::string_view text)
+{
+    std::string plain;
+    for (const char c : text) {
+        if (c != '&')
+            plain += c;
+    }
+    return plain;
+}
+
+// The text up to the first blank (the whole text when it has none).
+std::string_view firstWord(std::string_view text)
+{
+    return text.substr(0, text.find(' '));
+}
+
+void copyRegistryKey(Registry &registry, const std::string &from, const std::string &to)
+{
+    registry.CreateKey(RegistryRoot::CurrentUser, to);
+    for (const std::string &name : registry.GetValueNames(RegistryRoot::CurrentUser, from)) {
+        switch (registry.GetDataType(RegistryRoot::CurrentUser, from, name)) {
+        case RegistryDataType::String:
+            registry.WriteString(RegistryRoot::CurrentUser, to, name,
+                                 registry.ReadString(RegistryRoot::CurrentUser, from, name, ""));
+            break;
+        case RegistryDataType::Integer:
+            registry.WriteInteger(RegistryRoot::CurrentUser, to, name,
+                                  registry.ReadInteger(RegistryRoot::CurrentUser, from, name, 0));
+            break;
+        case RegistryDataType::Unknown:
+            break;
+        }
+    }
+    for (const std::string &sub : registry.GetKeyNames(RegistryRoot::CurrentUser, from))
+        copyRegistryKey(registry, from + "\\" + sub, to + "\\" + sub);
+}
+
+} // namespace
+
+MainWindowParts DefaultMainWindowParts()
+{
+    MainWindowParts parts;
+    parts.Build = std::make_unique<IdeBuildServices>();
+    parts.CompileDriver = [](CompileHost &) { return std::make_unique<NullCompileDriver>(); };
+    parts.Debugger = [](TDockingLib &docking, QWidget *parent) {
+        return std::make_unique<NoDebugger>(docking, parent);
+    };
+    return parts;
+}
+
+Tfzdwmain::Tfzdwmain(MainWindowParts parts, QWidget *parent)
+    : QMainWindow(parent),
+      m_parts(std::move(parts)),
+      m_project(m_actions, m_editorFiles, *this)
+{
+    setObjectName(QStringLiteral("fzdwmain"));
     setWindowTitle(QStringLiteral("QVX C"));
-    resize(1024, 720);
-    InstallIdeHelp();
+    if (!m_parts.Build)
+        m_parts.Build = std::make_unique<IdeBuildServices>();
+    FormCreate();
+}
+
+Tfzdwmain::~Tfzdwmain()
+{
+    try {
+        FormDestroy();
+    } catch (...) {
+    }
+}
+
+void Tfzdwmain::buildWindow()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_fileTabs = new QTabBar(central);
+    m_fileTabs->setObjectName(QStringLiteral("FileTabs"));
+    m_fileTabs->setTabsClosable(true);
+    m_fileTabs->setExpanding(false);
+    m_fileTabs->setDocumentMode(true);
+    m_editorArea = new EditorArea(central);
+    m_editorArea->hide();
+    layout->addWidget(m_fileTabs);
+    layout->addWidget(m_editorArea, 1);
+    layout->addStretch(0);
+    setCentralWidget(central);
+    m_tabSet = std::make_unique<FileTabSet>(*m_fileTabs, [this](int index) { tabChanged(index); });
+    connect(m_fileTabs, &QTabBar::currentChanged, this, [this](int index) {
+        guardedSlot("FileTabs change", [&] { tabChanged(index); });
+    });
+    connect(m_fileTabs, &QTabBar::tabCloseRequested, this, [this](int index) {
+        guardedSlot("FileTabs close", [&] { tabCloseRequested(index); });
+    });
+
+    auto *toolBar = addToolBar(QStringLiteral("Compiler Select"));
+    toolBar->setObjectName(QStringLiteral("CompilerSelectBar"));
+    m_compilerCombo = new QComboBox(toolBar);
+    m_compilerCombo->setObjectName(QStringLiteral("CompilerListContainer"));
+    m_compilerCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    toolBar->addWidget(m_compilerCombo);
+    // The user's choice only: a choice made by SelectCompiler runs no change handler.
+    connect(m_compilerCombo, &QComboBox::activated, this, [this] {
+        guardedSlot("CompilerListContainer change", [this] { CompilerListContainerChange(); });
+    });
+    m_compilerMenu = new QMenu(this);
+    m_compilerGroup = new QActionGroup(this);
+    m_classicCompilerGroup = new QActionGroup(this);
+    auto *compilerButton = new QToolButton(toolBar);
+    compilerButton->setText(QStringLiteral("Compiler"));
+    compilerButton->setMenu(m_compilerMenu);
+    compilerButton->setPopupMode(QToolButton::InstantPopup);
+    toolBar->addWidget(compilerButton);
+}
+
+void Tfzdwmain::buildMenus()
+{
+    for (const MenuLayout &layout : ClassicMenuLayout()) {
+        QMenu *top = menuBar()->addMenu(QString::fromLatin1(layout.Caption));
+        if (std::string_view(layout.Caption) == "&Compile") {
+            m_classicCompileMenu = top;
+            // The compilers come first, so that an item's index is its combo index.
+            top->addSeparator();
+        }
+        for (const MenuCategory &category : layout.Categories) {
+            QMenu *menu = category.Submenu ? top->addMenu(QString::fromLatin1(category.Category)
+                                                              .remove(QLatin1Char('&')))
+                                           : top;
+            for (std::size_t i = 0; i < m_actions.Count(); ++i) {
+                TAction &action = m_actions.At(i);
+                if (action.Category() == category.Category)
+                    menu->addAction(m_binding->qaction(action));
+            }
+        }
+    }
+}
+
+void Tfzdwmain::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setFixedHeight(kStatusBarHeight);
+    bar->setSizeGripEnabled(false);
+
+    m_statusButtons = new QWidget(bar);
+    m_statusButtons->setObjectName(QStringLiteral("StatusButtons"));
+    auto *strip = new QHBoxLayout(m_statusButtons);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->setSpacing(2);
+    const auto addButton = [&](const char *actionName) {
+        auto *button = new QToolButton(m_statusButtons);
+        button->setDefaultAction(m_binding->qaction(actionName));
+        button->setAutoRaise(true);
+        button->setFixedSize(kStatusButtonSize, kStatusButtonSize);
+        button->setToolTip(fromBytes(m_actions.Get(actionName).Hint()));
+        strip->addWidget(button);
+    };
+    addButton("ActionEditGotoLine");
+    addButton("ActionFileSave");
+    strip->addSpacing(8);
+    addButton("PlaybackAction");
+    addButton("RecordMacroAct");
+    addButton("StopAct");
+    m_statusButtons->setFixedWidth(5 * kStatusButtonSize + 4 * 2 + 8);
+
+    m_panels[0] = new QLabel(bar); // holds the button strip
+    m_panels[0]->setFixedWidth(m_statusButtons->width());
+    auto *panel0 = new QHBoxLayout(m_panels[0]);
+    panel0->setContentsMargins(0, 0, 0, 0);
+    panel0->addWidget(m_statusButtons);
+    bar->addWidget(m_panels[0]);
+    for (std::size_t i = 1; i < m_panels.size(); ++i) {
+        m_panels[i] = new QLabel(bar);
+        m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        bar->addWidget(m_panels[i], i + 1 == m_panels.size() ? 1 : 0);
+    }
+}
+
+void Tfzdwmain::enableByTools()
+{
+    const std::string install = GetInstallDir();
+    m_actions.Get("SetupDownLoadAct").SetEnabled(fileExists(GetUpdateToolPath()));
+    m_actions.Get("FlowChartAction").SetEnabled(fileExists(resolveName(install, "kesh.exe")));
+    m_actions.Get("RTFEditorAction").SetEnabled(fileExists(resolveName(install, "vexa.exe")));
+    m_hasDeviceEditor = fileExists(resolveName(GetUtilsDir(), "mobel.exe"));
+    m_actions.Get("ErrataAction").SetVisible(m_hasDeviceEditor);
+    m_actions.Get("wizardaction").SetEnabled(fileExists(GetWizardPath()));
+}
+
+void Tfzdwmain::fillCompilerList()
+{
+    const CompilerTable &table = m_parts.Build->Compilers();
+    m_compilerCombo->clear();
+    m_comboToTable.clear();
+    QAction *separator = m_classicCompileMenu->actions().value(0);
+    for (int index = 0; index < kCompilerTableSize; ++index) {
+        const tsoftware_information &entry = table[static_cast<std::size_t>(index)];
+        if (!entry.Listed || entry.Status != kEngineUsable)
+            continue;
+        const QString caption = fromBytes(CompilerSelectorText(entry));
+        QAction *item = m_compilerMenu->addAction(caption);
+        item->setCheckable(true);
+        m_compilerGroup->addAction(item);
+        auto *classic = new QAction(caption, m_classicCompileMenu);
+        classic->setCheckable(true);
+        m_classicCompilerGroup->addAction(classic);
+        m_classicCompileMenu->insertAction(separator, classic);
+        m_compilerCombo->addItem(caption);
+        m_comboToTable.push_back(index);
+        if (const int id = CompilerNameToId(entry.Id); id >= 0 && id < 32)
+            m_project.InstalledCompilerSet |= 1u << id;
+    }
+}
+
+void Tfzdwmain::copyPlacesBar()
+{
+    try {
+        Registry registry;
+        if (registry.KeyExists(RegistryRoot::CurrentUser, kPlacesBarSource))
+            copyRegistryKey(registry, kPlacesBarSource, kPlacesBar);
+    } catch (const std::exception &error) {
+        DebugTrace(std::string("places bar: ") + error.what());
+    }
+}
+
+void Tfzdwmain::deletePlacesBar()
+{
+    try {
+        Registry().DeleteKey(RegistryRoot::CurrentUser, kPlacesBar);
+    } catch (const std::exception &error) {
+        DebugTrace(std::string("places bar: ") + error.what());
+    }
+}
+
+void Tfzdwmain::FormCreate()
+{
+    buildWindow();
+    createActions();
+    buildMenus();
+    // 1. Actions enabled by the tools present.
+    enableByTools();
+    // 2. The File pop-up with its commands.
+    m_parts.Seams.RecentLists->CreateFilePopUp(
+        m_actions, {"ActionFileNew", "ActionFileOpen", "ActionProjectOpenAll", "",
+                    "ActionFileClose", "ActionFileCloseAll", "ActionFileSave", "ActionFileSaveAs",
+                    "ActionFileSaveAll", "encryptaction", "", "ActionFilePrint"});
+    // 3.
+    Closing = false;
+    m_project.IdeBusy = true;
+    DesktopNames.clear();
+    SetDeviceDatabaseFile(GetDeviceDatabaseName(false));
+    m_editorFiles.DefaultHost = this;
+    m_editorFiles.SetActiveFormQuery([] {
+        return dynamic_cast<IactiveHelpers *>(QApplication::activeWindow());
+    });
+    m_parts.Build->SetHelpFiles("qvxc", 20000, "zdw");
+    buildStatusBar();
+    m_symbolData.RegisterChangeCallback(this, true, [](std::intptr_t, TesymFileData &, int) {},
+                                        0);
+    TeditorfileBase::SetReloadQuestion([](const std::string &fileName) {
+        QApplication::beep();
+        return dialogs().question({.text = fileName + " has been modified. Reload the file?",
+                                   .buttons = MessageButton::Yes | MessageButton::No}) ==
+               MessageButton::Yes;
+    });
+    // 4.
+    copyPlacesBar();
+    // 5.
+    const CompilerTable &table = m_parts.Build->Compilers();
+    m_actions.Get("sxwizardaction").SetVisible(table[4].Status == kEngineUsable);
+    m_actions.Get("wizardaction")
+        .SetVisible(table[1].Status == kEngineUsable || table[5].Status == kEngineUsable);
+    // 6.
+    fillCompilerList();
+    // 7.
+    SelectCompiler("ZKE");
+    DebugTrace("MC");
+    UpdateProjectActions(0);
+    DebugTrace("MD");
+    DebugTrace("MG");
+    m_binding->setIdleHandler([this] { zdwIdleHandler(); });
+    m_binding->setIdleUpdates(true);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            guardedSlot("zdwactivated", [this] { zdwactivated(); });
+    });
+    // 8.
+    m_docking = std::make_unique<TDockingLib>(*this);
+    m_output = m_parts.Build->CreateOutputWindow(this);
+    m_output->setHost(this);
+    m_debugger = m_parts.Debugger ? m_parts.Debugger(*m_docking, this)
+                                  : std::make_unique<NoDebugger>(*m_docking, this);
+    m_compileDriver = m_parts.CompileDriver ? m_parts.CompileDriver(*this)
+                                            : std::make_unique<NullCompileDriver>();
+    // 9.
+    m_actions.Get("ViewCOFFAct").SetEnabled(fileExists(resolveName(GetInstallDir(), "qvxcoff.exe")));
+    new EscapeHook(*this, [this] { EscapePressed(); });
+    // 11.
+    if (const std::string updater = GetUpdateToolPath(); fileExists(updater))
+        m_binding->qaction("CheckUpdatesAct")
+            ->setIcon(QFileIconProvider().icon(QFileInfo(QString::fromLocal8Bit(updater.c_str()))));
+    m_parts.Build->LoadUserTools();
+    // 12.
+    m_menuPage = IniFile(GetIniFileName()).ReadInteger("zdwform", "menupage", 4);
+    m_project.IdeBusy = false;
+    // 13. The status bar was laid out with its button strip.
+    // 14.
+    RunUserTool(21);
+}
+
+void Tfzdwmain::FormDestroy()
+{
+    for (TeditorfileBase *document = m_editorFiles.GetFile(0); document;
+         document = m_editorFiles.GetFile(0))
+        CloseDocument(document, false);
+    DesktopNames.clear();
+    m_symbolData.RegisterChangeCallback(this, false, {}, 0);
+    TeditorfileBase::SetReloadQuestion({});
+}
+
+void Tfzdwmain::SelectCompiler(std::string_view id)
+{
+    for (int i = 0; i < m_compilerCombo->count(); ++i) {
+        if (firstWord(m_compilerCombo->itemText(i).toStdString()) == id) {
+            m_compilerCombo->setCurrentIndex(i);
+            break;
+        }
+    }
+    const QList<QAction *> items = m_classicCompilerGroup->actions();
+    for (int i = 0; i < items.size(); ++i) {
+        if (firstWord(withoutAmpersands(items[i]->text().toStdString())) == id) {
+            m_compilerCombo->setCurrentIndex(i);
+            items[i]->setChecked(true);
+            if (QAction *ribbonItem = m_compilerGroup->actions().value(i))
+                ribbonItem->setChecked(true);
+            break;
+        }
+    }
+}
+
+void Tfzdwmain::CompilerListContainerChange()
+{
+    const bool zkr = m_compilerCombo->currentText().contains(QStringLiteral("ZKR"));
+    m_parts.Build->SetHelpFiles(zkr ? "qvxczkr" : "qvxc", 20000, "zdw");
+}
+
+int Tfzdwmain::SelectedCompilerIndex()
+{
+    if (m_classicMenu) {
+        if (QAction *checked = m_classicCompilerGroup->checkedAction()) {
+            const QString caption = checked->text().remove(QLatin1Char('&'));
+            const int index = m_compilerCombo->findText(caption);
+            if (index >= 0)
+                m_compilerCombo->setCurrentIndex(index);
+        }
+    }
+    const int index = m_compilerCombo->currentIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= m_comboToTable.size())
+        return 0;
+    return m_comboToTable[static_cast<std::size_t>(index)];
+}
+
+std::string Tfzdwmain::SelectedCompilerId()
+{
+    if (m_compilerCombo->count() == 0)
+        return {};
+    return m_parts.Build->Compilers()[static_cast<std::size_t>(SelectedCompilerIndex())].Id;
+}
+
+int Tfzdwmain::SelectedChipFamily()
+{
+    return CompilerNameToId(SelectedCompilerId());
+}
+
+void Tfzdwmain::SetSxCompilerSelected()
+{
+    m_parts.Build->SetSxCompilerSelected(SelectedCompilerIndex() == 4);
+}
+
+TeditorfileBase *Tfzdwmain::ActiveEditorFile()
+{
+    return m_editorFiles.GetActiveFile();
+}
+
+TeditorfileBase *Tfzdwmain::GetActiveHelper()
+{
+    // The floating editor windows bring editors of their own; until then every document is on
+    // the main tab set.
+    return m_tabSet ? m_tabSet->DocumentAt(m_fileTabs->currentIndex()) : nullptr;
+}
+
+bool Tfzdwmain::IsFocusOnToolbar()
+{
+    const QWidget *focus = focusWidget();
+    for (const QWidget *widget = focus; widget; widget = widget->parentWidget()) {
+        if (qobject_cast<const QToolBar *>(widget) || qobject_cast<const QMenuBar *>(widget))
+            return true;
+    }
+    return focus == nullptr;
+}
+
+bool Tfzdwmain::GetCurrentFileLine(std::string &fileName, int &line)
+{
+    fileName.clear();
+    line = 0;
+    if (TeditorfileBase *document = ActiveEditorFile()) {
+        fileName = document->FullName;
+        if (IEditorCaret *caret = Supports<IEditorCaret>(document))
+            line = caret->GetCaretLine() + 1;
+    }
+    return false;
+}
+
+bool Tfzdwmain::ActiveDocumentIsCSource()
+{
+    TeditorfileBase *document = ActiveEditorFile();
+    if (!document)
+        return false;
+    const std::string extension = ExtractExtOnly(document->FileName);
+    return equalsIgnoringCase(extension, "c") || equalsIgnoringCase(extension, "h");
+}
+
+void Tfzdwmain::RunUserTool(int slot)
+{
+    const std::string base = ProjectBaseName();
+    m_parts.Build->RunToolSlot(slot, base + ".hex", base, activeFileName(), m_project.ProjectDir);
+}
+
+std::string Tfzdwmain::activeFileName()
+{
+    TeditorfileBase *document = ActiveEditorFile();
+    return document ? document->FileName : std::string();
+}
+
+void Tfzdwmain::UpdateStatusBar()
+{
+    TeditorfileBase *document = ActiveEditorFile();
+    QString position = QStringLiteral("   ");
+    if (IEditorCaret *caret = Supports<IEditorCaret>(document))
+        position = QStringLiteral("%1:%2").arg(caret->GetCaretLine() + 1).arg(caret->GetCaretCol() + 1);
+    m_panels[1]->setText(position);
+    m_panels[2]->setText(QStringLiteral("Insert"));
+    m_panels[4]->setText(document && document->IsModified() ? QStringLiteral("Modified")
+                                                           : QStringLiteral(" "));
+    m_panels[5]->setText(QStringLiteral("Pjt: ") + fromBytes(m_project.ProjectName));
+    m_panels[7]->setText(document ? fromBytes(document->FullName) : QStringLiteral("   "));
+}
+
+void Tfzdwmain::ShowOutputWindow(int page)
+{
+    m_output->ShowPage(page);
+    m_docking->ShowDockForm(m_output);
+}
+
+void Tfzdwmain::RebuildProjectTree(const std::string &projectBaseName)
+{
+    m_parts.Seams.Navigator->RefreshProjectTree(projectBaseName);
+}
+
+void Tfzdwmain::RefreshNavigator(const std::string &projectFile)
+{
+    m_parts.Seams.Navigator->RefreshProjectTree(projectFile);
+}
+
+void Tfzdwmain::AddProjectToRecentLists(const std::string &projectFile)
+{
+    m_parts.Seams.RecentLists->AddRecentProject(projectFile);
+}
+
+bool Tfzdwmain::CompileActionEnabled()
+{
+    return m_actions.Get("ActionCompile").Enabled();
+}
+
+void Tfzdwmain::SetCompileActionEnabled(bool enabled)
+{
+    m_actions.Get("ActionCompile").SetEnabled(enabled);
+}
+
+void Tfzdwmain::SelectText(int editorIndex, EditorPoint from, EditorPoint to)
+{
+    TeditorfileBase *document = m_editorFiles.GetFile(editorIndex);
+    if (IEditorSelectRange *range = Supports<IEditorSelectRange>(document)) {
+        document->ActivateLocked();
+        range->SelectRange(from.line, to.line, from.column, to.column);
+    }
+}
+
+void Tfzdwmain::ProcessPendingEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void Tfzdwmain::ClearNavigatorTrees()
+{
+    m_parts.Seams.Navigator->ClearTrees();
+}
+
+void Tfzdwmain::ClearCodeInsight()
+{
+    m_symbolData.Clear();
+}
+
+void Tfzdwmain::NavigatorSetCurrentProject(const std::string &compileUnit,
+                                           const std::string &projectName)
+{
+    m_parts.Seams.Navigator->SetCurrentProject(compileUnit, projectName);
+}
+
+void Tfzdwmain::NavigatorRefreshProjectTree(const std::string &projectBaseName)
+{
+    m_parts.Seams.Navigator->RefreshProjectTree(projectBaseName);
+}
+
+void Tfzdwmain::LoadFileFormatOptions(const std::string &projectFile)
+{
+    m_parts.Build->LoadFileFormatOptions(projectFile);
+}
+
+int Tfzdwmain::OpenFileByExt(const std::string &fileName)
+{
+    return OpenFileByExt(fileName, false);
+}
+
+void Tfzdwmain::zdwIdleHandler()
+{
+    m_actions.Get("ActionDbgDisable").Update();
+    m_actions.Get("ActionDbgEnable").Update();
+}
+
+void Tfzdwmain::zdwactivated()
+{
+    if (m_project.IdeBusy)
+        return;
+    // The external-change check of every open document, in list order.
+    for (int i = 0; i < m_editorFiles.Count(); ++i) {
+        if (TeditorfileBase *document = m_editorFiles.GetFile(i))
+            document->CheckFileChanged();
+    }
+}
+
+void Tfzdwmain::AppMin()
+{
+    m_parts.Seams.Find->CloseFindDialog();
+}
+
+void Tfzdwmain::FormDeactivate()
+{
+    // Clears the mark of a hint being shown; the ribbon's hints come with the ribbon.
+}
+
+void Tfzdwmain::FormResize()
+{
+    // Places the ribbon's help panel and File button; they come with the ribbon.
+}
+
+void Tfzdwmain::EscapePressed()
+{
+    if (m_docking && m_docking->IsDockFormVisible(m_output))
+        m_docking->CloseDockForm(m_output);
+}
+
+void Tfzdwmain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!m_closed)
+        guardedSlot("FormResize", [this] { FormResize(); });
+}
+
+void Tfzdwmain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        guardedSlot("AppMin", [this] { AppMin(); });
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        guardedSlot("FormDeactivate", [this] { FormDeactivate(); });
 }
 
 } // namespace qvx

@@ -1,15 +1,275 @@
-// The IDE's main window. For now an empty frame with the program's title; the start-up and
-// main-window work fills it.
+// Tfzdwmain: the IDE's main window. It owns the project state, the document list, the action
+// list, the docking manager with the Output and debugger windows, the compiler selection and the
+// code-insight data for the whole run; restores the previous run's state at start (StartUp,
+// FormShow) and writes it back when it closes (FormCloseQuery, FormClose, saveenv).
+//
+// The classic menu bar and the tool bar are built from the action table (zdwactions.cpp); the
+// file tabs sit over the editor area; the status bar carries the panels and the strip of small
+// buttons. Parts that later work builds are reached through the seams given in MainWindowParts.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <QMainWindow>
 
+#include "ide/build/compiledriver.h"
+#include "ide/build/compilehost.h"
+#include "ide/build/core/errorjump.h"
+#include "ide/documents/core/editorfilebase.h"
+#include "ide/documents/core/editorfilelist.h"
+#include "ide/documents/core/esymfiledata.h"
+#include "ide/shell/buildservices.h"
+#include "ide/shell/core/projectstate.h"
+#include "ide/shell/shellseams.h"
+#include "ui/core/actionlist.h"
+
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QTabBar;
+
 namespace qvx {
 
-class Tfzdwmain final : public QMainWindow {
+class ActionListBinding;
+class DebuggerFrontEnd;
+class EditorArea;
+class FileTabSet;
+class IniFile;
+class TDockingLib;
+class TEditorClass;
+class TOutputForm;
+
+using DebuggerFactory =
+    std::function<std::unique_ptr<DebuggerFrontEnd>(TDockingLib &docking, QWidget *parent)>;
+
+// What the main window is built with. The program block gives the IDE's own parts; tests give
+// fakes.
+struct MainWindowParts {
+    std::unique_ptr<BuildServices> Build;
+    CompileDriverFactory CompileDriver;
+    DebuggerFactory Debugger;
+    ShellSeams Seams;
+};
+// The IDE's build services, the null compile driver and the no-debugger stand-in.
+MainWindowParts DefaultMainWindowParts();
+
+class Tfzdwmain final : public QMainWindow,
+                        public IactiveHelpers,
+                        public CompileHost,
+                        public SourceJumpHost,
+                        private ProjectStateHost {
     Q_OBJECT
 public:
-    explicit Tfzdwmain(QWidget *parent = nullptr);
+    // Runs FormCreate.
+    explicit Tfzdwmain(MainWindowParts parts, QWidget *parent = nullptr);
+    // Runs FormDestroy.
+    ~Tfzdwmain() override;
+
+    // The start-up step after every form exists: settings, placement, files of the command line
+    // (absolute names) or of the previous run, include path, compiler.
+    void StartUp(const std::vector<std::string> &filesToOpen);
+    // Shows the window in the state StartUp restored (normal, minimised or maximised).
+    void ShowRestored();
+    bool StartUpDone() const { return m_startUpDone; }
+
+    // Project state (only these operations change it).
+    TProjectState &Project() override { return m_project; }
+    void SetProject(const std::string &name) { m_project.SetProject(name); }
+    void SetCompileUnit(const std::string &name) { m_project.SetCompileUnit(name); }
+    void UpdateProjectActions(int kind) { m_project.UpdateProjectActions(kind); }
+    void SetProjectActionsEnabled(int kind, bool enabled)
+    {
+        m_project.SetProjectActionsEnabled(kind, enabled);
+    }
+    void WriteOpenFilesToProject(bool saveModifiedFirst)
+    {
+        m_project.WriteOpenFilesToProject(saveModifiedFirst);
+    }
+    void RecallProjectFiles() { m_project.RecallProjectFiles(); }
+    std::string ProjectBaseName() const { return m_project.ProjectBaseName(); }
+
+    // Runs the user tools of a slot with the project's names and the active document's file.
+    void RunUserTool(int slot) override;
+    // The index of the open document of that name, -1 when it is not open.
+    int FindOpenFile(const std::string &fileName);
+
+    // Closing: the close query, the close with saveenv, and the settings it writes.
+    bool FormCloseQuery();
+    void FormClose();
+    void saveenv();
+
+    // Application events: idle, activation (the external-change check) and minimise.
+    void zdwIdleHandler();
+    void zdwactivated();
+    void AppMin();
+    void FormDeactivate();
+    void FormResize();
+    // The keyboard hook's Escape: closes the Output window while it is visible.
+    void EscapePressed();
+
+    // The hand-over of a second copy: each text opened in order, once StartUp has finished.
+    void JvAppInstances1CmdLineReceived(const std::vector<std::string> &texts);
+    // showNormal when minimised, raise, activateWindow (a compositor may refuse).
+    void BringToFront();
+
+    // Helpers of the active document and the selected compiler.
+    TeditorfileBase *ActiveEditorFile();
+    TeditorfileBase *GetActiveHelper() override;
+    bool IsFocusOnToolbar() override;
+    int SelectedCompilerIndex() override;
+    int SelectedChipFamily();
+    bool GetCurrentFileLine(std::string &fileName, int &line);
+    bool ActiveDocumentIsCSource();
+    void SetSxCompilerSelected();
+    // Selects the compiler whose combo text, up to its first blank, is id.
+    void SelectCompiler(std::string_view id) override;
+    // The combo's change: the help files follow the compiler.
+    void CompilerListContainerChange();
+
+    // Opening files (the dispatch by extension; the document classes come from the registry).
+    int OpenFileByExt(const std::string &fileName, bool searchIncludePath);
+    int OpenSourceFile(const std::string &fileName, bool searchIncludePath);
+    int doopenfile(const std::string &fileName, const TEditorClass *editorClass = nullptr);
+    int OpenProject(const std::string &projectFile);
+    // True when the document may be closed (asks about unsaved changes).
+    bool AskSaveDocument(TeditorfileBase *document);
+    void CloseDocument(TeditorfileBase *document, bool removeTab) override;
+    // Close All: false when an answer kept a document open.
+    bool CloseAllDocuments();
+    void OrderOpenFileTabs();
+    void UpdateStatusBar() override;
+
+    // CompileHost.
+    void SaveAll() override;
+    TeditorFileList &EditorFiles() override { return m_editorFiles; }
+    std::string ActiveTabFileName() override;
+    std::string SelectedCompilerId() override;
+    TOutputForm &OutputWindow() override { return *m_output; }
+    void ShowOutputWindow(int page) override;
+    void RebuildProjectTree(const std::string &projectBaseName) override;
+    void RefreshNavigator(const std::string &projectFile) override;
+    void AddProjectToRecentLists(const std::string &projectFile) override;
+    int OpenFileByName(const std::string &fileName, int option) override;
+    bool CompileActionEnabled() override;
+    void SetCompileActionEnabled(bool enabled) override;
+    std::int32_t &LastMessageWord() override { return m_lastMessage; }
+    bool &DebuggerProvisionsRequest() override { return m_debuggerProvisions; }
+    DebuggerFrontEnd &Debugger() override { return *m_debugger; }
+
+    // SourceJumpHost (the Output window's lists).
+    void SelectText(int editorIndex, EditorPoint from, EditorPoint to) override;
+    void ProcessPendingEvents() override;
+
+    TActionList &Actions() { return m_actions; }
+    ActionListBinding &ActionBinding() { return *m_binding; }
+    TDockingLib &DockingLib() { return *m_docking; }
+    TesymFileData &SymbolData() { return m_symbolData; }
+    CompileDriver &Compiler() { return *m_compileDriver; }
+    QComboBox &CompilerListContainer() { return *m_compilerCombo; }
+    QMenu &ClassicCompileMenu() { return *m_classicCompileMenu; }
+    QTabBar &FileTabs() { return *m_fileTabs; }
+    EditorArea &MemoPanel() { return *m_editorArea; }
+    QLabel &StatusPanel(int index) { return *m_panels.at(static_cast<std::size_t>(index)); }
+    QWidget &StatusButtons() { return *m_statusButtons; }
+
+    // Fields of the window's own state.
+    bool Closing = false;
+    bool OpeningFiles = false;
+    bool RibbonExpanded = true;
+    std::string DebugDesktop = "Default Debugging";
+    std::vector<std::string> DesktopNames;
+
+signals:
+    // The window was asked to come to the front (a second copy's hand-over).
+    void frontRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    // FormCreate's steps.
+    void FormCreate();
+    void buildWindow();
+    void createActions();
+    void buildMenus();
+    void buildStatusBar();
+    void enableByTools();
+    void fillCompilerList();
+    void FormShow();
+    void FormDestroy();
+
+    void readPlacement(IniFile &settings);
+    void openCommandLineFiles(const std::vector<std::string> &filesToOpen);
+    void recallOpenFiles(IniFile &settings);
+    void startUpdateManager();
+    void placeWindowsByDefault();
+    void handOverPending();
+    void copyPlacesBar();
+    void deletePlacesBar();
+    void tabChanged(int index);
+    void tabCloseRequested(int index);
+    int ownDocument(std::unique_ptr<TeditorfileBase> document);
+    std::string activeFileName();
+    bool showingMaximized() const;
+
+    // ProjectStateHost.
+    void ClearNavigatorTrees() override;
+    void ClearCodeInsight() override;
+    void NavigatorSetCurrentProject(const std::string &compileUnit,
+                                    const std::string &projectName) override;
+    void NavigatorRefreshProjectTree(const std::string &projectBaseName) override;
+    void LoadFileFormatOptions(const std::string &projectFile) override;
+    int OpenFileByExt(const std::string &fileName) override;
+
+    MainWindowParts m_parts;
+    TActionList m_actions;
+    ActionListBinding *m_binding = nullptr;
+    TeditorFileList m_editorFiles;
+    TProjectState m_project;
+    TesymFileData m_symbolData;
+    std::vector<std::unique_ptr<TeditorfileBase>> m_documents; // the open documents' owners
+    std::unique_ptr<TDockingLib> m_docking;
+    TOutputForm *m_output = nullptr;
+    std::unique_ptr<DebuggerFrontEnd> m_debugger;
+    std::unique_ptr<CompileDriver> m_compileDriver;
+
+    QComboBox *m_compilerCombo = nullptr;
+    QMenu *m_compilerMenu = nullptr;
+    QMenu *m_classicCompileMenu = nullptr;
+    QActionGroup *m_compilerGroup = nullptr;
+    QActionGroup *m_classicCompilerGroup = nullptr;
+    std::vector<int> m_comboToTable; // compiler-table index of each combo entry
+    QTabBar *m_fileTabs = nullptr;
+    std::unique_ptr<FileTabSet> m_tabSet;
+    EditorArea *m_editorArea = nullptr;
+    std::array<QLabel *, 8> m_panels{};
+    QWidget *m_statusButtons = nullptr;
+
+    // Settings the window keeps for the parts that show them later.
+    bool m_matchCase = false;  // the search bar's "Ignore Case" box
+    int m_menuPage = 4;        // the ribbon page
+    int m_toolbarStyle = 1;    // the editor properties' toolbar style
+    std::string m_dialogFolder; // the Open and Save dialogs' initial folder
+    bool m_classicMenu = true; // the ribbon is not built yet
+    bool m_hasDeviceEditor = false;
+
+    std::int32_t m_lastMessage = -1;
+    bool m_debuggerProvisions = false;
+    bool m_startUpDone = false;
+    bool m_shown = false;
+    bool m_closed = false;
+    bool m_tabChangeGuard = false; // a tab selected while a file opens activates nothing
+    std::vector<std::vector<std::string>> m_pendingHandOvers;
 };
 
 } // namespace qvx

@@ -1,0 +1,87 @@
+// One idle pass of the main window's action list: every action's real update handler, on a main
+// window with ten placeholder documents open, the last one active. The peer is the same pass with
+// empty handlers: the action layer's own cost. Timers (the animated icons tick every 20 ms) wake
+// the event loop often, so a pass should stay well under a millisecond.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include "ide/shell/placeholder/placeholderdocument.h"
+#include "ide/shell/zdwmain.h"
+#include "platform/fileio.h"
+#include "ui/actionbinding.h"
+
+namespace {
+
+using namespace qvx;
+
+struct BenchWindow {
+    BenchWindow()
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("action_idle_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        RegisterPlaceholderDocument();
+        main = std::make_unique<Tfzdwmain>(DefaultMainWindowParts());
+        for (int n = 0; n < 10; ++n) {
+            const std::string name = (folder / ("file" + std::to_string(n) + ".c")).string();
+            if (!writeFileBytes(name, "int x" + std::to_string(n) + ";\n"))
+                std::abort();
+            main->OpenFileByExt(name, false);
+        }
+    }
+    ~BenchWindow()
+    {
+        main.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<Tfzdwmain> main;
+};
+
+BenchWindow &window()
+{
+    static BenchWindow instance;
+    return instance;
+}
+
+void IdlePass(benchmark::State &state)
+{
+    ActionListBinding &binding = window().main->ActionBinding();
+    for (auto _ : state)
+        binding.runIdle();
+    state.counters["actions"] = static_cast<double>(window().main->Actions().Count());
+}
+BENCHMARK(IdlePass)->Unit(benchmark::kMicrosecond);
+
+void IdlePassEmptyHandlers(benchmark::State &state)
+{
+    TActionList &actions = window().main->Actions();
+    for (std::size_t i = 0; i < actions.Count(); ++i)
+        actions.At(i).OnUpdate = [](TAction &) {};
+    ActionListBinding &binding = window().main->ActionBinding();
+    binding.setIdleHandler({});
+    for (auto _ : state)
+        binding.runIdle();
+}
+BENCHMARK(IdlePassEmptyHandlers)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    window().main.reset();
+    return 0;
+}

@@ -1,0 +1,94 @@
+// The main window's calls on parts of the shell that later work builds: the recent lists and
+// the File pop-up, desktops and dock layouts, the toolbar dialog and shortcuts, the navigator,
+// the editor properties and window style, and the find history. Each is a small interface whose
+// default does nothing; the issue that builds a part implements its interface and the program
+// block hands the implementation to the main window. The main window keeps calling them at the
+// steps of its start-up and shutdown where they belong.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qvx {
+
+class IniFile;
+class TActionList;
+
+// The classic menus' recent lists and the File pop-up panel with its recent lists.
+class RecentListsSeam {
+public:
+    virtual ~RecentListsSeam() = default;
+    // The File pop-up with its command buttons (action names; "" is a separator).
+    virtual void CreateFilePopUp(TActionList &, const std::vector<std::string> &) {}
+    // [reopen-prj-mru] into the project menus, [reopen-mru] into the pop-up and file menu.
+    virtual void LoadRecentLists(IniFile &) {}
+    // The pop-up's lists to [reopen-mru], the recent projects to [reopen-prj-mru].
+    virtual void SaveRecentLists(IniFile &) {}
+    virtual void AddRecentFile(const std::string &) {}
+    virtual void AddRecentProject(const std::string &) {}
+};
+
+// Named desktops and dock layouts.
+class DesktopsSeam {
+public:
+    virtual ~DesktopsSeam() = default;
+    // rebuildDefaults on the first run (no [zdwform] section).
+    virtual void ResetDesktop(bool) {}
+    // Places the windows from the desktops file under key; false when it placed nothing (the
+    // main window then docks the Output window at the bottom and the debugger window right).
+    virtual bool LoadDockLayout(const std::string &) { return false; }
+    virtual void SaveDesktop(const std::string &) {}
+};
+
+// The toolbar dialog and the shortcut section.
+class ToolbarSeam {
+public:
+    virtual ~ToolbarSeam() = default;
+    // The dialog gets the image lists, toolbar index 0 and the action list.
+    virtual void Prepare(TActionList &) {}
+    virtual void LoadShortcutsAndCategories() {}
+};
+
+// The project navigator.
+class NavigatorSeam {
+public:
+    virtual ~NavigatorSeam() = default;
+    virtual void ClearTrees() {}
+    virtual void SetCurrentProject(const std::string &, const std::string &) {}
+    virtual void RefreshProjectTree(const std::string &) {}
+    virtual void SaveProjectList() {}
+    virtual void AddToProjectList(const std::string &) {}
+};
+
+// The editor-properties form and the window style it decides.
+class EditorPropertiesSeam {
+public:
+    virtual ~EditorPropertiesSeam() = default;
+    // Loads the editor settings and applies them (and the colour style) to the main window.
+    virtual void LoadSettings(IniFile &) {}
+    virtual bool BackupOnSave() { return true; }
+};
+
+// The ribbon's search combo and the find-in-files form's key list.
+class FindSeam {
+public:
+    virtual ~FindSeam() = default;
+    virtual void LoadSearchMru(IniFile &) {}   // "SEARCH-MRU"
+    virtual void SaveSearchMru(IniFile &) {}   // "SEARCH-MRU"
+    virtual void SaveFindHistory(IniFile &) {} // [findhistory]
+    // The application was minimised: the find dialog closes when it exists.
+    virtual void CloseFindDialog() {}
+};
+
+struct ShellSeams {
+    std::unique_ptr<RecentListsSeam> RecentLists = std::make_unique<RecentListsSeam>();
+    std::unique_ptr<DesktopsSeam> Desktops = std::make_unique<DesktopsSeam>();
+    std::unique_ptr<ToolbarSeam> Toolbar = std::make_unique<ToolbarSeam>();
+    std::unique_ptr<NavigatorSeam> Navigator = std::make_unique<NavigatorSeam>();
+    std::unique_ptr<EditorPropertiesSeam> EditorProperties =
+        std::make_unique<EditorPropertiesSeam>();
+    std::unique_ptr<FindSeam> Find = std::make_unique<FindSeam>();
+};
+
+} // namespace qvx

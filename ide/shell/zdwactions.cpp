@@ -1,0 +1,121 @@
+// The main window's actions: the table's actions with the handlers of the parts that exist.
+// Every other action is disabled by its update handler until the work of its part lands.
+#include "ide/shell/zdwmain.h"
+
+#include <QTabBar>
+
+#include "common/zdwdbg.h"
+#include "common/zk_dirs.h"
+#include "ide/build/outputform.h"
+#include "ide/debugger/debuggerfrontend.h"
+#include "ide/shell/editorarea.h"
+#include "ide/shell/docking/dockinglib.h"
+#include "ide/shell/zdwactiontable.h"
+#include "ui/actionbinding.h"
+
+namespace qvx {
+
+void Tfzdwmain::createActions()
+{
+    const auto table = MainActionTable();
+    m_actions.AddAll(table.data(), table.size());
+    m_actions.SetFailureHook([](const std::string &what) { DebugTrace("action " + what); });
+    m_binding = new ActionListBinding(m_actions, *this);
+
+    for (std::size_t i = 0; i < m_actions.Count(); ++i)
+        m_actions.At(i).OnUpdate = [](TAction &action) { action.SetEnabled(false); };
+
+    const auto wire = [this](const char *name, TAction::Handler execute,
+                             TAction::Handler update = {}) -> TAction & {
+        TAction &action = m_actions.Get(name);
+        action.OnExecute = std::move(execute);
+        action.OnUpdate = std::move(update);
+        action.SetEnabled(true);
+        return action;
+    };
+    const auto hasDocument = [this](TAction &action) {
+        action.SetEnabled(ActiveEditorFile() != nullptr);
+    };
+
+    wire("ActionFileExit", [this](TAction &) { close(); });
+    wire(
+        "ActionFileClose",
+        [this](TAction &) {
+            if (TeditorfileBase *document = ActiveEditorFile(); AskSaveDocument(document))
+                CloseDocument(document, true);
+        },
+        hasDocument);
+    wire("ActionFileCloseAll", [this](TAction &) { CloseAllDocuments(); });
+    wire(
+        "ActionFileSave",
+        [this](TAction &) {
+            if (IEditorSave *save = Supports<IEditorSave>(ActiveEditorFile()))
+                save->Save();
+            UpdateStatusBar();
+        },
+        [this](TAction &action) {
+            TeditorfileBase *document = ActiveEditorFile();
+            action.SetEnabled(Supports<IEditorSave>(document) && document->IsModified());
+        });
+    wire("ActionFileSaveAll", [this](TAction &) { SaveAll(); });
+    // Printing itself comes with the print dialog; the key rule needs the enabled state now.
+    wire("ActionFilePrint", {}, [this](TAction &action) {
+        action.SetEnabled(Supports<IEditorPrint>(ActiveEditorFile()) != nullptr);
+    });
+
+    wire(
+        "ActionEditNextWindow",
+        [this](TAction &) { m_fileTabs->setCurrentIndex(m_fileTabs->currentIndex() + 1); },
+        [this](TAction &action) {
+            action.SetEnabled(m_fileTabs->currentIndex() < m_fileTabs->count() - 1);
+        });
+    wire(
+        "ActionEditPrevWindow",
+        [this](TAction &) { m_fileTabs->setCurrentIndex(m_fileTabs->currentIndex() - 1); },
+        [this](TAction &action) { action.SetEnabled(m_fileTabs->currentIndex() > 0); });
+
+    // The debugger window exists from FormCreate's step 8 on.
+    wire("ActionDbgEnable", {}, [this](TAction &action) {
+        if (m_debugger)
+            m_debugger->UpdateEnableDebugger(action);
+    });
+    wire("ActionDbgDisable", {}, [this](TAction &action) {
+        if (m_debugger)
+            m_debugger->UpdateDisable(action);
+    });
+
+    wire(
+        "erroraction",
+        [this](TAction &action) {
+            if (action.Checked())
+                m_docking->CloseDockForm(m_output);
+            else
+                ShowOutputWindow(m_output->Page());
+        },
+        [this](TAction &action) {
+            action.SetChecked(m_docking && m_docking->IsDockFormVisible(m_output));
+        });
+
+    // Settings the start-up reads and saveenv writes.
+    wire("RecallOpenFilesAct", {});
+    wire("MenuHide", [this](TAction &action) { RibbonExpanded = !action.Checked(); });
+    wire("ActionOrderOpenFiles", [this](TAction &action) {
+        if (action.Checked())
+            OrderOpenFileTabs();
+    });
+    wire("iniuser", [](TAction &action) { SetUserIni(action.Checked()); });
+
+    // The user tools; the tools module shows the actions of the slots it maps.
+    for (std::size_t i = 0; i < m_actions.Count(); ++i) {
+        TAction &action = m_actions.At(i);
+        if (action.Category() != "Tools" || action.Tag() < 1 || action.Tag() > 20)
+            continue;
+        action.OnExecute = [this](TAction &self) { RunUserTool(static_cast<int>(self.Tag())); };
+        action.OnUpdate = [this](TAction &self) {
+            self.SetEnabled(m_parts.Build->IsToolSlotBound(static_cast<int>(self.Tag())));
+        };
+        action.SetVisible(false);
+    }
+}
+
+} // namespace qvx

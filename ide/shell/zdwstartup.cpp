@@ -1,0 +1,252 @@
+// The main window's start: StartUp (settings, placement, files, include path, compiler),
+// showing (FormShow with the update manager's schedule) and the hand-over of a second copy.
+#include "ide/shell/zdwmain.h"
+
+#include <QApplication>
+#include <QTabBar>
+#include <QTimer>
+
+#include "common/zdwdbg.h"
+#include "common/zk_dirs.h"
+#include "ide/build/listtext.h"
+#include "ide/build/outputform.h"
+#include "ide/debugger/debuggerfrontend.h"
+#include "ide/shell/editorarea.h"
+#include "ide/shell/core/autorunoptions.h"
+#include "ide/shell/docking/dockform.h"
+#include "ide/shell/docking/dockinglib.h"
+#include "platform/asciicase.h"
+#include "platform/files.h"
+#include "platform/inifile.h"
+#include "platform/paths.h"
+#include "platform/shellopen.h"
+#include "ui/dialogs.h"
+
+namespace qvx {
+
+namespace {
+
+constexpr const char *kHolmitsMissing = "IDE Installation incomplete.  The HOLMITS must be "
+                                        "downloaded and installed from the QVX web site.";
+
+// The folder part of a name, with its '/'; empty when it has none.
+std::string folderOf(const std::string &name)
+{
+    const auto slash = name.find_last_of('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+// A stored project or unit name is used when it has no folder or its folder exists.
+bool folderUsable(const std::string &name)
+{
+    const std::string folder = folderOf(name);
+    return folder.empty() || folderExists(folder);
+}
+
+bool isProjectFile(const std::string &name)
+{
+    return name.size() >= 4 && equalsIgnoringCase(std::string_view(name).substr(name.size() - 4), ".PJT");
+}
+
+std::string programFolder()
+{
+    const std::string program = programFile();
+    return program.substr(0, program.find_last_of('/') + 1);
+}
+
+} // namespace
+
+void Tfzdwmain::StartUp(const std::vector<std::string> &filesToOpen)
+{
+    // 1. The single-instance check ran in the program block, before any form was made.
+    // 2.
+    IniFile settings(GetIniFileName());
+    m_parts.Seams.Find->LoadSearchMru(settings);
+    DebugTrace("ME");
+    DebugTrace("MF");
+    // 3.
+    DebugDesktop = settings.ReadString("DESKTOP_LIST", "DEBUG_DESKTOP", "Default Debugging");
+    m_matchCase = settings.ReadBool("zdwform-search", "matchcase", false);
+    m_actions.Get("MenuHide").SetChecked(settings.ReadBool("editOptions", "CollapsMenu", false));
+    RibbonExpanded = !m_actions.Get("MenuHide").Checked();
+    // 4.
+    readPlacement(settings);
+    // 5.
+    m_dialogFolder = settings.ReadString("lastproject", "dir", "");
+    // 6.
+    m_parts.Seams.RecentLists->LoadRecentLists(settings);
+    // 7.
+    m_parts.Seams.Toolbar->Prepare(m_actions);
+    m_toolbarStyle = settings.ReadInteger("LAST_STYLE", "TOOLBAR_STYLE", 1);
+    // 8.
+    m_parts.Seams.Desktops->ResetDesktop(!settings.SectionExists("zdwform"));
+    m_parts.Seams.Toolbar->LoadShortcutsAndCategories();
+    // 9.
+    m_parts.Seams.EditorProperties->LoadSettings(settings);
+    m_editorFiles.SetBackupOnSave(m_parts.Seams.EditorProperties->BackupOnSave());
+    // 10.
+    m_actions.Get("RecallOpenFilesAct").SetChecked(settings.ReadBool("editoptions", "recall", true));
+    m_actions.Get("iniuser").SetChecked(settings.ReadBool("zdwform", "userini", false));
+    m_actions.Get("ActionOrderOpenFiles")
+        .SetChecked(settings.ReadBool("editoptions", "orderfiles", false));
+    // 11.
+    if (!filesToOpen.empty())
+        openCommandLineFiles(filesToOpen);
+    else if (m_actions.Get("RecallOpenFilesAct").Checked())
+        recallOpenFiles(settings);
+    // 12.
+    const std::string install = GetInstallDir();
+    m_project.IncludePath = settings.ReadString("default", "includes",
+                                                install + "devices/;" + install + "drivers/");
+    const std::string folder = settings.ReadString("default", "dir", install + "examples/");
+    if (folderExists(folder))
+        (void)setCurrentFolder(folder);
+    // 13. The compiler-type change tells the project options whether the SX compiler is chosen.
+    SelectCompiler(settings.ReadString("compiler", "name", "ZKE"));
+    CompilerListContainerChange();
+    UpdateProjectActions(0);
+    UpdateProjectActions(1);
+    SetSxCompilerSelected();
+    // 14.
+    if (!fileExists(GetWizardPath()))
+        dialogs().warning(kHolmitsMissing);
+
+    m_startUpDone = true;
+    QTimer::singleShot(0, this, [this] { guardedSlot("hand-over", [this] { handOverPending(); }); });
+}
+
+void Tfzdwmain::readPlacement(IniFile &settings)
+{
+    const int top = settings.ReadInteger("zdwform", "top", 0);
+    const int left = settings.ReadInteger("zdwform", "left", 0);
+    const int height = settings.ReadInteger("zdwform", "height", 400);
+    const int width = settings.ReadInteger("zdwform", "width", 500);
+    setGeometry(left, top, width, height);
+    QCoreApplication::processEvents();
+    switch (settings.ReadInteger("zdwform", "size", 2)) {
+    case 0:
+        setWindowState(Qt::WindowNoState);
+        break;
+    case 1:
+        setWindowState(Qt::WindowMinimized);
+        break;
+    default:
+        setWindowState(Qt::WindowMaximized);
+        break;
+    }
+}
+
+void Tfzdwmain::openCommandLineFiles(const std::vector<std::string> &filesToOpen)
+{
+    for (const std::string &name : filesToOpen) {
+        if (isProjectFile(name))
+            OpenProject(name);
+    }
+    for (const std::string &name : filesToOpen) {
+        if (!isProjectFile(name))
+            OpenFileByExt(name, false);
+    }
+}
+
+void Tfzdwmain::recallOpenFiles(IniFile &settings)
+{
+    const int count = settings.ReadInteger("openfiles", "count", 0);
+    bool failed = false;
+    for (int n = 1; n <= count && !failed; ++n) {
+        const std::string name = fromStoredName(settings.ReadString("openfiles", "f" + std::to_string(n), ""));
+        failed = OpenFileByExt(name, false) < 0;
+    }
+    if (!failed) {
+        const std::string project = fromStoredName(settings.ReadString("openfiles", "projectfile", ""));
+        if (!project.empty() && folderUsable(project))
+            SetProject(project);
+        const std::string unit = fromStoredName(settings.ReadString("openfiles", "unitfile", ""));
+        if (!unit.empty() && folderUsable(unit))
+            SetCompileUnit(unit);
+    }
+    const int current =
+        FindOpenFile(fromStoredName(settings.ReadString("openfiles", "currentfile", "")));
+    if (current >= 0 && current < m_fileTabs->count())
+        m_fileTabs->setCurrentIndex(current);
+    for (int i = 0; i < m_editorFiles.Count(); ++i) {
+        if (IEditorBookmarks *bookmarks = Supports<IEditorBookmarks>(m_editorFiles.GetFile(i)))
+            bookmarks->LoadBookmarks(settings);
+    }
+}
+
+void Tfzdwmain::ShowRestored()
+{
+    show();
+}
+
+void Tfzdwmain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    guardedSlot("FormShow", [this] { FormShow(); });
+}
+
+void Tfzdwmain::placeWindowsByDefault()
+{
+    m_docking->DockOnPanel(m_output, DockPanel::Bottom, true);
+    m_docking->DockOnPanel(&m_debugger->Window(), DockPanel::Right, false);
+}
+
+void Tfzdwmain::FormShow()
+{
+    // 1. Until the desktops place them, the Output window goes to the bottom and the debugger
+    // window, hidden, to the right.
+    if (!m_parts.Seams.Desktops->LoadDockLayout(""))
+        placeWindowsByDefault();
+    // 2.
+    m_debugger->SetEditorFiles(m_editorFiles);
+    // 4.
+    startUpdateManager();
+    // 5.
+    for (const char *view : {"ViewProjectFiles", "ViewProjectListAct", "ViewID"})
+        m_actions.Get(view).Update();
+}
+
+void Tfzdwmain::startUpdateManager()
+{
+    const TautoRunOpts options = ReadAutoRunOptions(IniFile(GetIniFileName()), programFolder());
+    if (!IsUpdateDue(options, DayNumberNow(processClock())))
+        return;
+    // Only an update manager that is there is started; without it the schedule is silent.
+    const std::string updater = GetUpdateToolPath();
+    if (!fileExists(updater))
+        return;
+    if (auto started = shellLauncher().launch(updater, {"+QUIET"}); !started)
+        DebugTrace("update manager: " + started.error().text());
+}
+
+void Tfzdwmain::JvAppInstances1CmdLineReceived(const std::vector<std::string> &texts)
+{
+    if (!m_startUpDone) {
+        m_pendingHandOvers.push_back(texts);
+        return;
+    }
+    for (const std::string &text : texts)
+        OpenFileByExt(text, false);
+}
+
+void Tfzdwmain::handOverPending()
+{
+    auto pending = std::move(m_pendingHandOvers);
+    m_pendingHandOvers.clear();
+    for (const auto &texts : pending)
+        JvAppInstances1CmdLineReceived(texts);
+}
+
+void Tfzdwmain::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    emit frontRequested();
+}
+
+} // namespace qvx

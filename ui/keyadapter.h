@@ -1,0 +1,25 @@
+// The one adapter between Qt's keys and the Windows form of keys (virtual-key code and modifier
+// bits) that stored shortcuts and the editor's key commands use. Punctuation keys are taken as
+// the keys of the US layout, whatever character the layout makes of them with Shift.
+#pragma once
+
+#include <cstdint>
+
+#include <QKeySequence>
+
+#include "ui/core/shortcut.h"
+
+class QKeyEvent;
+
+namespace qvx {
+
+// The virtual-key code of a Qt key (keypad keys with keypad set), 0 when it has none.
+std::uint8_t virtualKeyFromQtKey(int qtKey, bool keypad = false);
+// The Windows modifier bits of Qt's modifiers.
+TShortCut modifierBitsFromQt(Qt::KeyboardModifiers modifiers);
+// The shortcut a key press makes; none for a key without a virtual-key code (a bare modifier).
+TShortCut shortCutFromKeyEvent(const QKeyEvent &event);
+// The shortcut as a Qt key sequence, for Qt's own widgets (key capture, menu display).
+QKeySequence keySequenceFromShortCut(TShortCut shortCut);
+
+} // namespace qvx
