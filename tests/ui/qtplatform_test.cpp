@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch.h"
+
 #include "tests/support/qtapp.h"
 
 namespace qvx {
@@ -78,6 +80,9 @@ TEST(Headless, StagedIdeWithoutDisplayEndsAtOnce)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         environment.remove(QString::fromLatin1(name));
+    // Its settings go to a scratch install folder, not the run tree's.
+    const test::ScratchDir install;
+    environment.insert(QStringLiteral("QVX_INSTALL_DIR"), QString::fromStdString(install.dir()));
     QProcess zdw;
     zdw.setProcessEnvironment(environment);
     zdw.start(QStringLiteral(QVX_STAGE_DIR "/zdw"), {});
