@@ -271,6 +271,10 @@ void SimLink::frameComplete()
     // still to come is forgotten.
     m_pending.reset();
     ++m_generation;
+    if (command == kStartFirmware && m_inBootloader && !m_acksStart) {
+        note("bootloader ignores it");
+        return;
+    }
     if (takeFault(Fault::WithholdAck, command)) {
         note("withholds ACK");
         return;
