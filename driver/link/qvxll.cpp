@@ -151,6 +151,19 @@ std::uint8_t waitBootloader(std::uint8_t code, std::string_view noResponse,
     return code;
 }
 
+// The code of the answer ReceivePacket puts into packet; none, or 0xFF, raises.
+std::uint8_t receiveAnswerCode(std::int32_t timeoutMs, QVXPacket &packet)
+{
+    if (!ReceivePacket(packet, timeoutMs))
+        raiseNoResponse(texts::kNoResponseFromIcd);
+    std::uint8_t received = 0;
+    ByteString payload;
+    UnpackPacket(packet, received, payload);
+    if (received == kCodeBadCommand)
+        raiseBadCommand();
+    return received;
+}
+
 } // namespace
 
 void SendPacket(QVXPacket &packet)
@@ -291,13 +304,7 @@ bool ReceivePacketOrStream(QVXPacket &packet, std::uint8_t &first, std::int32_t 
 
 void ExpectResponse(std::uint8_t code, std::int32_t timeoutMs, QVXPacket &packet)
 {
-    if (!ReceivePacket(packet, timeoutMs))
-        raiseNoResponse(texts::kNoResponseFromIcd);
-    std::uint8_t received = 0;
-    ByteString payload;
-    UnpackPacket(packet, received, payload);
-    if (received == kCodeBadCommand)
-        raiseBadCommand();
+    const std::uint8_t received = receiveAnswerCode(timeoutMs, packet);
     if (received == code)
         return;
     logExpected(hex2(code), received);
@@ -307,13 +314,7 @@ void ExpectResponse(std::uint8_t code, std::int32_t timeoutMs, QVXPacket &packet
 void ExpectEitherResponse(std::uint8_t code1, std::uint8_t code2, std::int32_t timeoutMs,
                           QVXPacket &packet)
 {
-    if (!ReceivePacket(packet, timeoutMs))
-        raiseNoResponse(texts::kNoResponseFromIcd);
-    std::uint8_t received = 0;
-    ByteString payload;
-    UnpackPacket(packet, received, payload);
-    if (received == kCodeBadCommand)
-        raiseBadCommand();
+    const std::uint8_t received = receiveAnswerCode(timeoutMs, packet);
     if (received == code1 || received == code2)
         return;
     logExpected(hex2(code1) + " or" + hex2(code2), received);
