@@ -41,4 +41,31 @@ inline constexpr std::string_view kIcdV40Description = "QVX ICD-V40";
 inline constexpr std::string_view kIcdVDescription = "QVX ICD-V";
 inline constexpr std::string_view kTavroDescription = "QVX TAVRO";
 
+// The link level.
+inline constexpr std::string_view kCheckIcdPower = "Check ICD power";
+inline constexpr std::string_view kDidNotAck = "Did not ack message "; // then the code
+inline constexpr std::string_view kNoAckLine = "ERROR: No ACK ";
+inline constexpr std::string_view kNoResponseLine = "ERROR: No response";
+inline constexpr std::string_view kExpectLine = "ERROR: Expect ";
+inline constexpr std::string_view kGotLine = "  Got ";
+inline constexpr std::string_view kGotButtonPressed = "  Got button pressed";
+inline constexpr std::string_view kNoResponseFromIcd = "No response from the ICD";
+inline constexpr std::string_view kWrongMode = "Unit in wrong mode or command not supported";
+inline constexpr std::string_view kUnexpectedResponse = "An unexpected response ";
+inline constexpr std::string_view kNeed = ", Need ";
+inline constexpr std::string_view kPacketCode = "Packet code ";
+inline constexpr std::string_view kHasBadChecksum = " has a bad checksum";
+inline constexpr std::string_view kNoResponseFromDevice = "No response from the device.";
+inline constexpr std::string_view kBadResponseFromDevice = "Bad response from the device.";
+inline constexpr std::string_view kBadResponseFromIcd = "Bad response from the ICD.";
+inline constexpr std::string_view kNoResponseFromIcdDot = "No response from the ICD.";
+inline constexpr std::string_view kNoResponseFromTavro = "No response from the Tavro.";
+inline constexpr std::string_view kBadResponseFromTavro = "Bad response from the Tavro.";
+inline constexpr std::string_view kFirmwareNeedsReloading = "The QVX firmware needs reloading";
+inline constexpr std::string_view kInvalidPacketLength = "Invalid packet length returned from the ICD";
+
+// The byte stores.
+inline constexpr std::string_view kByteStackEmpty = "The TByteStack was empty";
+inline constexpr std::string_view kByteQueueEmpty = "The TByteQueue was empty";
+
 } // namespace qvx::texts

@@ -28,6 +28,7 @@ void DriverContext::stop()
         return;
     m_stopped = true;
     state = DriverState();
+    debugLog = nullptr;
     comms.stop();
     d2xx.unload();
     m_verificationResults.reset();

@@ -14,6 +14,7 @@
 
 namespace qvx {
 
+class TDebugLog;
 class TGetFileLoader;
 class TVerificationResults;
 
@@ -42,6 +43,8 @@ public:
     CommsGlobals comms;
     // Start-up orders 9 and 11: the export unit's state and the command frame's flag.
     DriverState state;
+    // The communication log the link writes to; none: an inactive log.
+    TDebugLog *debugLog = nullptr;
 
 private:
     std::unique_ptr<TGetFileLoader> m_fileLoaders;

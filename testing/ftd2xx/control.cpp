@@ -145,9 +145,8 @@ QVXSIM_EXPORT std::uint32_t qvxsim_host_baud(int device)
 QVXSIM_EXPORT void qvxsim_unit_set_greeting(int device, int kind, std::uint8_t major,
                                             std::uint8_t minor)
 {
-    const Greeting greeting = kind == 1 ? Greeting::Nothing
-                              : kind == 2 ? Greeting::Garbage
-                                          : Greeting::Packet;
+    const Greeting greeting =
+        kind >= 1 && kind <= 5 ? static_cast<Greeting>(kind) : Greeting::Packet;
     onUnit(device, [&](SimUnit &unit) {
         unit.setGreeting(greeting, major, minor);
         return 0;
@@ -180,6 +179,115 @@ QVXSIM_EXPORT int qvxsim_unit_lines(int device)
 QVXSIM_EXPORT int qvxsim_unit_boots(int device)
 {
     return onUnit(device, [](SimUnit &unit) { return unit.boots(); });
+}
+
+namespace {
+
+// Runs body on a device's link layer.
+template <class Body>
+void onLink(int device, Body &&body)
+{
+    onUnit(device, [&](SimUnit &unit) {
+        body(unit.link());
+        return 0;
+    });
+}
+
+std::string bytesOf(const std::uint8_t *bytes, std::uint32_t count)
+{
+    return bytes ? std::string(reinterpret_cast<const char *>(bytes), count) : std::string();
+}
+
+} // namespace
+
+QVXSIM_EXPORT void qvxsim_unit_set_link(int device, int on)
+{
+    onLink(device, [&](SimLink &link) { link.setAnswering(on != 0); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_bootloader(int device, std::uint8_t revision, int acksStart,
+                                              std::int64_t startMs)
+{
+    onLink(device, [&](SimLink &link) { link.setBootloader(revision, acksStart != 0, startMs); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_firmware(int device, std::uint8_t code, std::uint8_t major,
+                                            std::uint8_t minor)
+{
+    onLink(device, [&](SimLink &link) { link.setFirmware(code, major, minor); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_start_byte(int device, std::uint8_t start)
+{
+    onLink(device, [&](SimLink &link) { link.setStartByte(start); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_answer(int device, std::uint8_t command, int kind,
+                                          std::uint8_t answerCode, const std::uint8_t *payload,
+                                          std::uint32_t count)
+{
+    const AnswerKind answerKind =
+        kind == 1 ? AnswerKind::Done : kind == 2 ? AnswerKind::None : AnswerKind::Frame;
+    onLink(device, [&](SimLink &link) {
+        link.setAnswer(command, Answer{answerKind, answerCode, bytesOf(payload, count)});
+    });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_inject_fault(int device, int fault, int times, int command,
+                                            std::int64_t param, int skip)
+{
+    if (fault < 0 || fault > static_cast<int>(Fault::LengthZero))
+        return;
+    onLink(device, [&](SimLink &link) {
+        link.injectFault(static_cast<Fault>(fault), times, command, param, skip);
+    });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_clear_faults(int device)
+{
+    onLink(device, [](SimLink &link) { link.clearFaults(); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_send_packet(int device, std::uint8_t code,
+                                           const std::uint8_t *payload, std::uint32_t count)
+{
+    onLink(device, [&](SimLink &link) { link.sendPacket(code, bytesOf(payload, count)); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_send_later(int device, const std::uint8_t *bytes,
+                                          std::uint32_t count, std::int64_t delayMs)
+{
+    onLink(device, [&](SimLink &link) { link.sendLater(bytesOf(bytes, count), delayMs); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_wire_time(int device, int on, std::int64_t turnaroundMs)
+{
+    onUnit(device, [&](SimUnit &unit) {
+        unit.setWireTime(on != 0);
+        unit.link().setTurnaround(turnaroundMs);
+        return 0;
+    });
+}
+
+QVXSIM_EXPORT int qvxsim_unit_executed(int device, std::uint8_t command)
+{
+    return onUnit(device, [&](SimUnit &unit) { return unit.link().executed(command); });
+}
+
+QVXSIM_EXPORT std::uint32_t qvxsim_unit_input(int device, std::uint8_t *buffer,
+                                              std::uint32_t size)
+{
+    return onUnit(device, [&](SimUnit &unit) {
+        const std::string &input = unit.link().input();
+        if (buffer)
+            std::memcpy(buffer, input.data(), std::min<std::size_t>(size, input.size()));
+        return static_cast<std::uint32_t>(input.size());
+    });
+}
+
+QVXSIM_EXPORT int qvxsim_unit_stops(int device)
+{
+    return onUnit(device, [](SimUnit &unit) { return unit.link().stops(); });
 }
 
 QVXSIM_EXPORT std::uint32_t qvxsim_call_log(char *buffer, std::uint32_t size)

@@ -42,7 +42,10 @@ void qvxsim_unit_set_baud(int device, uint32_t baud);
 uint32_t qvxsim_unit_baud(int device);
 /* The rate the host last gave the device's interface chip. */
 uint32_t qvxsim_host_baud(int device);
-/* kind: 0 a version packet with major and minor, 1 nothing, 2 garbage. */
+/* kind: 0 a version packet with major and minor, 1 nothing, 2 garbage, 3 the production
+ * programmer's bootloader (0xE1), 4 the debugger's bootloader (0xE4), 5 "firmware needs
+ * reloading" (0xB1). The bootloader kinds answer with their firmware (0xA1, 0x90) carrying
+ * major and minor after 0xB0. */
 void qvxsim_unit_set_greeting(int device, int kind, uint8_t major, uint8_t minor);
 void qvxsim_unit_set_boot_delay(int device, int64_t ms);
 void qvxsim_unit_set_cts(int device, int high);
@@ -50,6 +53,37 @@ void qvxsim_unit_set_cts(int device, int high);
 int qvxsim_unit_lines(int device);
 /* How often the unit rebooted. */
 int qvxsim_unit_boots(int device);
+
+/* The unit's link layer. Switched off, the unit answers nothing the host sends. */
+void qvxsim_unit_set_link(int device, int on);
+/* The bootloader's hardware revision (third payload byte of its packet), whether it accepts
+ * 0xB0, and its time from 0xB0 to its firmware's first packet. */
+void qvxsim_unit_set_bootloader(int device, uint8_t revision, int acksStart, int64_t startMs);
+/* The version request 0x10 is answered with code (0x90 or 0xA1), major and minor. */
+void qvxsim_unit_set_firmware(int device, uint8_t code, uint8_t major, uint8_t minor);
+/* The start byte of the unit's frames: 0x04 or 0x03. */
+void qvxsim_unit_set_start_byte(int device, uint8_t start);
+/* How the unit answers command: kind 0 a frame with answerCode and the payload, 1 a bare
+ * 0x07, 2 nothing. */
+void qvxsim_unit_set_answer(int device, uint8_t command, int kind, uint8_t answerCode,
+                            const uint8_t *payload, uint32_t count);
+/* A fault (testing/unit/simlink.h's Fault numbers) for `times` matching transmissions after
+ * the first `skip`; command -1 matches any; param as the fault reads it. */
+void qvxsim_unit_inject_fault(int device, int fault, int times, int command, int64_t param,
+                              int skip);
+void qvxsim_unit_clear_faults(int device);
+/* An unsolicited packet (0xA0 button report, 0xD0 status), waiting for the host's 0x06. */
+void qvxsim_unit_send_packet(int device, uint8_t code, const uint8_t *payload, uint32_t count);
+/* Raw bytes from the unit after delayMs of virtual time. */
+void qvxsim_unit_send_later(int device, const uint8_t *bytes, uint32_t count, int64_t delayMs);
+/* Wire time: each byte costs 10 bit times at the unit's rate; each answer comes turnaroundMs
+ * after its command. */
+void qvxsim_unit_set_wire_time(int device, int on, int64_t turnaroundMs);
+/* How often the unit carried out command; the input bytes the host sent (0x08 v) and its stop
+ * bytes (0x02). */
+int qvxsim_unit_executed(int device, uint8_t command);
+uint32_t qvxsim_unit_input(int device, uint8_t *buffer, uint32_t size);
+int qvxsim_unit_stops(int device);
 
 /* Texts, one line per call or trace entry, each ended by '\n'. Copies up to size - 1
  * characters and a zero byte; returns the whole length. */

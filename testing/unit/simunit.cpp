@@ -39,7 +39,8 @@ std::string greetingPacket(std::uint8_t major, std::uint8_t minor)
 }
 
 SimUnit::SimUnit(SimClock &clock, SimTrace &trace, std::string name)
-    : m_clock(clock), m_trace(trace), m_name(std::move(name))
+    : m_clock(clock), m_trace(trace), m_name(std::move(name)),
+      m_link(clock, trace, m_name, [this](std::string_view bytes) { send(bytes); })
 {
     m_clock.attach(*this);
 }
@@ -74,12 +75,36 @@ void SimUnit::hostWrite(std::string_view bytes)
     std::string taken;
     for (const char byte : bytes)
         taken += static_cast<char>(crossedByte(static_cast<std::uint8_t>(byte), m_hostBaud, m_baud));
-    m_fromHost += taken;
     std::string what = "host>unit " + hexBytes(bytes);
     if (taken != bytes)
         what += " (host " + baudText(m_hostBaud) + ", unit " + baudText(m_baud) +
                 ": unit got " + hexBytes(taken) + ")";
     note(std::move(what));
+    if (!m_wireTime) {
+        deliverToUnit(taken);
+        return;
+    }
+    for (const char byte : taken)
+        m_flyingToUnit.push_back({wireArrival(m_toUnitBusyUs), byte});
+}
+
+SimTime SimUnit::wireArrival(std::int64_t &busyUntilUs)
+{
+    // 10 bit times a byte: start bit, 8 data bits, stop bit.
+    const std::int64_t byteUs = 10'000'000 / std::max<std::uint32_t>(m_baud, 1);
+    busyUntilUs = std::max(busyUntilUs, m_clock.now() * 1000) + byteUs;
+    return (busyUntilUs + 999) / 1000;
+}
+
+void SimUnit::deliverToUnit(std::string_view bytes)
+{
+    m_fromHost += bytes;
+    m_link.hostBytes(bytes);
+}
+
+void SimUnit::deliverToHost(std::string_view bytes)
+{
+    m_toHost += bytes;
 }
 
 std::string SimUnit::hostRead(std::size_t max)
@@ -135,12 +160,17 @@ void SimUnit::send(std::string_view bytes)
     std::string arrived;
     for (const char byte : bytes)
         arrived += static_cast<char>(crossedByte(static_cast<std::uint8_t>(byte), m_baud, m_hostBaud));
-    m_toHost += arrived;
     std::string what = "unit>host " + hexBytes(bytes);
     if (arrived != bytes)
         what += " (unit " + baudText(m_baud) + ", host " + baudText(m_hostBaud) +
                 ": host got " + hexBytes(arrived) + ")";
     note(std::move(what));
+    if (!m_wireTime) {
+        deliverToHost(arrived);
+        return;
+    }
+    for (const char byte : arrived)
+        m_flyingToHost.push_back({wireArrival(m_toHostBusyUs), byte});
 }
 
 std::string SimUnit::takeReceived()
@@ -168,9 +198,7 @@ void SimUnit::setCts(bool high)
 
 void SimUnit::setGreeting(Greeting greeting, std::uint8_t major, std::uint8_t minor)
 {
-    m_greeting = greeting;
-    m_major = major;
-    m_minor = minor;
+    m_link.setGreeting(greeting, major, minor);
 }
 
 void SimUnit::unplug()
@@ -183,6 +211,9 @@ void SimUnit::unplug()
     m_greetingDue.reset();
     m_toHost.clear();
     m_fromHost.clear();
+    m_flyingToHost.clear();
+    m_flyingToUnit.clear();
+    m_link.powerOff();
 }
 
 void SimUnit::replug()
@@ -210,33 +241,55 @@ void SimUnit::reboot()
     m_baud = kUnitBootBaud;
     // Own choice: a reboot forgets what the unit had not read yet.
     m_fromHost.clear();
+    m_flyingToUnit.clear();
+    m_link.reboot();
     note("reboot at " + baudText(m_baud));
     m_greetingDue = m_clock.now() + m_bootDelay;
     if (m_bootDelay <= 0)
         runDue(m_clock.now());
 }
 
-void SimUnit::runDue(SimTime now)
+std::optional<SimTime> SimUnit::nextEvent() const
 {
-    if (m_greetingDue && *m_greetingDue <= now) {
-        m_greetingDue.reset();
-        sendGreeting();
-    }
+    std::optional<SimTime> next = m_greetingDue;
+    const auto earlier = [&next](std::optional<SimTime> other) {
+        if (other && (!next || *other < *next))
+            next = other;
+    };
+    if (!m_flyingToHost.empty())
+        earlier(m_flyingToHost.front().at);
+    if (!m_flyingToUnit.empty())
+        earlier(m_flyingToUnit.front().at);
+    earlier(m_link.nextEvent());
+    return next;
 }
 
-void SimUnit::sendGreeting()
+namespace {
+
+// The bytes of flying that have arrived by now, taken out in order.
+std::string landed(std::vector<SimUnit::InFlight> &flying, SimTime now)
 {
-    switch (m_greeting) {
-    case Greeting::Packet:
-        send(greetingPacket(m_major, m_minor));
-        break;
-    case Greeting::Garbage:
-        send(kGarbageGreeting);
-        break;
-    case Greeting::Nothing:
-        note("no greeting");
-        break;
+    std::string bytes;
+    std::size_t count = 0;
+    while (count < flying.size() && flying[count].at <= now)
+        bytes += flying[count++].byte;
+    flying.erase(flying.begin(), flying.begin() + static_cast<std::ptrdiff_t>(count));
+    return bytes;
+}
+
+} // namespace
+
+void SimUnit::runDue(SimTime now)
+{
+    if (const std::string bytes = landed(m_flyingToHost, now); !bytes.empty())
+        deliverToHost(bytes);
+    if (const std::string bytes = landed(m_flyingToUnit, now); !bytes.empty())
+        deliverToUnit(bytes);
+    if (m_greetingDue && *m_greetingDue <= now) {
+        m_greetingDue.reset();
+        m_link.greet();
     }
+    m_link.runDue(now);
 }
 
 } // namespace qvx::sim

@@ -3,8 +3,9 @@
 // and the DTR and RTS lines it drives, the unit side has its own baud rate and drives CTS. A
 // byte sent at one rate and taken at another arrives as garbage, always the same garbage for
 // the same byte and rates. A DTR pulse (low for at least 50 ms, then high) reboots the unit at
-// 19200 baud; after its boot delay it sends its greeting. Later layers of the unit read what
-// the host sent from the unit side.
+// 19200 baud; after its boot delay its link layer sends its greeting. The link layer reads
+// what the host sent as it arrives. With wire time switched on, each byte takes 10 bit times
+// at the unit's rate to cross, in either direction, one after the other.
 //
 // What the unit does that the driver's description leaves open is this simulator's own
 // choice, marked "Own choice" where it is made.
@@ -14,18 +15,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "testing/unit/simclock.h"
+#include "testing/unit/simlink.h"
 #include "testing/unit/simtrace.h"
 
 namespace qvx::sim {
-
-// What the unit sends after a reboot.
-enum class Greeting : int {
-    Packet = 0,  // a framed 0x90 packet with the firmware's version bytes
-    Nothing = 1, // a unit that does not answer
-    Garbage = 2, // bytes that are no packet
-};
 
 inline constexpr std::uint32_t kUnitBootBaud = 19200;
 // A reset pulse: DTR low at least this long, then high.
@@ -34,8 +30,6 @@ inline constexpr SimTime kResetPulseMs = 50;
 inline constexpr std::uint32_t kChipPowerOnBaud = 9600;
 // Own choice: the time from the end of a reset pulse to the greeting.
 inline constexpr SimTime kDefaultBootDelayMs = 20;
-// Own choice: what a unit that boots into garbage sends.
-inline constexpr std::string_view kGarbageGreeting{"\xF8\x80\x00\xFE", 4};
 
 // The byte taken at readBaud when byte was sent at sentBaud: byte itself at equal rates,
 // otherwise a different byte that depends only on the three values.
@@ -46,6 +40,12 @@ std::string greetingPacket(std::uint8_t major, std::uint8_t minor);
 
 class SimUnit final : public Timed {
 public:
+    // A byte on its way with wire time, and when it arrives.
+    struct InFlight {
+        SimTime at;
+        char byte;
+    };
+
     SimUnit(SimClock &clock, SimTrace &trace, std::string name);
     ~SimUnit() override;
     SimUnit(const SimUnit &) = delete;
@@ -76,6 +76,9 @@ public:
     std::uint32_t baud() const { return m_baud; }
     void setCts(bool high);
     void setGreeting(Greeting greeting, std::uint8_t major, std::uint8_t minor);
+    SimLink &link() { return m_link; }
+    const SimLink &link() const { return m_link; }
+    void setWireTime(bool on) { m_wireTime = on; }
     void setBootDelay(SimTime ms) { m_bootDelay = ms; }
     int boots() const { return m_boots; }
 
@@ -84,13 +87,16 @@ public:
     void replug();
     bool powered() const { return m_powered; }
 
-    std::optional<SimTime> nextEvent() const override { return m_greetingDue; }
+    std::optional<SimTime> nextEvent() const override;
     void runDue(SimTime now) override;
 
 private:
     void powerOn();
     void reboot();
-    void sendGreeting();
+    // When a byte sent now at the unit's rate arrives, the line being busy until busyUntilUs.
+    SimTime wireArrival(std::int64_t &busyUntilUs);
+    void deliverToHost(std::string_view bytes);
+    void deliverToUnit(std::string_view bytes);
     void note(std::string what);
 
     SimClock &m_clock;
@@ -107,12 +113,15 @@ private:
     SimTime m_dtrLowSince = 0;
     std::string m_toHost;
     std::string m_fromHost;
-    Greeting m_greeting = Greeting::Packet;
-    std::uint8_t m_major = 1;
-    std::uint8_t m_minor = 5;
     SimTime m_bootDelay = kDefaultBootDelayMs;
     std::optional<SimTime> m_greetingDue;
     int m_boots = 0;
+    bool m_wireTime = false;
+    std::int64_t m_toHostBusyUs = 0;
+    std::int64_t m_toUnitBusyUs = 0;
+    std::vector<InFlight> m_flyingToHost;
+    std::vector<InFlight> m_flyingToUnit;
+    SimLink m_link;
 };
 
 } // namespace qvx::sim

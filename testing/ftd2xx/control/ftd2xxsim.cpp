@@ -35,6 +35,16 @@ std::string text(Function function)
     return buffer;
 }
 
+const std::uint8_t *bytePointer(std::string_view bytes)
+{
+    return reinterpret_cast<const std::uint8_t *>(bytes.data());
+}
+
+std::uint32_t countOf(std::string_view bytes)
+{
+    return static_cast<std::uint32_t>(bytes.size());
+}
+
 } // namespace
 
 DeviceSpec icdV40(std::string serialNumber)
@@ -181,6 +191,78 @@ bool Ftd2xxSim::unitRts(int device)
 int Ftd2xxSim::unitBoots(int device)
 {
     return QVXSIM_CALL(qvxsim_unit_boots)(device);
+}
+
+void Ftd2xxSim::setLink(int device, bool on)
+{
+    QVXSIM_CALL(qvxsim_unit_set_link)(device, on ? 1 : 0);
+}
+
+void Ftd2xxSim::setBootloader(int device, std::uint8_t revision, bool acksStart,
+                              std::int64_t startMs)
+{
+    QVXSIM_CALL(qvxsim_unit_set_bootloader)(device, revision, acksStart ? 1 : 0, startMs);
+}
+
+void Ftd2xxSim::setFirmware(int device, std::uint8_t code, std::uint8_t major, std::uint8_t minor)
+{
+    QVXSIM_CALL(qvxsim_unit_set_firmware)(device, code, major, minor);
+}
+
+void Ftd2xxSim::setStartByte(int device, std::uint8_t start)
+{
+    QVXSIM_CALL(qvxsim_unit_set_start_byte)(device, start);
+}
+
+void Ftd2xxSim::setAnswer(int device, std::uint8_t command, AnswerKind kind,
+                          std::uint8_t answerCode, std::string_view payload)
+{
+    QVXSIM_CALL(qvxsim_unit_set_answer)(device, command, static_cast<int>(kind), answerCode,
+                                        bytePointer(payload), countOf(payload));
+}
+
+void Ftd2xxSim::injectFault(int device, LinkFault fault, FaultScope scope)
+{
+    QVXSIM_CALL(qvxsim_unit_inject_fault)(device, static_cast<int>(fault), scope.times,
+                                          scope.command, scope.param, scope.skip);
+}
+
+void Ftd2xxSim::clearFaults(int device)
+{
+    QVXSIM_CALL(qvxsim_unit_clear_faults)(device);
+}
+
+void Ftd2xxSim::sendPacket(int device, std::uint8_t code, std::string_view payload)
+{
+    QVXSIM_CALL(qvxsim_unit_send_packet)(device, code, bytePointer(payload), countOf(payload));
+}
+
+void Ftd2xxSim::sendLater(int device, std::string_view bytes, std::int64_t delayMs)
+{
+    QVXSIM_CALL(qvxsim_unit_send_later)(device, bytePointer(bytes), countOf(bytes), delayMs);
+}
+
+void Ftd2xxSim::setWireTime(int device, bool on, std::int64_t turnaroundMs)
+{
+    QVXSIM_CALL(qvxsim_unit_set_wire_time)(device, on ? 1 : 0, turnaroundMs);
+}
+
+int Ftd2xxSim::executed(int device, std::uint8_t command)
+{
+    return QVXSIM_CALL(qvxsim_unit_executed)(device, command);
+}
+
+std::string Ftd2xxSim::unitInput(int device)
+{
+    const auto input = QVXSIM_CALL(qvxsim_unit_input);
+    std::string bytes(input(device, nullptr, 0), '\0');
+    input(device, reinterpret_cast<std::uint8_t *>(bytes.data()), countOf(bytes));
+    return bytes;
+}
+
+int Ftd2xxSim::unitStops(int device)
+{
+    return QVXSIM_CALL(qvxsim_unit_stops)(device);
 }
 
 std::vector<std::string> Ftd2xxSim::callLog()

@@ -26,7 +26,40 @@ DeviceSpec icdV(std::string serialNumber = "QV00B001");
 DeviceSpec tavro(std::string serialNumber = "QVT0C001");
 DeviceSpec foreignFtdi(std::string serialNumber = "FT9XK2L1");
 
-enum class GreetingKind : int { Packet = 0, Nothing = 1, Garbage = 2 };
+enum class GreetingKind : int {
+    Packet = 0,
+    Nothing = 1,
+    Garbage = 2,
+    TavroBootloader = 3,
+    IcdBootloader = 4,
+    NeedsReloading = 5,
+};
+
+// The unit's link faults, numbered as the library takes them (testing/unit/simlink.h).
+enum class LinkFault : int {
+    CorruptChecksum = 0,
+    DropAnswer = 1,
+    WithholdAck = 2,
+    DelayAck = 3,
+    Nak = 4,
+    GarbagePrefix = 5,
+    SplitStall = 6,
+    PacketInsteadOfAck = 7,
+    OtherCode = 8,
+    ButtonReportFirst = 9,
+    ShortPayload = 10,
+    LengthZero = 11,
+};
+
+// Which transmissions a fault hits: times of them after the first skip, of command (-1: any).
+struct FaultScope {
+    int times = 1;
+    int command = -1;
+    std::int64_t param = 0;
+    int skip = 0;
+};
+
+enum class AnswerKind : int { Frame = 0, Done = 1, None = 2 };
 
 class Ftd2xxSim {
 public:
@@ -58,6 +91,23 @@ public:
     bool unitDtr(int device);
     bool unitRts(int device);
     int unitBoots(int device);
+
+    // The link layer.
+    void setLink(int device, bool on);
+    void setBootloader(int device, std::uint8_t revision, bool acksStart = true,
+                       std::int64_t startMs = 200);
+    void setFirmware(int device, std::uint8_t code, std::uint8_t major, std::uint8_t minor);
+    void setStartByte(int device, std::uint8_t start);
+    void setAnswer(int device, std::uint8_t command, AnswerKind kind, std::uint8_t answerCode = 0,
+                   std::string_view payload = {});
+    void injectFault(int device, LinkFault fault, FaultScope scope = {});
+    void clearFaults(int device);
+    void sendPacket(int device, std::uint8_t code, std::string_view payload = {});
+    void sendLater(int device, std::string_view bytes, std::int64_t delayMs);
+    void setWireTime(int device, bool on, std::int64_t turnaroundMs = 0);
+    int executed(int device, std::uint8_t command);
+    std::string unitInput(int device);
+    int unitStops(int device);
 
     std::vector<std::string> callLog();
     // The log without the calls of one entry point (the probes, say).

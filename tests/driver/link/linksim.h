@@ -1,0 +1,44 @@
+// The link layer in this process over the real USB transport and the simulated unit: the
+// transport is the driver's, the unit answers the link, and a recording log takes every entry.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/link/debuglog.h"
+#include "driver/runtime/drivercontext.h"
+#include "testing/ftd2xx/control/ftd2xxsim.h"
+#include "tests/support/env.h"
+
+namespace qvx::test {
+
+// Each entry as a line: "pc 04 01 10 11", "unit 06", "text ERROR: No ACK ".
+class RecordingLog : public TDebugLog {
+public:
+    void LogPcPacket(const ByteString &bytes) override;
+    void LogUnitPacket(const ByteString &bytes) override;
+    void LogText(std::string_view text) override;
+    std::vector<std::string> lines;
+};
+
+class LinkOverSim : public ::testing::Test {
+protected:
+    LinkOverSim();
+    ~LinkOverSim() override;
+
+    // The trace lines that contain what.
+    std::vector<std::string> traced(const std::string &what);
+    // Their virtual times.
+    std::vector<long> tracedAt(const std::string &what);
+
+    const ScopedEnv d2xxLibrary{"QVX_FTD2XX", QVX_FTD2XX_SIM};
+    const ScopedEnv clockLibrary{"QVX_CLOCK", QVX_FTD2XX_SIM};
+    sim::Ftd2xxSim sim{QVX_FTD2XX_SIM};
+    DriverContext &driver;
+    int unit = 0;
+    RecordingLog log;
+};
+
+} // namespace qvx::test
