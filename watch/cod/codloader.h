@@ -1,0 +1,61 @@
+// QVXWATCH_LOAD_COD's reading of a COD file: the directory chain with its line records,
+// long-symbol names and the maker's debug-message records, into the watch tables and the COD
+// tables. The caller has already reset what a load resets before the file opens.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "common/coff/bytesource.h"
+#include "watch/cod/codformat.h"
+#include "watch/cod/codtables.h"
+#include "watch/core/watchtables.h"
+
+namespace qvx::watch {
+
+// Result codes of a COD load.
+inline constexpr std::uint16_t kCodLoaded = 1;
+inline constexpr std::uint16_t kCodBadSignature = 2;
+inline constexpr std::uint16_t kCodOldVersion = 3;
+inline constexpr std::uint16_t kCodNoVersion = 4;
+inline constexpr std::uint16_t kCodNoDirectory = 0x8000;
+
+// The result code of an input/output failure: the system's error number shifted left by 8.
+std::uint16_t ioErrorResult(int errorNumber);
+
+class CodLoader {
+public:
+    CodLoader(const ByteSource &file, std::uint16_t version, WatchTables &tables, CodTables &cod)
+        : m_file(file), m_version(version), m_tables(tables), m_cod(cod)
+    {
+    }
+
+    // Reads the file: the result of the last directory that reached the signature test, 0x8000
+    // when none did, or an I/O error's result.
+    std::uint16_t load();
+
+private:
+    enum class Ended { Normally, Early };
+
+    Ended readDirectories();
+    bool readBlock(std::uint32_t block, cod::Block &into) const;
+    bool readLineBlocks(const cod::Block &directory, unsigned directoryNumber);
+    void lineRecord(std::span<const std::uint8_t> record, bool firstOfDirectory,
+                    unsigned directoryNumber, std::uint32_t highWord);
+    void decodeHeader(const cod::Block &block);
+    void longSymbols(const cod::Block &block);
+    void messages(const cod::Block &block);
+    void makerRecord(std::uint16_t type, std::span<const std::uint8_t> data,
+                     const cod::Block &block);
+    void functionEntries(std::span<const std::uint8_t> data, std::size_t entrySize);
+    std::uint16_t signatureResult() const;
+
+    const ByteSource &m_file;
+    std::uint16_t m_version;
+    WatchTables &m_tables;
+    CodTables &m_cod;
+    std::uint32_t m_listCounter = 0;
+    std::uint16_t m_result = kCodNoDirectory;
+};
+
+} // namespace qvx::watch
