@@ -98,10 +98,17 @@ public:
         return std::any_of(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_size), m_bytes.end(),
                            [](std::uint8_t b) { return b != kFill; });
     }
-    // The text up to its zero, within the buffer.
-    std::string text() const
+    bool untouched() const
     {
-        const auto end = std::find(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(m_size), 0);
+        return std::all_of(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(m_size),
+                           [](std::uint8_t b) { return b == kFill; });
+    }
+    // The text up to its zero; whether the buffer holds a zero at all.
+    std::string text(bool &terminated) const
+    {
+        const auto body = m_bytes.begin() + static_cast<std::ptrdiff_t>(m_size);
+        const auto end = std::find(m_bytes.begin(), body, 0);
+        terminated = end != body;
         return std::string(m_bytes.begin(), end);
     }
 
@@ -221,13 +228,21 @@ std::size_t Probe::command(const std::vector<std::string> &args, std::size_t at,
     std::uint16_t result = 0;
     std::string fields;
     std::vector<const GuardedBuffer *> buffers;
+    GuardedBuffer first(QVXWATCH_NAME_SIZE), second(QVXWATCH_RETURN_WATCH_SIZE);
     std::size_t next = a;
 
+    // A buffer the library did not write shows as "-".
     auto textOut = [&](GuardedBuffer &buffer) {
-        fields += " " + quoted(buffer.text());
         buffers.push_back(&buffer);
+        if (buffer.untouched()) {
+            fields += " -";
+            return;
+        }
+        bool terminated = false;
+        fields += " " + quoted(buffer.text(terminated));
+        if (!terminated)
+            fields += " UNTERMINATED";
     };
-    GuardedBuffer first(QVXWATCH_NAME_SIZE), second(QVXWATCH_RETURN_WATCH_SIZE);
 
     if (m_name == "load-cod") {
         result = m_x.loadCod(static_cast<std::uint16_t>(number(a)), arg(a + 1).c_str());

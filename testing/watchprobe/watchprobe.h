@@ -26,8 +26,9 @@
 //   function-addr <name>                  function-params <name> <size>
 //   function-returntype <address>
 //
-// Every output buffer is followed by guard bytes; a write past the buffer is reported as
-// "OVERRUN" on the command's line. Exit code 0 when every command ran, 2 for a usage error.
+// An output buffer the library left untouched shows as "-", one without a terminating zero is
+// followed by "UNTERMINATED"; every buffer is followed by guard bytes, and a write past the
+// buffer is reported as "OVERRUN" on the command's line. Exit code 0 when every command ran, 2 for a usage error.
 #pragma once
 
 #include <cstdio>
