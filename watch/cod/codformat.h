@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 namespace qvx::watch::cod {
 
@@ -58,14 +57,5 @@ inline constexpr std::size_t kVersionAt = 9;        // character 10
 inline constexpr std::size_t kSettingsAt = 11;      // characters 12-16
 inline constexpr std::size_t kDebuggerIoAAt = 16;   // characters 17-20
 inline constexpr std::size_t kDebuggerIoBAt = 20;   // characters 21-24
-
-inline std::uint16_t readU16(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-inline std::uint32_t readU32(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return readU16(bytes, at) | static_cast<std::uint32_t>(readU16(bytes, at + 2)) << 16;
-}
 
 } // namespace qvx::watch::cod

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/coff/coff_format.h"
 #include "common/inouterror.h"
 
 namespace qvx::watch {
@@ -85,17 +86,18 @@ CodLoader::Ended CodLoader::readDirectories()
         if (!readLineBlocks(directory, number))
             return Ended::Early;
 
-        const BlockNumber firstMessage = readU16(directory, kFirstMessageBlock);
-        const BlockNumber lastMessage = readU16(directory, kLastMessageBlock);
+        const BlockNumber firstMessage = readLe16(directory, kFirstMessageBlock);
+        const BlockNumber lastMessage = readLe16(directory, kLastMessageBlock);
         if (firstMessage != 0) {
             if (!readBlock(firstMessage, block))
                 return Ended::Early;
             decodeHeader(block);
         }
 
-        const BlockNumber firstLong = readU16(directory, kFirstLongSymbolBlock);
+        const BlockNumber firstLong = readLe16(directory, kFirstLongSymbolBlock);
+        const BlockNumber lastLong = readLe16(directory, kLastLongSymbolBlock);
         if (number == 1 && firstLong != 0)
-            for (std::uint32_t b = firstLong; b <= readU16(directory, kLastLongSymbolBlock); ++b) {
+            for (std::uint32_t b = firstLong; b <= lastLong; ++b) {
                 if (!readBlock(b, block))
                     return Ended::Early;
                 longSymbols(block);
@@ -109,7 +111,7 @@ CodLoader::Ended CodLoader::readDirectories()
             }
 
         m_result = signatureResult();
-        next = readU16(directory, kNextDirectory);
+        next = readLe16(directory, kNextDirectory);
         if (next == 0)
             return Ended::Normally;
     }
@@ -117,13 +119,13 @@ CodLoader::Ended CodLoader::readDirectories()
 
 bool CodLoader::readLineBlocks(const Block &directory, unsigned directoryNumber)
 {
-    const BlockNumber first = readU16(directory, kFirstLineBlock);
+    const BlockNumber first = readLe16(directory, kFirstLineBlock);
     if (first == 0)
         return true;
-    const std::uint32_t highWord = readU16(directory, kHighAddressWord);
+    const std::uint32_t highWord = readLe16(directory, kHighAddressWord);
     m_listCounter = 0;
     Block block{};
-    for (std::uint32_t b = first; b <= readU16(directory, kLastLineBlock); ++b) {
+    for (std::uint32_t b = first; b <= readLe16(directory, kLastLineBlock); ++b) {
         if (!readBlock(b, block))
             return false;
         for (std::size_t i = 0; i < kLineRecordsPerBlock; ++i)
@@ -149,12 +151,13 @@ void CodLoader::lineRecord(std::span<const std::uint8_t> record, bool firstOfDir
         return;
     }
     const std::uint8_t flags = record[1];
-    const std::uint16_t line = readU16(record, 2);
+    const std::uint16_t line = readLe16(record, 2);
     const bool listLine = (flags & kLineNoListLine) == 0;
     const bool code = (flags & kLineNoCode) == 0;
     if (line == 0 || (!listLine && !code))
         return;
-    const std::uint32_t address = ruleA ? readU16(record, 4) : highWord << 16 | readU16(record, 4);
+    const std::uint32_t low = readLe16(record, 4);
+    const std::uint32_t address = ruleA ? low : highWord << 16 | low;
     if (listLine) {
         ++m_listCounter;
         if (ruleA)
@@ -188,9 +191,9 @@ void CodLoader::decodeHeader(const Block &block)
         m_tables.applySettings(settings);
     }
     if (length > 16)
-        m_cod.debuggerIoA = readU32(h, kDebuggerIoAAt);
+        m_cod.debuggerIoA = readLe32(h, kDebuggerIoAAt);
     if (length > 20)
-        m_cod.debuggerIoB = readU32(h, kDebuggerIoBAt);
+        m_cod.debuggerIoB = readLe32(h, kDebuggerIoBAt);
 }
 
 void CodLoader::longSymbols(const Block &block)
@@ -233,7 +236,7 @@ void CodLoader::makerRecord(std::uint16_t type, std::span<const std::uint8_t> da
     case kScopeRecords:
         if (low < kMaxCodFiles)
             for (std::size_t k = 0; k < data.size() / 4 && k < kScopePairs; ++k)
-                m_cod.scopes[low][k] = {readU16(data, 4 * k), readU16(data, 4 * k + 2)};
+                m_cod.scopes[low][k] = {readLe16(data, 4 * k), readLe16(data, 4 * k + 2)};
         break;
     case kSymbolRecords:
         for (std::size_t at = 0; at + kSymbolEntrySize <= data.size(); at += kSymbolEntrySize)
@@ -257,14 +260,14 @@ void CodLoader::functionEntries(std::span<const std::uint8_t> data, std::size_t 
         if (m_cod.functions.size() >= kMaxFunctions)
             return; // the table is full; the load goes on without them
         CodFunctionEntry entry;
-        entry.symbol = readU16(data, at);
-        entry.relation = readU16(data, at + 2);
+        entry.symbol = readLe16(data, at);
+        entry.relation = readLe16(data, at + 2);
         if (entrySize == kShortFunctionSize) {
-            entry.first = readU16(data, at + 4);
-            entry.last = readU16(data, at + 6);
+            entry.first = readLe16(data, at + 4);
+            entry.last = readLe16(data, at + 6);
         } else {
-            entry.first = readU32(data, at + 4);
-            entry.last = readU32(data, at + 8);
+            entry.first = readLe32(data, at + 4);
+            entry.last = readLe32(data, at + 8);
         }
         m_cod.functions.push_back(entry);
     }

@@ -1,29 +1,21 @@
 #include "watch/core/symboltable.h"
 
+#include "common/coff/coff_format.h"
+
 namespace qvx::watch {
-
-namespace {
-
-std::uint16_t u16(std::span<const std::uint8_t, kSymbolEntrySize> b, std::size_t at)
-{
-    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
-
-} // namespace
 
 SymbolEntry SymbolEntry::fromBytes(std::span<const std::uint8_t, kSymbolEntrySize> b)
 {
     SymbolEntry e;
-    e.name = u16(b, 0);
-    e.scope = u16(b, 2);
-    e.parent = u16(b, 4);
-    e.type = u16(b, 6);
-    e.dimension = u16(b, 8);
-    e.location = u16(b, 10);
-    e.size = u16(b, 12);
+    e.name = readLe16(b, 0);
+    e.scope = readLe16(b, 2);
+    e.parent = readLe16(b, 4);
+    e.type = readLe16(b, 6);
+    e.dimension = readLe16(b, 8);
+    e.location = readLe16(b, 10);
+    e.size = readLe16(b, 12);
     e.cls = b[14];
-    e.flags = static_cast<std::uint32_t>(b[15]) | static_cast<std::uint32_t>(b[16]) << 8 |
-              static_cast<std::uint32_t>(b[17]) << 16 | static_cast<std::uint32_t>(b[18]) << 24;
+    e.flags = readLe32(b, 15);
     return e;
 }
 
