@@ -29,6 +29,7 @@ void DriverContext::stop()
     m_stopped = true;
     state = DriverState();
     comms.stop();
+    d2xx.unload();
     m_verificationResults.reset();
     m_fileLoaders.reset();
 }

@@ -10,6 +10,7 @@
 #include "driver/runtime/comms.h"
 #include "driver/runtime/driverclock.h"
 #include "driver/runtime/driverstate.h"
+#include "driver/usb/d2xx.h"
 
 namespace qvx {
 
@@ -35,6 +36,8 @@ public:
     TGetFileLoader &FileLoaders();
     // Start-up order 6: the verification results, created on first use.
     TVerificationResults &VerificationResults();
+    // The D2XX library, loaded before the transport that uses it and freed after it.
+    D2xxBinding d2xx;
     // Start-up order 9: the comms globals.
     CommsGlobals comms;
     // Start-up orders 9 and 11: the export unit's state and the command frame's flag.
