@@ -21,18 +21,16 @@ extern "C" {
 
 /* Result codes. An input/output failure gives the system's error number shifted left by 8
  * (a missing file, ENOENT 2, gives 0x0200). */
-enum {
-    QVXWATCH_NOTHING_LOADED = 0,
-    QVXWATCH_DONE = 1,
-    QVXWATCH_BAD_SIGNATURE = 2,     /* QVXWATCH_LOAD_COD: not the maker's COD file */
-    QVXWATCH_OLD_VERSION = 3,       /* QVXWATCH_LOAD_COD: the file's version is below Version */
-    QVXWATCH_NO_VERSION = 4,        /* QVXWATCH_LOAD_COD: Version is 0 */
-    QVXWATCH_NOT_FOUND = 4,
-    QVXWATCH_TRUNCATED = 5,
-    QVXWATCH_NO_EXTENSION = 6,      /* a COFF file without the maker's extension */
-    QVXWATCH_COD_FORMAT = 0x8000,   /* no complete COD directory; a COFF query's format error */
-    QVXWATCH_COFF_FORMAT = 0x9000
-};
+#define QVXWATCH_NOTHING_LOADED 0
+#define QVXWATCH_DONE 1
+#define QVXWATCH_BAD_SIGNATURE 2   /* QVXWATCH_LOAD_COD: not the maker's COD file */
+#define QVXWATCH_OLD_VERSION 3     /* QVXWATCH_LOAD_COD: the file's version is below Version */
+#define QVXWATCH_NO_VERSION 4      /* QVXWATCH_LOAD_COD: Version is 0 */
+#define QVXWATCH_NOT_FOUND 4
+#define QVXWATCH_TRUNCATED 5
+#define QVXWATCH_NO_EXTENSION 6    /* a COFF file without the maker's extension */
+#define QVXWATCH_COD_FORMAT 0x8000 /* no complete COD directory; a COFF query's format error */
+#define QVXWATCH_COFF_FORMAT 0x9000
 
 /* Sizes of the two buffers that have no size argument: Dest of QVXWATCH_GET_FILENAME and Name
  * of QVXWATCH_FIND_FUNCTION receive at most 255 characters and their zero; ReturnWatch of

@@ -50,7 +50,7 @@ std::string_view text(std::span<const std::uint8_t> bytes)
 std::uint16_t ioErrorResult(int errorNumber)
 {
     if (errorNumber <= 0 || errorNumber > 0xFF)
-        return kCodNoDirectory; // no number to report: at least not "loaded"
+        return QVXWATCH_COD_FORMAT; // no number to report: at least not "loaded"
     return static_cast<std::uint16_t>(errorNumber << 8);
 }
 
@@ -278,13 +278,13 @@ std::uint16_t CodLoader::signatureResult() const
     const auto &h = m_cod.header;
     if (m_cod.headerLength < kSignatureLength ||
         std::memcmp(h.data(), kSignature, kSignatureLength) != 0)
-        return kCodBadSignature;
+        return QVXWATCH_BAD_SIGNATURE;
     const int version = int(h[kVersionAt]) - '0';
     if (version < int(m_version))
-        return kCodOldVersion;
+        return QVXWATCH_OLD_VERSION;
     if (m_version == 0)
-        return kCodNoVersion;
-    return kCodLoaded;
+        return QVXWATCH_NO_VERSION;
+    return QVXWATCH_DONE;
 }
 
 } // namespace qvx::watch

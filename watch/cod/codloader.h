@@ -6,19 +6,13 @@
 #include <cstdint>
 #include <span>
 
+#include "common/abi/qvxwatch.h"
 #include "common/coff/bytesource.h"
 #include "watch/cod/codformat.h"
 #include "watch/cod/codtables.h"
 #include "watch/core/watchtables.h"
 
 namespace qvx::watch {
-
-// Result codes of a COD load.
-inline constexpr std::uint16_t kCodLoaded = 1;
-inline constexpr std::uint16_t kCodBadSignature = 2;
-inline constexpr std::uint16_t kCodOldVersion = 3;
-inline constexpr std::uint16_t kCodNoVersion = 4;
-inline constexpr std::uint16_t kCodNoDirectory = 0x8000;
 
 // The result code of an input/output failure: the system's error number shifted left by 8.
 std::uint16_t ioErrorResult(int errorNumber);
@@ -55,7 +49,7 @@ private:
     WatchTables &m_tables;
     CodTables &m_cod;
     std::uint32_t m_listCounter = 0;
-    std::uint16_t m_result = kCodNoDirectory;
+    std::uint16_t m_result = QVXWATCH_COD_FORMAT;
 };
 
 } // namespace qvx::watch

@@ -52,7 +52,6 @@ inline constexpr OutputSetup kListOutput{true, 80};
 inline constexpr OutputSetup kStackOutput{true, 0};
 // FIND_FUNCTION's return watch (a 40-byte buffer).
 inline constexpr OutputSetup kReturnWatchOutput{false, 40};
-inline constexpr std::uint16_t kReturnWatchSize = 40;
 
 // EVALUATE and EVALUATE2: Flags bit 0x100 ends each item with a line break; bit 0x200 wraps at
 // the column in Flags' low byte.

@@ -44,7 +44,7 @@ std::uint16_t WatchLibrary::loadCod(std::uint16_t version, const char *fileName)
         return ioErrorResult(error.errorCode());
     }
     const std::uint16_t result = CodLoader(*file, version, m_tables, m_cod).load();
-    m_codLoaded = result == kCodLoaded;
+    m_codLoaded = result == QVXWATCH_DONE;
     return result;
 }
 
@@ -54,7 +54,7 @@ std::uint16_t WatchLibrary::loadCoff(const char *)
     // leaves nothing loaded in it.
     m_loadedFormat = kFormatCoff;
     m_coff.reset();
-    return kNothingLoaded;
+    return QVXWATCH_NOTHING_LOADED;
 }
 
 std::uint16_t WatchLibrary::getFileName(std::uint16_t index, char *dest)
@@ -63,12 +63,12 @@ std::uint16_t WatchLibrary::getFileName(std::uint16_t index, char *dest)
         [&]() -> std::uint16_t {
             if (index > m_cod.lastFileName) {
                 copyName("", dest);
-                return kNotFound;
+                return QVXWATCH_NOT_FOUND;
             }
             copyName(m_cod.fileNames[index], dest);
-            return kDone;
+            return QVXWATCH_DONE;
         },
-        [] { return kNothingLoaded; });
+        [] { return QVXWATCH_NOTHING_LOADED; });
 }
 
 SymbolId WatchLibrary::scopeAt(std::uint16_t fileIndex, std::uint16_t line) const
@@ -82,12 +82,12 @@ std::uint16_t WatchLibrary::getSymbolList(std::uint16_t fileIndex, std::uint16_t
                                           std::uint8_t flags, char *buffer, std::uint16_t size)
 {
     if (!somethingLoaded())
-        return kNothingLoaded;
+        return QVXWATCH_NOTHING_LOADED;
     m_writer.SetOutputBuffer(buffer, size, kListOutput.lineBreakAfterItem, kListOutput.wrapColumn);
     const bool scoped = (flags & (kListLocalsOfScope | kListLocals)) == kListLocalsOfScope;
     m_tables.currentScope = scoped ? scopeAt(fileIndex, line) : 0;
     writeSymbolList(m_tables, flags, m_writer);
-    return m_writer.OutputTruncated() ? kTruncated : kDone;
+    return m_writer.OutputTruncated() ? QVXWATCH_TRUNCATED : QVXWATCH_DONE;
 }
 
 // The evaluator, the stack printer and the function and line tables are not built yet: their
@@ -96,59 +96,59 @@ std::uint16_t WatchLibrary::getSymbolList(std::uint16_t fileIndex, std::uint16_t
 std::uint16_t WatchLibrary::evaluate(std::uint16_t, std::uint16_t, const char *, char *,
                                      std::uint16_t, std::uint32_t, std::uint8_t *, std::uint16_t)
 {
-    return kNothingLoaded;
+    return QVXWATCH_NOTHING_LOADED;
 }
 
 std::uint16_t WatchLibrary::evaluate2(std::uint16_t, std::uint16_t, const char *, char *,
                                       std::uint16_t, std::uint32_t, TReadMemoryCallback,
                                       std::intptr_t)
 {
-    return kNothingLoaded;
+    return QVXWATCH_NOTHING_LOADED;
 }
 
 std::uint16_t WatchLibrary::interpretStack(std::uint32_t, std::uint8_t, const std::uint32_t *,
                                            char *, std::uint16_t, std::uint8_t *, std::uint16_t)
 {
-    return kNothingLoaded;
+    return QVXWATCH_NOTHING_LOADED;
 }
 
 std::uint16_t WatchLibrary::interpretStack2(std::uint32_t, std::uint8_t, const std::uint32_t *,
                                             char *, std::uint16_t, TReadMemoryCallback,
                                             std::intptr_t)
 {
-    return kNothingLoaded;
+    return QVXWATCH_NOTHING_LOADED;
 }
 
 std::uint16_t WatchLibrary::findFunction(std::uint32_t, std::uint32_t *, char *, char *)
 {
-    return kNothingLoaded;
+    return QVXWATCH_NOTHING_LOADED;
 }
 
 std::uint16_t WatchLibrary::findLine(std::uint8_t, std::uint32_t *, std::uint32_t *,
                                      std::uint32_t *, std::uint32_t *, std::uint8_t *)
 {
-    return kNothingLoaded;
+    return QVXWATCH_NOTHING_LOADED;
 }
 
 std::uint16_t WatchLibrary::getFunctionAddr(const char *, std::uint32_t *)
 {
-    return kNothingLoaded;
+    return QVXWATCH_NOTHING_LOADED;
 }
 
 std::uint16_t WatchLibrary::getFunctionParameters(const char *, char *, std::uint16_t)
 {
-    return kNothingLoaded;
+    return QVXWATCH_NOTHING_LOADED;
 }
 
 std::uint16_t WatchLibrary::getFunctionReturnType(std::uint32_t)
 {
-    return kNothingLoaded;
+    return QVXWATCH_NOTHING_LOADED;
 }
 
 std::uint16_t WatchLibrary::addDefine(const char *name, const char *body, std::uint8_t *result)
 {
     if (!somethingLoaded())
-        return kNothingLoaded;
+        return QVXWATCH_NOTHING_LOADED;
     std::string line = name ? name : "";
     // A name F(x) becomes F (x): the blank separates the name from its parameters.
     if (const std::size_t paren = line.find('('); paren != std::string::npos)
@@ -158,7 +158,7 @@ std::uint16_t WatchLibrary::addDefine(const char *name, const char *body, std::u
     m_tables.Define(line);
     if (result)
         *result = 0;
-    return kDone;
+    return QVXWATCH_DONE;
 }
 
 std::uint16_t WatchLibrary::debuggerIo(std::uint32_t *a, std::uint32_t *b) const
@@ -167,7 +167,7 @@ std::uint16_t WatchLibrary::debuggerIo(std::uint32_t *a, std::uint32_t *b) const
         *a = m_cod.debuggerIoA;
     if (b)
         *b = m_cod.debuggerIoB;
-    return kDone;
+    return QVXWATCH_DONE;
 }
 
 } // namespace qvx::watch

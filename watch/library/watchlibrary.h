@@ -23,10 +23,6 @@ namespace qvx::watch {
 inline constexpr std::uint8_t kFormatCod = 0;
 inline constexpr std::uint8_t kFormatCoff = 1;
 
-inline constexpr std::uint16_t kNothingLoaded = 0;
-inline constexpr std::uint16_t kDone = 1;
-inline constexpr std::uint16_t kNotFound = 4;
-inline constexpr std::uint16_t kTruncated = 5;
 
 // Copies a file or function name into a caller's buffer of QVXWATCH_NAME_SIZE bytes: at most
 // 255 characters and the zero, every "\" turned into "/".
@@ -82,8 +78,8 @@ private:
     std::uint16_t byFormat(Cod &&cod, Coff &&coff)
     {
         if (m_loadedFormat == kFormatCoff)
-            return coffLoaded() ? coff() : kNothingLoaded;
-        return m_codLoaded ? cod() : kNothingLoaded;
+            return coffLoaded() ? coff() : QVXWATCH_NOTHING_LOADED;
+        return m_codLoaded ? cod() : QVXWATCH_NOTHING_LOADED;
     }
     // The function whose locals are visible at (file, line), by the loaded format.
     SymbolId scopeAt(std::uint16_t fileIndex, std::uint16_t line) const;
