@@ -34,14 +34,14 @@ std::vector<std::string> lines(const std::string &text)
 class WatchDll : public ScratchTest {
 protected:
     // Runs the probe on the library with these commands; its output lines.
-    std::vector<std::string> probe(std::vector<std::string> commands)
+    std::vector<std::string> probe(std::vector<std::string> commands, int exitCode = 0)
     {
         commands.insert(commands.begin(), kLibrary);
         StartOptions options;
         options.captureOutput = true;
         Process process = Process::start(kProbe, commands, options);
         EXPECT_TRUE(process.started()) << process.startError();
-        EXPECT_EQ(process.wait(), 0);
+        EXPECT_EQ(process.wait(), exitCode);
         return lines(process.output());
     }
     std::string path(const std::string &name) const { return (scratch / name).string(); }
@@ -126,6 +126,13 @@ TEST_F(WatchDll, LoadsTheDemoAndListsItsSymbols)
                      "symbols", "0", "0", "8", "4096", "symbols", "0", "0", "1", "10",
                      "debugger-io"}),
               expected);
+}
+
+TEST_F(WatchDll, TheProbeStopsAtAnUnknownCommand)
+{
+    EXPECT_EQ(probe({"debugger-io", "no-such-command", "debugger-io"}, 2),
+              std::vector<std::string>{"0x0001 A=0x00000000 B=0x00000000"});
+    EXPECT_EQ(probe({"filename"}, 2), std::vector<std::string>{});
 }
 
 TEST_F(WatchDll, ReportsEveryLoadResult)
