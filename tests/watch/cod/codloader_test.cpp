@@ -2,6 +2,7 @@
 // names, line records under rules A and B, and files that would overrun a block, a table or
 // loop for ever.
 #include <filesystem>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -363,6 +364,24 @@ TEST_F(CodTest, SymbolsBeyondTheTableAndNamesBeyondSeventeenThousandAreDropped)
     EXPECT_EQ(symbols.entry(17001).name, 0);
     EXPECT_EQ(symbolName(17001), "??0");
     EXPECT_EQ(library.cod().fileNames[2], "after.c");
+}
+
+TEST_F(CodTest, RandomDamageGivesALoadResultOnly)
+{
+    const std::vector<std::uint8_t> clean = demo::demoCod();
+    std::mt19937 random(15);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::uint8_t> bytes = clean;
+        const int hits = 1 + round % 8;
+        for (int i = 0; i < hits; ++i)
+            bytes[random() % bytes.size()] = static_cast<std::uint8_t>(random());
+        if (round % 5 == 0)
+            bytes.resize(random() % bytes.size());
+        const std::uint16_t result = load(bytes);
+        EXPECT_TRUE(result == 1 || result == 2 || result == 3 || result == 4 || result == 0x8000)
+            << "round " << round << ": " << result;
+        EXPECT_EQ(library.codLoaded(), result == 1);
+    }
 }
 
 } // namespace
