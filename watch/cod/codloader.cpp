@@ -75,41 +75,12 @@ CodLoader::Ended CodLoader::readDirectories()
 {
     std::set<std::uint32_t> visited; // a chain that comes back must not loop for ever
     Block directory{};
-    Block block{};
-    std::uint32_t number = 0;
+    unsigned number = 0;
     for (std::uint32_t next = 0;;) {
         if (!visited.insert(next).second)
             return Ended::Normally; // as if the chain ended with 0
-        if (!readBlock(next, directory))
+        if (!readBlock(next, directory) || !readDirectory(directory, ++number))
             return Ended::Early;
-        ++number;
-        if (!readLineBlocks(directory, number))
-            return Ended::Early;
-
-        const BlockNumber firstMessage = readLe16(directory, kFirstMessageBlock);
-        const BlockNumber lastMessage = readLe16(directory, kLastMessageBlock);
-        if (firstMessage != 0) {
-            if (!readBlock(firstMessage, block))
-                return Ended::Early;
-            decodeHeader(block);
-        }
-
-        const BlockNumber firstLong = readLe16(directory, kFirstLongSymbolBlock);
-        const BlockNumber lastLong = readLe16(directory, kLastLongSymbolBlock);
-        if (number == 1 && firstLong != 0)
-            for (std::uint32_t b = firstLong; b <= lastLong; ++b) {
-                if (!readBlock(b, block))
-                    return Ended::Early;
-                longSymbols(block);
-            }
-
-        if (firstMessage != 0)
-            for (std::uint32_t b = firstMessage; b <= lastMessage; ++b) {
-                if (!readBlock(b, block))
-                    return Ended::Early;
-                messages(block);
-            }
-
         m_result = signatureResult();
         next = readLe16(directory, kNextDirectory);
         if (next == 0)
@@ -117,23 +88,57 @@ CodLoader::Ended CodLoader::readDirectories()
     }
 }
 
-bool CodLoader::readLineBlocks(const Block &directory, unsigned directoryNumber)
+template <class Each>
+bool CodLoader::eachBlock(std::uint32_t first, std::uint32_t last, Each &&each)
 {
-    const BlockNumber first = readLe16(directory, kFirstLineBlock);
-    if (first == 0)
-        return true;
-    const std::uint32_t highWord = readLe16(directory, kHighAddressWord);
-    m_listCounter = 0;
     Block block{};
-    for (std::uint32_t b = first; b <= readLe16(directory, kLastLineBlock); ++b) {
+    for (std::uint32_t b = first; b <= last; ++b) {
         if (!readBlock(b, block))
             return false;
-        for (std::size_t i = 0; i < kLineRecordsPerBlock; ++i)
-            lineRecord(std::span<const std::uint8_t>(block).subspan(i * kLineRecordSize,
-                                                                    kLineRecordSize),
-                       b == first && i == 0, directoryNumber, highWord);
+        each(b, block);
     }
     return true;
+}
+
+bool CodLoader::readDirectory(const Block &directory, unsigned number)
+{
+    const BlockNumber firstLine = readLe16(directory, kFirstLineBlock);
+    if (firstLine != 0) {
+        const std::uint32_t highWord = readLe16(directory, kHighAddressWord);
+        m_listCounter = 0;
+        auto records = [&](std::uint32_t b, const Block &block) {
+            lineBlock(block, b == firstLine, number, highWord);
+        };
+        if (!eachBlock(firstLine, readLe16(directory, kLastLineBlock), records))
+            return false;
+    }
+
+    const BlockNumber firstMessage = readLe16(directory, kFirstMessageBlock);
+    if (firstMessage != 0) {
+        Block block{};
+        if (!readBlock(firstMessage, block))
+            return false;
+        decodeHeader(block);
+    }
+
+    const BlockNumber firstLong = readLe16(directory, kFirstLongSymbolBlock);
+    auto names = [&](std::uint32_t, const Block &block) { longSymbols(block); };
+    if (number == 1 && firstLong != 0 &&
+        !eachBlock(firstLong, readLe16(directory, kLastLongSymbolBlock), names))
+        return false;
+
+    auto records = [&](std::uint32_t, const Block &block) { messages(block); };
+    return firstMessage == 0 ||
+           eachBlock(firstMessage, readLe16(directory, kLastMessageBlock), records);
+}
+
+void CodLoader::lineBlock(const Block &block, bool firstBlock, unsigned directoryNumber,
+                          std::uint32_t highWord)
+{
+    for (std::size_t i = 0; i < kLineRecordsPerBlock; ++i)
+        lineRecord(std::span<const std::uint8_t>(block).subspan(i * kLineRecordSize,
+                                                                kLineRecordSize),
+                   firstBlock && i == 0, directoryNumber, highWord);
 }
 
 // Directory 1 builds the list-file index (rule A); later directories fill in the code

@@ -32,8 +32,15 @@ private:
     enum class Ended { Normally, Early };
 
     Ended readDirectories();
+    // One directory's line records, header, long-symbol names (directory 1) and messages;
+    // false when a block could not be read in full.
+    bool readDirectory(const cod::Block &directory, unsigned number);
     bool readBlock(std::uint32_t block, cod::Block &into) const;
-    bool readLineBlocks(const cod::Block &directory, unsigned directoryNumber);
+    // Reads blocks first to last, handing each to each(number, block); false at a short read.
+    template <class Each>
+    bool eachBlock(std::uint32_t first, std::uint32_t last, Each &&each);
+    void lineBlock(const cod::Block &block, bool firstBlock, unsigned directoryNumber,
+                   std::uint32_t highWord);
     void lineRecord(std::span<const std::uint8_t> record, bool firstOfDirectory,
                     unsigned directoryNumber, std::uint32_t highWord);
     void decodeHeader(const cod::Block &block);
