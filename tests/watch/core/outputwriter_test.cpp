@@ -2,6 +2,7 @@
 // that never receives more than its size.
 #include <array>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -54,42 +55,38 @@ TEST(OutputWriter, ItemLineBreakOnlyWhenAsked)
     EXPECT_EQ(without.text(), "ab");
 }
 
-TEST(OutputWriter, StoresSizeMinusOneCharactersAndTheZero)
+// At most size - 1 characters and the zero; nothing at all with size 0.
+struct Limit {
+    const char *name;
+    std::uint16_t size;
+    std::vector<std::string> items;
+    const char *text; // nullptr: the buffer stays untouched
+    bool truncated;
+};
+class OutputLimits : public ::testing::TestWithParam<Limit> {};
+TEST_P(OutputLimits, KeepToTheBuffer)
 {
+    const Limit &row = GetParam();
     Buffer buffer;
     OutputWriter out;
-    out.SetOutputBuffer(buffer.bytes.data(), 10, false, 0);
-    out.WriteOutputItem("0123456");
-    EXPECT_FALSE(out.OutputTruncated());
-    out.WriteOutputItem("789");
-    EXPECT_EQ(buffer.text(), "012345678");
-    EXPECT_TRUE(out.OutputTruncated());
-    EXPECT_TRUE(buffer.untouchedFrom(10));
+    out.SetOutputBuffer(buffer.bytes.data(), row.size, true, 0);
+    for (const std::string &item : row.items)
+        out.WriteOutputItem(item);
+    if (row.text) {
+        EXPECT_EQ(buffer.text(), row.text);
+    }
+    EXPECT_EQ(out.OutputTruncated(), row.truncated);
+    EXPECT_TRUE(buffer.untouchedFrom(row.size));
 }
-
-TEST(OutputWriter, SizeOneHoldsOnlyTheZero)
-{
-    Buffer buffer;
-    OutputWriter out;
-    out.SetOutputBuffer(buffer.bytes.data(), 1, false, 0);
-    EXPECT_EQ(buffer.bytes[0], '\0');
-    EXPECT_FALSE(out.OutputTruncated());
-    out.WriteOutputItem("x");
-    EXPECT_TRUE(out.OutputTruncated());
-    EXPECT_EQ(buffer.text(), "");
-    EXPECT_TRUE(buffer.untouchedFrom(1));
-}
-
-TEST(OutputWriter, SizeZeroWritesNothingAndIsTruncated)
-{
-    Buffer buffer;
-    OutputWriter out;
-    out.SetOutputBuffer(buffer.bytes.data(), 0, true, 80);
-    out.WriteOutputItem("abc");
-    out.ItemLineBreak();
-    EXPECT_TRUE(out.OutputTruncated());
-    EXPECT_TRUE(buffer.untouchedFrom(0));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OutputLimits,
+    ::testing::Values(Limit{"TenHoldsNine", 10, {"0123456", "789"}, "012345678", true},
+                      Limit{"NineFitTen", 10, {"0123", "45678"}, "012345678", false},
+                      Limit{"OneHoldsTheZero", 1, {}, "", false},
+                      Limit{"OneDropsAnyCharacter", 1, {"x"}, "", true},
+                      Limit{"ZeroWritesNothing", 0, {"abc", "\r\n"}, nullptr, true},
+                      Limit{"ZeroIsTruncatedAtOnce", 0, {}, nullptr, true}),
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(OutputWriter, EachOutputStartsAfresh)
 {
