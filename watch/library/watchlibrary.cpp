@@ -1,0 +1,173 @@
+#include "watch/library/watchlibrary.h"
+
+#include <algorithm>
+#include <string>
+
+#include "common/coff/bytesource.h"
+#include "common/coff/coff_dump.h"
+#include "common/inouterror.h"
+#include "watch/cod/codloader.h"
+
+namespace qvx::watch {
+
+void copyName(std::string_view name, char *dest)
+{
+    if (!dest)
+        return;
+    const std::size_t length = std::min<std::size_t>(name.size(), QVXWATCH_NAME_SIZE - 1);
+    // Stored names may come from files written on Windows.
+    std::replace_copy(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(length), dest,
+                      '\\', '/');
+    dest[length] = '\0';
+}
+
+WatchLibrary::WatchLibrary() = default;
+WatchLibrary::~WatchLibrary() = default;
+
+bool WatchLibrary::coffLoaded() const
+{
+    return TCoffBase::IsLoaded(m_coff.get());
+}
+
+std::uint16_t WatchLibrary::loadCod(std::uint16_t version, const char *fileName)
+{
+    m_loadedFormat = kFormatCod;
+    m_codLoaded = false;
+    m_cod.startLoad();
+    m_tables.symbols.reset();
+    m_tables.resetSettings();
+
+    std::unique_ptr<FileByteSource> file;
+    try {
+        file = std::make_unique<FileByteSource>(fileName ? fileName : "");
+    } catch (const InOutError &error) {
+        return ioErrorResult(error.errorCode());
+    }
+    const std::uint16_t result = CodLoader(*file, version, m_tables, m_cod).load();
+    m_codLoaded = result == QVXWATCH_DONE;
+    return result;
+}
+
+std::uint16_t WatchLibrary::loadCoff(const char *)
+{
+    // COFF symbols come with the COFF loader; until then a COFF load switches the format and
+    // leaves nothing loaded in it.
+    m_loadedFormat = kFormatCoff;
+    m_coff.reset();
+    return QVXWATCH_NOTHING_LOADED;
+}
+
+std::uint16_t WatchLibrary::getFileName(std::uint16_t index, char *dest)
+{
+    return byFormat(
+        [&]() -> std::uint16_t {
+            if (index > m_cod.lastFileName) {
+                copyName("", dest);
+                return QVXWATCH_NOT_FOUND;
+            }
+            copyName(m_cod.fileNames[index], dest);
+            return QVXWATCH_DONE;
+        },
+        [] { return QVXWATCH_NOTHING_LOADED; });
+}
+
+SymbolId WatchLibrary::scopeAt(std::uint16_t fileIndex, std::uint16_t line) const
+{
+    if (m_loadedFormat == kFormatCoff)
+        return 0; // COFF scopes come with the COFF loader
+    return m_cod.scopeAt(fileIndex, line);
+}
+
+std::uint16_t WatchLibrary::getSymbolList(std::uint16_t fileIndex, std::uint16_t line,
+                                          std::uint8_t flags, char *buffer, std::uint16_t size)
+{
+    if (!somethingLoaded())
+        return QVXWATCH_NOTHING_LOADED;
+    m_writer.SetOutputBuffer(buffer, size, kListOutput.lineBreakAfterItem, kListOutput.wrapColumn);
+    const bool scoped = (flags & (kListLocalsOfScope | kListLocals)) == kListLocalsOfScope;
+    m_tables.currentScope = scoped ? scopeAt(fileIndex, line) : 0;
+    writeSymbolList(m_tables, flags, m_writer);
+    return m_writer.OutputTruncated() ? QVXWATCH_TRUNCATED : QVXWATCH_DONE;
+}
+
+// The evaluator, the stack printer and the function and line tables are not built yet: their
+// exports answer as with nothing loaded.
+
+std::uint16_t WatchLibrary::evaluate(std::uint16_t, std::uint16_t, const char *, char *,
+                                     std::uint16_t, std::uint32_t, std::uint8_t *, std::uint16_t)
+{
+    return QVXWATCH_NOTHING_LOADED;
+}
+
+std::uint16_t WatchLibrary::evaluate2(std::uint16_t, std::uint16_t, const char *, char *,
+                                      std::uint16_t, std::uint32_t, TReadMemoryCallback,
+                                      std::intptr_t)
+{
+    return QVXWATCH_NOTHING_LOADED;
+}
+
+std::uint16_t WatchLibrary::interpretStack(std::uint32_t, std::uint8_t, const std::uint32_t *,
+                                           char *, std::uint16_t, std::uint8_t *, std::uint16_t)
+{
+    return QVXWATCH_NOTHING_LOADED;
+}
+
+std::uint16_t WatchLibrary::interpretStack2(std::uint32_t, std::uint8_t, const std::uint32_t *,
+                                            char *, std::uint16_t, TReadMemoryCallback,
+                                            std::intptr_t)
+{
+    return QVXWATCH_NOTHING_LOADED;
+}
+
+std::uint16_t WatchLibrary::findFunction(std::uint32_t, std::uint32_t *, char *, char *)
+{
+    return QVXWATCH_NOTHING_LOADED;
+}
+
+std::uint16_t WatchLibrary::findLine(std::uint8_t, std::uint32_t *, std::uint32_t *,
+                                     std::uint32_t *, std::uint32_t *, std::uint8_t *)
+{
+    return QVXWATCH_NOTHING_LOADED;
+}
+
+std::uint16_t WatchLibrary::getFunctionAddr(const char *, std::uint32_t *)
+{
+    return QVXWATCH_NOTHING_LOADED;
+}
+
+std::uint16_t WatchLibrary::getFunctionParameters(const char *, char *, std::uint16_t)
+{
+    return QVXWATCH_NOTHING_LOADED;
+}
+
+std::uint16_t WatchLibrary::getFunctionReturnType(std::uint32_t)
+{
+    return QVXWATCH_NOTHING_LOADED;
+}
+
+std::uint16_t WatchLibrary::addDefine(const char *name, const char *body, std::uint8_t *result)
+{
+    if (!somethingLoaded())
+        return QVXWATCH_NOTHING_LOADED;
+    std::string line = name ? name : "";
+    // A name F(x) becomes F (x): the blank separates the name from its parameters.
+    if (const std::size_t paren = line.find('('); paren != std::string::npos)
+        line.insert(paren, 1, ' ');
+    line += ' ';
+    line += body ? body : "";
+    m_tables.Define(line);
+    if (result)
+        *result = 0;
+    return QVXWATCH_DONE;
+}
+
+std::uint16_t WatchLibrary::debuggerIo(std::uint32_t *a, std::uint32_t *b) const
+{
+    if (a)
+        *a = m_cod.debuggerIoA;
+    if (b)
+        *b = m_cod.debuggerIoB;
+    return QVXWATCH_DONE;
+}
+
+} // namespace qvx::watch

@@ -1,0 +1,96 @@
+// All library-wide state of qvxwatch.dll in one object: the loaded format, the COD and COFF
+// loads, the symbol tables, the output writer, the memory source. Each export forwards to one
+// operation here; the library holds one instance and tests make their own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "common/abi/qvxwatch.h"
+#include "watch/cod/codtables.h"
+#include "watch/core/memorysource.h"
+#include "watch/core/outputwriter.h"
+#include "watch/core/watchtables.h"
+
+namespace qvx {
+class TCoff;
+}
+
+namespace qvx::watch {
+
+// The loaded-format byte: 1 means COFF, any other value COD.
+inline constexpr std::uint8_t kFormatCod = 0;
+inline constexpr std::uint8_t kFormatCoff = 1;
+
+
+// Copies a file or function name into a caller's buffer of QVXWATCH_NAME_SIZE bytes: at most
+// 255 characters and the zero, every "\" turned into "/".
+void copyName(std::string_view name, char *dest);
+
+class WatchLibrary {
+public:
+    WatchLibrary();
+    ~WatchLibrary();
+    WatchLibrary(const WatchLibrary &) = delete;
+    WatchLibrary &operator=(const WatchLibrary &) = delete;
+
+    std::uint16_t loadCod(std::uint16_t version, const char *fileName);
+    std::uint16_t loadCoff(const char *fileName);
+    std::uint16_t getFileName(std::uint16_t index, char *dest);
+    std::uint16_t getSymbolList(std::uint16_t fileIndex, std::uint16_t line, std::uint8_t flags,
+                                char *buffer, std::uint16_t size);
+    std::uint16_t evaluate(std::uint16_t fileIndex, std::uint16_t line, const char *expression,
+                           char *buffer, std::uint16_t size, std::uint32_t flags,
+                           std::uint8_t *ramImage, std::uint16_t ramSize);
+    std::uint16_t evaluate2(std::uint16_t fileIndex, std::uint16_t line, const char *expression,
+                            char *buffer, std::uint16_t size, std::uint32_t flags,
+                            TReadMemoryCallback readMemory, std::intptr_t context);
+    std::uint16_t addDefine(const char *name, const char *body, std::uint8_t *result);
+    std::uint16_t interpretStack(std::uint32_t pc, std::uint8_t count, const std::uint32_t *stack,
+                                 char *buffer, std::uint16_t size, std::uint8_t *ramImage,
+                                 std::uint16_t ramSize);
+    std::uint16_t interpretStack2(std::uint32_t pc, std::uint8_t count,
+                                  const std::uint32_t *stack, char *buffer, std::uint16_t size,
+                                  TReadMemoryCallback readMemory, std::intptr_t context);
+    std::uint16_t findFunction(std::uint32_t address, std::uint32_t *endAddress, char *name,
+                               char *returnWatch);
+    std::uint16_t debuggerIo(std::uint32_t *a, std::uint32_t *b) const;
+    std::uint16_t findLine(std::uint8_t kind, std::uint32_t *fileIndex, std::uint32_t *line,
+                           std::uint32_t *listLine, std::uint32_t *address, std::uint8_t *exact);
+    std::uint16_t getFunctionAddr(const char *name, std::uint32_t *address);
+    std::uint16_t getFunctionParameters(const char *name, char *buffer, std::uint16_t size);
+    std::uint16_t getFunctionReturnType(std::uint32_t address);
+
+    // State, for the loaders to come and for tests.
+    std::uint8_t loadedFormat() const { return m_loadedFormat; }
+    bool codLoaded() const { return m_codLoaded; }
+    bool coffLoaded() const;
+    bool somethingLoaded() const { return m_codLoaded || coffLoaded(); }
+    const WatchTables &tables() const { return m_tables; }
+    const CodTables &cod() const { return m_cod; }
+    const MemorySource &memory() const { return m_memory; }
+
+private:
+    // Exports that look at the loaded format first: the COFF form when it is COFF, else the COD
+    // form, which needs a COD load.
+    template <class Cod, class Coff>
+    std::uint16_t byFormat(Cod &&cod, Coff &&coff)
+    {
+        if (m_loadedFormat == kFormatCoff)
+            return coffLoaded() ? coff() : QVXWATCH_NOTHING_LOADED;
+        return m_codLoaded ? cod() : QVXWATCH_NOTHING_LOADED;
+    }
+    // The function whose locals are visible at (file, line), by the loaded format.
+    SymbolId scopeAt(std::uint16_t fileIndex, std::uint16_t line) const;
+
+    std::uint8_t m_loadedFormat = kFormatCod;
+    bool m_codLoaded = false;
+    std::unique_ptr<TCoff> m_coff;
+    WatchTables m_tables;
+    CodTables m_cod;
+    OutputWriter m_writer;
+    MemorySource m_memory;
+};
+
+} // namespace qvx::watch
