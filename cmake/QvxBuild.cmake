@@ -36,6 +36,26 @@ function(qvx_static_library name)
     endif()
 endfunction()
 
+# qvx_core_library(<name> FOLDERS ... [HEADERS ...] LINKS ...): a library's core gathered from
+# several sub-folders. Its symbols are hidden, so each deliverable that links it keeps its own
+# state and exports only its own functions.
+function(qvx_core_library name)
+    cmake_parse_arguments(ARG "" "" "FOLDERS;HEADERS;LINKS" ${ARGN})
+    set(sources)
+    set(headers ${ARG_HEADERS})
+    foreach(folder IN LISTS ARG_FOLDERS)
+        qvx_sources(found ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
+        file(GLOB found_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+        list(APPEND sources ${found})
+        list(APPEND headers ${found_headers})
+    endforeach()
+    add_library(${name} STATIC ${sources} ${headers})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+    set_target_properties(${name} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()
+
 # qvx_dll(<target> <file name> LINKS ...): a deliverable shared library, staged in dll/ under
 # the file name its callers load ("qvxwatch.dll" is an ELF object; dlopen takes any name).
 function(qvx_dll target filename)
