@@ -12,8 +12,7 @@
 #include "ide/editor/core/cstyler.h"
 #include "ide/editor/core/linestore.h"
 #include "ide/editor/core/tokenizer.h"
-#include "testing/textgen/textgen.h"
-#include "tests/ide/editor/lexer/tokenpicture.h"
+#include "tests/ide/editor/lexer/lexerfixtures.h"
 
 namespace qvx::test {
 namespace {
@@ -26,14 +25,6 @@ std::string readFile(const std::string &name)
     std::stringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
-}
-
-// The C styler as a control takes it on: keywords prepared for lookups.
-std::unique_ptr<CStyler> cStyler(bool caseSensitive = false)
-{
-    auto styler = std::make_unique<CStyler>();
-    styler->PrepareKeywords(caseSensitive);
-    return styler;
 }
 
 TEST(Tokenizer, StyledFileGivesTheGoldenTokens)
@@ -226,16 +217,6 @@ std::vector<std::string> soup(std::uint32_t seed, int count)
     return lines;
 }
 
-std::vector<std::string> generatedLines()
-{
-    textgen::Options options;
-    options.lines = 3000;
-    const std::string text = textgen::generateC(options);
-    std::vector<std::string> lines;
-    forEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
-    return lines;
-}
-
 // The state scan behind ComputeLineState must leave exactly the state tokenizing leaves, and
 // the tokens cover each line without gaps.
 TEST(Tokenizer, TokensCoverTheLineAndAgreeWithTheStateScan)
@@ -247,7 +228,7 @@ TEST(Tokenizer, TokensCoverTheLineAndAgreeWithTheStateScan)
         LexerVocabulary(styler.get(), true, false, false), LexerVocabulary(styler.get(), true, false, true),
         LexerVocabulary(escaping.get(), true, false, true), LexerVocabulary(nullptr, false, false, true)};
     std::vector<std::string> lines = soup(7, 4000);
-    for (std::string &line : generatedLines())
+    for (std::string &line : generatedLines(3000))
         lines.push_back(std::move(line));
 
     for (const LexerVocabulary &vocabulary : vocabularies) {

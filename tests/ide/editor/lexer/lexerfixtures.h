@@ -1,16 +1,38 @@
-// Text pictures of tokens for assertions: "keyword0:int|plain: x" for one line, and the golden
-// dump of a whole text, one token a line: line, start, length, class, element, text.
+// What the lexer tests share: the C styler as a control takes it on, text pictures of tokens
+// ("keyword0:int|plain: x" for one line), the golden dump of a whole text (one token a line:
+// line, start, length, class, element, text), and generated lines.
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ide/editor/core/cstyler.h"
 #include "ide/editor/core/linestore.h"
 #include "ide/editor/core/tokenizer.h"
+#include "testing/textgen/textgen.h"
 
 namespace qvx::test {
+
+// Keywords prepared for lookups, as taking the styler on does.
+inline std::unique_ptr<CStyler> cStyler(bool caseSensitive = false)
+{
+    auto styler = std::make_unique<CStyler>();
+    styler->PrepareKeywords(caseSensitive);
+    return styler;
+}
+
+inline std::vector<std::string> generatedLines(int count, std::uint32_t seed = 1)
+{
+    textgen::Options options;
+    options.lines = count;
+    options.seed = seed;
+    std::vector<std::string> lines;
+    forEachLine(textgen::generateC(options), [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+}
 
 inline std::string tokenName(const Token &token)
 {
