@@ -96,8 +96,7 @@ LexerVocabulary::LexerVocabulary(const MemoStyler *styler, bool useStyler, bool 
         add(m_lineComment.front(), kStateFirst);
     if (HasBlockComments())
         add(m_commentLeft.front(), kStateFirst);
-    if (!styler->EscapeChar.empty())
-        m_escape = styler->EscapeChar.front();
+    m_escape = styler->EscapeChar.empty() ? '\\' : styler->EscapeChar.front();
     computeStateKey();
 }
 

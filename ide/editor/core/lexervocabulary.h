@@ -52,7 +52,7 @@ public:
     bool HasBlockComments() const { return !m_commentLeft.empty() && !m_commentRight.empty(); }
     const std::string &MultiCommentLeft() const { return m_commentLeft; }
     const std::string &MultiCommentRight() const { return m_commentRight; }
-    // The styler's escape character; '\0' when it sets none.
+    // The styler's escape character, a backslash when it sets none; '\0' without a styler.
     char EscapeChar() const { return m_escape; }
 
     // The first keyword style listing the word, or -1.

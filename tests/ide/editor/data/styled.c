@@ -12,7 +12,7 @@ delta = a - b;
 #fuses HS,NOWDT
 #region io
 char *text = "say \"hi\" // not a comment";
-char letter = 'a';
+char letter = 'a', quote = '\'';
 sizof(integer) + sizeof(counter);
 	return counter;
 #endregion

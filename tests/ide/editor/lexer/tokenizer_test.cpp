@@ -91,8 +91,9 @@ const RuleRow kCRules[] = {
     {"NumberThenWord", "16F877A", "number:16|plain:F877A"},
     {"Strings", "s = \"a // b\" + 'c';",
      "plain:s |symbol5:=|plain: |string4:\"a // b\"|plain: |number:+|plain: |string3:'c'|symbol5:;"},
-    {"NoEscapeCharacterInTheCStyler", "\"a\\\"b\"", "string4:\"a\\\"|plain:b|string4:\"", {},
-     kInDoubleQuote},
+    {"BackslashEscapesWithoutAStylerEscape", "\"a\\\"b\" x", "string4:\"a\\\"b\"|plain: x"},
+    {"EscapeKeepsTheQuoteInside", "'\\''", "string3:'\\''"},
+    {"UnclosedStringCarriesOn", "\"ends with \\", "string4:\"ends with \\", {}, kInDoubleQuote},
     {"StringCarriesOn", "rest\" int", "string4:rest\"|plain: |keyword0:int", kInDoubleQuote},
     {"PreprocessorWordIsAStringToTheBlank", "#define X 1", "string2:#define |plain:X |number:1"},
     {"FusesLine", "#fuses HS,NOWDT", "string2:#fuses |plain:HS|symbol5:,|plain:NOWDT"},
@@ -125,16 +126,13 @@ std::string tokenize(const LexerVocabulary &vocabulary, std::string_view line)
     return picture(line, Tokenizer(vocabulary).TokenizeLine(line, state));
 }
 
-TEST(Tokenizer, TheEscapeCharacterKeepsTheNextCharacterInTheString)
+TEST(Tokenizer, TheStylersOwnEscapeCharacter)
 {
     const auto styler = cStyler();
-    styler->EscapeChar = "\\";
+    styler->EscapeChar = "^";
     const LexerVocabulary vocabulary(styler.get(), true, false, false);
-    EXPECT_EQ(tokenize(vocabulary, "\"a\\\"b\" x"), "string4:\"a\\\"b\"|plain: x");
-    EXPECT_EQ(tokenize(vocabulary, "'\\''"), "string3:'\\''");
-    LexerState state;
-    Tokenizer(vocabulary).TokenizeLine("\"ends with \\", state);
-    EXPECT_TRUE(state.inString);
+    EXPECT_EQ(tokenize(vocabulary, "\"a^\"b\" x"), "string4:\"a^\"b\"|plain: x");
+    EXPECT_EQ(tokenize(vocabulary, "\"a\\\" x"), "string4:\"a\\\"|plain: x");
 }
 
 TEST(Tokenizer, CaseSensitiveKeywordsKeepTheirCase)
@@ -201,7 +199,7 @@ std::vector<std::string> soup(std::uint32_t seed, int count)
 {
     static const char *const kPieces[] = {
         "/*", "*/", "//", "\"", "'", "\\", "#", " ", "\t", "http://x", "www.", ",", "a", "int",
-        "0x", "1", ".", "-", "\xC3\xA9", "\xE9", ":", ";", "(", "*", "/"};
+        "0x", "1", ".", "-", "\xC3\xA9", "\xE9", ":", ";", "(", "*", "/", "^"};
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i) {
         std::string line;
@@ -222,7 +220,7 @@ std::vector<std::string> soup(std::uint32_t seed, int count)
 TEST(Tokenizer, TokensCoverTheLineAndAgreeWithTheStateScan)
 {
     const auto escaping = cStyler();
-    escaping->EscapeChar = "\\";
+    escaping->EscapeChar = "^";
     const auto styler = cStyler();
     const LexerVocabulary vocabularies[] = {
         LexerVocabulary(styler.get(), true, false, false), LexerVocabulary(styler.get(), true, false, true),
