@@ -348,6 +348,14 @@ void decodeOffsetMove(std::uint32_t word, LineText &line)
     }
 }
 
+// MOV Ws,Wd; bits 18-15 hold the offset register of the [Wn + Wb] modes on either side.
+void moveRegisters(std::uint32_t word, LineText &line)
+{
+    const std::uint32_t wb = field(word, 18, 15);
+    offsetSource(mnemonic(line, "MOV", isSet(word, 14)), word, wb).ch(',');
+    addressedOrOffset(line, field(word, 13, 11), field(word, 10, 7), wb);
+}
+
 void decodeFileMove(std::uint32_t word, LineText &line)
 {
     const std::uint32_t byteAddress = field(word, 18, 4) * 2;
@@ -416,8 +424,8 @@ void decodeControl(std::uint32_t word, LineText &line)
             wAt(mnemonic(line, "SWAP", isSet(word, 14)), word, 0);
         else if (isSet(word, 14))
             wAt(mnemonic(line, "DAW.B"), word, 0);
-        else
-            wAt(wAt(mnemonic(line, "EXCH"), word, 7).ch(','), word, 0);
+        else // EXCH Wns,Wnd: Wns in bits 3-0 and Wnd in bits 10-7, as in SE and ZE
+            wAt(wAt(mnemonic(line, "EXCH"), word, 0).ch(','), word, 7);
         return;
     case 0xE: decodeProcessorControl(word, line); return;
     default: decodeSquareGroup(word, line); return;
@@ -453,7 +461,7 @@ void disasm::decodeDsPic(std::uint32_t word, std::uint32_t address, DecoderFlags
     case 0x6: threeOperand(word, "AND", "XOR", line); break;
     case 0x7:
         if (isSet(word, 19))
-            destination(source(mnemonic(line, "MOV", isSet(word, 14)), word), word);
+            moveRegisters(word, line);
         else
             threeOperand(word, "IOR", "", line);
         break;

@@ -34,8 +34,14 @@ LineText &mnemonic(LineText &line, std::string_view name, bool byteForm = false)
 // "W" n, "[W" n "]", "[W" n "--]", "[W" n "++]", "[--W" n "]", "[++W" n "]"; modes 6 and 7
 // print nothing.
 LineText &addressed(LineText &line, std::uint32_t mode, std::uint32_t reg);
+// The same, where modes 6 and 7 are the register offset "[W" n " + W" wb "]": the operands of
+// MOV Ws,Wd and of the accumulator loads and stores.
+LineText &addressedOrOffset(LineText &line, std::uint32_t mode, std::uint32_t reg,
+                            std::uint32_t wb);
 // Ws: mode in bits 6-4, register in bits 3-0.
 LineText &source(LineText &line, std::uint32_t word);
+// Ws, with Wb as the offset register of modes 6 and 7.
+LineText &offsetSource(LineText &line, std::uint32_t word, std::uint32_t wb);
 // Ws, or "#" and the 5-bit literal when the mode bits 6-5 are 11.
 LineText &sourceOrLiteral(LineText &line, std::uint32_t word);
 // "," and Wd: mode in bits 13-11, register in bits 10-7.

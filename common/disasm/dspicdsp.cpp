@@ -101,16 +101,18 @@ void decodeAccumulatorClass(std::uint32_t word, LineText &line)
     case 0x8: shiftAccumulator(word, line); return;
     case 0x9:
     case 0xA:
-        accumulatorShift(source(mnemonic(line, isSet(word, 16) ? "ADD" : "LAC"), word), word);
-        accumulator(line.ch(','), word);
+        // Bits 14-11 are the offset register of the [Ws + Wb] modes.
+        offsetSource(mnemonic(line, isSet(word, 16) ? "ADD" : "LAC"), word, field(word, 14, 11));
+        accumulator(accumulatorShift(line, word).ch(','), word);
         return;
     case 0xB: accumulatorArithmetic(word, line); return;
     case 0xC:
     case 0xD:
-        // The stored operand is Wd in the Ws layout of bits 6-0.
+        // The stored operand is Wd in the Ws layout of bits 6-0, with the offset register of
+        // [Wd + Wb] in bits 14-11.
         accumulatorShift(accumulator(mnemonic(line, isSet(word, 16) ? "SAC.R" : "SAC"), word),
                          word);
-        source(line.ch(','), word);
+        offsetSource(line.ch(','), word, field(word, 14, 11));
         return;
     case 0xE: line.text("Unknown: 1100 ???? xxxx xxxx xxxx xxxx."); return;
     case 0xF:

@@ -29,9 +29,22 @@ LineText &addressed(LineText &line, std::uint32_t mode, std::uint32_t reg)
     }
 }
 
+LineText &addressedOrOffset(LineText &line, std::uint32_t mode, std::uint32_t reg,
+                            std::uint32_t wb)
+{
+    if (mode < 6)
+        return addressed(line, mode, reg);
+    return line.text("[").wRegister(reg).text(" + ").wRegister(wb).ch(']');
+}
+
 LineText &source(LineText &line, std::uint32_t word)
 {
     return addressed(line, field(word, 6, 4), field(word, 3, 0));
+}
+
+LineText &offsetSource(LineText &line, std::uint32_t word, std::uint32_t wb)
+{
+    return addressedOrOffset(line, field(word, 6, 4), field(word, 3, 0), wb);
 }
 
 LineText &sourceOrLiteral(LineText &line, std::uint32_t word)

@@ -1,5 +1,6 @@
 #include "driver/runtime/drivercontext.h"
 
+#include "driver/files/fileloaders.h"
 #include "driver/verify/verificationresults.h"
 
 namespace qvx {
@@ -11,7 +12,10 @@ std::unique_ptr<DriverContext> g_context;
 
 } // namespace
 
-DriverContext::DriverContext() = default;
+DriverContext::DriverContext()
+{
+    RegisterFileLoaders(FileLoaders());
+}
 
 DriverContext::~DriverContext()
 {
@@ -25,7 +29,16 @@ void DriverContext::stop()
     m_stopped = true;
     state = DriverState();
     comms.stop();
+    d2xx.unload();
     m_verificationResults.reset();
+    m_fileLoaders.reset();
+}
+
+TGetFileLoader &DriverContext::FileLoaders()
+{
+    if (!m_fileLoaders)
+        m_fileLoaders = std::make_unique<TGetFileLoader>();
+    return *m_fileLoaders;
 }
 
 TVerificationResults &DriverContext::VerificationResults()

@@ -10,9 +10,11 @@
 #include "driver/runtime/comms.h"
 #include "driver/runtime/driverclock.h"
 #include "driver/runtime/driverstate.h"
+#include "driver/usb/d2xx.h"
 
 namespace qvx {
 
+class TGetFileLoader;
 class TVerificationResults;
 
 class DriverContext {
@@ -29,14 +31,20 @@ public:
     DriverClock clock;
     // Start-up order 3: the host program and its message pump.
     TApplicationInfo applicationInfo;
+    // Start-up order 5: the file-loader registry, created on first use; start-up order 12
+    // registers the loaders in it.
+    TGetFileLoader &FileLoaders();
     // Start-up order 6: the verification results, created on first use.
     TVerificationResults &VerificationResults();
+    // The D2XX library, loaded before the transport that uses it and freed after it.
+    D2xxBinding d2xx;
     // Start-up order 9: the comms globals.
     CommsGlobals comms;
     // Start-up orders 9 and 11: the export unit's state and the command frame's flag.
     DriverState state;
 
 private:
+    std::unique_ptr<TGetFileLoader> m_fileLoaders;
     std::unique_ptr<TVerificationResults> m_verificationResults;
     bool m_stopped = false;
 };

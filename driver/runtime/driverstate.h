@@ -6,20 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
+#include "common/abi/qvxdbg.h"
 #include "driver/texts.h"
-
-extern "C" {
-// Warns before a write; text and caption are short strings (a length byte, then the
-// characters). The driver reads the low byte of the result: 1 cancels.
-using TIcdWarningCallback = std::int32_t (*)(const std::uint8_t *text,
-                                             const std::uint8_t *caption);
-// Told the code 255 when the target detection found no chip.
-using TTargetErrorCallback = void (*)(std::uint8_t code);
-// One character the target program sent on the user stream.
-using TTargetOutputProc = void (*)(std::uint8_t ch);
-}
 
 namespace qvx {
 
@@ -31,14 +23,6 @@ inline constexpr std::uint8_t kIcdBadAnswer = 3;
 inline constexpr std::uint8_t kIcdProductionProgrammer = 4;
 inline constexpr std::uint8_t kIcdBootloaderOnly = 5; // new firmware needs loading
 
-// One USB unit of DBG_GET_DEVICE_INFO; its layout crosses the library boundary.
-struct TUsbDeviceInfo {
-    std::uint8_t Description[256];  // short string
-    std::uint8_t SerialNumber[256]; // short string
-    std::int32_t Index;             // D2XX list index
-};
-static_assert(sizeof(TUsbDeviceInfo) == 516);
-
 // The baud rate the link changes to after identification, with the fields around it.
 struct ConnectionRecord {
     std::int32_t Port = 0;
@@ -47,6 +31,9 @@ struct ConnectionRecord {
 };
 
 inline constexpr int kDeviceTableSize = 129;
+
+// Tells the host that the transport lost its device and could not get it back.
+using ConnectionLostNotifier = std::function<void(std::string_view text)>;
 
 struct DriverState {
     std::uint8_t IcdType = 0;
@@ -68,6 +55,8 @@ struct DriverState {
     std::uint8_t BootloaderRevision = 0;
     std::int32_t DeviceCount = 0;
     std::array<TUsbDeviceInfo, kDeviceTableSize> DeviceTable{};
+    // Called with "Connection Lost" by the transport's probe; nothing when unset.
+    ConnectionLostNotifier ConnectionLost;
 };
 
 } // namespace qvx

@@ -57,4 +57,16 @@ int TErrorList::SelectedIndex() const
     return selectedRow(*this);
 }
 
+void TErrorList::SelectLine(int Index)
+{
+    if (Index >= 0 && Index < count())
+        setCurrentRow(Index);
+}
+
+void TErrorList::ScrollSelectedToTop()
+{
+    if (QListWidgetItem *selected = currentItem())
+        scrollToItem(selected, QAbstractItemView::PositionAtTop);
+}
+
 } // namespace qvx

@@ -150,8 +150,15 @@ const DsPicRow kDsPicRows[] = {
     {"0111/1", "MovWsWd", {0x782781}, 0x200, "MOV      W1,[--W15]"},
     // mov.b [++w1],w2
     {"0111/1", "MovByte", {0x784151}, 0x200, "MOV.B    [++W1],W2"},
-    // modes 6 and 7 print no register
-    {"0111/1", "MovWsModeSixAndSeven", {0x783171}, 0x200, "MOV      ,"},
+    // modes 6 and 7 of MOV are the register offset, Wb in bits 18-15
+    // mov [w1+w0],[w2+w0]
+    {"0111/1", "MovWsModeSixAndSeven", {0x783171}, 0x200, "MOV      [W1 + W0],[W2 + W0]"},
+    // mov [w1+w2],w3
+    {"0111/1", "MovFromRegisterOffset", {0x7901E1}, 0x200, "MOV      [W1 + W2],W3"},
+    // mov.b w3,[w4+w5]
+    {"0111/1", "MovToRegisterOffsetByte", {0x7AFA03}, 0x200, "MOV.B    W3,[W4 + W5]"},
+    // mov [w15+w15],[w14+w15]
+    {"0111/1", "MovRegisterOffsetBoth", {0x7FB77F}, 0x200, "MOV      [W15 + W15],[W14 + W15]"},
     // --- class 1000: MOV f,Wn and MOV Wn,f
     // mov 0x800,w3
     {"1000/0", "MovFileToW", {0x804003}, 0x200, "MOV      0800,W3"},
@@ -251,8 +258,12 @@ const DsPicRow kDsPicRows[] = {
     {"1011/0111", "MovW0ToFileByte", {0xB7E801}, 0x200, "MOV.B    W0,0801"},
     // mul.uu w4,w5,w8
     {"1011/1000", "MulUU", {0xB82405}, 0x200, "MUL.UU   W4,W5,W8"},
-    // mul.us w15,#0x1F,w14
-    {"1011/1000", "MulUSLiteral", {0xB8FF7F}, 0x200, "MUL.US   W15,#1F,W14"},
+    // mul.uu w15,#0x1F,w14
+    {"1011/1000", "MulUULiteral", {0xB87F7F}, 0x200, "MUL.UU   W15,#1F,W14"},
+    // mul.us w4,w5,w8
+    {"1011/1000", "MulUS", {0xB8A405}, 0x200, "MUL.US   W4,W5,W8"},
+    // mul.su w6,#3,w0
+    {"1011/1001", "MulSULiteral", {0xB93063}, 0x200, "MUL.SU   W6,#3,W0"},
     // mul.su w6,[w7],w0
     {"1011/1001", "MulSU", {0xB93017}, 0x200, "MUL.SU   W6,[W7],W0"},
     // mul.ss w6,w7,w2
@@ -377,6 +388,11 @@ const DsPicRow kDsPicRows[] = {
     {"1100/1010", "Lac", {0xCA0413}, 0x200, "LAC      [W3],#-8,A"},
     // lac w3,#-1,b
     {"1100/1010", "LacNegativeOne", {0xCA8783}, 0x200, "LAC      W3,#-1,B"},
+    // the accumulator loads and stores take the register offset with Wb in bits 14-11
+    // lac [w3+w5],#2,a
+    {"1100/1010", "LacRegisterOffset", {0xCA2963}, 0x200, "LAC      [W3 + W5],#2,A"},
+    // add [w2+w9],b
+    {"1100/1001", "AddRegisterOffset", {0xC9C872}, 0x200, "ADD      [W2 + W9],B"},
     // add a
     {"1100/1011", "AddAccumulators", {0xCB0000}, 0x200, "ADD      A"},
     // neg b
@@ -392,6 +408,10 @@ const DsPicRow kDsPicRows[] = {
     {"1100/1100", "SacShifted", {0xCC8184}, 0x200, "SAC      B,#3,W4"},
     // sac.r a,#-4,[w15++]
     {"1100/1101", "SacRounded", {0xCD063F}, 0x200, "SAC.R    A,#-4,[W15++]"},
+    // sac a,[w4+w6]
+    {"1100/1100", "SacRegisterOffset", {0xCC3064}, 0x200, "SAC      A,[W4 + W6]"},
+    // sac.r b,#-1,[w7+w8]
+    {"1100/1101", "SacRoundedRegisterOffset", {0xCDC7F7}, 0x200, "SAC.R    B,#-1,[W7 + W8]"},
     // ff1r w1,w2
     {"1100/1111", "Ff1r", {0xCF0101}, 0x200, "FF1R     W1,W2"},
     // ff1l [w1],w2
@@ -553,8 +573,8 @@ const DsPicRow kDsPicRows[] = {
     {"1111/1101", "SwapByte", {0xFDC004}, 0x200, "SWAP.B   W4"},
     // daw.b w5
     {"1111/1101", "DawByte", {0xFD4005}, 0x200, "DAW.B    W5"},
-    // exch w7,w6
-    {"1111/1101", "Exch", {0xFD0307}, 0x200, "EXCH     W6,W7"},
+    // exch w7,w6: Wns in bits 3-0, Wnd in bits 10-7
+    {"1111/1101", "Exch", {0xFD0307}, 0x200, "EXCH     W7,W6"},
     // reset
     {"1111/1110", "Reset", {0xFE0000}, 0x200, "RESET    "},
     // pwrsav #0

@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "enginetree.h"
+#include "tests/support/enginetree.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
 

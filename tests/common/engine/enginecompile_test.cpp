@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/engine/enginebinding.h"
-#include "enginetree.h"
+#include "tests/support/enginetree.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/engine/engine_abi.h"
-#include "enginetree.h"
+#include "tests/support/enginetree.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/zk_dirs.h"
-#include "enginetree.h"
+#include "tests/support/enginetree.h"
 
 namespace qvx {
 namespace {

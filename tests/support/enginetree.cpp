@@ -1,4 +1,4 @@
-#include "enginetree.h"
+#include "tests/support/enginetree.h"
 
 #include <cstdio>
 #include <cstring>
@@ -84,6 +84,18 @@ std::vector<std::string> EngineTreeTest::logLines() const
     std::ifstream in(scratch / "engine.log");
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> EngineTreeTest::logLinesOf(const std::string &function) const
+{
+    std::vector<std::string> lines;
+    for (const std::string &line : logLines()) {
+        const std::size_t blank = line.find(' ');
+        if (blank != std::string::npos &&
+            line.compare(blank + 1, function.size() + 1, function + " ") == 0)
+            lines.push_back(line);
+    }
     return lines;
 }
 

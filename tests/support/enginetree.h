@@ -1,5 +1,6 @@
-// Test helpers for the engine binding: install trees holding the test compiler engines, the
-// engines' call log, a dlopen probe, and one COMPILE call with the caller's fixed buffers.
+// Test helpers for the engine binding and the compile routine: install trees holding the test
+// compiler engines, the engines' call log, a dlopen probe, and one COMPILE call with the
+// caller's fixed buffers.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,8 @@ protected:
     // Copies a file into dll/ as <id>.dll (the built test engine by default).
     void install(const std::string &id, const std::filesystem::path &from = {});
     std::vector<std::string> logLines() const;
+    // The log lines of one function ("COMPILE", "GET_DLL_VERSION"), of any engine.
+    std::vector<std::string> logLinesOf(const std::string &function) const;
 
 private:
     ScopedEnv m_log;

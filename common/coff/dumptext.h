@@ -1,0 +1,20 @@
+// Number forms of the COFF dump: "%.4x" and "%.8x" written as "0x" and lower-case digits.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace qvx::coffdump {
+
+inline std::string hex(std::uint32_t value, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%.*x", digits, static_cast<unsigned>(value));
+    return text;
+}
+
+inline std::string hex4(std::uint32_t value) { return hex(value, 4); }
+inline std::string hex8(std::uint32_t value) { return hex(value, 8); }
+
+} // namespace qvx::coffdump

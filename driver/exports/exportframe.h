@@ -1,0 +1,39 @@
+// The frame every export body runs in: nothing crosses into the caller. A failure that no
+// routine turned into a result is traced and ends the export with its failure result.
+#pragma once
+
+#include <exception>
+#include <type_traits>
+
+namespace qvx {
+
+// Writes "name: what" to the trace; never fails.
+void traceExportFailure(const char *name, const char *what) noexcept;
+
+template <class Body>
+auto exportFrame(const char *name, std::invoke_result_t<Body> onFailure, Body &&body) noexcept
+{
+    try {
+        return body();
+    } catch (const std::exception &error) {
+        traceExportFailure(name, error.what());
+    } catch (...) {
+        traceExportFailure(name, "unknown failure");
+    }
+    return onFailure;
+}
+
+// The frame of an export without a result.
+template <class Body>
+void exportFrame(const char *name, Body &&body) noexcept
+{
+    try {
+        body();
+    } catch (const std::exception &error) {
+        traceExportFailure(name, error.what());
+    } catch (...) {
+        traceExportFailure(name, "unknown failure");
+    }
+}
+
+} // namespace qvx

@@ -1,0 +1,223 @@
+// The simulated library's control interface and its clock functions.
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "testing/ftd2xx/qvxsim.h"
+#include "testing/ftd2xx/simworld.h"
+
+#define QVXSIM_EXPORT extern "C" __attribute__((visibility("default")))
+
+using namespace qvx::sim;
+
+namespace {
+
+// Runs body on the locked world.
+template <class Body>
+auto locked(Body &&body)
+{
+    SimWorld &world = SimWorld::instance();
+    const std::lock_guard lock(world.mutex);
+    return body(world);
+}
+
+// Runs body on a device's unit, or gives fallback for an unknown device.
+template <class Body, class Result = std::invoke_result_t<Body, SimUnit &>>
+Result onUnit(int number, Body &&body, Result fallback = {})
+{
+    return locked([&](SimWorld &world) -> Result {
+        SimDevice *device = world.device(number);
+        return device ? body(*device->unit) : fallback;
+    });
+}
+
+template <class Body>
+void onDevice(int number, Body &&body)
+{
+    locked([&](SimWorld &world) {
+        if (SimDevice *device = world.device(number))
+            body(world, *device);
+    });
+}
+
+std::uint32_t copyOut(const std::string &text, char *buffer, std::uint32_t size)
+{
+    if (buffer && size > 0) {
+        const std::size_t count = std::min<std::size_t>(text.size(), size - 1);
+        std::memcpy(buffer, text.data(), count);
+        buffer[count] = '\0';
+    }
+    return static_cast<std::uint32_t>(text.size());
+}
+
+} // namespace
+
+QVXSIM_EXPORT void qvxsim_reset()
+{
+    locked([](SimWorld &world) { world.reset(); });
+}
+
+QVXSIM_EXPORT int qvxsim_add_device(std::uint16_t vendorId, std::uint16_t productId,
+                                    const char *eepromDescription, const char *serialNumber,
+                                    const char *listDescription)
+{
+    return locked([&](SimWorld &world) {
+        return world.addDevice(vendorId, productId, eepromDescription ? eepromDescription : "",
+                               serialNumber ? serialNumber : "",
+                               listDescription ? listDescription : "");
+    });
+}
+
+QVXSIM_EXPORT void qvxsim_remove_device(int device)
+{
+    locked([&](SimWorld &world) { world.removeDevice(device); });
+}
+
+QVXSIM_EXPORT void qvxsim_set_held_open(int device, int held)
+{
+    onDevice(device, [&](SimWorld &, SimDevice &each) { each.heldOpen = held != 0; });
+}
+
+QVXSIM_EXPORT void qvxsim_unplug(int device)
+{
+    onDevice(device, [](SimWorld &world, SimDevice &each) { world.unplug(each); });
+}
+
+QVXSIM_EXPORT void qvxsim_replug(int device)
+{
+    onDevice(device, [](SimWorld &world, SimDevice &each) { world.replug(each); });
+}
+
+QVXSIM_EXPORT void qvxsim_set_write_limit(int device, std::uint32_t bytesPerCall)
+{
+    onDevice(device, [&](SimWorld &, SimDevice &each) { each.writeLimit = bytesPerCall; });
+}
+
+QVXSIM_EXPORT void qvxsim_inject_status(const char *entry, std::uint32_t status, int times)
+{
+    if (entry)
+        locked([&](SimWorld &world) { world.inject(entry, status, times); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_send(int device, const std::uint8_t *bytes, std::uint32_t count)
+{
+    if (bytes)
+        onUnit(device, [&](SimUnit &unit) {
+            unit.send(std::string_view(reinterpret_cast<const char *>(bytes), count));
+            return 0;
+        });
+}
+
+QVXSIM_EXPORT std::uint32_t qvxsim_unit_received(int device, std::uint8_t *buffer,
+                                                 std::uint32_t size)
+{
+    return onUnit(device, [&](SimUnit &unit) {
+        const std::string &received = unit.received();
+        if (buffer)
+            std::memcpy(buffer, received.data(), std::min<std::size_t>(size, received.size()));
+        return static_cast<std::uint32_t>(received.size());
+    });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_clear_received(int device)
+{
+    onUnit(device, [](SimUnit &unit) { return unit.takeReceived().size(); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_baud(int device, std::uint32_t baud)
+{
+    onUnit(device, [&](SimUnit &unit) {
+        unit.setBaud(baud);
+        return 0;
+    });
+}
+
+QVXSIM_EXPORT std::uint32_t qvxsim_unit_baud(int device)
+{
+    return onUnit(device, [](SimUnit &unit) { return unit.baud(); });
+}
+
+QVXSIM_EXPORT std::uint32_t qvxsim_host_baud(int device)
+{
+    return onUnit(device, [](SimUnit &unit) { return unit.hostBaud(); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_greeting(int device, int kind, std::uint8_t major,
+                                            std::uint8_t minor)
+{
+    const Greeting greeting = kind == 1 ? Greeting::Nothing
+                              : kind == 2 ? Greeting::Garbage
+                                          : Greeting::Packet;
+    onUnit(device, [&](SimUnit &unit) {
+        unit.setGreeting(greeting, major, minor);
+        return 0;
+    });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_boot_delay(int device, std::int64_t ms)
+{
+    onUnit(device, [&](SimUnit &unit) {
+        unit.setBootDelay(ms);
+        return 0;
+    });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_cts(int device, int high)
+{
+    onUnit(device, [&](SimUnit &unit) {
+        unit.setCts(high != 0);
+        return 0;
+    });
+}
+
+QVXSIM_EXPORT int qvxsim_unit_lines(int device)
+{
+    return onUnit(device, [](SimUnit &unit) {
+        return (unit.dtr() ? 1 : 0) | (unit.rts() ? 2 : 0) | (unit.cts() ? 4 : 0);
+    });
+}
+
+QVXSIM_EXPORT int qvxsim_unit_boots(int device)
+{
+    return onUnit(device, [](SimUnit &unit) { return unit.boots(); });
+}
+
+QVXSIM_EXPORT std::uint32_t qvxsim_call_log(char *buffer, std::uint32_t size)
+{
+    return locked([&](SimWorld &world) { return copyOut(world.callLog(), buffer, size); });
+}
+
+QVXSIM_EXPORT void qvxsim_clear_call_log()
+{
+    locked([](SimWorld &world) { world.clearCallLog(); });
+}
+
+QVXSIM_EXPORT std::uint32_t qvxsim_trace(char *buffer, std::uint32_t size)
+{
+    return locked([&](SimWorld &world) { return copyOut(world.trace.text(), buffer, size); });
+}
+
+QVXSIM_EXPORT void qvxsim_clear_trace()
+{
+    locked([](SimWorld &world) { world.trace.clear(); });
+}
+
+QVXSIM_EXPORT std::int64_t qvxsim_now_ms()
+{
+    return locked([](SimWorld &world) { return world.clock.now(); });
+}
+
+QVXSIM_EXPORT void qvxsim_advance_ms(std::int64_t ms)
+{
+    locked([&](SimWorld &world) { world.clock.sleep(ms); });
+}
+
+QVXSIM_EXPORT std::int64_t qvx_clock_now_ms()
+{
+    return qvxsim_now_ms();
+}
+
+QVXSIM_EXPORT void qvx_clock_sleep_ms(std::int64_t ms)
+{
+    qvxsim_advance_ms(ms);
+}

@@ -1,0 +1,45 @@
+// The simulated world's virtual clock. Time moves only when someone sleeps on it or a poll
+// finds nothing, and every scheduled event of the units runs at its own time on the way, so a
+// time-out of 50 seconds costs microseconds and a unit's timing is exact.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace qvx::sim {
+
+// Virtual milliseconds.
+using SimTime = std::int64_t;
+
+// Something with scheduled events: a simulated unit.
+class Timed {
+public:
+    virtual ~Timed() = default;
+    virtual std::optional<SimTime> nextEvent() const = 0;
+    // Runs every event due at or before now.
+    virtual void runDue(SimTime now) = 0;
+};
+
+class SimClock {
+public:
+    SimTime now() const { return m_now; }
+
+    void attach(Timed &timed);
+    void detach(Timed &timed);
+
+    // Moves time on by ms (nothing for 0 or less).
+    void sleep(SimTime ms);
+    // Moves time on to at, running each event at its own time; never goes back.
+    void advanceTo(SimTime at);
+    // A poll of timed that found nothing: on to its next event, or by 1 ms when it has none.
+    void idlePoll(const Timed &timed);
+
+private:
+    std::optional<SimTime> earliestEvent() const;
+
+    SimTime m_now = 0;
+    std::vector<Timed *> m_timed;
+};
+
+} // namespace qvx::sim

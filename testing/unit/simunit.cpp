@@ -1,0 +1,242 @@
+#include "testing/unit/simunit.h"
+
+namespace qvx::sim {
+
+namespace {
+
+std::string baudText(std::uint32_t baud)
+{
+    return std::to_string(baud) + " baud";
+}
+
+} // namespace
+
+std::uint8_t crossedByte(std::uint8_t byte, std::uint32_t sentBaud, std::uint32_t readBaud)
+{
+    if (sentBaud == readBaud)
+        return byte;
+    // Own choice: one garbage byte for each byte sent, from a mix of the byte and both rates.
+    std::uint32_t mix = byte * 0x9E3779B1u ^ sentBaud * 0x85EBCA6Bu ^ readBaud * 0xC2B2AE35u;
+    mix ^= mix >> 15;
+    mix *= 0x2C1B3C6Du;
+    mix ^= mix >> 12;
+    auto garbage = static_cast<std::uint8_t>(mix);
+    if (garbage == byte)
+        garbage ^= 0x80;
+    return garbage;
+}
+
+std::string greetingPacket(std::uint8_t major, std::uint8_t minor)
+{
+    // Own choice: the unit frames its packets with the start byte 0x04.
+    std::string packet{'\x04', '\x03', '\x90', static_cast<char>(major),
+                       static_cast<char>(minor)};
+    std::uint8_t checksum = 0;
+    for (std::size_t i = 1; i < packet.size(); ++i)
+        checksum ^= static_cast<std::uint8_t>(packet[i]);
+    packet += static_cast<char>(checksum);
+    return packet;
+}
+
+SimUnit::SimUnit(SimClock &clock, SimTrace &trace, std::string name)
+    : m_clock(clock), m_trace(trace), m_name(std::move(name))
+{
+    m_clock.attach(*this);
+}
+
+SimUnit::~SimUnit()
+{
+    m_clock.detach(*this);
+}
+
+void SimUnit::note(std::string what)
+{
+    m_trace.add(m_clock.now(), m_name, std::move(what));
+}
+
+void SimUnit::setHostBaud(std::uint32_t baud)
+{
+    if (baud == m_hostBaud)
+        return;
+    m_hostBaud = baud;
+    note("host at " + baudText(baud));
+}
+
+void SimUnit::hostWrite(std::string_view bytes)
+{
+    if (bytes.empty())
+        return;
+    // Own choice: bytes sent to a unit without power are lost.
+    if (!m_powered) {
+        note("host>unit " + hexBytes(bytes) + " (lost: no power)");
+        return;
+    }
+    std::string taken;
+    for (const char byte : bytes)
+        taken += static_cast<char>(crossedByte(static_cast<std::uint8_t>(byte), m_hostBaud, m_baud));
+    m_fromHost += taken;
+    std::string what = "host>unit " + hexBytes(bytes);
+    if (taken != bytes)
+        what += " (host " + baudText(m_hostBaud) + ", unit " + baudText(m_baud) +
+                ": unit got " + hexBytes(taken) + ")";
+    note(std::move(what));
+}
+
+std::string SimUnit::hostRead(std::size_t max)
+{
+    const std::string taken = m_toHost.substr(0, max);
+    m_toHost.erase(0, taken.size());
+    return taken;
+}
+
+void SimUnit::purgeHostQueue()
+{
+    m_toHost.clear();
+}
+
+void SimUnit::setDtr(bool high)
+{
+    if (high == m_dtr)
+        return;
+    m_dtr = high;
+    note(high ? "DTR high" : "DTR low");
+    if (!high) {
+        m_dtrLowSince = m_clock.now();
+        return;
+    }
+    if (m_powered && m_clock.now() - m_dtrLowSince >= kResetPulseMs)
+        reboot();
+}
+
+void SimUnit::setRts(bool high)
+{
+    if (high == m_rts)
+        return;
+    m_rts = high;
+    note(high ? "RTS high" : "RTS low");
+}
+
+void SimUnit::setBreak(bool on)
+{
+    if (on == m_break)
+        return;
+    m_break = on;
+    note(on ? "break on" : "break off");
+}
+
+void SimUnit::send(std::string_view bytes)
+{
+    if (bytes.empty())
+        return;
+    if (!m_powered) {
+        note("unit>host " + hexBytes(bytes) + " (lost: no power)");
+        return;
+    }
+    std::string arrived;
+    for (const char byte : bytes)
+        arrived += static_cast<char>(crossedByte(static_cast<std::uint8_t>(byte), m_baud, m_hostBaud));
+    m_toHost += arrived;
+    std::string what = "unit>host " + hexBytes(bytes);
+    if (arrived != bytes)
+        what += " (unit " + baudText(m_baud) + ", host " + baudText(m_hostBaud) +
+                ": host got " + hexBytes(arrived) + ")";
+    note(std::move(what));
+}
+
+std::string SimUnit::takeReceived()
+{
+    std::string taken;
+    taken.swap(m_fromHost);
+    return taken;
+}
+
+void SimUnit::setBaud(std::uint32_t baud)
+{
+    if (baud == m_baud)
+        return;
+    m_baud = baud;
+    note("unit at " + baudText(baud));
+}
+
+void SimUnit::setCts(bool high)
+{
+    if (high == m_cts)
+        return;
+    m_cts = high;
+    note(high ? "CTS high" : "CTS low");
+}
+
+void SimUnit::setGreeting(Greeting greeting, std::uint8_t major, std::uint8_t minor)
+{
+    m_greeting = greeting;
+    m_major = major;
+    m_minor = minor;
+}
+
+void SimUnit::unplug()
+{
+    if (!m_powered)
+        return;
+    note("unplugged");
+    // Own choice: losing power drops every byte on its way and a greeting still to come.
+    m_powered = false;
+    m_greetingDue.reset();
+    m_toHost.clear();
+    m_fromHost.clear();
+}
+
+void SimUnit::replug()
+{
+    if (m_powered)
+        return;
+    m_powered = true;
+    note("replugged");
+    powerOn();
+}
+
+void SimUnit::powerOn()
+{
+    // Own choice: power-on starts the firmware without a greeting (that answers a reset), with
+    // the interface chip back at its own power-on rate and the lines idle.
+    m_hostBaud = kChipPowerOnBaud;
+    m_baud = kUnitBootBaud;
+    m_dtr = m_rts = m_cts = true;
+    m_break = false;
+}
+
+void SimUnit::reboot()
+{
+    ++m_boots;
+    m_baud = kUnitBootBaud;
+    // Own choice: a reboot forgets what the unit had not read yet.
+    m_fromHost.clear();
+    note("reboot at " + baudText(m_baud));
+    m_greetingDue = m_clock.now() + m_bootDelay;
+    if (m_bootDelay <= 0)
+        runDue(m_clock.now());
+}
+
+void SimUnit::runDue(SimTime now)
+{
+    if (m_greetingDue && *m_greetingDue <= now) {
+        m_greetingDue.reset();
+        sendGreeting();
+    }
+}
+
+void SimUnit::sendGreeting()
+{
+    switch (m_greeting) {
+    case Greeting::Packet:
+        send(greetingPacket(m_major, m_minor));
+        break;
+    case Greeting::Garbage:
+        send(kGarbageGreeting);
+        break;
+    case Greeting::Nothing:
+        note("no greeting");
+        break;
+    }
+}
+
+} // namespace qvx::sim

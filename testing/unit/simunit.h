@@ -1,0 +1,118 @@
+// One simulated debugger unit, seen from its cable: the physical layer. Bytes cross in each
+// direction through a queue; the host side is the USB interface chip with its own baud rate
+// and the DTR and RTS lines it drives, the unit side has its own baud rate and drives CTS. A
+// byte sent at one rate and taken at another arrives as garbage, always the same garbage for
+// the same byte and rates. A DTR pulse (low for at least 50 ms, then high) reboots the unit at
+// 19200 baud; after its boot delay it sends its greeting. Later layers of the unit read what
+// the host sent from the unit side.
+//
+// What the unit does that the driver's description leaves open is this simulator's own
+// choice, marked "Own choice" where it is made.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "testing/unit/simclock.h"
+#include "testing/unit/simtrace.h"
+
+namespace qvx::sim {
+
+// What the unit sends after a reboot.
+enum class Greeting : int {
+    Packet = 0,  // a framed 0x90 packet with the firmware's version bytes
+    Nothing = 1, // a unit that does not answer
+    Garbage = 2, // bytes that are no packet
+};
+
+inline constexpr std::uint32_t kUnitBootBaud = 19200;
+// A reset pulse: DTR low at least this long, then high.
+inline constexpr SimTime kResetPulseMs = 50;
+// Own choice: the interface chip's rate at power-on.
+inline constexpr std::uint32_t kChipPowerOnBaud = 9600;
+// Own choice: the time from the end of a reset pulse to the greeting.
+inline constexpr SimTime kDefaultBootDelayMs = 20;
+// Own choice: what a unit that boots into garbage sends.
+inline constexpr std::string_view kGarbageGreeting{"\xF8\x80\x00\xFE", 4};
+
+// The byte taken at readBaud when byte was sent at sentBaud: byte itself at equal rates,
+// otherwise a different byte that depends only on the three values.
+std::uint8_t crossedByte(std::uint8_t byte, std::uint32_t sentBaud, std::uint32_t readBaud);
+
+// The greeting packet: start byte, length, 0x90, major, minor, XOR checksum.
+std::string greetingPacket(std::uint8_t major, std::uint8_t minor);
+
+class SimUnit final : public Timed {
+public:
+    SimUnit(SimClock &clock, SimTrace &trace, std::string name);
+    ~SimUnit() override;
+    SimUnit(const SimUnit &) = delete;
+    SimUnit &operator=(const SimUnit &) = delete;
+
+    // The host side.
+    void setHostBaud(std::uint32_t baud);
+    std::uint32_t hostBaud() const { return m_hostBaud; }
+    // Bytes the host writes; lost while the unit has no power.
+    void hostWrite(std::string_view bytes);
+    // Bytes waiting for the host, oldest first.
+    std::size_t hostQueued() const { return m_toHost.size(); }
+    std::string hostRead(std::size_t max);
+    void purgeHostQueue();
+    void setDtr(bool high);
+    void setRts(bool high);
+    void setBreak(bool on);
+    bool dtr() const { return m_dtr; }
+    bool rts() const { return m_rts; }
+    bool cts() const { return m_cts; }
+
+    // The unit side.
+    void send(std::string_view bytes);
+    // Bytes the unit received from the host, as it read them; taking them empties the queue.
+    const std::string &received() const { return m_fromHost; }
+    std::string takeReceived();
+    void setBaud(std::uint32_t baud);
+    std::uint32_t baud() const { return m_baud; }
+    void setCts(bool high);
+    void setGreeting(Greeting greeting, std::uint8_t major, std::uint8_t minor);
+    void setBootDelay(SimTime ms) { m_bootDelay = ms; }
+    int boots() const { return m_boots; }
+
+    // Power through the cable.
+    void unplug();
+    void replug();
+    bool powered() const { return m_powered; }
+
+    std::optional<SimTime> nextEvent() const override { return m_greetingDue; }
+    void runDue(SimTime now) override;
+
+private:
+    void powerOn();
+    void reboot();
+    void sendGreeting();
+    void note(std::string what);
+
+    SimClock &m_clock;
+    SimTrace &m_trace;
+    std::string m_name;
+    bool m_powered = true;
+    std::uint32_t m_hostBaud = kChipPowerOnBaud;
+    std::uint32_t m_baud = kUnitBootBaud;
+    // Own choice: the lines idle high.
+    bool m_dtr = true;
+    bool m_rts = true;
+    bool m_cts = true;
+    bool m_break = false;
+    SimTime m_dtrLowSince = 0;
+    std::string m_toHost;
+    std::string m_fromHost;
+    Greeting m_greeting = Greeting::Packet;
+    std::uint8_t m_major = 1;
+    std::uint8_t m_minor = 5;
+    SimTime m_bootDelay = kDefaultBootDelayMs;
+    std::optional<SimTime> m_greetingDue;
+    int m_boots = 0;
+};
+
+} // namespace qvx::sim
