@@ -31,6 +31,13 @@ private:
     std::uint64_t m_value = 0xCBF29CE484222325ull;
 };
 
+// Bytes 128-255 are word characters whatever a styler lists, so that no UTF-8 sequence is
+// ever cut apart.
+bool isAscii(char ch)
+{
+    return static_cast<unsigned char>(ch) < 0x80;
+}
+
 } // namespace
 
 LexerVocabulary::LexerVocabulary()
@@ -54,11 +61,14 @@ LexerVocabulary::LexerVocabulary(const MemoStyler *styler, bool useStyler, bool 
     m_customDraw = styler->CustomDraw;
 
     for (const char ch : styler->NumberChars) {
+        if (!isAscii(ch))
+            continue;
         add(upper(ch), kNumberStart);
         add(upper(ch), kNumberBody);
     }
     for (const char ch : styler->HexIdentifier) {
-        add(upper(ch), kNumberStart);
+        if (isAscii(ch))
+            add(upper(ch), kNumberStart);
         m_hexIdentifier += upper(ch);
     }
     add('E', kNumberBody);
@@ -69,13 +79,15 @@ LexerVocabulary::LexerVocabulary(const MemoStyler *styler, bool useStyler, bool 
         const ElementStyle &style = styles[index];
         if (style.StyleType() == ElementStyleType::stSymbol) {
             for (const char ch : style.Symbols()) {
+                if (!isAscii(ch))
+                    continue;
                 add(ch, kDelimiter);
                 if (m_symbolStyle[byte(ch)] < 0)
                     m_symbolStyle[byte(ch)] = static_cast<std::int16_t>(index);
             }
         } else if (style.StyleType() == ElementStyleType::stBracket) {
             const char open = style.BracketStart();
-            if (open != '\0' && m_stringStyle[byte(open)] < 0) {
+            if (open != '\0' && isAscii(open) && m_stringStyle[byte(open)] < 0) {
                 m_stringStyle[byte(open)] = static_cast<std::int16_t>(index);
                 m_stringClose[byte(open)] = style.BracketEnd();
                 add(open, kStateFirst);

@@ -160,6 +160,19 @@ TEST(Tokenizer, OtherHexIdentifiersAndWordEnds)
               "number:$FF|plain: |number:$|plain: x:|keyword0:begin|plain:;|keyword0:begin");
 }
 
+TEST(Tokenizer, BytesAbove127AreNeverDelimitersWhateverTheStylerLists)
+{
+    MemoStyler styler;
+    ElementStyle &symbols = styler.AllStyles().Add();
+    symbols.SetStyleType(ElementStyleType::stSymbol);
+    symbols.SetSymbols("\xC2*");
+    ElementStyle &strings = styler.AllStyles().Add();
+    strings.SetStyleType(ElementStyleType::stBracket);
+    strings.SetBracketStart('\xB5');
+    const LexerVocabulary vocabulary(&styler, true, false, false);
+    EXPECT_EQ(tokenize(vocabulary, "a\xC2\xB5" "b*c"), "plain:a\xC2\xB5" "b|symbol0:*|plain:c");
+}
+
 TEST(Tokenizer, UrlSegments)
 {
     const auto styler = cStyler();
