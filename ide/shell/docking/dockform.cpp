@@ -8,13 +8,19 @@
 
 namespace qvx {
 
+// A form is a window of its own: with a parent it still waits to be shown or docked, rather
+// than appear inside its parent when that is shown.
 TDockForm::TDockForm(QWidget *parent) : QWidget(parent)
 {
+    if (parent)
+        hide();
 }
 
 TDockForm::TDockForm(TDockingLib &dockingLib, QWidget *parent)
     : QWidget(parent), DockingLib(&dockingLib)
 {
+    if (parent)
+        hide();
 }
 
 void TDockForm::DockClose()

@@ -355,7 +355,6 @@ void TDockingLib::placeOnPanel(DockShell &shell, DockPanel panel, DockOrientatio
     for (auto &shells : m_order)
         removeFrom(shells, &shell);
     auto &order = m_order[static_cast<int>(panel)];
-    shell.setFloating(false);
     if (orientation != DockOrientation::None && !order.empty()) {
         const Qt::Orientation split =
             orientation == DockOrientation::Horizontal ? Qt::Horizontal : Qt::Vertical;
@@ -363,6 +362,8 @@ void TDockingLib::placeOnPanel(DockShell &shell, DockPanel panel, DockOrientatio
     } else {
         m_main.addDockWidget(areaOf(panel), &shell);
     }
+    // Only a dock widget in the main window's layout can leave its floating state.
+    shell.setFloating(false);
     shell.Orientation = order.empty() ? DockOrientation::None : orientation;
     shell.Attached = true;
     order.push_back(&shell);
@@ -474,12 +475,17 @@ void TDockingLib::DockOnPanel(QWidget *form, DockPanel panel, bool visible, Dock
 {
     takeIn(form);
     FormShell &shell = ensureShell(form);
+    std::optional<DockPanel> before;
     if (shell.widget() != form) {
         detach(form);
         shell.setWidget(form);
+    } else {
+        before = panelOfShell(shell);
     }
     form->setVisible(visible);
     placeOnPanel(shell, panel, orientation);
+    if (before && *before != panel)
+        afterPanelUnDock(*before);
     afterPanelDrop(panel);
 }
 
