@@ -509,9 +509,11 @@ void TDockingLib::FloatForm(QWidget *form, QRect bounds, bool visible)
         afterPanelUnDock(*site.panel);
 }
 
-TTabDockHost &TDockingLib::CreateTabHost(int number)
+// A new host of the main window, floating and hidden until placed.
+template <class Host>
+Host &TDockingLib::createHost(int number)
 {
-    auto *host = new TTabDockHost(*this, &m_main, number);
+    auto *host = new Host(*this, &m_main, number);
     host->hide();
     host->installEventFilter(m_context.get());
     QObject::connect(host, &QObject::destroyed, m_context.get(), [this, host] {
@@ -523,18 +525,14 @@ TTabDockHost &TDockingLib::CreateTabHost(int number)
     return *host;
 }
 
+TTabDockHost &TDockingLib::CreateTabHost(int number)
+{
+    return createHost<TTabDockHost>(number);
+}
+
 TConjoinDockHost &TDockingLib::CreateConjoinHost(int number)
 {
-    auto *host = new TConjoinDockHost(*this, &m_main, number);
-    host->hide();
-    host->installEventFilter(m_context.get());
-    QObject::connect(host, &QObject::destroyed, m_context.get(), [this, host] {
-        for (auto &shells : m_order)
-            removeFrom(shells, host);
-    });
-    host->setFloating(true);
-    host->Attached = true;
-    return *host;
+    return createHost<TConjoinDockHost>(number);
 }
 
 void TDockingLib::DockInTabHost(QWidget *form, TTabDockHost &host, bool visible)

@@ -114,6 +114,8 @@ private:
     Site siteOf(QWidget *form) const;
     std::optional<DockPanel> panelOfShell(const DockShell &shell) const;
     FormShell &ensureShell(QWidget *form);
+    template <class Host>
+    Host &createHost(int number);
     void takeIn(QWidget *form);
     void detach(QWidget *form);
     void retire(DockShell &shell);
