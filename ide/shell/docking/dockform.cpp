@@ -62,12 +62,12 @@ void TDockForm::showEvent(QShowEvent *event)
     // A page is announced by its page control when it becomes current.
     if (PageControlOf(this))
         return;
-    dockGuarded("TDockForm.FormShow", [this] { FormShowNotify(); });
+    guardedSlot("TDockForm.FormShow", [this] { FormShowNotify(); });
 }
 
 void TDockForm::closeEvent(QCloseEvent *event)
 {
-    dockGuarded("TDockForm.DockClose", [this] { DockClose(); });
+    guardedSlot("TDockForm.DockClose", [this] { DockClose(); });
     QWidget::closeEvent(event);
 }
 

@@ -85,7 +85,7 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        dockGuarded("TDockingLib events", [&] { handle(watched, event); });
+        guardedSlot("TDockingLib events", [&] { handle(watched, event); });
         return false;
     }
 
@@ -465,7 +465,7 @@ void TDockingLib::FitPanelHeight(DockPanel panel)
 void TDockingLib::PostFitPanelHeight(DockPanel panel)
 {
     QMetaObject::invokeMethod(
-        m_context.get(), [this, panel] { dockGuarded("WM_SIZE_DOCK_PANEL", [&] { FitPanelHeight(panel); }); },
+        m_context.get(), [this, panel] { guardedSlot("WM_SIZE_DOCK_PANEL", [&] { FitPanelHeight(panel); }); },
         Qt::QueuedConnection);
 }
 
@@ -709,7 +709,7 @@ void TDockingLib::postClose(DockShell &host)
     QMetaObject::invokeMethod(
         &host,
         [this, &host] {
-            dockGuarded("TDockHost.FormClose", [&] {
+            guardedSlot("TDockHost.FormClose", [&] {
                 if (auto *tabHost = qobject_cast<TTabDockHost *>(&host))
                     TabHostFormClose(*tabHost);
                 else if (auto *conjoinHost = qobject_cast<TConjoinDockHost *>(&host))

@@ -28,7 +28,7 @@ void DockShell::closeEvent(QCloseEvent *event)
 {
     // The manager decides what closing means; the shell never hides itself behind its back.
     event->ignore();
-    dockGuarded("DockShell.Close", [this] { CloseClicked(); });
+    guardedSlot("DockShell.Close", [this] { CloseClicked(); });
 }
 
 FormShell::FormShell(TDockingLib &lib, QWidget *mainForm, QWidget *form)

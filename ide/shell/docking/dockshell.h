@@ -4,6 +4,8 @@
 // panel is open or it floats.
 #pragma once
 
+#include "common/exportframe.h"
+
 #include <string>
 
 #include <QDockWidget>
@@ -16,19 +18,6 @@ class QTabWidget;
 namespace qvx {
 
 class TDockingLib;
-
-// Runs a slot's or handler's body; a failure is traced and survived, never thrown into Qt.
-template <class Body>
-void dockGuarded(const char *name, Body &&body) noexcept
-{
-    try {
-        body();
-    } catch (const std::exception &error) {
-        DebugTrace(std::string(name) + ": " + error.what());
-    } catch (...) {
-        DebugTrace(std::string(name) + ": unknown failure");
-    }
-}
 
 // The page control whose page the widget is, or none.
 QTabWidget *PageControlOf(const QWidget *widget);

@@ -26,7 +26,7 @@ TTabDockHost::TTabDockHost(TDockingLib &lib, QWidget *mainForm, int number)
     setObjectName(QStringLiteral("TabDockHost%1").arg(number));
     setWidget(m_pages);
     connect(m_pages, &QTabWidget::currentChanged, this,
-            [this](int index) { dockGuarded("PageControl1Change", [&] { PageControl1Change(index); }); });
+            [this](int index) { guardedSlot("PageControl1Change", [&] { PageControl1Change(index); }); });
 }
 
 int TTabDockHost::Number() const
