@@ -2,6 +2,7 @@
 // and return watch, a function's first address, its parameters and its return-type code.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,24 @@ TEST_F(FunctionExports, ANewLoadEmptiesTheFunctionTable)
     EXPECT_EQ(load(std::vector<std::uint8_t>{}), 0x8000);
     EXPECT_TRUE(library.functionTable().entries().empty());
     EXPECT_EQ(library.returnTypeCodeAt(0x03F), std::nullopt);
+}
+
+TEST_F(CodTest, TheFunctionTableHoldsAThousandEntries)
+{
+    // Entries k = 0-1009 cover address k; those past the thousandth are not in the file's table.
+    std::vector<CodMessage> messages;
+    for (std::uint16_t i = 0; i < 1010; i += 30) {
+        std::vector<CodFunction> entries;
+        for (std::uint16_t k = i; k < i + 30; ++k)
+            entries.push_back({static_cast<std::uint16_t>(24 + k), 0, k, k});
+        messages.push_back(codFunctions8(entries));
+    }
+    ASSERT_EQ(load(CodWriter().directory(directoryWith(messages))), 1);
+    EXPECT_EQ(library.functionTable().entries().size(), watch::kMaxFunctions);
+    const watch::CodFunctionEntry *last = library.functionTable().functionOf(999);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->symbol, 24 + 999);
+    EXPECT_EQ(library.functionTable().functionOf(1000), nullptr);
 }
 
 } // namespace
