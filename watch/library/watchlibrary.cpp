@@ -34,6 +34,8 @@ std::uint16_t WatchLibrary::loadCod(std::uint16_t version, const char *fileName)
     m_loadedFormat = kFormatCod;
     m_codLoaded = false;
     m_cod.startLoad();
+    m_functions.clear();
+    m_lines.clear();
     m_tables.symbols.reset();
     m_tables.resetSettings();
 
@@ -45,6 +47,7 @@ std::uint16_t WatchLibrary::loadCod(std::uint16_t version, const char *fileName)
     }
     const std::uint16_t result = CodLoader(*file, version, m_tables, m_cod).load();
     m_codLoaded = result == QVXWATCH_DONE;
+    finishCodTables();
     return result;
 }
 
@@ -90,8 +93,8 @@ std::uint16_t WatchLibrary::getSymbolList(std::uint16_t fileIndex, std::uint16_t
     return m_writer.OutputTruncated() ? QVXWATCH_TRUNCATED : QVXWATCH_DONE;
 }
 
-// The evaluator, the stack printer and the function and line tables are not built yet: their
-// exports answer as with nothing loaded.
+// The evaluator and the stack printer are not built yet: their exports answer as with nothing
+// loaded.
 
 std::uint16_t WatchLibrary::evaluate(std::uint16_t, std::uint16_t, const char *, char *,
                                      std::uint16_t, std::uint32_t, std::uint8_t *, std::uint16_t)
@@ -115,32 +118,6 @@ std::uint16_t WatchLibrary::interpretStack(std::uint32_t, std::uint8_t, const st
 std::uint16_t WatchLibrary::interpretStack2(std::uint32_t, std::uint8_t, const std::uint32_t *,
                                             char *, std::uint16_t, TReadMemoryCallback,
                                             std::intptr_t)
-{
-    return QVXWATCH_NOTHING_LOADED;
-}
-
-std::uint16_t WatchLibrary::findFunction(std::uint32_t, std::uint32_t *, char *, char *)
-{
-    return QVXWATCH_NOTHING_LOADED;
-}
-
-std::uint16_t WatchLibrary::findLine(std::uint8_t, std::uint32_t *, std::uint32_t *,
-                                     std::uint32_t *, std::uint32_t *, std::uint8_t *)
-{
-    return QVXWATCH_NOTHING_LOADED;
-}
-
-std::uint16_t WatchLibrary::getFunctionAddr(const char *, std::uint32_t *)
-{
-    return QVXWATCH_NOTHING_LOADED;
-}
-
-std::uint16_t WatchLibrary::getFunctionParameters(const char *, char *, std::uint16_t)
-{
-    return QVXWATCH_NOTHING_LOADED;
-}
-
-std::uint16_t WatchLibrary::getFunctionReturnType(std::uint32_t)
 {
     return QVXWATCH_NOTHING_LOADED;
 }

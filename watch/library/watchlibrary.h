@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "common/abi/qvxwatch.h"
@@ -12,6 +13,8 @@
 #include "watch/core/memorysource.h"
 #include "watch/core/outputwriter.h"
 #include "watch/core/watchtables.h"
+#include "watch/lines/functiontable.h"
+#include "watch/lines/linetables.h"
 
 namespace qvx {
 class TCoff;
@@ -61,6 +64,8 @@ public:
     std::uint16_t getFunctionAddr(const char *name, std::uint32_t *address);
     std::uint16_t getFunctionParameters(const char *name, char *buffer, std::uint16_t size);
     std::uint16_t getFunctionReturnType(std::uint32_t address);
+    // GET_FUNCTION_RETURNTYPE's code for the function of an address (none outside them all).
+    std::optional<std::uint8_t> returnTypeCodeAt(std::uint32_t address) const;
 
     // State, for the loaders to come and for tests.
     std::uint8_t loadedFormat() const { return m_loadedFormat; }
@@ -70,6 +75,8 @@ public:
     const WatchTables &tables() const { return m_tables; }
     const CodTables &cod() const { return m_cod; }
     const MemorySource &memory() const { return m_memory; }
+    const FunctionTable &functionTable() const { return m_functions; }
+    const LineTables &lineTables() const { return m_lines; }
 
 private:
     // Exports that look at the loaded format first: the COFF form when it is COFF, else the COD
@@ -81,6 +88,9 @@ private:
             return coffLoaded() ? coff() : QVXWATCH_NOTHING_LOADED;
         return m_codLoaded ? cod() : QVXWATCH_NOTHING_LOADED;
     }
+    // After a COD load: the function and line tables finished when the load read all its
+    // blocks; otherwise the function entries as read and no lines.
+    void finishCodTables();
     // The function whose locals are visible at (file, line), by the loaded format.
     SymbolId scopeAt(std::uint16_t fileIndex, std::uint16_t line) const;
 
@@ -89,6 +99,9 @@ private:
     std::unique_ptr<TCoff> m_coff;
     WatchTables m_tables;
     CodTables m_cod;
+    // The COD function and line tables, finished after each COD load.
+    FunctionTable m_functions;
+    LineTables m_lines;
     OutputWriter m_writer;
     MemorySource m_memory;
 };

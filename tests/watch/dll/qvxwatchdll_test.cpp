@@ -15,37 +15,10 @@
 #include "testing/gputils/gputils.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
+#include "watchdll.h"
 
 namespace qvx::test {
 namespace {
-
-const std::string kLibrary = QVX_STAGE_DIR "/dll/qvxwatch.dll";
-const std::string kProbe = QVX_BUILD_DIR "/testing/bin/watchprobe";
-
-std::vector<std::string> lines(const std::string &text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
-class WatchDll : public ScratchTest {
-protected:
-    // Runs the probe on the library with these commands; its output lines.
-    std::vector<std::string> probe(std::vector<std::string> commands, int exitCode = 0)
-    {
-        commands.insert(commands.begin(), kLibrary);
-        StartOptions options;
-        options.captureOutput = true;
-        Process process = Process::start(kProbe, commands, options);
-        EXPECT_TRUE(process.started()) << process.startError();
-        EXPECT_EQ(process.wait(), exitCode);
-        return lines(process.output());
-    }
-    std::string path(const std::string &name) const { return (scratch / name).string(); }
-};
 
 TEST_F(WatchDll, ExportsTheFifteenFunctionsAndNothingElse)
 {
