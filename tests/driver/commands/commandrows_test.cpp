@@ -7,7 +7,7 @@
 
 #include "driver/commands/qvxcommands.h"
 #include "driver/runtime/icdexceptions.h"
-#include "driver/usb/d2comm.h"
+#include "tests/driver/commands/commandtrace.h"
 #include "tests/driver/link/linksim.h"
 
 namespace qvx {
@@ -98,34 +98,9 @@ std::vector<Row> rows()
     };
 }
 
-std::string pairs(std::uint8_t code, const ByteString &payload)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text{kDigits[code >> 4], kDigits[code & 0xF]};
-    if (!payload.empty())
-        text += " :";
-    for (const char byte : payload) {
-        text += ' ';
-        text += kDigits[static_cast<std::uint8_t>(byte) >> 4];
-        text += kDigits[static_cast<std::uint8_t>(byte) & 0xF];
-    }
-    return text;
-}
-
-// The message of the EICDException that call raises, empty when none.
-std::string messageOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const EICDException &error) {
-        return error.Message();
-    }
-    return {};
-}
-
 std::string hex2(std::uint8_t code)
 {
-    return pairs(code, {});
+    return test::packetPairs(code);
 }
 
 class CommandRows : public test::LinkOverSim {
@@ -142,12 +117,7 @@ protected:
     void freshUnit()
     {
         sim.reset();
-        unit = sim.addDevice(sim::icdV40());
-        sim.setLink(unit, true);
-        auto transport = std::make_unique<TD2Comm>();
-        transport->SetBaudRate(19200);
-        ASSERT_TRUE(transport->Open(0));
-        driver.comms.Transport = std::move(transport);
+        attachUnit();
     }
     ByteString sentPayload(const Row &row) const
     {
@@ -170,9 +140,9 @@ TEST_F(CommandRows, AnswerDroppedAfterTheAcknowledgement)
         freshUnit();
         sim.injectFault(unit, LinkFault::DropAnswer, FaultScope{100, row.code, 0});
         sim.clearTrace();
-        const std::string message = messageOf(row.call);
+        const std::string message = test::messageOf(row.call);
         const long end = static_cast<long>(sim.now());
-        const auto executed = tracedAt("link executes packet " + pairs(row.code, sentPayload(row)));
+        const auto executed = tracedAt("link executes packet " + test::packetPairs(row.code, sentPayload(row)));
         ASSERT_FALSE(executed.empty());
         if (row.shape == Shape::Quiet) {
             EXPECT_EQ(message, "");
@@ -203,8 +173,8 @@ TEST_F(CommandRows, NoAcknowledgement)
         freshUnit();
         sim.injectFault(unit, LinkFault::WithholdAck, FaultScope{100, row.code, 0});
         sim.clearTrace();
-        const std::string message = messageOf(row.call);
-        EXPECT_FALSE(traced("link host>unit packet " + pairs(row.code, sentPayload(row))).empty());
+        const std::string message = test::messageOf(row.call);
+        EXPECT_FALSE(traced("link host>unit packet " + test::packetPairs(row.code, sentPayload(row))).empty());
         EXPECT_EQ(sim.executed(unit, row.code), 0);
         if (row.code == 0x1B)
             EXPECT_EQ(message, "");

@@ -10,6 +10,7 @@
 #include "driver/commands/commandutils.h"
 #include "driver/runtime/comms.h"
 #include "driver/runtime/icdexceptions.h"
+#include "tests/driver/commands/commandtrace.h"
 #include "tests/driver/link/linksim.h"
 
 namespace qvx {
@@ -22,31 +23,13 @@ using sim::History;
 using sim::LinkFault;
 using sim::Memory;
 
-std::string pairs(std::uint8_t code, const ByteString &payload)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (const char byte : ByteString(1, static_cast<char>(code)) + payload) {
-        if (!text.empty())
-            text += ' ';
-        text += kDigits[static_cast<std::uint8_t>(byte) >> 4];
-        text += kDigits[static_cast<std::uint8_t>(byte) & 0xF];
-        if (text.size() == 2 && !payload.empty())
-            text += " :";
-    }
-    return text;
-}
-
 // The message of the EICDException that call raises; fails the test when none comes.
 std::string failure(const std::function<void()> &call)
 {
-    try {
-        call();
-    } catch (const EICDException &error) {
-        return error.Message();
-    }
-    ADD_FAILURE() << "no exception";
-    return {};
+    std::string message = test::messageOf(call);
+    if (message.empty())
+        ADD_FAILURE() << "no exception";
+    return message;
 }
 
 ByteString counting(std::size_t count, int from = 0)
@@ -67,7 +50,7 @@ protected:
     }
     std::vector<long> executedAt(std::uint8_t code, const ByteString &payload)
     {
-        return tracedAt("link executes packet " + pairs(code, payload));
+        return tracedAt("link executes packet " + test::packetPairs(code, payload));
     }
 };
 
