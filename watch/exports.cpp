@@ -8,11 +8,12 @@
 #include <exception>
 #include <string>
 
-#include "common/zdwdbg.h"
+#include "common/exportframe.h"
 #include "watch/library/watchlibrary.h"
 
 namespace {
 
+using qvx::exportFrame;
 using qvx::watch::WatchLibrary;
 
 // Freed (with the COFF object and every table) when the library is unloaded.
@@ -22,25 +23,6 @@ WatchLibrary g_library;
 constexpr std::uint16_t kQueryFailed = QVXWATCH_COD_FORMAT;
 constexpr std::uint16_t kCodLoadFailed = QVXWATCH_COD_FORMAT;
 constexpr std::uint16_t kCoffLoadFailed = QVXWATCH_COFF_FORMAT;
-
-template <class Body>
-std::uint16_t exportFrame(const char *name, std::uint16_t onFailure, Body &&body) noexcept
-{
-    try {
-        return body();
-    } catch (const std::exception &error) {
-        try {
-            qvx::DebugTrace(std::string(name) + ": " + error.what());
-        } catch (...) {
-        }
-    } catch (...) {
-        try {
-            qvx::DebugTrace(std::string(name) + ": unknown failure");
-        } catch (...) {
-        }
-    }
-    return onFailure;
-}
 
 } // namespace
 

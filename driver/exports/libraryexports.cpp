@@ -1,7 +1,7 @@
 // The library's own exports: its name, its version and the host's message pump.
 #include "common/abi/qvxdbg.h"
 #include "common/abi/shortstring.h"
-#include "driver/exports/exportframe.h"
+#include "common/exportframe.h"
 #include "driver/runtime/applicationinfo.h"
 #include "driver/texts.h"
 #include "platform/export.h"

@@ -1,6 +1,6 @@
 // The exports that list and check the attached USB units without a connection.
 #include "common/abi/qvxdbg.h"
-#include "driver/exports/exportframe.h"
+#include "common/exportframe.h"
 #include "driver/usb/usbdevices.h"
 #include "platform/export.h"
 

@@ -3,6 +3,8 @@
 // their slots share one catch-all.
 #pragma once
 
+#include "common/exportframe.h"
+
 #include <string>
 #include <string_view>
 
@@ -25,18 +27,5 @@ void setItemBytes(QListWidgetItem &item, int role, std::string_view bytes);
 std::string itemBytes(const QListWidget &list, int index, int role);
 // The index of the selected line, -1 when none is selected.
 int selectedRow(const QListWidget &list);
-
-// Runs a slot's body; a failure is traced and survived, never thrown into Qt.
-template <class Body>
-void guardedSlot(const char *name, Body &&body) noexcept
-{
-    try {
-        body();
-    } catch (const std::exception &error) {
-        DebugTrace(std::string(name) + ": " + error.what());
-    } catch (...) {
-        DebugTrace(std::string(name) + ": unknown failure");
-    }
-}
 
 } // namespace qvx

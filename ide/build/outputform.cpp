@@ -15,15 +15,25 @@
 
 namespace qvx {
 
-TOutputForm::TOutputForm(QWidget *parent)
-    : QWidget(parent),
-      m_errorList(new TErrorList(this)),
-      m_findResults(new TFindResultsList(this)),
-      m_tabs(new QTabBar(this)),
-      m_errorPopup(new QMenu(this))
+TOutputForm::TOutputForm(QWidget *parent) : TDockForm(parent)
 {
+    build();
+}
+
+TOutputForm::TOutputForm(TDockingLib &dockingLib, QWidget *parent) : TDockForm(dockingLib, parent)
+{
+    build();
+}
+
+void TOutputForm::build()
+{
+    m_errorList = new TErrorList(this);
+    m_findResults = new TFindResultsList(this);
+    m_tabs = new QTabBar(this);
+    m_errorPopup = new QMenu(this);
+    setObjectName(QStringLiteral("OutputForm"));
     setWindowTitle(QStringLiteral("Output"));
-    if (!parent)
+    if (!parentWidget())
         setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
 
     auto *layout = new QVBoxLayout(this);

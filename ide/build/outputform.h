@@ -1,9 +1,9 @@
 // TOutputForm: the "Output" window with the error list (page 0, "Compiler") and the find
-// results (page 1, "Find"), chosen by tabs at its bottom edge. A plain widget until the docking
-// manager takes it in.
+// results (page 1, "Find"), chosen by tabs at its bottom edge. A dockable form of the main
+// window's docking manager.
 #pragma once
 
-#include <QWidget>
+#include "ide/shell/docking/dockform.h"
 
 class QAction;
 class QMenu;
@@ -15,7 +15,7 @@ class SourceJumpHost;
 class TErrorList;
 class TFindResultsList;
 
-class TOutputForm final : public QWidget {
+class TOutputForm final : public TDockForm {
     Q_OBJECT
 public:
     static constexpr int kCompilerPage = 0;
@@ -23,6 +23,8 @@ public:
 
     // Without a parent it is a stay-on-top tool window of its own.
     explicit TOutputForm(QWidget *parent = nullptr);
+    // A dockable form on that docking manager.
+    TOutputForm(TDockingLib &dockingLib, QWidget *parent);
 
     // The main window that opens files for both lists.
     void setHost(SourceJumpHost *host);
@@ -42,6 +44,8 @@ public:
     void HelpOnThisMessageClick();
 
 private:
+    void build();
+
     TErrorList *m_errorList;
     TFindResultsList *m_findResults;
     QTabBar *m_tabs;

@@ -2,6 +2,7 @@
 
 #include "common/engine/zdwdll.h"
 #include "common/zdwhelp.h"
+#include "common/zdwinc.h"
 #include "ide/build/idehelp.h"
 #include "ide/build/outputform.h"
 
@@ -28,6 +29,16 @@ void IdeBuildServices::SetHelpFiles(const std::string &firstName, int threshold,
 {
     InstallIdeHelp(); // help failures go to a box
     qvx::SetHelpFiles(firstName, threshold, secondName);
+}
+
+void IdeBuildServices::LoadFileFormatOptions(const std::string &projectFile)
+{
+    qvx::LoadFileFormatOptions(projectFile);
+}
+
+void IdeBuildServices::SetSxCompilerSelected(bool selected)
+{
+    qvx::SetSxCompilerSelected(selected);
 }
 
 } // namespace qvx

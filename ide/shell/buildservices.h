@@ -33,15 +33,16 @@ public:
 };
 
 // The IDE's units: the engine binding's table (filled once), the Output window and help of
-// ide/build. The project options and user tools are not built yet; their calls do nothing.
+// ide/build, the project options' file formats and SX-family mode. The user tools are not built
+// yet; their calls do nothing.
 class IdeBuildServices final : public BuildServices {
 public:
     const CompilerTable &Compilers() override;
     TOutputForm *CreateOutputWindow(QWidget *parent) override;
-    void LoadFileFormatOptions(const std::string &) override {}
+    void LoadFileFormatOptions(const std::string &projectFile) override;
     void SetHelpFiles(const std::string &firstName, int threshold,
                       const std::string &secondName) override;
-    void SetSxCompilerSelected(bool) override {}
+    void SetSxCompilerSelected(bool selected) override;
     void LoadUserTools() override {}
     void RunToolSlot(int, const std::string &, const std::string &, const std::string &,
                      const std::string &) override

@@ -6,8 +6,8 @@
 
 #include "common/zdwdbg.h"
 #include "common/zk_dirs.h"
+#include "ide/build/compileactions.h"
 #include "ide/build/outputform.h"
-#include "ide/debugger/debuggerfrontend.h"
 #include "ide/shell/editorarea.h"
 #include "ide/shell/docking/dockinglib.h"
 #include "ide/shell/zdwactiontable.h"
@@ -73,6 +73,17 @@ void Tfzdwmain::createActions()
         "ActionEditPrevWindow",
         [this](TAction &) { m_fileTabs->setCurrentIndex(m_fileTabs->currentIndex() - 1); },
         [this](TAction &action) { action.SetEnabled(m_fileTabs->currentIndex() > 0); });
+
+    // The compile driver exists from FormCreate's step 8 on; the Compile action's enabled state
+    // is the driver's and the project's.
+    wire("ActionCompile", [this](TAction &) { CompileActionExecute(*m_compileDriver); });
+    const auto buildEnabled = [this](TAction &action) {
+        action.SetEnabled(m_compileDriver && m_compileDriver->BuildEnabled());
+    };
+    wire("buildall", [this](TAction &) { BuildActionExecute(*m_compileDriver, true); },
+         buildEnabled);
+    wire("BuildAllAct", [this](TAction &) { BuildActionExecute(*m_compileDriver, false); },
+         buildEnabled);
 
     // The debugger window exists from FormCreate's step 8 on.
     wire("ActionDbgEnable", {}, [this](TAction &action) {

@@ -8,7 +8,6 @@
 
 #include "common/zdwdbg.h"
 #include "common/zk_dirs.h"
-#include "ide/debugger/debuggerfrontend.h"
 #include "ide/shell/editorarea.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -131,7 +130,7 @@ void Tfzdwmain::saveenv()
     m_parts.Seams.Find->SaveSearchMru(settings);
 }
 
-std::string Tfzdwmain::ActiveTabFileName()
+std::string Tfzdwmain::ActiveTabFileName() const
 {
     TeditorfileBase *document = m_tabSet->DocumentAt(m_fileTabs->currentIndex());
     return document ? document->FileName : std::string();

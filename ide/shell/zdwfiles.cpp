@@ -13,7 +13,6 @@
 #include "common/utility.h"
 #include "common/zdwdbg.h"
 #include "common/zk_dirs.h"
-#include "ide/debugger/debuggerfrontend.h"
 #include "ide/documents/core/editorregistry.h"
 #include "ide/shell/editorarea.h"
 #include "platform/asciicase.h"
@@ -69,9 +68,9 @@ int Tfzdwmain::OpenFileByExt(const std::string &fileName, bool searchIncludePath
     return doopenfile(fileName);
 }
 
-int Tfzdwmain::OpenFileByName(const std::string &fileName, int)
+int Tfzdwmain::OpenFileByName(const std::string &fileName, int option)
 {
-    return OpenFileByExt(fileName, false);
+    return OpenFileByExt(fileName, option != 0);
 }
 
 int Tfzdwmain::OpenSourceFile(const std::string &fileName, bool searchIncludePath)
@@ -241,6 +240,54 @@ bool Tfzdwmain::CloseAllDocuments()
     OpeningFiles = false;
     SetProject("");
     return true;
+}
+
+namespace {
+
+TeditorfileBase *documentOf(DocumentId document)
+{
+    return reinterpret_cast<TeditorfileBase *>(static_cast<std::uintptr_t>(document));
+}
+
+} // namespace
+
+std::vector<DocumentId> Tfzdwmain::OpenDocuments() const
+{
+    std::vector<DocumentId> documents;
+    for (int i = 0; i < m_editorFiles.Count(); ++i)
+        documents.push_back(
+            static_cast<DocumentId>(reinterpret_cast<std::uintptr_t>(m_editorFiles.GetFile(i))));
+    return documents;
+}
+
+// The ids come from OpenDocuments; one that is no longer open names nothing.
+std::string Tfzdwmain::DocumentFileName(DocumentId document) const
+{
+    TeditorfileBase *file = documentOf(document);
+    if (m_editorFiles.IndexOf(file) < 0)
+        return {};
+    return file->FullName.empty() ? file->FileName : file->FullName;
+}
+
+void Tfzdwmain::ShowTab(DocumentId document, bool show)
+{
+    TeditorfileBase *file = documentOf(document);
+    if (m_editorFiles.IndexOf(file) >= 0)
+        file->ShowTab(show);
+}
+
+void Tfzdwmain::ReloadDocument(DocumentId document)
+{
+    TeditorfileBase *file = documentOf(document);
+    if (m_editorFiles.IndexOf(file) >= 0)
+        file->LoadFromFile(file->FullName.empty() ? file->FileName : file->FullName);
+}
+
+void Tfzdwmain::CloseDocument(DocumentId document)
+{
+    TeditorfileBase *file = documentOf(document);
+    if (m_editorFiles.IndexOf(file) >= 0)
+        CloseDocument(file, true);
 }
 
 void Tfzdwmain::SaveAll()

@@ -20,9 +20,11 @@
 #include "common/zdwdbg.h"
 #include "common/zk_chipr.h"
 #include "common/zk_dirs.h"
+#include "ide/build/compileactions.h"
+#include "ide/build/errorlist.h"
 #include "ide/build/listtext.h"
 #include "ide/build/outputform.h"
-#include "ide/debugger/debuggerfrontend.h"
+#include "ide/debugger/nodebugger.h"
 #include "ide/shell/docking/dockform.h"
 #include "ide/shell/docking/dockinglib.h"
 #include "ide/shell/editorarea.h"
@@ -94,7 +96,7 @@ MainWindowParts DefaultMainWindowParts()
 {
     MainWindowParts parts;
     parts.Build = std::make_unique<IdeBuildServices>();
-    parts.CompileDriver = [](CompileHost &) { return std::make_unique<NullCompileDriver>(); };
+    parts.Compile = CompileThroughEngine;
     parts.Debugger = [](TDockingLib &docking, QWidget *parent) {
         return std::make_unique<NoDebugger>(docking, parent);
     };
@@ -343,8 +345,8 @@ void Tfzdwmain::FormCreate()
     m_output->setHost(this);
     m_debugger = m_parts.Debugger ? m_parts.Debugger(*m_docking, this)
                                   : std::make_unique<NoDebugger>(*m_docking, this);
-    m_compileDriver = m_parts.CompileDriver ? m_parts.CompileDriver(*this)
-                                            : std::make_unique<NullCompileDriver>();
+    m_compileDriver = std::make_unique<CompileDriver>(
+        *this, m_parts.Compile ? m_parts.Compile : CompileRoutine(CompileThroughEngine));
     // 9.
     m_actions.Get("ViewCOFFAct").SetEnabled(fileExists(resolveName(GetInstallDir(), "qvxcoff.exe")));
     new EscapeHook(*this, [this] { EscapePressed(); });
@@ -371,7 +373,7 @@ void Tfzdwmain::FormDestroy()
     TeditorfileBase::SetReloadQuestion({});
 }
 
-void Tfzdwmain::SelectCompiler(std::string_view id)
+void Tfzdwmain::SelectCompiler(const std::string &id)
 {
     for (int i = 0; i < m_compilerCombo->count(); ++i) {
         if (firstWord(m_compilerCombo->itemText(i).toStdString()) == id) {
@@ -395,9 +397,11 @@ void Tfzdwmain::CompilerListContainerChange()
 {
     const bool zkr = m_compilerCombo->currentText().contains(QStringLiteral("ZKR"));
     m_parts.Build->SetHelpFiles(zkr ? "qvxczkr" : "qvxc", 20000, "zdw");
+    // The project options read the SX-family mode of the compiler chosen now.
+    SetSxCompilerSelected();
 }
 
-int Tfzdwmain::SelectedCompilerIndex()
+int Tfzdwmain::SelectedCompilerIndex() const
 {
     if (m_classicMenu) {
         if (QAction *checked = m_classicCompilerGroup->checkedAction()) {
@@ -413,7 +417,7 @@ int Tfzdwmain::SelectedCompilerIndex()
     return m_comboToTable[static_cast<std::size_t>(index)];
 }
 
-std::string Tfzdwmain::SelectedCompilerId()
+std::string Tfzdwmain::SelectedCompilerId() const
 {
     if (m_compilerCombo->count() == 0)
         return {};
@@ -505,12 +509,17 @@ void Tfzdwmain::ShowOutputWindow(int page)
     m_docking->ShowDockForm(m_output);
 }
 
-void Tfzdwmain::RebuildProjectTree(const std::string &projectBaseName)
+void Tfzdwmain::ShowCompilerOutput()
 {
-    m_parts.Seams.Navigator->RefreshProjectTree(projectBaseName);
+    ShowOutputWindow(TOutputForm::kCompilerPage);
 }
 
-void Tfzdwmain::RefreshNavigator(const std::string &projectFile)
+ErrorListView &Tfzdwmain::ErrorList()
+{
+    return m_output->ErrorList();
+}
+
+void Tfzdwmain::RefreshProjectTree(const std::string &projectFile)
 {
     m_parts.Seams.Navigator->RefreshProjectTree(projectFile);
 }
@@ -520,7 +529,7 @@ void Tfzdwmain::AddProjectToRecentLists(const std::string &projectFile)
     m_parts.Seams.RecentLists->AddRecentProject(projectFile);
 }
 
-bool Tfzdwmain::CompileActionEnabled()
+bool Tfzdwmain::CompileActionEnabled() const
 {
     return m_actions.Get("ActionCompile").Enabled();
 }
@@ -583,7 +592,8 @@ void Tfzdwmain::zdwIdleHandler()
 
 void Tfzdwmain::zdwactivated()
 {
-    if (m_project.IdeBusy)
+    // While an engine compiles, the files it rewrites are reloaded when it ends.
+    if (m_project.IdeBusy || (m_compileDriver && m_compileDriver->IdeBusy()))
         return;
     // The external-change check of every open document, in list order.
     for (int i = 0; i < m_editorFiles.Count(); ++i) {

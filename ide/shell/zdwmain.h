@@ -18,9 +18,9 @@
 
 #include <QMainWindow>
 
-#include "ide/build/compiledriver.h"
-#include "ide/build/compilehost.h"
-#include "ide/build/core/errorjump.h"
+#include "ide/build/core/compiledriver.h"
+#include "ide/build/core/compilehost.h"
+#include "ide/debugger/core/debuggerservices.h"
 #include "ide/documents/core/editorfilebase.h"
 #include "ide/documents/core/editorfilelist.h"
 #include "ide/documents/core/esymfiledata.h"
@@ -38,7 +38,6 @@ class QTabBar;
 namespace qvx {
 
 class ActionListBinding;
-class DebuggerFrontEnd;
 class EditorArea;
 class FileTabSet;
 class IniFile;
@@ -47,23 +46,24 @@ class TEditorClass;
 class TOutputForm;
 
 using DebuggerFactory =
-    std::function<std::unique_ptr<DebuggerFrontEnd>(TDockingLib &docking, QWidget *parent)>;
+    std::function<std::unique_ptr<DebuggerServices>(TDockingLib &docking, QWidget *parent)>;
 
 // What the main window is built with. The program block gives the IDE's own parts; tests give
 // fakes.
 struct MainWindowParts {
     std::unique_ptr<BuildServices> Build;
-    CompileDriverFactory CompileDriver;
+    // One compile through an engine; the compile driver of the window runs every compile here.
+    CompileRoutine Compile;
     DebuggerFactory Debugger;
     ShellSeams Seams;
 };
-// The IDE's build services, the null compile driver and the no-debugger stand-in.
+// The IDE's build services, compiles through the engines with the compile window, and the
+// no-debugger stand-in.
 MainWindowParts DefaultMainWindowParts();
 
 class Tfzdwmain final : public QMainWindow,
                         public IactiveHelpers,
                         public CompileHost,
-                        public SourceJumpHost,
                         private ProjectStateHost {
     Q_OBJECT
 public:
@@ -80,10 +80,10 @@ public:
     bool StartUpDone() const { return m_startUpDone; }
 
     // Project state (only these operations change it).
-    TProjectState &Project() override { return m_project; }
+    TProjectState &Project() { return m_project; }
     void SetProject(const std::string &name) { m_project.SetProject(name); }
     void SetCompileUnit(const std::string &name) { m_project.SetCompileUnit(name); }
-    void UpdateProjectActions(int kind) { m_project.UpdateProjectActions(kind); }
+    void UpdateProjectActions(int kind) override { m_project.UpdateProjectActions(kind); }
     void SetProjectActionsEnabled(int kind, bool enabled)
     {
         m_project.SetProjectActionsEnabled(kind, enabled);
@@ -123,13 +123,13 @@ public:
     TeditorfileBase *ActiveEditorFile();
     TeditorfileBase *GetActiveHelper() override;
     bool IsFocusOnToolbar() override;
-    int SelectedCompilerIndex() override;
+    int SelectedCompilerIndex() const override;
     int SelectedChipFamily();
     bool GetCurrentFileLine(std::string &fileName, int &line);
     bool ActiveDocumentIsCSource();
     void SetSxCompilerSelected();
     // Selects the compiler whose combo text, up to its first blank, is id.
-    void SelectCompiler(std::string_view id) override;
+    void SelectCompiler(const std::string &id) override;
     // The combo's change: the help files follow the compiler.
     void CompilerListContainerChange();
 
@@ -140,30 +140,42 @@ public:
     int OpenProject(const std::string &projectFile);
     // True when the document may be closed (asks about unsaved changes).
     bool AskSaveDocument(TeditorfileBase *document);
-    void CloseDocument(TeditorfileBase *document, bool removeTab) override;
+    void CloseDocument(TeditorfileBase *document, bool removeTab);
     // Close All: false when an answer kept a document open.
     bool CloseAllDocuments();
     void OrderOpenFileTabs();
     void UpdateStatusBar() override;
 
-    // CompileHost.
-    void SaveAll() override;
-    TeditorFileList &EditorFiles() override { return m_editorFiles; }
-    std::string ActiveTabFileName() override;
-    std::string SelectedCompilerId() override;
-    TOutputForm &OutputWindow() override { return *m_output; }
-    void ShowOutputWindow(int page) override;
-    void RebuildProjectTree(const std::string &projectBaseName) override;
-    void RefreshNavigator(const std::string &projectFile) override;
-    void AddProjectToRecentLists(const std::string &projectFile) override;
-    int OpenFileByName(const std::string &fileName, int option) override;
-    bool CompileActionEnabled() override;
-    void SetCompileActionEnabled(bool enabled) override;
-    std::int32_t &LastMessageWord() override { return m_lastMessage; }
-    bool &DebuggerProvisionsRequest() override { return m_debuggerProvisions; }
-    DebuggerFrontEnd &Debugger() override { return *m_debugger; }
+    TeditorFileList &EditorFiles() { return m_editorFiles; }
+    TOutputForm &OutputWindow() { return *m_output; }
+    void ShowOutputWindow(int page);
 
-    // SourceJumpHost (the Output window's lists).
+    // CompileHost: what the compile driver asks of the window.
+    std::string ProjectDir() const override { return m_project.ProjectDir; }
+    std::string ProjectName() const override { return m_project.ProjectName; }
+    std::string CompileUnit() const override { return m_project.CompileUnit; }
+    std::string IncludePath() const override { return m_project.IncludePath; }
+    void SaveAll() override;
+    std::vector<DocumentId> OpenDocuments() const override;
+    std::string DocumentFileName(DocumentId document) const override;
+    void ShowTab(DocumentId document, bool show) override;
+    void ReloadDocument(DocumentId document) override;
+    // Closes without asking.
+    void CloseDocument(DocumentId document) override;
+    std::string ActiveTabFileName() const override;
+    std::string SelectedCompilerId() const override;
+    ErrorListView &ErrorList() override;
+    void ShowCompilerOutput() override;
+    void RefreshProjectTree(const std::string &projectFile) override;
+    void AddProjectToRecentLists(const std::string &projectFile) override;
+    bool CompileActionEnabled() const override;
+    void SetCompileActionEnabled(bool enabled) override;
+    std::uint16_t &LastMessageWord() override { return m_lastMessage; }
+    bool DebuggerProvisionsRequested() const override { return m_debuggerProvisions; }
+    DebuggerServices &Debugger() override { return *m_debugger; }
+    // Option 82 (a line of a list) and 32 (a plain open) both open as OpenFileByExt with the
+    // include-path search.
+    int OpenFileByName(const std::string &fileName, int option) override;
     void SelectText(int editorIndex, EditorPoint from, EditorPoint to) override;
     void ProcessPendingEvents() override;
 
@@ -240,7 +252,7 @@ private:
     std::vector<std::unique_ptr<TeditorfileBase>> m_documents; // the open documents' owners
     std::unique_ptr<TDockingLib> m_docking;
     TOutputForm *m_output = nullptr;
-    std::unique_ptr<DebuggerFrontEnd> m_debugger;
+    std::unique_ptr<DebuggerServices> m_debugger;
     std::unique_ptr<CompileDriver> m_compileDriver;
 
     QComboBox *m_compilerCombo = nullptr;
@@ -263,7 +275,7 @@ private:
     bool m_classicMenu = true; // the ribbon is not built yet
     bool m_hasDeviceEditor = false;
 
-    std::int32_t m_lastMessage = -1;
+    std::uint16_t m_lastMessage = 0xFFFF; // -1 as the engine reads it
     bool m_debuggerProvisions = false;
     bool m_startUpDone = false;
     bool m_shown = false;

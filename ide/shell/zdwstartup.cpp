@@ -10,7 +10,6 @@
 #include "common/zk_dirs.h"
 #include "ide/build/listtext.h"
 #include "ide/build/outputform.h"
-#include "ide/debugger/debuggerfrontend.h"
 #include "ide/shell/editorarea.h"
 #include "ide/shell/core/autorunoptions.h"
 #include "ide/shell/docking/dockform.h"
@@ -191,7 +190,8 @@ void Tfzdwmain::showEvent(QShowEvent *event)
 void Tfzdwmain::placeWindowsByDefault()
 {
     m_docking->DockOnPanel(m_output, DockPanel::Bottom, true);
-    m_docking->DockOnPanel(&m_debugger->Window(), DockPanel::Right, false);
+    if (TDockForm *debugWindow = m_debugger->Window())
+        m_docking->DockOnPanel(debugWindow, DockPanel::Right, false);
 }
 
 void Tfzdwmain::FormShow()

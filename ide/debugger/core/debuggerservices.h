@@ -1,7 +1,8 @@
 // The debugger front end as the rest of the IDE sees it: the debugger window's operations and
-// those of its breakpoint window. The main window, the compile driver, file opening and docking
-// call only these; the debugger window implements them, and until it exists NoDebuggerServices
-// stands in.
+// those of its breakpoint window, the window itself for docking, and the update handlers of the
+// main window's "Enable Debugger" and "Disable" actions. The main window, the compile driver,
+// file opening and docking call only these; the debugger window implements them, and until it
+// exists NoDebuggerServices (with NoDebugger's hidden window in the IDE) stands in.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,10 @@
 namespace qvx {
 
 class IniFile;
+class TAction;
 class TDebugDockForm;
+class TDockForm;
+class TeditorFileList;
 
 // The thirteen debug windows, by their index for GetDebugWindow.
 enum DebugWindowIndex : int {
@@ -37,6 +41,14 @@ using StopContinuation = std::function<void()>;
 class DebuggerServices {
 public:
     virtual ~DebuggerServices() = default;
+
+    // The debugger window ("fzdwdebug") that the main window docks; none without one.
+    virtual TDockForm *Window() = 0;
+    // The document list the debugger window and its breakpoint window work on.
+    virtual void SetEditorFiles(TeditorFileList &Files) = 0;
+    // The update handlers of the main window's "Enable Debugger" and "Disable" actions.
+    virtual void UpdateEnableDebugger(TAction &Action) = 0;
+    virtual void UpdateDisable(TAction &Action) = 0;
 
     // A driver library is loaded for a debugging session.
     virtual bool IsActive() const = 0;
@@ -82,10 +94,14 @@ public:
     virtual void DeleteBreak(int Index, bool Force) = 0;
 };
 
-// No debugger: never active or halted, every request does nothing, and no breakpoint can be
-// added or found.
-class NoDebuggerServices final : public DebuggerServices {
+// No debugger: never active or halted, every request does nothing, no breakpoint can be added
+// or found, "Enable Debugger" is disabled and "Disable" hidden.
+class NoDebuggerServices : public DebuggerServices {
 public:
+    TDockForm *Window() override { return nullptr; }
+    void SetEditorFiles(TeditorFileList &) override {}
+    void UpdateEnableDebugger(TAction &Action) override;
+    void UpdateDisable(TAction &Action) override;
     bool IsActive() const override { return false; }
     bool IsHalted() const override { return false; }
     void EnableDebugger() override {}

@@ -2,9 +2,10 @@
 // line without one reads the defaults below (expanded, no marks).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
+
+#include "ide/editor/core/lexerstate.h"
 
 namespace qvx {
 
@@ -26,8 +27,9 @@ struct LineProps {
 
     bool wrapContinuation = false; // continues the previous line after automatic wrapping
 
-    // The painter's scanner state at the start of the line.
-    std::array<std::int32_t, 3> lexerState{};
+    // The painter's scanner state at the start of the line; trusted only as far as the line
+    // store's watermark says (LineStore::CachedLexerState).
+    LexerState lexerState;
     bool lexerStateValid = false;
 
     // The word checker's two lists.

@@ -1,6 +1,7 @@
 #include "ide/editor/core/linestore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -47,9 +48,11 @@ private:
     bool &m_flag;
 };
 
+std::atomic<std::uint64_t> g_nextSerial{1};
+
 } // namespace
 
-LineStore::LineStore() = default;
+LineStore::LineStore() : m_serial(g_nextSerial.fetch_add(1, std::memory_order_relaxed)) {}
 LineStore::~LineStore() = default;
 
 std::string_view LineStore::Line(int index) const
@@ -130,6 +133,7 @@ void LineStore::releaseEntry(Entry &entry)
 int LineStore::Add(std::string_view text)
 {
     insertEntry(Count(), text);
+    textChanged(Count() - 1);
     changed();
     return Count() - 1;
 }
@@ -156,6 +160,7 @@ void LineStore::InsertItem(int index, std::string_view text)
         m_owner->Bookmarks().LinesInserted(index, 1);
     }
     insertEntry(index, text);
+    textChanged(index);
     // A line inserted inside a fold region lies inside it as well. It takes the mark from the
     // line it pushed down, so that every line inside a region carries the mark and the fold
     // operations, which read only marks, see the region whole.
@@ -213,6 +218,8 @@ void LineStore::DeleteItem(int index)
     }
     releaseEntry(m_lines[static_cast<std::size_t>(index)]);
     m_lines.erase(m_lines.begin() + index);
+    // The next line moved up into its place with the state of another start.
+    textChanged(index - 1);
     compactIfWorthwhile();
     changed();
 }
@@ -240,6 +247,7 @@ void LineStore::Put(int index, std::string_view text)
     }
     if (m_owner && index < m_owner->TopLine())
         m_owner->DropTopLineLexerState();
+    textChanged(index);
     compactIfWorthwhile();
     changed();
 }
@@ -322,6 +330,8 @@ void LineStore::SetLineProp(int index, std::unique_ptr<LineProps> props)
         freeSlot(entry);
         return;
     }
+    // A state computed elsewhere says nothing about this line's start.
+    props->lexerStateValid = false;
     Slot &slot = ensureSlot(entry);
     slot.object = 0;
     slot.props = std::move(props);
@@ -358,6 +368,7 @@ void LineStore::removeAll()
     m_arena.Reset();
     m_longest = 0;
     m_longestValid = true;
+    textChanged(-1);
 }
 
 void LineStore::Clear()
@@ -381,7 +392,9 @@ void LineStore::appendVerbatim(const std::vector<std::string> &lines)
 
 void LineStore::AddStrings(const std::vector<std::string> &lines)
 {
+    const int first = Count();
     appendVerbatim(lines);
+    textChanged(first);
     changed();
 }
 
@@ -539,6 +552,43 @@ void LineStore::compactIfWorthwhile()
         entry.text = at;
     }
     m_arena = std::move(fresh);
+}
+
+std::optional<LexerState> LineStore::CachedLexerState(int index) const
+{
+    if (index > m_lexerValidUpTo)
+        return std::nullopt;
+    const LineProps *props = GetLineProp(index);
+    if (!props || !props->lexerStateValid)
+        return std::nullopt;
+    return props->lexerState;
+}
+
+void LineStore::StoreLexerState(int index, const LexerState &state)
+{
+    if (LineProps *props = CreateLineProp(index)) {
+        props->lexerState = state;
+        props->lexerStateValid = true;
+    }
+}
+
+void LineStore::RaiseLexerStatesValidUpTo(int line)
+{
+    m_lexerValidUpTo = std::max(m_lexerValidUpTo, std::min(line, Count() - 1));
+}
+
+void LineStore::SetLexerStatesKey(std::uint64_t key)
+{
+    if (key == m_lexerKey)
+        return;
+    m_lexerKey = key;
+    InvalidateLexerStates();
+}
+
+void LineStore::textChanged(int validUpTo)
+{
+    ++m_changeCount;
+    m_lexerValidUpTo = std::min(m_lexerValidUpTo, validUpTo);
 }
 
 void LineStore::changed()

@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ide/editor/core/lexerstate.h"
 #include "ide/editor/core/linebreaks.h"
 #include "ide/editor/core/lineprops.h"
 #include "ide/editor/core/textarena.h"
@@ -94,6 +96,35 @@ public:
     // folding on, a new one inherits "inside a region" from its neighbours.
     LineProps *CreateLineProp(int index);
 
+    // Grows with every change of the text: a line put, inserted or removed, a new or cleared
+    // text. A cache built from the text keeps the count it was built for and rebuilds when
+    // the store's differs.
+    std::uint64_t ChangeCount() const { return m_changeCount; }
+    // Unique to this store in the process, so that a cache never takes a new store that
+    // happens to sit at an old one's address for the old one.
+    std::uint64_t Serial() const { return m_serial; }
+
+    // The painter's scanner states cached with the lines. A state stored on line k (the
+    // state at its start) depends only on the lines above k, so a change at line i leaves
+    // the states up to i good and makes every later one stale. The store keeps that as one
+    // watermark: a stored state counts only on a line at or above it. Every change lowers
+    // it; only the scanner that has just rewritten the states below a line raises it.
+    // nullopt when the line has no state, a stale one, or lies outside the text.
+    std::optional<LexerState> CachedLexerState(int index) const;
+    // Stores a state on the line (ignored outside the text); it counts once the watermark
+    // reaches the line.
+    void StoreLexerState(int index, const LexerState &state);
+    // The last line whose stored state counts; -1 when none does.
+    int LexerStatesValidUpTo() const { return m_lexerValidUpTo; }
+    // The caller has stored a fresh state on every line between the watermark and line
+    // that carries one (states above the watermark are never read, so they may be stale).
+    void RaiseLexerStatesValidUpTo(int line);
+    // States depend on the styler's comments and strings: the caller names the vocabulary
+    // it scans with, and states stored under another are all stale.
+    std::uint64_t LexerStatesKey() const { return m_lexerKey; }
+    void SetLexerStatesKey(std::uint64_t key);
+    void InvalidateLexerStates() { m_lexerValidUpTo = -1; }
+
     // Nested updates: while above 0 no change notification reaches the control; the end of
     // the outermost update sends one. Never below 0.
     void SetUpdateState(bool updating);
@@ -128,6 +159,8 @@ private:
     void noteLength(std::size_t length);
     void noteRemovedLength(std::size_t length);
     void compactIfWorthwhile();
+    // The text changed; the states of the lines after validUpTo are stale.
+    void textChanged(int validUpTo);
     void changed();
 
     LineStoreOwner *m_owner = nullptr;
@@ -145,6 +178,11 @@ private:
 
     LineBreak m_lineBreak = LineBreak::LF;
     bool m_endsWithBreak = true;
+
+    const std::uint64_t m_serial;
+    std::uint64_t m_changeCount = 0;
+    int m_lexerValidUpTo = -1;
+    std::uint64_t m_lexerKey = 0;
 };
 
 } // namespace qvx

@@ -76,7 +76,7 @@ public:
     std::string MultiCommentRight;
     std::string NumberChars = "+-.0123456789";
     std::string HexIdentifier; // its characters count as number characters too
-    std::string EscapeChar;    // empty: a backslash where strings are tested
+    std::string EscapeChar;    // empty: a backslash where strings are scanned and tested
     bool CustomDraw = false;   // keyword tokens go through DrawKeyword
     std::vector<CompletionEntry> AutoCompletion;
     HintParameterSettings HintParameter;

@@ -1,20 +1,32 @@
 #include "ide/shell/docking/dockform.h"
 
 #include <QCloseEvent>
+#include <QTabWidget>
+
+#include "ide/shell/docking/dockinglib.h"
+#include "ide/shell/docking/dockshell.h"
 
 namespace qvx {
 
+// A form is a window of its own: with a parent it still waits to be shown or docked, rather
+// than appear inside its parent when that is shown.
 TDockForm::TDockForm(QWidget *parent) : QWidget(parent)
 {
+    if (parent)
+        hide();
 }
 
 TDockForm::TDockForm(TDockingLib &dockingLib, QWidget *parent)
     : QWidget(parent), DockingLib(&dockingLib)
 {
+    if (parent)
+        hide();
 }
 
 void TDockForm::DockClose()
 {
+    if (DockingLib)
+        DockingLib->FormClosing(this);
 }
 
 bool TDockForm::RefuseTabDock(QWidget *)
@@ -24,7 +36,13 @@ bool TDockForm::RefuseTabDock(QWidget *)
 
 bool TDockForm::ShowInHost()
 {
-    return false;
+    QTabWidget *pages = PageControlOf(this);
+    if (!pages)
+        return false;
+    const int index = pages->indexOf(this);
+    pages->setTabVisible(index, true);
+    pages->setCurrentIndex(index);
+    return true;
 }
 
 bool TDockForm::RestoreCustomDock(int, int, int, int, int, bool)
@@ -32,23 +50,24 @@ bool TDockForm::RestoreCustomDock(int, int, int, int, int, bool)
     return false;
 }
 
+void TDockForm::FormShowNotify()
+{
+    if (OnDockShow)
+        OnDockShow(this);
+}
+
 void TDockForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!OnDockShow)
+    // A page is announced by its page control when it becomes current.
+    if (PageControlOf(this))
         return;
-    try {
-        OnDockShow(this);
-    } catch (...) {
-    }
+    guardedSlot("TDockForm.FormShow", [this] { FormShowNotify(); });
 }
 
 void TDockForm::closeEvent(QCloseEvent *event)
 {
-    try {
-        DockClose();
-    } catch (...) {
-    }
+    guardedSlot("TDockForm.DockClose", [this] { DockClose(); });
     QWidget::closeEvent(event);
 }
 

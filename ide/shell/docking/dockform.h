@@ -1,6 +1,6 @@
 // TDockForm: the base of the IDE's tool windows (the Output window, the debugger window and the
-// debug windows), which the docking manager docks on the main window's panels or lets float.
-// The docking issue replaces how they dock, not this interface.
+// debug windows), which the docking manager docks on the main window's panels, in tab and
+// side-by-side hosts, or lets float.
 #pragma once
 
 #include <functional>
@@ -19,7 +19,7 @@ public:
     // A dockable form on that docking manager (CreateDockable).
     TDockForm(TDockingLib &dockingLib, QWidget *parent);
 
-    // The form is being closed; it only hides.
+    // The form is being closed (it only hides): the hosts and panels around it follow.
     virtual void DockClose();
     // True keeps client from being docked into the tab host showing this form.
     virtual bool RefuseTabDock(QWidget *client);
@@ -28,6 +28,9 @@ public:
     // Called for a stored host "custom"; true when the form put itself there.
     virtual bool RestoreCustomDock(int top, int left, int height, int width, int hostTag,
                                    bool visible);
+
+    // Fires OnDockShow with the form as sender.
+    void FormShowNotify();
 
     TDockingLib *DockingLib = nullptr;
     // A form dropped on this one is docked by the platform's default handling.

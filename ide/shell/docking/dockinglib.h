@@ -1,18 +1,22 @@
-// TDockingLib: the main window's docking manager. Tool windows dock on the three panels of the
-// main window (left, bottom, right) or float, and their places are saved to and restored from
-// INI sections. Here each form lives in a QDockWidget of its own on the main window's dock areas;
-// the docking issue replaces this implementation behind the same operations.
+// TDockingLib: the main window's docking manager. Tool windows dock on the main window's left,
+// bottom and right dock areas (the panels, tags 0, 1, 2), stack as pages of tab hosts, sit side
+// by side in side-by-side hosts, or float; their places are saved to and restored from desktops
+// sections. The panels' open or collapsed state and remembered sizes are ours; Qt's dock areas
+// and separators show them.
 //
-// The operations take any widget, so that windows that are not (yet) TDockForms dock too; the
-// virtual operations of a TDockForm are used when the widget is one.
+// The operations take any widget, so that windows that are not TDockForms dock too; the virtual
+// operations of a TDockForm are used when the widget is one.
 #pragma once
 
+#include <array>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include <QObject>
+#include <QRect>
+
+#include "ide/shell/docking/core/docklayout.h"
 
 class QDockWidget;
 class QMainWindow;
@@ -21,9 +25,10 @@ class QWidget;
 namespace qvx {
 
 class IniFile;
-
-// The panels' tags.
-enum class DockPanel { Left = 0, Bottom = 1, Right = 2 };
+class DockShell;
+class FormShell;
+class TConjoinDockHost;
+class TTabDockHost;
 
 class TDockingLib {
 public:
@@ -35,36 +40,107 @@ public:
     QMainWindow &MainForm() const { return m_main; }
 
     // Opens a panel (showing form when given) or collapses it; a panel with more than one
-    // visible window is not collapsed.
+    // visible client is not collapsed.
     void ShowPanel(DockPanel panel, bool open, QWidget *form);
     // Brings a form into view wherever it is docked.
     void ShowDockForm(QWidget *form);
-    // Whether the form is really visible: floating, its own visibility; docked, its dock's too.
+    // Whether the form is really visible where it is.
     bool IsDockFormVisible(QWidget *form) const;
-    // Closes (hides) a form wherever it is docked.
+    // Closes (hides) a form wherever it is docked; the hosts and panels around it follow.
     void CloseDockForm(QWidget *form);
-    // Docks a form on a panel, filling it, with the visibility given.
-    void DockOnPanel(QWidget *form, DockPanel panel, bool visible);
-    // The panel a form is docked on, or none (-1) when it floats or is not managed.
-    int PanelOf(QWidget *form) const;
 
     void SaveFormLayout(IniFile &ini, QWidget *form, std::string_view section);
-    // False when the section holds no layout for a docked form (the caller then places it).
+    // False when the section holds no usable layout for a docked form (the caller then places it).
     bool LoadFormLayout(IniFile &ini, QWidget *form, std::string_view section,
                         bool readVisibility);
     void SavePanels(IniFile &ini, std::string_view section);
     void LoadPanels(IniFile &ini, std::string_view section);
 
+    // Arrangements without a mouse.
+    // A form on a panel, split from the panel's last client in that direction (None: the
+    // area's own way of adding).
+    void DockOnPanel(QWidget *form, DockPanel panel, bool visible,
+                     DockOrientation orientation = DockOrientation::None);
+    void FloatForm(QWidget *form, QRect bounds, bool visible);
+    // A new host (number 0: the class's next number), floating and hidden until placed.
+    TTabDockHost &CreateTabHost(int number = 0);
+    TConjoinDockHost &CreateConjoinHost(int number = 0);
+    void DockInTabHost(QWidget *form, TTabDockHost &host, bool visible);
+    void DockInConjoinHost(QWidget *form, TConjoinDockHost &host, DockAlign align, bool visible);
+    // A host on a panel or floating, and its own visibility.
+    void DockHostOnPanel(DockShell &host, DockPanel panel,
+                         DockOrientation orientation = DockOrientation::None);
+    void FloatHost(DockShell &host, QRect bounds);
+    void SetHostVisible(DockShell &host, bool visible);
+
+    TTabDockHost *FindTabHost(int number) const;
+    TConjoinDockHost *FindConjoinHost(int number) const;
+    // The panel a form (or its host) is docked on, or -1.
+    int PanelOf(QWidget *form) const;
+
+    // Panel state.
+    bool PanelOpen(DockPanel panel) const { return state(panel).open; }
+    // The panel's width (left, right) or height (bottom); 0 while collapsed.
+    int PanelSize(DockPanel panel) const { return state(panel).open ? state(panel).size : 0; }
+    int PanelRemembered(DockPanel panel) const { return state(panel).remembered; }
+    int VisibleClientCount(DockPanel panel) const;
+    // The bottom panel's height := the largest height of its visible clients, at least 1.
+    void FitPanelHeight(DockPanel panel);
+    // The same as a queued call (WM_SIZE_DOCK_PANEL).
+    void PostFitPanelHeight(DockPanel panel);
+
+    // The hosts' close requests (their FormClose).
+    void TabHostFormClose(TTabDockHost &host);
+    void ConjoinHostFormClose(TConjoinDockHost &host);
+    // Floats a host's client at its current screen place and size.
+    void FloatClient(QWidget *client);
+    // The rules of a form that closes (TDockForm.DockClose of the base).
+    void FormClosing(QWidget *form);
+
+    // The form's own visibility: a page's tab, a child's explicit state, a window's visibility.
+    static bool FormVisible(const QWidget *form);
+    void SetFormVisible(QWidget *form, bool visible);
+
 private:
-    QDockWidget *dockOf(QWidget *form) const;
-    QDockWidget &ensureDock(QWidget *form);
-    void floatAt(QWidget *form, int left, int top, int width, int height, bool visible);
+    struct PanelState {
+        bool open = false;
+        int size = 0;
+        int remembered = 0;
+    };
+    struct Site;
+
+    PanelState &state(DockPanel panel) { return m_panels[static_cast<int>(panel)]; }
+    const PanelState &state(DockPanel panel) const { return m_panels[static_cast<int>(panel)]; }
+    Site siteOf(QWidget *form) const;
+    std::optional<DockPanel> panelOfShell(const DockShell &shell) const;
+    FormShell &ensureShell(QWidget *form);
+    template <class Host>
+    Host &createHost(int number);
+    void takeIn(QWidget *form);
+    void detach(QWidget *form);
+    void retire(DockShell &shell);
+    void placeOnPanel(DockShell &shell, DockPanel panel, DockOrientation orientation);
+    void afterPanelDrop(DockPanel panel);
+    void afterPanelUnDock(DockPanel panel);
+    void sync(DockShell &shell);
+    void syncPanel(DockPanel panel);
+    void applyPanelSize(DockPanel panel);
+    void applyPanelData(DockPanel panel, const std::vector<PanelDataEntry> &entries);
+    void panelResized(DockShell &shell);
+    void freeHost(DockShell &host);
+    void postClose(DockShell &host);
+    std::vector<DockShell *> shellsOn(DockPanel panel) const;
+    QSize clientSize() const;
 
     QMainWindow &m_main;
-    std::unordered_map<QWidget *, QDockWidget *> m_docks;
-    // The context of the connections to the forms: they end with the manager, whose forms
-    // may outlive it.
-    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
+    std::array<PanelState, kDockPanelCount> m_panels;
+    // Each panel's clients in the order they were docked there.
+    std::array<std::vector<DockShell *>, kDockPanelCount> m_order;
+    std::unordered_map<QWidget *, FormShell *> m_shells;
+    // Owns the event filter and the connections to the forms: they end with the manager,
+    // whose forms may outlive it.
+    std::unique_ptr<QObject> m_context;
+    friend class DockEvents;
 };
 
 } // namespace qvx

@@ -20,6 +20,10 @@ public:
     bool active = false;
     int compileReloads = 0;
 
+    TDockForm *Window() override { return nullptr; }
+    void SetEditorFiles(TeditorFileList &) override {}
+    void UpdateEnableDebugger(TAction &) override {}
+    void UpdateDisable(TAction &) override {}
     bool IsActive() const override { return active; }
     bool IsHalted() const override { return false; }
     void EnableDebugger() override { record("EnableDebugger"); }

@@ -18,8 +18,9 @@
 
 #include "common/zk_chipr.h"
 #include "common/zk_dirs.h"
+#include "ide/build/errorlist.h"
 #include "ide/build/outputform.h"
-#include "ide/debugger/debuggerfrontend.h"
+#include "ide/debugger/nodebugger.h"
 #include "ide/documents/core/editorfilebase.h"
 #include "ide/documents/core/editorregistry.h"
 #include "ide/shell/core/autorunoptions.h"
@@ -150,8 +151,10 @@ TEST_F(MainWindow, FirstRunBuildsTheDefaultDesktopsAndWarnsOfTheMissingWizard)
     EXPECT_EQ(main.CompilerListContainer().currentText().toStdString(), "ZKE 14 bit");
     EXPECT_TRUE(main.DockingLib().IsDockFormVisible(&main.OutputWindow()))
         << "the Output window at the bottom";
-    EXPECT_FALSE(main.Debugger().Window().isVisible()) << "the debugger window hidden, right";
-    EXPECT_EQ(main.DockingLib().PanelOf(&main.Debugger().Window()),
+    ASSERT_NE(main.Debugger().Window(), nullptr);
+    EXPECT_EQ(main.Debugger().Window()->objectName().toStdString(), "fzdwdebug");
+    EXPECT_FALSE(main.Debugger().Window()->isVisible()) << "the debugger window hidden, right";
+    EXPECT_EQ(main.DockingLib().PanelOf(main.Debugger().Window()),
               static_cast<int>(DockPanel::Right));
     EXPECT_EQ(main.Project().IncludePath, world.install + "devices/;" + world.install + "drivers/");
     main.close();
@@ -316,7 +319,7 @@ TEST_F(MainWindow, CtrlPPrintsWhenTheDocumentCanElseSelectsThePreviousTab)
 class RecordingDebugger final : public NoDebugger {
 public:
     using NoDebugger::NoDebugger;
-    bool IsActive() override { return active; }
+    bool IsActive() const override { return active; }
     void StopDebugger(bool closing, std::function<void()> continuation) override
     {
         stops.push_back(closing);
@@ -391,42 +394,47 @@ TEST_F(MainWindow, RecallStopsAtTheFirstFileThatDoesNotOpen)
     main.close();
 }
 
-// The compile driver is made with the main window as its host; what the host answers at start.
-class RecordingCompileDriver final : public CompileDriver {
-public:
-    explicit RecordingCompileDriver(CompileHost &host) : host(host) {}
-    void Compile1Click() override { ++compiles; }
-    void BuildProject(bool, bool) override {}
-    bool Busy() const override { return false; }
-    CompileHost &host;
-    int compiles = 0;
-};
-
-TEST_F(MainWindow, CompileDriverHostAnswersForTheMainWindow)
+// The main window is the compile driver's host: what it answers at start, and the Compile
+// action running the compile unit through the window's compile routine.
+TEST_F(MainWindow, CompileHostAnswersAndCompileRunsTheUnit)
 {
     world.writeSettings("previous-run.ini");
-    RecordingCompileDriver *driver = nullptr;
+    std::vector<CompileRequest> requests;
     auto program = start({}, {}, [&](MainWindowParts &parts) {
-        parts.CompileDriver = [&](CompileHost &host) {
-            auto made = std::make_unique<RecordingCompileDriver>(host);
-            driver = made.get();
-            return made;
+        parts.Compile = [&](const CompileRequest &request) {
+            requests.push_back(request);
+            std::string errorFile = request.errorFileSpec;
+            if (errorFile.starts_with(">>"))
+                errorFile.erase(0, 2);
+            test::writeFile(errorFile, "");
         };
     });
     Tfzdwmain &main = *program->MainWindow();
-    ASSERT_NE(driver, nullptr);
-    CompileHost &host = driver->host;
-    EXPECT_EQ(&host.Project(), &main.Project());
-    EXPECT_EQ(host.LastMessageWord(), -1);
-    EXPECT_FALSE(host.DebuggerProvisionsRequest());
+    CompileHost &host = main;
+    EXPECT_EQ(host.ProjectDir(), world.project);
+    EXPECT_EQ(host.ProjectName(), "main");
+    EXPECT_EQ(host.CompileUnit(), "src/a");
+    EXPECT_EQ(host.LastMessageWord(), 0xFFFF);
+    EXPECT_FALSE(host.DebuggerProvisionsRequested());
     EXPECT_EQ(host.SelectedCompilerId(), "ZKI");
     EXPECT_EQ(host.SelectedCompilerIndex(), 2);
     EXPECT_EQ(host.ActiveTabFileName(), world.project + "b.txt");
-    EXPECT_EQ(host.EditorFiles().Count(), 2);
+    ASSERT_EQ(host.OpenDocuments().size(), 2u);
+    EXPECT_EQ(host.DocumentFileName(host.OpenDocuments()[1]), world.project + "b.txt");
     EXPECT_FALSE(host.Debugger().IsActive());
+    EXPECT_EQ(&host.ErrorList(), static_cast<ErrorListView *>(&main.OutputWindow().ErrorList()));
+    EXPECT_EQ(observed.build->formatOptions.back(), world.project + "main.pjt")
+        << "SetProject loads the project's file formats";
+
+    main.Actions().Get("ActionCompile").Execute();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].compilerId, "ZKI");
+    EXPECT_EQ(requests[0].fileBase, world.project + "src/a");
+    EXPECT_TRUE(main.Actions().Get("ActionCompile").Enabled()) << "enabled again after the run";
+    EXPECT_FALSE(main.Compiler().Running());
+
     host.SelectCompiler("ZKE");
     EXPECT_EQ(main.CompilerListContainer().currentIndex(), 1);
-    EXPECT_EQ(&main.Compiler(), driver);
     main.close();
 }
 

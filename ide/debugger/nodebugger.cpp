@@ -1,7 +1,6 @@
-#include "ide/debugger/debuggerfrontend.h"
+#include "ide/debugger/nodebugger.h"
 
 #include "ide/shell/docking/dockform.h"
-#include "ui/core/actionlist.h"
 
 namespace qvx {
 
@@ -15,17 +14,5 @@ NoDebugger::NoDebugger(TDockingLib &dockingLib, QWidget *parent)
 }
 
 NoDebugger::~NoDebugger() = default;
-
-void NoDebugger::UpdateEnableDebugger(TAction &action)
-{
-    action.SetEnabled(false);
-    action.SetVisible(true);
-}
-
-void NoDebugger::UpdateDisable(TAction &action)
-{
-    action.SetEnabled(false);
-    action.SetVisible(false);
-}
 
 } // namespace qvx

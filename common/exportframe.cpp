@@ -1,4 +1,4 @@
-#include "driver/exports/exportframe.h"
+#include "common/exportframe.h"
 
 #include <string>
 

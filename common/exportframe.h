@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <type_traits>
+#include <utility>
 
 namespace qvx {
 
@@ -34,6 +35,13 @@ void exportFrame(const char *name, Body &&body) noexcept
     } catch (...) {
         traceExportFailure(name, "unknown failure");
     }
+}
+
+// Qt slots and event handlers run their bodies the same way: a failure is traced and survived.
+template <class Body>
+void guardedSlot(const char *name, Body &&body) noexcept
+{
+    exportFrame(name, std::forward<Body>(body));
 }
 
 } // namespace qvx

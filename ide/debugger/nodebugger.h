@@ -1,0 +1,25 @@
+// The IDE's stand-in until the debugger window exists: no debugger (NoDebuggerServices) with a
+// hidden placeholder window "fzdwdebug", so that docking and the desktops find the window where
+// the debugger window will be.
+#pragma once
+
+#include "ide/debugger/core/debuggerservices.h"
+
+class QWidget;
+
+namespace qvx {
+
+class TDockingLib;
+
+class NoDebugger : public NoDebuggerServices {
+public:
+    NoDebugger(TDockingLib &dockingLib, QWidget *parent);
+    ~NoDebugger() override;
+
+    TDockForm *Window() override { return m_window; }
+
+private:
+    TDockForm *m_window; // owned by its Qt parent
+};
+
+} // namespace qvx

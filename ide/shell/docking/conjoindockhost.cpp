@@ -1,0 +1,90 @@
+#include "ide/shell/docking/conjoindockhost.h"
+
+#include <algorithm>
+
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "ide/shell/docking/dockinglib.h"
+
+namespace qvx {
+
+HostNumbers &TConjoinDockHost::Numbers()
+{
+    static HostNumbers numbers;
+    return numbers;
+}
+
+TConjoinDockHost::TConjoinDockHost(TDockingLib &lib, QWidget *mainForm, int number)
+    : DockShell(lib, mainForm), m_number(number > 0 ? number : Numbers().Next())
+{
+    if (number > 0)
+        ReserveTag(number);
+    setObjectName(QStringLiteral("ConjoinDockHost%1").arg(m_number));
+    setProperty("tag", m_number);
+    auto *client = new QWidget(this);
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_root = new QSplitter(Qt::Horizontal, client);
+    m_root->setChildrenCollapsible(false);
+    layout->addWidget(m_root);
+    setWidget(client);
+}
+
+int TConjoinDockHost::VisibleClientCount() const
+{
+    return static_cast<int>(std::count_if(m_clients.begin(), m_clients.end(),
+                                          [](QWidget *form) { return TDockingLib::FormVisible(form); }));
+}
+
+void TConjoinDockHost::AddClient(QWidget *form, DockAlign align, bool visible)
+{
+    const bool vertical = align == DockAlign::Top || align == DockAlign::Bottom;
+    const bool before = align == DockAlign::Left || align == DockAlign::Top;
+    const Qt::Orientation wanted = vertical ? Qt::Vertical : Qt::Horizontal;
+    if (m_root->count() <= 1)
+        m_root->setOrientation(wanted);
+    if (m_root->orientation() != wanted && align != DockAlign::None && align != DockAlign::Client) {
+        // The clients so far become one side of a new split in the other direction.
+        auto *inner = new QSplitter(m_root->orientation());
+        inner->setChildrenCollapsible(false);
+        while (m_root->count() > 0)
+            inner->addWidget(m_root->widget(0));
+        m_root->setOrientation(wanted);
+        m_root->addWidget(inner);
+    }
+    if (before)
+        m_root->insertWidget(0, form);
+    else
+        m_root->addWidget(form);
+    form->setVisible(visible);
+    m_clients.push_back(form);
+}
+
+void TConjoinDockHost::RemoveClient(QWidget *form)
+{
+    const auto found = std::find(m_clients.begin(), m_clients.end(), form);
+    if (found == m_clients.end())
+        return;
+    m_clients.erase(found);
+    form->setParent(nullptr);
+}
+
+void TConjoinDockHost::UpdateConjoinCaption(QWidget *excluded)
+{
+    std::vector<CaptionClient> clients;
+    int excludedIndex = -1;
+    for (QWidget *form : m_clients) {
+        if (form == excluded)
+            excludedIndex = static_cast<int>(clients.size());
+        clients.push_back({form->windowTitle().toStdString(), TDockingLib::FormVisible(form)});
+    }
+    setWindowTitle(QString::fromStdString(JoinCaptions(clients, excludedIndex)));
+}
+
+void TConjoinDockHost::CloseClicked()
+{
+    Lib().ConjoinHostFormClose(*this);
+}
+
+} // namespace qvx

@@ -1,0 +1,106 @@
+// The IDE started on the bundled example project compiles it through the real test engine:
+// the main window's Compile action, the compile driver, the engine and the Output window's
+// error list, together, on the offscreen platform.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/engine/zdwdll.h"
+#include "ide/build/errorlist.h"
+#include "ide/build/outputform.h"
+#include "ide/shell/docking/dockinglib.h"
+#include "ide/shell/programblock.h"
+#include "platform/clock.h"
+#include "tests/ide/shell/support/shellworld.h"
+#include "tests/support/env.h"
+#include "tests/support/filetree.h"
+#include "tests/support/qtapp.h"
+#include "ui/scripteddialogs.h"
+
+namespace qvx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CompileInTheIde : public ::testing::Test {
+protected:
+    CompileInTheIde()
+    {
+        test::testApplication();
+        // The run tree's engines, database and example, copied: compiles write beside them.
+        const fs::path stage = QVX_STAGE_DIR;
+        for (const char *id : {"ZKA", "ZKE", "ZKI"})
+            fs::copy_file(stage / "dll" / (std::string(id) + ".dll"),
+                          world.install + "dll/" + id + ".dll");
+        fs::copy_file(stage / "devices4.dat", world.install + "devices4.dat",
+                      fs::copy_options::overwrite_existing);
+        fs::create_directories(world.install + "Examples/blink");
+        fs::copy(stage / "Examples/blink", world.install + "Examples/blink");
+        example = world.install + "Examples/blink/";
+        world.writeSettings("first-run.ini");
+    }
+    ~CompileInTheIde() override { engineBinding().unload(); }
+
+    std::unique_ptr<ZdwProgram> start()
+    {
+        ProgramOptions options;
+        options.StartFolder = world.folderA;
+        options.HeadlessRule = false;
+        auto program = std::make_unique<ZdwProgram>(std::vector<std::string>{example + "main.pjt"},
+                                                    std::move(options));
+        EXPECT_TRUE(program->Start());
+        return program;
+    }
+
+    std::string engineLog() const { return test::readFile(logFile); }
+
+    test::ShellWorld world;
+    std::string example;
+    std::string logFile = world.folderA + "engine.log";
+    test::ScopedEnv log{"QVX_ENGINE_LOG", logFile.c_str()};
+    ManualClock clock; // the compile window's stay-up timers cost nothing
+    ScopedProcessClock scopedClock{clock};
+    ScriptedDialogs answers{[](const std::string &failure) { ADD_FAILURE() << failure; }};
+    ScopedDialogs installed{answers};
+};
+
+TEST_F(CompileInTheIde, CompileListsTheEnginesErrorInTheOutputWindow)
+{
+    test::writeFile(example + "main.c", test::readFile(example + "main.c") +
+                                            "//@ error 9(5,18) 12 Expecting a ;\n");
+    auto program = start();
+    Tfzdwmain &main = *program->MainWindow();
+    ASSERT_EQ(main.Project().ProjectName, "main");
+    ASSERT_EQ(main.SelectedCompilerId(), "ZKE") << "the project's option string names ZKE";
+
+    ASSERT_TRUE(main.Actions().Get("ActionCompile").Execute());
+    EXPECT_NE(engineLog().find("ZKE COMPILE source=\"" + example + "main.c\""), std::string::npos)
+        << engineLog();
+    TErrorList &list = main.OutputWindow().ErrorList();
+    ASSERT_EQ(list.LineCount(), 1);
+    EXPECT_EQ(list.LineAt(0),
+              "*** Error 12 \"" + example + "main.c\" Line 9(5,18): Expecting a ;");
+    EXPECT_EQ(list.SelectedIndex(), 0);
+    EXPECT_TRUE(main.DockingLib().IsDockFormVisible(&main.OutputWindow()));
+    EXPECT_EQ(main.OutputWindow().Page(), TOutputForm::kCompilerPage);
+    EXPECT_TRUE(main.Actions().Get("ActionCompile").Enabled());
+    main.close();
+    answers.verify();
+}
+
+TEST_F(CompileInTheIde, BuildAllOfTheExampleEndsWithoutErrors)
+{
+    auto program = start();
+    Tfzdwmain &main = *program->MainWindow();
+    ASSERT_TRUE(main.Actions().Get("BuildAllAct").Execute());
+    EXPECT_NE(engineLog().find("ZKE COMPILE"), std::string::npos);
+    EXPECT_EQ(main.OutputWindow().ErrorList().LineCount(), 0);
+    EXPECT_FALSE(main.Compiler().Errors());
+    EXPECT_TRUE(fs::exists(example + "main.hex"));
+    main.close();
+    answers.verify();
+}
+
+} // namespace
+} // namespace qvx

@@ -1,0 +1,60 @@
+// A main window with five dock forms "A" to "E" and an imitation debugger window whose page
+// control (tag 500) takes debug windows through their RestoreCustomDock.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QTabWidget>
+
+#include "ide/shell/docking/dockform.h"
+#include "ide/shell/docking/dockinglib.h"
+
+namespace qvx::test {
+
+class PlainDockForm final : public TDockForm {
+public:
+    PlainDockForm(TDockingLib &lib, QWidget *parent, const char *name);
+};
+
+class ImitationDebugger final : public TDockForm {
+public:
+    ImitationDebugger(TDockingLib &lib, QWidget *parent);
+    QTabWidget &Pages() const { return *m_pages; }
+
+private:
+    QTabWidget *m_pages;
+};
+
+// A debug window: docks into the debugger's page control for host tag 500 only.
+class DebugWindow final : public TDockForm {
+public:
+    DebugWindow(TDockingLib &lib, QWidget *parent, const char *name, ImitationDebugger &debugger);
+    bool RestoreCustomDock(int top, int left, int height, int width, int hostTag, bool visible) override;
+    bool ShowInHost() override;
+
+private:
+    ImitationDebugger &m_debugger;
+};
+
+struct DockWorld {
+    DockWorld();
+    ~DockWorld();
+    // Lets queued calls, layouts and deferred deletes run.
+    static void settle();
+
+    QApplication &application;
+    QMainWindow main;
+    TDockingLib docking{main};
+    ImitationDebugger *debugger;
+    std::array<TDockForm *, 5> forms{}; // A, B, C, D and E (a debug window)
+    TDockForm &A() const { return *forms[0]; }
+    TDockForm &B() const { return *forms[1]; }
+    TDockForm &C() const { return *forms[2]; }
+    TDockForm &D() const { return *forms[3]; }
+    TDockForm &E() const { return *forms[4]; }
+};
+
+} // namespace qvx::test
