@@ -63,9 +63,55 @@ inline constexpr std::string_view kNoResponseFromTavro = "No response from the T
 inline constexpr std::string_view kBadResponseFromTavro = "Bad response from the Tavro.";
 inline constexpr std::string_view kFirmwareNeedsReloading = "The QVX firmware needs reloading";
 inline constexpr std::string_view kInvalidPacketLength = "Invalid packet length returned from the ICD";
+inline constexpr std::string_view kInvalidPacketLengthSent = "Invalid packet length";
 
 // The byte stores.
 inline constexpr std::string_view kByteStackEmpty = "The TByteStack was empty";
 inline constexpr std::string_view kByteQueueEmpty = "The TByteQueue was empty";
+
+// The command set: the prefixes of the failed steps, then the commands' own check texts.
+inline constexpr std::string_view kPrefixFirmwareVersion = "Cannot get firmware version: ";
+inline constexpr std::string_view kPrefixChangeBaud = "Could not change baud rate: ";
+inline constexpr std::string_view kPrefixSetSignals = "Cannot set signal states ";
+inline constexpr std::string_view kPrefixReportSignals = "Cannot report signal states: ";
+inline constexpr std::string_view kPrefixFamilies = "Cannot get the supported target family: ";
+inline constexpr std::string_view kPrefixToggleClkData = "Could not toggle clkdata: ";
+inline constexpr std::string_view kPrefixPinout = "Could not set pinout: ";
+inline constexpr std::string_view kPrefixDeactivateSocket = "Could not deactivate socket: ";
+inline constexpr std::string_view kPrefixSelectVpp = "Could not select VPP: ";
+inline constexpr std::string_view kPrefixLedStatus = "Could not set led status: ";
+inline constexpr std::string_view kPrefixTavroVdd = "Could read  target vdd: ";
+inline constexpr std::string_view kPrefixConfigurePinout = "Could not configure pinout: ";
+inline constexpr std::string_view kPrefixStartReload = "Cannot start firmware reload: ";
+inline constexpr std::string_view kPrefixWriteIcdRom = "Cannot write to ICD ROM: ";
+inline constexpr std::string_view kPrefixFinishReload = "Cannot finish firmware reload: ";
+inline constexpr std::string_view kPrefixRomAccess = "Could not set target ROM access: ";
+inline constexpr std::string_view kPrefixWriteTargetRom = "Could not write to target ROM: ";
+inline constexpr std::string_view kPrefixEraseTarget = "Could not erase the target: ";
+inline constexpr std::string_view kPrefixReadTargetRom = "Could not read target ROM: ";
+inline constexpr std::string_view kPrefixWriteTargetEeprom =
+    "Could not write to target data EEPROM: ";
+inline constexpr std::string_view kPrefixReadTargetEeprom = "Could not read target data EEPROM: ";
+inline constexpr std::string_view kPrefixTargetSpeed = "Cannot determine the target speed: ";
+inline constexpr std::string_view kPrefixStartFirmware = "Cannot start firmware: ";
+inline constexpr std::string_view kInvalidBaudRate = "Invalid baud rate "; // then the rate
+inline constexpr std::string_view kRs232TestFailed = "RS232 link test failed: ";
+inline constexpr std::string_view kRs232Failed = "RS232 link failed: ";
+inline constexpr std::string_view kRs232WrongLength =
+    "The data recieved did not have the correct length";
+inline constexpr std::string_view kRs232BadData = "The ICD reported that it recieved bad data";
+inline constexpr std::string_view kRs232Mismatch = "The data recived did not match the data sent";
+inline constexpr std::string_view kWrongAddress = "The returned address was not the one requested";
+inline constexpr std::string_view kAlgorithmInternalError =
+    "Internal error with programming algorithm.";
+inline constexpr std::string_view kDidNotHoldReset = "The ICD did not hold the reset";
+inline constexpr std::string_view kDidNotReleaseReset = "The ICD did not release the reset";
+inline constexpr std::string_view kTargetNotHalted = "The target was not halted";
+inline constexpr std::string_view kNotHaltedAfterReset = "The target was not halted after reset";
+inline constexpr std::string_view kTargetNotReset = "The target was not reset";
+inline constexpr std::string_view kInvalidClock =
+    "Invalid clock value from the debugger. Debugger may not be properly communicating to the "
+    "target. Check to make sure that the target is connected properly to the icd jack and the "
+    "clock is running and match the clock fuse.";
 
 } // namespace qvx::texts

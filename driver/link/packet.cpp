@@ -1,7 +1,6 @@
 #include "driver/link/packet.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "driver/runtime/hextext.h"
 #include "driver/runtime/icdexceptions.h"
@@ -19,8 +18,9 @@ std::uint8_t PacketChecksum(const QVXPacket &packet)
 
 void BuildPacket(QVXPacket &packet, std::uint8_t code, const ByteString &payload)
 {
+    // A longer payload would wrap the length byte and the unit would read another command.
     if (payload.size() > kMaxPayload)
-        throw std::length_error("a packet's payload holds at most 254 bytes");
+        throw EICDException(std::string(texts::kInvalidPacketLengthSent));
     packet.Data.clear();
     packet.Data += static_cast<char>(payload.size() + 1);
     packet.Data += static_cast<char>(code);

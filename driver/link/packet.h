@@ -28,7 +28,8 @@ struct QVXPacket {
 
 // XOR of every byte of Data; 0 for an empty one.
 std::uint8_t PacketChecksum(const QVXPacket &packet);
-// Payload longer than kMaxPayload is a caller's error: std::length_error.
+// A payload longer than kMaxPayload raises EICDException "Invalid packet length" before
+// anything is built.
 void BuildPacket(QVXPacket &packet, std::uint8_t code, const ByteString &payload = {});
 // EICDQVXInvalidCheckSum for a packet without a code byte. The payload is what follows the
 // code, no more than L-1 bytes.

@@ -229,7 +229,7 @@ QVXSIM_EXPORT void qvxsim_unit_set_answer(int device, std::uint8_t command, int 
     const AnswerKind answerKind =
         kind == 1 ? AnswerKind::Done : kind == 2 ? AnswerKind::None : AnswerKind::Frame;
     onLink(device, [&](SimLink &link) {
-        link.setAnswer(command, Answer{answerKind, answerCode, bytesOf(payload, count)});
+        link.setAnswer(command, Answer{answerKind, answerCode, bytesOf(payload, count), {}});
     });
 }
 

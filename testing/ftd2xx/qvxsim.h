@@ -85,6 +85,30 @@ int qvxsim_unit_executed(int device, uint8_t command);
 uint32_t qvxsim_unit_input(int device, uint8_t *buffer, uint32_t size);
 int qvxsim_unit_stops(int device);
 
+/* The unit's command set (testing/unit/simcommands.h). The supply the unit samples, in
+ * millivolts (5000 by default); the supported-family mask (7); the packet size it reports (0,
+ * 64 or 255; negative: 0xFF as old firmware answers); its count of the target clock (8). */
+void qvxsim_unit_set_supply_mv(int device, int32_t millivolts);
+void qvxsim_unit_set_family_mask(int device, uint8_t mask);
+void qvxsim_unit_set_packet_size(int device, int size);
+void qvxsim_unit_set_target_speed(int device, uint16_t count);
+/* The target's run state: 1 running, 0 halted, and its program counter. */
+void qvxsim_unit_set_target(int device, int running, uint32_t programCounter);
+int qvxsim_unit_target(int device, uint32_t *programCounter);
+/* A command-set fault (SimCommands' CommandFault numbers: 0 a read echoes its address plus
+ * one, 1 a read gives one data byte fewer, 2 the link test reports status 1, 3 the link
+ * test's echo is altered) for `times` commands of code command (-1: any). */
+void qvxsim_unit_inject_command_fault(int device, int fault, int times, int command);
+/* Memories by SimMemory number: 0 target program memory (24-bit device addresses), 1 target
+ * data EEPROM, 2 target RAM, 3 target stack, 4 the unit's EEPROM, 5 the unit's flash. */
+void qvxsim_unit_memory_read(int device, int memory, uint32_t address, uint8_t *buffer,
+                             uint32_t count);
+void qvxsim_unit_memory_write(int device, int memory, uint32_t address, const uint8_t *bytes,
+                              uint32_t count);
+/* What the host chose, in order: kind 0 algorithm codes, 1 erase kinds, 2 voltage levels.
+ * Copies up to size; returns how many the unit holds. */
+uint32_t qvxsim_unit_history(int device, int kind, uint8_t *buffer, uint32_t size);
+
 /* Texts, one line per call or trace entry, each ended by '\n'. Copies up to size - 1
  * characters and a zero byte; returns the whole length. */
 uint32_t qvxsim_call_log(char *buffer, uint32_t size);

@@ -1,5 +1,7 @@
 #include "testing/unit/simlink.h"
 
+#include "testing/unit/simcommands.h"
+
 namespace qvx::sim {
 
 namespace {
@@ -150,6 +152,8 @@ void SimLink::powerOff()
 void SimLink::reboot()
 {
     powerOff();
+    if (m_commands)
+        m_commands->reboot();
     m_inBootloader =
         m_greeting == Greeting::TavroBootloader || m_greeting == Greeting::IcdBootloader;
     if (m_greeting == Greeting::TavroBootloader)
@@ -309,21 +313,29 @@ void SimLink::execute(std::uint8_t command, const std::string &payload)
         });
         return;
     }
-    const Answer answer = answerTo(command);
+    const Answer answer = answerTo(command, payload);
     if (m_turnaround > 0)
         at(m_turnaround, [this, answer, command] { sendAnswer(answer, command); });
     else
         sendAnswer(answer, command);
 }
 
-Answer SimLink::answerTo(std::uint8_t command) const
+Answer SimLink::answerTo(std::uint8_t command, const std::string &payload)
 {
     if (const auto found = m_answers.find(command); found != m_answers.end())
         return found->second;
-    if (command == kVersion && !m_inBootloader && m_greeting != Greeting::NeedsReloading)
+    const bool firmwareRuns = !m_inBootloader && m_greeting != Greeting::NeedsReloading;
+    if (command == kVersion && firmwareRuns)
         return {AnswerKind::Frame, m_firmwareCode,
-                std::string{static_cast<char>(m_major), static_cast<char>(m_minor)}};
-    return {AnswerKind::Frame, kBadCommand, {}};
+                std::string{static_cast<char>(m_major), static_cast<char>(m_minor)}, {}};
+    if (m_commands) {
+        const bool bootloader =
+            m_greeting == Greeting::TavroBootloader || m_greeting == Greeting::IcdBootloader;
+        const CommandContext context{!firmwareRuns, bootloader, m_firmwareCode, m_major, m_minor};
+        if (auto answer = m_commands->answer(command, payload, context))
+            return std::move(*answer);
+    }
+    return {AnswerKind::Frame, kBadCommand, {}, {}};
 }
 
 void SimLink::sendAnswer(const Answer &answer, int command)
@@ -333,11 +345,15 @@ void SimLink::sendAnswer(const Answer &answer, int command)
         note("no answer");
         return;
     case AnswerKind::Done:
+        if (takeFault(Fault::DropAnswer, command)) {
+            note("drops done 07");
+            return;
+        }
         note("unit>host done 07");
         m_wire(std::string(1, static_cast<char>(kDone)));
         return;
     case AnswerKind::Frame:
-        transmit(answer.code, answer.payload, command);
+        transmit(answer.code, answer.payload, command, answer.afterAck);
         return;
     }
 }

@@ -37,11 +37,15 @@ struct Answer {
     AnswerKind kind = AnswerKind::Frame;
     std::uint8_t code = 0;
     std::string payload;
+    // A framed answer's follow-up once the host accepted it.
+    std::function<void()> afterAck;
 };
+
+class SimCommands;
 
 enum class Fault : int {
     CorruptChecksum = 0, // an answer goes out with a wrong checksum (a resend is good)
-    DropAnswer = 1,      // an answer is not sent (nor remembered for a resend)
+    DropAnswer = 1,      // an answer (a bare 0x07 too) is not sent (nor remembered for a resend)
     WithholdAck = 2,     // a host frame gets no 0x06 and is not carried out
     DelayAck = 3,        // the 0x06 (and the command) come param ms late
     Nak = 4,             // a host frame is answered with 0x05 whatever it holds
@@ -91,6 +95,9 @@ public:
     void setStartByte(std::uint8_t start) { m_startByte = start; }
     void setAnswer(std::uint8_t command, Answer answer) { m_answers[command] = std::move(answer); }
     void setTurnaround(SimTime ms) { m_turnaround = ms; }
+    // The firmware's command set, asked after the answers set above; none: every other
+    // command is answered 0xFF.
+    void setCommands(SimCommands *commands) { m_commands = commands; }
 
     // Fault for times matching transmissions after the first skip ones; command -1 matches
     // every code. A transmission matches by the command it answers (its own code when it
@@ -132,7 +139,7 @@ private:
     void frameComplete();
     void accept(std::uint8_t command, const std::string &payload);
     void execute(std::uint8_t command, const std::string &payload);
-    Answer answerTo(std::uint8_t command) const;
+    Answer answerTo(std::uint8_t command, const std::string &payload);
     void sendAnswer(const Answer &answer, int command);
     // One transmission of a framed packet, faults applied; remembered for resends.
     void transmit(std::uint8_t code, std::string payload, int command,
@@ -162,6 +169,7 @@ private:
     std::uint8_t m_startByte = 0x04;
     SimTime m_turnaround = 0;
     std::map<std::uint8_t, Answer> m_answers;
+    SimCommands *m_commands = nullptr;
     std::vector<InjectedFault> m_faults;
 
     bool m_answering = false;

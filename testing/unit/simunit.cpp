@@ -42,6 +42,7 @@ SimUnit::SimUnit(SimClock &clock, SimTrace &trace, std::string name)
     : m_clock(clock), m_trace(trace), m_name(std::move(name)),
       m_link(clock, trace, m_name, [this](std::string_view bytes) { send(bytes); })
 {
+    m_link.setCommands(&m_commands);
     m_clock.attach(*this);
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "testing/unit/simclock.h"
+#include "testing/unit/simcommands.h"
 #include "testing/unit/simlink.h"
 #include "testing/unit/simtrace.h"
 
@@ -77,6 +78,7 @@ public:
     void setCts(bool high);
     void setGreeting(Greeting greeting, std::uint8_t major, std::uint8_t minor);
     SimLink &link() { return m_link; }
+    SimCommands &commands() { return m_commands; }
     const SimLink &link() const { return m_link; }
     void setWireTime(bool on) { m_wireTime = on; }
     void setBootDelay(SimTime ms) { m_bootDelay = ms; }
@@ -121,6 +123,7 @@ private:
     std::int64_t m_toUnitBusyUs = 0;
     std::vector<InFlight> m_flyingToHost;
     std::vector<InFlight> m_flyingToUnit;
+    SimCommands m_commands{[this](std::uint32_t baud) { setBaud(baud); }};
     SimLink m_link;
 };
 

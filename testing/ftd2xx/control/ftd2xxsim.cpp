@@ -304,6 +304,66 @@ void Ftd2xxSim::advance(std::int64_t ms)
     QVXSIM_CALL(qvxsim_advance_ms)(ms);
 }
 
+void Ftd2xxSim::setSupplyMillivolts(int device, std::int32_t millivolts)
+{
+    QVXSIM_CALL(qvxsim_unit_set_supply_mv)(device, millivolts);
+}
+
+void Ftd2xxSim::setFamilyMask(int device, std::uint8_t mask)
+{
+    QVXSIM_CALL(qvxsim_unit_set_family_mask)(device, mask);
+}
+
+void Ftd2xxSim::setPacketSize(int device, int size)
+{
+    QVXSIM_CALL(qvxsim_unit_set_packet_size)(device, size);
+}
+
+void Ftd2xxSim::setTargetSpeed(int device, std::uint16_t count)
+{
+    QVXSIM_CALL(qvxsim_unit_set_target_speed)(device, count);
+}
+
+void Ftd2xxSim::setTarget(int device, bool running, std::uint32_t programCounter)
+{
+    QVXSIM_CALL(qvxsim_unit_set_target)(device, running ? 1 : 0, programCounter);
+}
+
+bool Ftd2xxSim::targetRunning(int device, std::uint32_t *programCounter)
+{
+    return QVXSIM_CALL(qvxsim_unit_target)(device, programCounter) != 0;
+}
+
+void Ftd2xxSim::injectCommandFault(int device, CommandFault fault, int times, int command)
+{
+    QVXSIM_CALL(qvxsim_unit_inject_command_fault)(device, static_cast<int>(fault), times, command);
+}
+
+std::string Ftd2xxSim::memory(int device, Memory memory, std::uint32_t address,
+                              std::uint32_t count)
+{
+    std::string bytes(count, '\0');
+    QVXSIM_CALL(qvxsim_unit_memory_read)(device, static_cast<int>(memory), address,
+                                         reinterpret_cast<std::uint8_t *>(bytes.data()), count);
+    return bytes;
+}
+
+void Ftd2xxSim::setMemory(int device, Memory memory, std::uint32_t address,
+                          std::string_view bytes)
+{
+    QVXSIM_CALL(qvxsim_unit_memory_write)(device, static_cast<int>(memory), address,
+                                          bytePointer(bytes), countOf(bytes));
+}
+
+std::string Ftd2xxSim::history(int device, History kind)
+{
+    const auto history = QVXSIM_CALL(qvxsim_unit_history);
+    std::string bytes(history(device, static_cast<int>(kind), nullptr, 0), '\0');
+    history(device, static_cast<int>(kind), reinterpret_cast<std::uint8_t *>(bytes.data()),
+            countOf(bytes));
+    return bytes;
+}
+
 #undef QVXSIM_CALL
 
 } // namespace qvx::sim

@@ -61,6 +61,18 @@ struct FaultScope {
 
 enum class AnswerKind : int { Frame = 0, Done = 1, None = 2 };
 
+// The command set's faults, memories and history (testing/unit/simcommands.h).
+enum class CommandFault : int { WrongEcho = 0, MissingByte = 1, LinkTestStatus = 2, LinkTestAltered = 3 };
+enum class Memory : int {
+    Program = 0,
+    DataEeprom = 1,
+    Ram = 2,
+    Stack = 3,
+    UnitEeprom = 4,
+    UnitFlash = 5,
+};
+enum class History : int { Algorithms = 0, EraseKinds = 1, VoltageLevels = 2 };
+
 class Ftd2xxSim {
 public:
     // std::runtime_error when the library does not load or lacks its control interface.
@@ -108,6 +120,18 @@ public:
     int executed(int device, std::uint8_t command);
     std::string unitInput(int device);
     int unitStops(int device);
+
+    // The command set.
+    void setSupplyMillivolts(int device, std::int32_t millivolts);
+    void setFamilyMask(int device, std::uint8_t mask);
+    void setPacketSize(int device, int size);
+    void setTargetSpeed(int device, std::uint16_t count);
+    void setTarget(int device, bool running, std::uint32_t programCounter);
+    bool targetRunning(int device, std::uint32_t *programCounter = nullptr);
+    void injectCommandFault(int device, CommandFault fault, int times = 1, int command = -1);
+    std::string memory(int device, Memory memory, std::uint32_t address, std::uint32_t count);
+    void setMemory(int device, Memory memory, std::uint32_t address, std::string_view bytes);
+    std::string history(int device, History kind);
 
     std::vector<std::string> callLog();
     // The log without the calls of one entry point (the probes, say).

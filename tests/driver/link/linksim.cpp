@@ -40,14 +40,19 @@ void RecordingLog::LogText(std::string_view text)
 
 LinkOverSim::LinkOverSim() : driver((sim.reset(), startDriver()))
 {
+    attachUnit();
+    SetDebugLog(&log);
+    sim.clearTrace();
+}
+
+void LinkOverSim::attachUnit()
+{
     unit = sim.addDevice(sim::icdV40());
     sim.setLink(unit, true);
     auto transport = std::make_unique<TD2Comm>();
     transport->SetBaudRate(19200);
     EXPECT_TRUE(transport->Open(0));
     driver.comms.Transport = std::move(transport);
-    SetDebugLog(&log);
-    sim.clearTrace();
 }
 
 LinkOverSim::~LinkOverSim()

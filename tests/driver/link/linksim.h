@@ -28,6 +28,8 @@ protected:
     LinkOverSim();
     ~LinkOverSim() override;
 
+    // Adds an answering unit and opens it through a new transport at 19200 baud.
+    void attachUnit();
     // The trace lines that contain what.
     std::vector<std::string> traced(const std::string &what);
     // Their virtual times.

@@ -73,7 +73,14 @@ TEST(Packet, APayloadOfMoreThan254BytesIsRefused)
     QVXPacket packet;
     BuildPacket(packet, 0x20, std::string(254, 'a'));
     EXPECT_EQ(static_cast<std::uint8_t>(packet.Data[0]), 255);
-    EXPECT_THROW(BuildPacket(packet, 0x20, std::string(255, 'a')), std::length_error);
+    const ByteString built = packet.Data;
+    try {
+        BuildPacket(packet, 0x20, std::string(255, 'a'));
+        ADD_FAILURE() << "a 255-byte payload was built";
+    } catch (const EICDException &error) {
+        EXPECT_EQ(error.Message(), "Invalid packet length");
+    }
+    EXPECT_EQ(packet.Data, built);
 }
 
 } // namespace

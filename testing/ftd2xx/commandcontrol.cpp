@@ -1,0 +1,115 @@
+// The control interface of the units' command set.
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "testing/ftd2xx/qvxsim.h"
+#include "testing/ftd2xx/simworld.h"
+
+#define QVXSIM_EXPORT extern "C" __attribute__((visibility("default")))
+
+using namespace qvx::sim;
+
+namespace {
+
+// Runs body on the command set of a device's unit, under the world's lock; nothing for an
+// unknown device.
+template <class Body>
+void onCommands(int number, Body &&body)
+{
+    SimWorld &world = SimWorld::instance();
+    const std::lock_guard lock(world.mutex);
+    if (SimDevice *device = world.device(number))
+        body(device->unit->commands());
+}
+
+bool knownMemory(int memory)
+{
+    return memory >= static_cast<int>(SimMemory::Program) &&
+           memory <= static_cast<int>(SimMemory::UnitFlash);
+}
+
+} // namespace
+
+QVXSIM_EXPORT void qvxsim_unit_set_supply_mv(int device, std::int32_t millivolts)
+{
+    onCommands(device, [&](SimCommands &commands) { commands.setSupplyVolts(millivolts / 1000.0); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_family_mask(int device, std::uint8_t mask)
+{
+    onCommands(device, [&](SimCommands &commands) { commands.setFamilyMask(mask); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_packet_size(int device, int size)
+{
+    onCommands(device, [&](SimCommands &commands) { commands.setPacketSize(size); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_target_speed(int device, std::uint16_t count)
+{
+    onCommands(device, [&](SimCommands &commands) { commands.setTargetSpeed(count); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_target(int device, int running, std::uint32_t programCounter)
+{
+    onCommands(device,
+               [&](SimCommands &commands) { commands.setTarget(running != 0, programCounter); });
+}
+
+QVXSIM_EXPORT int qvxsim_unit_target(int device, std::uint32_t *programCounter)
+{
+    int running = 0;
+    onCommands(device, [&](SimCommands &commands) {
+        running = commands.running() ? 1 : 0;
+        if (programCounter)
+            *programCounter = commands.programCounter();
+    });
+    return running;
+}
+
+QVXSIM_EXPORT void qvxsim_unit_inject_command_fault(int device, int fault, int times, int command)
+{
+    onCommands(device, [&](SimCommands &commands) {
+        commands.injectFault(static_cast<CommandFault>(fault), times, command);
+    });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_memory_read(int device, int memory, std::uint32_t address,
+                                           std::uint8_t *buffer, std::uint32_t count)
+{
+    if (!knownMemory(memory))
+        return;
+    onCommands(device, [&](SimCommands &commands) {
+        const std::string bytes = commands.read(static_cast<SimMemory>(memory), address, count);
+        if (buffer)
+            std::memcpy(buffer, bytes.data(), bytes.size());
+    });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_memory_write(int device, int memory, std::uint32_t address,
+                                            const std::uint8_t *bytes, std::uint32_t count)
+{
+    if (!bytes || !knownMemory(memory))
+        return;
+    onCommands(device, [&](SimCommands &commands) {
+        commands.write(static_cast<SimMemory>(memory), address,
+                       std::string_view(reinterpret_cast<const char *>(bytes), count));
+    });
+}
+
+QVXSIM_EXPORT std::uint32_t qvxsim_unit_history(int device, int kind, std::uint8_t *buffer,
+                                                std::uint32_t size)
+{
+    std::uint32_t held = 0;
+    if (kind < static_cast<int>(SimHistory::Algorithms) ||
+        kind > static_cast<int>(SimHistory::VoltageLevels))
+        return held;
+    onCommands(device, [&](SimCommands &commands) {
+        const auto &history = commands.history(static_cast<SimHistory>(kind));
+        held = static_cast<std::uint32_t>(history.size());
+        if (buffer)
+            std::copy_n(history.begin(), std::min(held, size), buffer);
+    });
+    return held;
+}

@@ -1,0 +1,399 @@
+#include "testing/unit/simcommands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace qvx::sim {
+
+namespace {
+
+constexpr std::uint8_t kBadCommand = 0xFF;
+constexpr std::uint8_t kLinkTestLength = 64;
+// Own choice: a unit's hardware revision byte (top bits 011: the 40 MHz reference, 5 volts).
+constexpr std::uint8_t kDefaultRevision = 0x60;
+constexpr std::uint8_t kStatusHalted = 0;
+constexpr std::uint8_t kStatusRunning = 1;
+
+char byteOf(std::uint32_t value)
+{
+    return static_cast<char>(value & 0xFF);
+}
+
+std::uint8_t at(const std::string &bytes, std::size_t index)
+{
+    return static_cast<std::uint8_t>(bytes[index]);
+}
+
+std::uint32_t littleEndian(const std::string &bytes, std::size_t width)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < width; ++i)
+        value |= static_cast<std::uint32_t>(at(bytes, i)) << (8 * i);
+    return value;
+}
+
+std::string littleEndianBytes(std::uint32_t value, std::size_t width)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < width; ++i)
+        bytes += byteOf(value >> (8 * i));
+    return bytes;
+}
+
+Answer frame(std::uint8_t code, std::string payload = {})
+{
+    return {AnswerKind::Frame, code, std::move(payload), {}};
+}
+
+Answer done()
+{
+    return {AnswerKind::Done, 0, {}, {}};
+}
+
+Answer bad()
+{
+    return frame(kBadCommand);
+}
+
+} // namespace
+
+std::string SimCommands::Space::read(std::uint32_t address, std::size_t count) const
+{
+    std::string data;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto found = bytes.find((address + static_cast<std::uint32_t>(i)) & mask);
+        data += static_cast<char>(found == bytes.end() ? fill : found->second);
+    }
+    return data;
+}
+
+void SimCommands::Space::write(std::uint32_t address, std::string_view data)
+{
+    for (std::size_t i = 0; i < data.size(); ++i)
+        bytes[(address + static_cast<std::uint32_t>(i)) & mask] = static_cast<std::uint8_t>(data[i]);
+}
+
+SimCommands::SimCommands(std::function<void(std::uint32_t)> switchBaud)
+    : m_switchBaud(std::move(switchBaud))
+{
+    m_unitEeprom.write(0, std::string(1, static_cast<char>(kDefaultRevision)));
+}
+
+void SimCommands::reboot()
+{
+    m_voltageOn = false;
+    m_algorithm.reset();
+    m_running = false;
+    m_programCounter = 0;
+}
+
+void SimCommands::setTarget(bool running, std::uint32_t programCounter)
+{
+    m_running = running;
+    m_programCounter = programCounter & 0xFFFFFF;
+}
+
+void SimCommands::injectFault(CommandFault fault, int times, int command)
+{
+    if (times > 0)
+        m_faults.push_back({fault, times, command});
+}
+
+bool SimCommands::takeFault(CommandFault fault, std::uint8_t command)
+{
+    for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
+        if (it->fault != fault || (it->command >= 0 && it->command != command))
+            continue;
+        if (--it->times <= 0)
+            m_faults.erase(it);
+        return true;
+    }
+    return false;
+}
+
+SimCommands::Space &SimCommands::space(SimMemory memory)
+{
+    return const_cast<Space &>(std::as_const(*this).space(memory));
+}
+
+const SimCommands::Space &SimCommands::space(SimMemory memory) const
+{
+    switch (memory) {
+    case SimMemory::Program: return m_program;
+    case SimMemory::DataEeprom: return m_dataEeprom;
+    case SimMemory::Ram: return m_ram;
+    case SimMemory::Stack: return m_stack;
+    case SimMemory::UnitEeprom: return m_unitEeprom;
+    case SimMemory::UnitFlash: break;
+    }
+    return m_unitFlash;
+}
+
+std::string SimCommands::read(SimMemory memory, std::uint32_t address, std::size_t count) const
+{
+    return space(memory).read(address, count);
+}
+
+void SimCommands::write(SimMemory memory, std::uint32_t address, std::string_view bytes)
+{
+    space(memory).write(address, bytes);
+}
+
+const std::vector<std::uint8_t> &SimCommands::history(SimHistory kind) const
+{
+    return m_history[static_cast<int>(kind)];
+}
+
+std::optional<Answer> SimCommands::answer(std::uint8_t command, const std::string &payload,
+                                          const CommandContext &context)
+{
+    if (auto flash = unitFlash(command, payload, context))
+        return flash;
+    // Own choice: a bootloader knows nothing but its flash commands (and 0xB0, the link's).
+    if (context.inBootloader)
+        return std::nullopt;
+    if (auto answer = firmware(command, payload, context))
+        return answer;
+    if (auto answer = programming(command, payload))
+        return answer;
+    return runControl(command, payload);
+}
+
+std::string SimCommands::signalStates() const
+{
+    const long sample = std::lround(m_supplyVolts / kSupplyVoltsPerStep);
+    return m_ports + static_cast<char>(std::clamp<long>(sample, 0, 255)) + '\0';
+}
+
+std::optional<Answer> SimCommands::firmware(std::uint8_t command, const std::string &payload,
+                                            const CommandContext &context)
+{
+    switch (command) {
+    case 0x11: {
+        static constexpr std::uint32_t kRates[] = {9600, 19200, 38400, 57600, 0, 0, 115200, 250000};
+        const std::uint8_t code = payload.empty() ? 0xFF : at(payload, 0);
+        if (code >= std::size(kRates) || kRates[code] == 0)
+            return bad();
+        // The answer goes out at the old rate; the unit switches once the host accepted it.
+        Answer answer = frame(0x91);
+        answer.afterAck = [this, baud = kRates[code]] { m_switchBaud(baud); };
+        return answer;
+    }
+    case 0x12: {
+        std::string echo = payload;
+        if (takeFault(CommandFault::LinkTestAltered, command) && !echo.empty())
+            echo[echo.size() / 2] = static_cast<char>(at(echo, echo.size() / 2) ^ 0x5A);
+        const bool bad = payload.size() != kLinkTestLength ||
+                         takeFault(CommandFault::LinkTestStatus, command);
+        return frame(0x92, std::string(1, bad ? '\1' : '\0') + echo);
+    }
+    case 0x14:
+        if (payload.size() != 6)
+            return bad();
+        m_ports = payload.substr(3, 3);
+        return frame(0x95, signalStates());
+    case 0x15:
+        return frame(0x95, signalStates());
+    case 0x17:
+        if (payload.empty())
+            return bad();
+        m_unitEeprom.write(at(payload, 0), std::string_view(payload).substr(1));
+        return done();
+    case 0x18:
+        return readAnswer(command, 0xE3, SimMemory::UnitEeprom, payload, 1);
+    case 0x1A:
+        return frame(0xE5, std::string(1, static_cast<char>(m_familyMask)));
+    case 0x1B:
+        if (m_packetSize < 0)
+            return bad();
+        return frame(0xE7, std::string(1, byteOf(static_cast<std::uint32_t>(m_packetSize))));
+    case 0x1C:
+    case 0x20:
+    case 0x21:
+    case 0x22:
+    case 0x23:
+    case 0x25:
+    case 0x26:
+        return done();
+    case 0x24: {
+        const long hundredths = std::lround(m_supplyVolts * 100);
+        return frame(0xA2, littleEndianBytes(static_cast<std::uint32_t>(hundredths), 2));
+    }
+    case 0xB0:
+        return frame(context.firmwareCode, std::string{static_cast<char>(context.major),
+                                                       static_cast<char>(context.minor)});
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<Answer> SimCommands::unitFlash(std::uint8_t command, const std::string &payload,
+                                             const CommandContext &context)
+{
+    switch (command) {
+    case 0x31:
+        return frame(0xB1);
+    case 0x32: {
+        const std::size_t width = context.bootloaderGreeted ? 3 : 2;
+        // Own choice: the flash takes whole words only.
+        if (payload.size() < width || (payload.size() - width) % 2 != 0)
+            return bad();
+        m_unitFlash.write(littleEndian(payload, width), std::string_view(payload).substr(width));
+        return done();
+    }
+    case 0x33:
+        return done();
+    case 0x34:
+        return readAnswer(command, 0x38, SimMemory::UnitFlash, payload, 3);
+    case 0x3A:
+        if (payload.size() != 4)
+            return bad();
+        m_unitFlash.write(littleEndian(payload, 3), std::string(at(payload, 3), '\xFF'));
+        return done();
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<Answer> SimCommands::programming(std::uint8_t command, const std::string &payload)
+{
+    switch (command) {
+    case 0x40:
+        if (payload.size() != 1)
+            return bad();
+        m_voltageOn = true;
+        m_history[static_cast<int>(SimHistory::VoltageLevels)].push_back(at(payload, 0));
+        return done();
+    case 0x41:
+        if (payload.size() != 1)
+            return bad();
+        m_algorithm = at(payload, 0);
+        m_history[static_cast<int>(SimHistory::Algorithms)].push_back(at(payload, 0));
+        return done();
+    case 0x47:
+        // Own choice: without the voltage the programming mode ends, the algorithm with it.
+        m_voltageOn = false;
+        m_algorithm.reset();
+        return done();
+    case 0x42:
+    case 0x43:
+    case 0x44:
+    case 0x45:
+    case 0x46:
+        break;
+    default:
+        return std::nullopt;
+    }
+    if (!m_voltageOn || !m_algorithm)
+        return bad();
+    switch (command) {
+    case 0x42:
+        if (payload.size() < 3)
+            return bad();
+        m_program.write(littleEndian(payload, 3), std::string_view(payload).substr(3));
+        return done();
+    case 0x43: {
+        // Own choice: an erase without its kind is refused.
+        if (payload.size() != 1 || at(payload, 0) > 2)
+            return bad();
+        const std::uint8_t kind = at(payload, 0);
+        m_history[static_cast<int>(SimHistory::EraseKinds)].push_back(kind);
+        if (kind != 1)
+            m_program.erase();
+        if (kind != 0)
+            m_dataEeprom.erase();
+        return done();
+    }
+    case 0x44:
+        return readAnswer(command, 0xC4, SimMemory::Program, payload, 3);
+    case 0x45:
+        if (payload.size() < 2)
+            return bad();
+        m_dataEeprom.write(littleEndian(payload, 2), std::string_view(payload).substr(2));
+        return done();
+    default:
+        return readAnswer(command, 0xE2, SimMemory::DataEeprom, payload, 2);
+    }
+}
+
+Answer SimCommands::status() const
+{
+    return frame(0xD0, std::string(1, m_running ? kStatusRunning : kStatusHalted) +
+                           littleEndianBytes(m_programCounter, 3));
+}
+
+std::optional<Answer> SimCommands::runControl(std::uint8_t command, const std::string &payload)
+{
+    const auto write = [&](SimMemory memory, std::size_t width) {
+        if (payload.size() < width)
+            return bad();
+        space(memory).write(littleEndian(payload, width), std::string_view(payload).substr(width));
+        return done();
+    };
+    switch (command) {
+    case 0x50: // held in reset
+    case 0x52: // reset into the debug executive
+        setTarget(false, 0);
+        return status();
+    case 0x51:
+        m_running = true;
+        return status();
+    case 0x53:
+        m_running = false;
+        return status();
+    case 0x54:
+        if (payload.size() != 4)
+            return bad();
+        setTarget(true, littleEndian(payload, 3));
+        // The halt comes later, as a status packet of its own.
+        return Answer{AnswerKind::None, 0, {}, {}};
+    case 0x55:
+        // Own choice: a step moves the program counter on by one.
+        setTarget(false, m_programCounter + 1);
+        return status();
+    case 0x56:
+        return status();
+    case 0x60:
+    case 0x69:
+        return readAnswer(command, 0xE0, SimMemory::Ram, payload, 2);
+    case 0x61:
+        return write(SimMemory::Ram, 2);
+    case 0x62:
+        return readAnswer(command, 0xE2, SimMemory::DataEeprom, payload, 2);
+    case 0x63:
+        return write(SimMemory::DataEeprom, 2);
+    case 0x64:
+        return write(SimMemory::Program, 3);
+    case 0x65:
+        return readAnswer(command, 0xC4, SimMemory::Program, payload, 3);
+    case 0x66:
+        return frame(0x97, littleEndianBytes(m_targetSpeed, 2));
+    case 0x67:
+        return readAnswer(command, 0xE6, SimMemory::Stack, payload, 2, true);
+    case 0x68:
+        return write(SimMemory::Stack, 2);
+    default:
+        return std::nullopt;
+    }
+}
+
+Answer SimCommands::readAnswer(std::uint8_t command, std::uint8_t answerCode, SimMemory memory,
+                               const std::string &payload, std::size_t width, bool echoCount)
+{
+    if (payload.size() != width + 1)
+        return bad();
+    const std::uint32_t address = littleEndian(payload, width);
+    std::size_t count = at(payload, width);
+    std::string data = space(memory).read(address, count);
+    if (takeFault(CommandFault::MissingByte, command) && !data.empty())
+        data.pop_back();
+    const std::uint32_t echoed =
+        takeFault(CommandFault::WrongEcho, command) ? address + 1 : address;
+    std::string answer = littleEndianBytes(echoed, width);
+    if (echoCount)
+        answer += static_cast<char>(count);
+    return frame(answerCode, answer + data);
+}
+
+} // namespace qvx::sim

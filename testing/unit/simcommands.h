@@ -1,0 +1,135 @@
+// The command set of a simulated unit's firmware on flat memories: every command code of the
+// unit's protocol answered with its answer code and payload layout, the unit's own EEPROM and
+// flash, a flat target (program memory with configuration and device ids, data EEPROM, RAM
+// and stack, addressed the way the commands send them), a halted/running state with a program
+// counter, and the history of what the host chose (algorithm codes, erase kinds, voltage
+// levels). Faults of this slice alter echoes and data; the link layer's faults cut answers.
+//
+// What the unit does that the driver's description leaves open is this simulator's own
+// choice, marked "Own choice" where it is made.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "testing/unit/simlink.h"
+
+namespace qvx::sim {
+
+// Volts per step of the supply sample (analogue input 0).
+inline constexpr double kSupplyVoltsPerStep = 0.026195;
+
+enum class CommandFault : int {
+    WrongEcho = 0,       // a read echoes its address plus one
+    MissingByte = 1,     // a read answers one data byte fewer than asked
+    LinkTestStatus = 2,  // the link test reports status 1 (bad data received)
+    LinkTestAltered = 3, // the link test's echo has one byte changed
+};
+
+// The memories a test reads and writes directly.
+enum class SimMemory : int {
+    Program = 0,    // target program memory, configuration and ids: 24-bit device addresses
+    DataEeprom = 1, // target data EEPROM: 16-bit addresses
+    Ram = 2,        // target RAM: 16-bit addresses
+    Stack = 3,      // target stack: 16-bit addresses
+    UnitEeprom = 4, // the unit's 256-byte EEPROM; byte 0 the hardware revision
+    UnitFlash = 5,  // the unit's own program memory: 24-bit addresses
+};
+
+// What the host chose, in order.
+enum class SimHistory : int { Algorithms = 0, EraseKinds = 1, VoltageLevels = 2 };
+
+// What the link knows that the commands need.
+struct CommandContext {
+    bool inBootloader = false; // only the firmware-reload commands are answered
+    bool bootloaderGreeted = false; // the unit's flash takes three-byte addresses
+    std::uint8_t firmwareCode = 0x90;
+    std::uint8_t major = 1;
+    std::uint8_t minor = 5;
+};
+
+class SimCommands {
+public:
+    // switchBaud changes the unit's rate (after the host accepted the baud-change answer).
+    explicit SimCommands(std::function<void(std::uint32_t baud)> switchBaud);
+
+    // The answer to command, or none when the command set does not know it.
+    std::optional<Answer> answer(std::uint8_t command, const std::string &payload,
+                                 const CommandContext &context);
+    // A reboot: programming voltage off, no algorithm, the target halted at 0. Memories stay.
+    void reboot();
+
+    void setSupplyVolts(double volts) { m_supplyVolts = volts; }
+    void setFamilyMask(std::uint8_t mask) { m_familyMask = mask; }
+    // 0, 64 or 255; a negative size answers 0xFF as old firmware does.
+    void setPacketSize(int size) { m_packetSize = size; }
+    void setTargetSpeed(std::uint16_t count) { m_targetSpeed = count; }
+    void setTarget(bool running, std::uint32_t programCounter);
+    bool running() const { return m_running; }
+    std::uint32_t programCounter() const { return m_programCounter; }
+    bool voltageOn() const { return m_voltageOn; }
+
+    void injectFault(CommandFault fault, int times, int command);
+    void clearFaults() { m_faults.clear(); }
+
+    std::string read(SimMemory memory, std::uint32_t address, std::size_t count) const;
+    void write(SimMemory memory, std::uint32_t address, std::string_view bytes);
+    const std::vector<std::uint8_t> &history(SimHistory kind) const;
+
+private:
+    struct InjectedFault {
+        CommandFault fault;
+        int times;
+        int command;
+    };
+    // A flat byte space: bytes never written read as fill.
+    struct Space {
+        std::uint32_t mask;
+        std::uint8_t fill;
+        std::map<std::uint32_t, std::uint8_t> bytes;
+        std::string read(std::uint32_t address, std::size_t count) const;
+        void write(std::uint32_t address, std::string_view data);
+        void erase() { bytes.clear(); }
+    };
+
+    bool takeFault(CommandFault fault, std::uint8_t command);
+    Space &space(SimMemory memory);
+    const Space &space(SimMemory memory) const;
+    std::optional<Answer> firmware(std::uint8_t command, const std::string &payload,
+                                   const CommandContext &context);
+    std::optional<Answer> unitFlash(std::uint8_t command, const std::string &payload,
+                                    const CommandContext &context);
+    std::optional<Answer> programming(std::uint8_t command, const std::string &payload);
+    std::optional<Answer> runControl(std::uint8_t command, const std::string &payload);
+    // A read of count bytes at an address of width bytes: answerCode, the echo, the data.
+    Answer readAnswer(std::uint8_t command, std::uint8_t answerCode, SimMemory memory,
+                      const std::string &payload, std::size_t width, bool echoCount = false);
+    Answer status() const;
+    std::string signalStates() const;
+
+    std::function<void(std::uint32_t)> m_switchBaud;
+    double m_supplyVolts = 5.0;
+    std::uint8_t m_familyMask = 7;
+    int m_packetSize = 255;
+    std::uint16_t m_targetSpeed = 8;
+    std::string m_ports = std::string(3, '\0');
+    bool m_voltageOn = false;
+    std::optional<std::uint8_t> m_algorithm;
+    bool m_running = false;
+    std::uint32_t m_programCounter = 0;
+    std::vector<InjectedFault> m_faults;
+    std::vector<std::uint8_t> m_history[3];
+    Space m_program{0xFFFFFF, 0xFF, {}};
+    Space m_dataEeprom{0xFFFF, 0xFF, {}};
+    Space m_ram{0xFFFF, 0x00, {}};
+    Space m_stack{0xFFFF, 0x00, {}};
+    Space m_unitEeprom{0xFF, 0xFF, {}};
+    Space m_unitFlash{0xFFFFFF, 0xFF, {}};
+};
+
+} // namespace qvx::sim
