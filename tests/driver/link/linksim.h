@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/link/debuglog.h"
+#include "driver/log/debuglog.h"
 #include "driver/runtime/drivercontext.h"
 #include "testing/ftd2xx/control/ftd2xxsim.h"
 #include "tests/support/env.h"
