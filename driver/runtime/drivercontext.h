@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "driver/mc/mcprotocol.h"
 #include "driver/runtime/applicationinfo.h"
 #include "driver/runtime/comms.h"
 #include "driver/runtime/driverclock.h"
@@ -43,6 +44,8 @@ public:
     CommsGlobals comms;
     // Start-up orders 9 and 11: the export unit's state and the command frame's flag.
     DriverState state;
+    // The MC protocol's write positions.
+    McWriteState mc;
     // The communication log, created on first use; finished when the driver stops.
     TDebugLog &CommunicationLog();
     // A log that takes the place of the driver's own (tests); none: the driver's own.
