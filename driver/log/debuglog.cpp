@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <utility>
 
 #include "driver/log/logdecoder.h"
 #include "driver/runtime/applicationinfo.h"
@@ -62,7 +63,7 @@ void TDebugLog::Start()
         throw IoError::fromErrno(path);
     m_file = file;
     m_path = path;
-    m_startTime = driverClock().monotonic();
+    m_startTime = elapsedNow();
     write(kHeader);
     write(std::string(kCreated) + m_dateTimeText() + "\n\n\n");
 }
@@ -81,6 +82,11 @@ void TDebugLog::Finish()
         throw IoError::fromErrno(m_path);
 }
 
+Milliseconds TDebugLog::elapsedNow() const
+{
+    return (m_clock ? *m_clock : driverClock()).monotonic();
+}
+
 void TDebugLog::closeFile()
 {
     if (m_file)
@@ -96,7 +102,7 @@ void TDebugLog::write(std::string_view piece)
 
 void TDebugLog::entry(std::string_view body)
 {
-    write(LogTimeStamp(driverClock().monotonic() - m_startTime) + std::string(body) + "\n");
+    write(LogTimeStamp(elapsedNow() - m_startTime) + std::string(body) + "\n");
 }
 
 void TDebugLog::LogText(std::string_view text)

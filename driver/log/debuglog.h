@@ -51,17 +51,22 @@ public:
     std::string FilePath() const;
     // Replaces the source of the header's and footer's date and time (tests fix it).
     void SetDateTimeText(DateTimeText source);
+    // Replaces the clock of the entries' elapsed times (nullptr: the driver's clock). The
+    // caller keeps it alive while it is set.
+    void SetClock(Clock *clock) { m_clock = clock; }
 
 private:
     void entry(std::string_view body);
     void write(std::string_view piece);
     void closeFile();
+    Milliseconds elapsedNow() const;
 
     std::string m_fileName{kUsbLogFileName};
     std::string m_path;
     std::FILE *m_file = nullptr;
     Milliseconds m_startTime{0};
     DateTimeText m_dateTimeText;
+    Clock *m_clock = nullptr;
 };
 
 // The system's default short date and long time of the driver clock's now, under the process's

@@ -19,6 +19,7 @@
 
 #include "testing/unit/simclock.h"
 #include "testing/unit/simlink.h"
+#include "testing/unit/simmc.h"
 #include "testing/unit/simtrace.h"
 
 namespace qvx::sim {
@@ -78,6 +79,8 @@ public:
     void setGreeting(Greeting greeting, std::uint8_t major, std::uint8_t minor);
     SimLink &link() { return m_link; }
     const SimLink &link() const { return m_link; }
+    // The MC firmware: switched on, it takes the host's bytes in place of the link layer.
+    SimMc &mc() { return m_mc; }
     void setWireTime(bool on) { m_wireTime = on; }
     void setBootDelay(SimTime ms) { m_bootDelay = ms; }
     int boots() const { return m_boots; }
@@ -122,6 +125,7 @@ private:
     std::vector<InFlight> m_flyingToHost;
     std::vector<InFlight> m_flyingToUnit;
     SimLink m_link;
+    SimMc m_mc;
 };
 
 } // namespace qvx::sim
