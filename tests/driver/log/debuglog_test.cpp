@@ -123,6 +123,15 @@ TEST_F(LogOverSim, EntriesStampTheTimeSinceTheStartWithoutHours)
     EXPECT_THAT(fileText(logPath()), HasSubstr("\n02:03:004:\tConnection Lost\n"));
 }
 
+TEST_F(LogOverSim, AConnectionTheTransportCannotGetBackIsALineOfTheLog)
+{
+    DebugLog().Start();
+    sim.unplug(unit);
+    CurrentTransport().ReadByte();
+    DebugLog().Finish();
+    EXPECT_THAT(fileText(logPath()), HasSubstr("\n00:00:000:\tConnection Lost\n"));
+}
+
 TEST_F(LogOverSim, TheSerialBuildNamesItsOwnFile)
 {
     DebugLog().SetFileName(kSerialLogFileName);
