@@ -23,6 +23,20 @@ public:
     std::vector<std::string> lines;
 };
 
+// The message of the Exception that body raises, or a text saying what happened instead.
+template <class Exception, class Body>
+std::string failure(Body &&body)
+{
+    try {
+        body();
+    } catch (const Exception &error) {
+        return error.Message();
+    } catch (const std::exception &error) {
+        return std::string("other exception: ") + error.what();
+    }
+    return "no exception";
+}
+
 class LinkOverSim : public ::testing::Test {
 protected:
     LinkOverSim();

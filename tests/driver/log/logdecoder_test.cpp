@@ -6,18 +6,6 @@ namespace qvx {
 namespace {
 
 // A frame with its checksum: start byte, then L, code and payload.
-ByteString frame(std::uint8_t start, std::initializer_list<std::uint8_t> body)
-{
-    ByteString bytes(1, static_cast<char>(start));
-    std::uint8_t sum = 0;
-    for (const std::uint8_t value : body) {
-        bytes += static_cast<char>(value);
-        sum ^= value;
-    }
-    return bytes + static_cast<char>(sum);
-}
-ByteString unit(std::initializer_list<std::uint8_t> body) { return frame(0x03, body); }
-ByteString pc(std::initializer_list<std::uint8_t> body) { return frame(0x04, body); }
 ByteString raw(std::initializer_list<std::uint8_t> values)
 {
     ByteString bytes;
@@ -25,6 +13,15 @@ ByteString raw(std::initializer_list<std::uint8_t> values)
         bytes += static_cast<char>(value);
     return bytes;
 }
+ByteString frame(std::uint8_t start, const ByteString &body)
+{
+    std::uint8_t sum = 0;
+    for (const char value : body)
+        sum ^= static_cast<std::uint8_t>(value);
+    return static_cast<char>(start) + body + static_cast<char>(sum);
+}
+ByteString unit(std::initializer_list<std::uint8_t> body) { return frame(0x03, raw(body)); }
+ByteString pc(std::initializer_list<std::uint8_t> body) { return frame(0x04, raw(body)); }
 
 struct Decoded {
     const char *name;
@@ -38,17 +35,8 @@ std::string pairs64() { std::string text; for (int i = 0; i < 64; ++i) text += "
 
 std::vector<Decoded> rows()
 {
-    ByteString test92 = raw({0x03, 0x42, 0x92, 0x00}) + k64;
-    std::uint8_t sum = 0;
-    for (std::size_t i = 1; i < test92.size(); ++i)
-        sum ^= static_cast<std::uint8_t>(test92[i]);
-    test92 += static_cast<char>(sum);
-    ByteString test12 = raw({0x04, 0x41, 0x12}) + k64;
-    sum = 0;
-    for (std::size_t i = 1; i < test12.size(); ++i)
-        sum ^= static_cast<std::uint8_t>(test12[i]);
-    test12 += static_cast<char>(sum);
-    static const std::string dump = pairs64();
+    const ByteString test92 = frame(0x03, raw({0x42, 0x92, 0x00}) + k64);
+    const ByteString test12 = frame(0x04, raw({0x41, 0x12}) + k64);
     return {
         // Received: the single bytes, the user stream and unknown data.
         {"UnitAccepted", true, raw({0x06}), "Packet accepted "},

@@ -18,18 +18,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
-template <class Exception, class Body>
-std::string failure(Body &&body)
-{
-    try {
-        body();
-    } catch (const Exception &error) {
-        return error.Message();
-    } catch (const std::exception &error) {
-        return std::string("other exception: ") + error.what();
-    }
-    return "no exception";
-}
+using test::failure;
 
 ByteString bytesOf(std::initializer_list<std::uint8_t> values)
 {
