@@ -115,3 +115,25 @@ inline constexpr std::string_view kInvalidClock =
     "clock is running and match the clock fuse.";
 
 } // namespace qvx::texts
+
+// The MC protocol.
+namespace qvx::texts {
+inline constexpr std::string_view kMcNoResponse = "The ICD did not respond to a MC command "; // then the word
+inline constexpr std::string_view kMcResponse = "The response ";
+inline constexpr std::string_view kMcDidNotMatch = " did not match ";
+inline constexpr std::string_view kMcCannotChangeBaud = "Cannot change the baud rate of MC";
+inline constexpr std::string_view kMcNoResponseAtAll = "No response";
+inline constexpr std::string_view kMcCouldNotInitialize = "Could not initialize ICD: ";
+inline constexpr std::string_view kMcStartProgram = "Cannot start target reload: ";
+inline constexpr std::string_view kMcFinishProgram = "Cannot finish target reload: ";
+inline constexpr std::string_view kMcWriteProgram = "Cannot write to target program memory: ";
+inline constexpr std::string_view kMcStartData = "Could not start writting to target data memory: ";
+inline constexpr std::string_view kMcFinishData = "Could not finish the write to target data memory: ";
+inline constexpr std::string_view kMcWriteData = "Could not write target data: ";
+inline constexpr std::string_view kMcStartIcd = "Could not start writting to ICD memory: ";
+inline constexpr std::string_view kMcFinishIcd = "Could not finish writting to ICD memory: ";
+inline constexpr std::string_view kMcWriteIcd = "Could not write to ICD memory: ";
+// A block the MC protocol cannot write whole: words go in pairs of bytes.
+inline constexpr std::string_view kMcOddBlock = "The block at "; // then the address
+inline constexpr std::string_view kMcOddBlockCount = " holds an odd number of bytes: ";
+} // namespace qvx::texts

@@ -1,6 +1,6 @@
 #include "driver/link/qvxll.h"
 
-#include "driver/link/debuglog.h"
+#include "driver/log/debuglog.h"
 #include "driver/runtime/applicationinfo.h"
 #include "driver/runtime/comms.h"
 #include "driver/runtime/driverclock.h"

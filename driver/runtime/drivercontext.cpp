@@ -1,6 +1,7 @@
 #include "driver/runtime/drivercontext.h"
 
 #include "driver/files/fileloaders.h"
+#include "driver/log/debuglog.h"
 #include "driver/verify/verificationresults.h"
 
 namespace qvx {
@@ -29,6 +30,7 @@ void DriverContext::stop()
     m_stopped = true;
     state = DriverState();
     debugLog = nullptr;
+    m_communicationLog.reset(); // finishes an active log
     comms.stop();
     d2xx.unload();
     m_verificationResults.reset();
@@ -40,6 +42,13 @@ TGetFileLoader &DriverContext::FileLoaders()
     if (!m_fileLoaders)
         m_fileLoaders = std::make_unique<TGetFileLoader>();
     return *m_fileLoaders;
+}
+
+TDebugLog &DriverContext::CommunicationLog()
+{
+    if (!m_communicationLog)
+        m_communicationLog = std::make_unique<TDebugLog>();
+    return *m_communicationLog;
 }
 
 TVerificationResults &DriverContext::VerificationResults()

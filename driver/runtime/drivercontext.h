@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "driver/mc/mcprotocol.h"
 #include "driver/runtime/applicationinfo.h"
 #include "driver/runtime/comms.h"
 #include "driver/runtime/driverclock.h"
@@ -43,12 +44,17 @@ public:
     CommsGlobals comms;
     // Start-up orders 9 and 11: the export unit's state and the command frame's flag.
     DriverState state;
-    // The communication log the link writes to; none: an inactive log.
+    // The MC protocol's write positions.
+    McWriteState mc;
+    // The communication log, created on first use; finished when the driver stops.
+    TDebugLog &CommunicationLog();
+    // A log that takes the place of the driver's own (tests); none: the driver's own.
     TDebugLog *debugLog = nullptr;
 
 private:
     std::unique_ptr<TGetFileLoader> m_fileLoaders;
     std::unique_ptr<TVerificationResults> m_verificationResults;
+    std::unique_ptr<TDebugLog> m_communicationLog;
     bool m_stopped = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "driver/log/debuglog.h"
 #include "driver/runtime/drivercontext.h"
 #include "driver/runtime/icdexceptions.h"
 #include "driver/texts.h"
@@ -28,6 +29,7 @@ bool meansLostDevice(D2xxStatus status)
 
 void notifyConnectionLost()
 {
+    DebugLog().LogText(texts::kConnectionLost);
     const ConnectionLostNotifier &notify = driverContext().state.ConnectionLost;
     if (notify)
         notify(texts::kConnectionLost);

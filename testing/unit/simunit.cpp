@@ -40,7 +40,8 @@ std::string greetingPacket(std::uint8_t major, std::uint8_t minor)
 
 SimUnit::SimUnit(SimClock &clock, SimTrace &trace, std::string name)
     : m_clock(clock), m_trace(trace), m_name(std::move(name)),
-      m_link(clock, trace, m_name, [this](std::string_view bytes) { send(bytes); })
+      m_link(clock, trace, m_name, [this](std::string_view bytes) { send(bytes); }),
+      m_mc(clock, trace, m_name, [this](std::string_view bytes) { send(bytes); })
 {
     m_link.setCommands(&m_commands);
     m_clock.attach(*this);
@@ -100,7 +101,10 @@ SimTime SimUnit::wireArrival(std::int64_t &busyUntilUs)
 void SimUnit::deliverToUnit(std::string_view bytes)
 {
     m_fromHost += bytes;
-    m_link.hostBytes(bytes);
+    if (m_mc.on())
+        m_mc.hostBytes(bytes);
+    else
+        m_link.hostBytes(bytes);
 }
 
 void SimUnit::deliverToHost(std::string_view bytes)
@@ -140,6 +144,7 @@ void SimUnit::setRts(bool high)
         return;
     m_rts = high;
     note(high ? "RTS high" : "RTS low");
+    m_mc.rts(high);
 }
 
 void SimUnit::setBreak(bool on)
@@ -244,6 +249,7 @@ void SimUnit::reboot()
     m_fromHost.clear();
     m_flyingToUnit.clear();
     m_link.reboot();
+    m_mc.reboot();
     note("reboot at " + baudText(m_baud));
     m_greetingDue = m_clock.now() + m_bootDelay;
     if (m_bootDelay <= 0)
@@ -288,7 +294,9 @@ void SimUnit::runDue(SimTime now)
         deliverToUnit(bytes);
     if (m_greetingDue && *m_greetingDue <= now) {
         m_greetingDue.reset();
-        m_link.greet();
+        // The MC firmware sends nothing of the packet protocol.
+        if (!m_mc.on())
+            m_link.greet();
     }
     m_link.runDue(now);
 }

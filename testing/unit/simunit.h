@@ -20,6 +20,7 @@
 #include "testing/unit/simclock.h"
 #include "testing/unit/simcommands.h"
 #include "testing/unit/simlink.h"
+#include "testing/unit/simmc.h"
 #include "testing/unit/simtrace.h"
 
 namespace qvx::sim {
@@ -80,6 +81,8 @@ public:
     SimLink &link() { return m_link; }
     SimCommands &commands() { return m_commands; }
     const SimLink &link() const { return m_link; }
+    // The MC firmware: switched on, it takes the host's bytes in place of the link layer.
+    SimMc &mc() { return m_mc; }
     void setWireTime(bool on) { m_wireTime = on; }
     void setBootDelay(SimTime ms) { m_bootDelay = ms; }
     int boots() const { return m_boots; }
@@ -125,6 +128,7 @@ private:
     std::vector<InFlight> m_flyingToUnit;
     SimCommands m_commands{[this](std::uint32_t baud) { setBaud(baud); }};
     SimLink m_link;
+    SimMc m_mc;
 };
 
 } // namespace qvx::sim

@@ -79,6 +79,8 @@ public:
     explicit Ftd2xxSim(const std::string &path);
 
     const std::string &path() const { return m_library.path(); }
+    // The loaded library, for the control interfaces of other layers of the unit.
+    const DynamicLibrary &library() const { return m_library; }
 
     void reset();
     int addDevice(const DeviceSpec &device);

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/link/debuglog.h"
+#include "driver/log/debuglog.h"
 #include "driver/runtime/drivercontext.h"
 #include "testing/ftd2xx/control/ftd2xxsim.h"
 #include "tests/support/env.h"
@@ -22,6 +22,20 @@ public:
     void LogText(std::string_view text) override;
     std::vector<std::string> lines;
 };
+
+// The message of the Exception that body raises, or a text saying what happened instead.
+template <class Exception, class Body>
+std::string failure(Body &&body)
+{
+    try {
+        body();
+    } catch (const Exception &error) {
+        return error.Message();
+    } catch (const std::exception &error) {
+        return std::string("other exception: ") + error.what();
+    }
+    return "no exception";
+}
 
 class LinkOverSim : public ::testing::Test {
 protected:

@@ -26,18 +26,7 @@ QVXPacket packetOf(std::uint8_t code, const ByteString &payload = {})
     return packet;
 }
 
-template <class Exception, class Body>
-std::string failure(Body &&body)
-{
-    try {
-        body();
-    } catch (const Exception &error) {
-        return error.Message();
-    } catch (const std::exception &error) {
-        return std::string("other exception: ") + error.what();
-    }
-    return "no exception";
-}
+using test::failure;
 
 class Link : public test::LinkOverSim {};
 
