@@ -81,6 +81,10 @@ private:
             return coffLoaded() ? coff() : QVXWATCH_NOTHING_LOADED;
         return m_codLoaded ? cod() : QVXWATCH_NOTHING_LOADED;
     }
+    // EVALUATE and EVALUATE2 once the memory source is in place.
+    std::uint16_t evaluateInto(std::uint16_t fileIndex, std::uint16_t line,
+                               const char *expression, char *buffer, std::uint16_t size,
+                               std::uint32_t flags);
     // The function whose locals are visible at (file, line), by the loaded format.
     SymbolId scopeAt(std::uint16_t fileIndex, std::uint16_t line) const;
 
