@@ -494,27 +494,38 @@ bool Lexer::expandMacro(NameId name)
 
         std::vector<std::string> arguments;
         for (;;) {
-            std::string argument;
-            int depth = 0;
-            bool quoted = false;
+            // A double quote that is never closed is an ordinary character (a"b is one
+            // argument), so the argument is scanned before it is taken.
+            std::size_t end = 0, unclosed = SIZE_MAX;
             for (;;) {
-                const char c = peek();
-                if (c == kEnd) {
-                    error(kErrEndInDefine);
-                    return false;
+                int depth = 0;
+                std::size_t quote = SIZE_MAX;
+                for (end = 0;; ++end) {
+                    const char c = peek(end);
+                    if (c == kEnd)
+                        break;
+                    if (quote == SIZE_MAX && depth == 0 && (c == ',' || c == ')'))
+                        break;
+                    if (c == '"' && end != unclosed)
+                        quote = quote == SIZE_MAX ? end : SIZE_MAX;
+                    else if (quote != SIZE_MAX && c == '\\' && peek(end + 1) != kEnd)
+                        ++end;
+                    else if (quote == SIZE_MAX && c == '(')
+                        ++depth;
+                    else if (quote == SIZE_MAX && c == ')')
+                        --depth;
                 }
-                if (!quoted && depth == 0 && (c == ',' || c == ')'))
+                if (peek(end) != kEnd || quote == SIZE_MAX || quote == unclosed)
                     break;
-                if (c == '"')
-                    quoted = !quoted;
-                else if (quoted && c == '\\' && peek(1) != kEnd)
-                    argument += take();
-                else if (!quoted && c == '(')
-                    ++depth;
-                else if (!quoted && c == ')')
-                    --depth;
-                argument += take();
+                unclosed = quote;
             }
+            if (peek(end) == kEnd) {
+                error(kErrEndInDefine);
+                return false;
+            }
+            std::string argument;
+            for (std::size_t i = 0; i < end; ++i)
+                argument += take();
             arguments.emplace_back(trimmed(argument));
             if (take() == ')')
                 break;
