@@ -333,6 +333,9 @@ TEST_F(ExprTest, TheCallbackIsAskedForOneByteAtATime)
     EXPECT_STREQ(buffer, "5");
     EXPECT_EQ(ram[0x70], 5);
     EXPECT_EQ(ram[0x71], 0);
+    library.evaluate2(0, 0, "s = ss", buffer, sizeof buffer, 0, reader,
+                      reinterpret_cast<std::intptr_t>(&served));
+    EXPECT_EQ(ram[0x10], 0x77); // the structure copied byte by byte through the reader
     for (const auto &[address, count] : served.calls)
         EXPECT_EQ(count, 1) << address;
 }
