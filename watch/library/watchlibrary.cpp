@@ -7,6 +7,7 @@
 #include "common/coff/coff_dump.h"
 #include "common/inouterror.h"
 #include "watch/cod/codloader.h"
+#include "watch/expr/evaluator.h"
 
 namespace qvx::watch {
 
@@ -93,21 +94,40 @@ std::uint16_t WatchLibrary::getSymbolList(std::uint16_t fileIndex, std::uint16_t
     return m_writer.OutputTruncated() ? QVXWATCH_TRUNCATED : QVXWATCH_DONE;
 }
 
-// The evaluator and the stack printer are not built yet: their exports answer as with nothing
-// loaded.
-
-std::uint16_t WatchLibrary::evaluate(std::uint16_t, std::uint16_t, const char *, char *,
-                                     std::uint16_t, std::uint32_t, std::uint8_t *, std::uint16_t)
+std::uint16_t WatchLibrary::evaluate(std::uint16_t fileIndex, std::uint16_t line,
+                                     const char *expression, char *buffer, std::uint16_t size,
+                                     std::uint32_t flags, std::uint8_t *ramImage,
+                                     std::uint16_t ramSize)
 {
-    return QVXWATCH_NOTHING_LOADED;
+    if (!somethingLoaded())
+        return QVXWATCH_NOTHING_LOADED;
+    m_memory.SetRamImage(ramImage, ramSize);
+    return evaluateInto(fileIndex, line, expression, buffer, size, flags);
 }
 
-std::uint16_t WatchLibrary::evaluate2(std::uint16_t, std::uint16_t, const char *, char *,
-                                      std::uint16_t, std::uint32_t, TReadMemoryCallback,
-                                      std::intptr_t)
+std::uint16_t WatchLibrary::evaluate2(std::uint16_t fileIndex, std::uint16_t line,
+                                      const char *expression, char *buffer, std::uint16_t size,
+                                      std::uint32_t flags, TReadMemoryCallback readMemory,
+                                      std::intptr_t context)
 {
-    return QVXWATCH_NOTHING_LOADED;
+    if (!somethingLoaded())
+        return QVXWATCH_NOTHING_LOADED;
+    m_memory.SetRamCallback(readMemory, context);
+    return evaluateInto(fileIndex, line, expression, buffer, size, flags);
 }
+
+std::uint16_t WatchLibrary::evaluateInto(std::uint16_t fileIndex, std::uint16_t line,
+                                         const char *expression, char *buffer,
+                                         std::uint16_t size, std::uint32_t flags)
+{
+    const OutputSetup setup = evaluateOutput(flags);
+    m_writer.SetOutputBuffer(buffer, size, setup.lineBreakAfterItem, setup.wrapColumn);
+    m_tables.currentScope = scopeAt(fileIndex, line);
+    Evaluate(expression ? expression : "", m_tables, m_memory, m_writer);
+    return QVXWATCH_DONE;
+}
+
+// The stack printer is not built yet: its export answers as with nothing loaded.
 
 std::uint16_t WatchLibrary::interpretStack(std::uint32_t, std::uint8_t, const std::uint32_t *,
                                            char *, std::uint16_t, std::uint8_t *, std::uint16_t)

@@ -91,6 +91,10 @@ private:
     // After a COD load: the function and line tables finished when the load read all its
     // blocks; otherwise the function entries as read and no lines.
     void finishCodTables();
+    // EVALUATE and EVALUATE2 once the memory source is in place.
+    std::uint16_t evaluateInto(std::uint16_t fileIndex, std::uint16_t line,
+                               const char *expression, char *buffer, std::uint16_t size,
+                               std::uint32_t flags);
     // The function whose locals are visible at (file, line), by the loaded format.
     SymbolId scopeAt(std::uint16_t fileIndex, std::uint16_t line) const;
 

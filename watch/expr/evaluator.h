@@ -1,0 +1,26 @@
+// The evaluator of watch texts: "expression [, format]", a C expression over the loaded
+// symbols evaluated against target memory (assignments write to it), printed as its value in
+// the format, or as an error line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "watch/core/memorysource.h"
+#include "watch/core/outputwriter.h"
+#include "watch/core/watchtables.h"
+
+namespace qvx::watch {
+
+// The nesting of parentheses, unary operators and assignments one evaluation allows.
+inline constexpr unsigned kMaxNesting = 256;
+
+// The text the watch text evaluates to, in the current scope of tables.
+std::string evaluateWatch(std::string_view watchText, WatchTables &tables,
+                          const MemorySource &memory);
+
+// The same, written to out as one item.
+void Evaluate(std::string_view watchText, WatchTables &tables, const MemorySource &memory,
+              OutputWriter &out);
+
+} // namespace qvx::watch
