@@ -1,5 +1,7 @@
 #include "driver/log/logdecoder.h"
 
+#include "driver/commands/qvxcommands.h"
+
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -74,59 +76,12 @@ std::string named(const Frame &f, std::size_t i, std::string_view name)
     return std::string(name) + h(f.p(i));
 }
 
-// The baud-rate codes of the change-baud-rate command; any other code gives 0.
-std::int32_t codeToBaud(std::uint8_t code)
-{
-    struct Row {
-        std::uint8_t code;
-        std::int32_t baud;
-    };
-    static constexpr Row kRows[] = {{0, 9600},   {1, 19200},  {2, 38400},
-                                    {3, 57600},  {6, 115200}, {7, 250000}};
-    for (const Row &row : kRows)
-        if (row.code == code)
-            return row.baud;
-    return 0;
-}
-
-struct Algorithm {
-    std::uint8_t code;
-    std::string_view name;
-};
-constexpr Algorithm kAlgorithms[] = {
-    {0x11, "PIC16 program only"},          {0x10, "PIC16 program erase"},
-    {0x13, "PIC16A program only"},         {0x12, "PIC16A program erase"},
-    {0x14, "PIC16F7X program only"},       {0x16, "PIC16F62x program only"},
-    {0x15, "PIC16F62x program erase"},     {0x28, "PIC18Fxx2xx8 program only"},
-    {0x29, "PIC18Fxx20 program only"},     {0x2A, "PIC18F0xx program only"},
-    {0x17, "PIC12Fxxx program only"},      {0x1D, "PIC1216Fxxx program only"},
-    {0x1B, "PIC16F81x program only"},      {0x04, "PIC16F81x erase program"},
-    {0x2B, "PIC18Fxx2xx8 program erase"},  {0x2C, "PIC18Fxx20 program erase"},
-    {0x2D, "PIC18F0xx program erase"},     {0x18, "PIC16F83/84 program erase"},
-    {0x1A, "PIC16F84A program only"},      {0x19, "PIC16F84A program erase"},
-    {0x1C, "PIC16F62xA program only"},     {0x1F, "MCP program only"},
-    {0x20, "PIC185xx5 program only"},      {0x2E, "PIC18x5x5 program erase"},
-    {0x21, "PIC18x680 program only"},      {0x2F, "PIC18x6xx program erase"},
-    {0x22, "PIC18F2_44_5x0 program only"}, {0x30, "PIC18F2_44_5x0 program erase"},
-    {0x25, "PIC18F2_44_5x0_5 program only"}, {0x31, "PIC18F2_44_5x0_5 program erase"},
-    {0x26, "PIC18F2_45_6x0_5 program only"}, {0x32, "PIC18F2_45_6x0_5 program erase"},
-    {0x00, "PIC1216cxxx program only"},    {0x01, "PIC16c50x program only"},
-    {0x40, "DSPIC program only"},          {0x41, "PIC24F program only"},
-    {0x42, "DSPIC33F/PIC24H program only"}, {0x02, "PIC16c66x program only"},
-    {0x24, "PIC18Cxx2xx8 program only"},   {0x23, "PIC18CX01 program only"},
-    {0x03, "PIC10F200/4 program only"},    {0x07, "PIC16F202/6 program only"},
-    {0x05, "PIC16F54 program only"},       {0x06, "PIC16F57/9 program only"},
-    {0x08, "PIC16F913/4 program only"},    {0x09, "PIC16F916/7 program only"},
-    {0x0A, "PIC16F716 program only"},      {0x27, "PIC18FX4X0 program only"},
-    {0x0B, "PIC12F508 program only"},      {0x0C, "PIC12F509 program only"},
-    {0x34, "PIC18FxxJxx program only"},
-};
 constexpr std::string_view kUnknownAccess = "Unknown access";
 
 std::string_view algorithmName(std::uint8_t code)
 {
-    for (const Algorithm &algorithm : kAlgorithms)
-        if (algorithm.code == code)
+    for (const ProgrammingAlgorithm &algorithm : kProgrammingAlgorithms)
+        if (algorithm.code == code && !algorithm.name.empty())
             return algorithm.name;
     return kUnknownAccess;
 }
@@ -178,7 +133,7 @@ Lines bootloaderVersions(const Frame &f)
 
 Lines baudRate(const Frame &f)
 {
-    return {"\tBaud rate: " + std::to_string(codeToBaud(f.p(0)))};
+    return {"\tBaud rate: " + std::to_string(CodeToBaud(f.p(0)))};
 }
 
 const std::vector<PacketName> &unitNames()
