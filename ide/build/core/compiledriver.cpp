@@ -16,6 +16,7 @@
 #include "ide/debugger/core/debuggerservices.h"
 #include "platform/asciicase.h"
 #include "platform/files.h"
+#include "platform/flagscope.h"
 #include "platform/inifile.h"
 #include "platform/ioerror.h"
 #include "platform/paths.h"
@@ -26,18 +27,6 @@ namespace {
 constexpr std::string_view kAppend = ">>";
 // The compile log some engines write to the root of the system drive.
 constexpr const char *kCompileLog = "c:\\c.log";
-
-// Sets a flag for a scope, however the scope ends.
-class FlagScope {
-public:
-    explicit FlagScope(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope &) = delete;
-    FlagScope &operator=(const FlagScope &) = delete;
-
-private:
-    bool &m_flag;
-};
 
 std::string withoutAppendMark(const std::string &specification)
 {

@@ -9,6 +9,7 @@
 #include "ide/editor/core/bookmarktable.h"
 #include "ide/editor/core/linestoreowner.h"
 #include "platform/fileio.h"
+#include "platform/flagscope.h"
 
 namespace qvx {
 
@@ -35,18 +36,6 @@ void copyExpanded(char *to, std::string_view text, int tabSize)
         }
     }
 }
-
-// Clears a flag when the scope ends, also by an exception.
-class FlagScope {
-public:
-    explicit FlagScope(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope &) = delete;
-    FlagScope &operator=(const FlagScope &) = delete;
-
-private:
-    bool &m_flag;
-};
 
 std::atomic<std::uint64_t> g_nextSerial{1};
 
