@@ -20,7 +20,10 @@ public:
 
 private:
     bool full() const { return m_text.size() > m_style.limit; }
-    std::uint32_t flagsOf(SymbolId id) const { return m_symbols.has(id) ? m_symbols.entry(id).flags : 0; }
+    std::uint32_t flagsOf(SymbolId id) const
+    {
+        return m_symbols.has(id) ? m_symbols.entry(id).flags : 0;
+    }
     void array(const ValueRecord &r, std::uint16_t format, unsigned depth);
     void structure(std::uint32_t address, SymbolId defining, std::uint16_t format, unsigned depth);
     void enumeration(SymbolId defining, std::uint32_t v);
@@ -178,8 +181,8 @@ void ValuePrinter::array(const ValueRecord &r, std::uint16_t format, unsigned de
 
 } // namespace
 
-std::string formatValue(const ValueRecord &record, std::uint16_t format, const TargetMemory &memory,
-                        const WatchTables &tables, PrintStyle style)
+std::string formatValue(const ValueRecord &record, std::uint16_t format,
+                        const TargetMemory &memory, const WatchTables &tables, PrintStyle style)
 {
     ValuePrinter printer(memory, tables, style);
     printer.value(record, format, 0);

@@ -24,7 +24,8 @@ struct PrintStyle {
     std::size_t limit = std::numeric_limits<std::size_t>::max();
 };
 
-std::string formatValue(const ValueRecord &record, std::uint16_t format, const TargetMemory &memory,
-                        const WatchTables &tables, PrintStyle style = {});
+std::string formatValue(const ValueRecord &record, std::uint16_t format,
+                        const TargetMemory &memory, const WatchTables &tables,
+                        PrintStyle style = {});
 
 } // namespace qvx::watch
