@@ -172,8 +172,8 @@ void ValuePrinter::array(const ValueRecord &r, std::uint16_t format, unsigned de
         m_text += ')';
     };
     if (applied >= d.dimensionCount) {
-        m_text += formatNumber(
-            r.type, m_memory.ReadValue({ValueKind::Object, r.type, cursor, 0, 0}), format, m_memory);
+        const std::uint32_t v = m_memory.ReadValue({ValueKind::Object, r.type, cursor, 0, 0});
+        m_text += formatNumber(r.type, v, format, m_memory);
         return;
     }
     dimension(dimension, applied);
