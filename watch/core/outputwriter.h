@@ -26,6 +26,9 @@ public:
     bool OutputTruncated() const { return m_truncated; }
 
     std::size_t written() const { return m_written; }
+    // Characters that still fit.
+    std::size_t room() const { return m_limit - m_written; }
+    bool lineBreakAfterItem() const { return m_lineBreak; }
     std::size_t column() const { return m_column; }
 
 private:

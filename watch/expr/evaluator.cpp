@@ -132,9 +132,9 @@ struct TypeName {
 
 class Parser {
 public:
-    Parser(WatchTables &tables, const MemorySource &memory)
+    Parser(WatchTables &tables, const MemorySource &memory, PrintStyle style)
         : m_tables(tables), m_symbols(tables.symbols), m_memory(memory, tables.settings),
-          m_lex(tables)
+          m_lex(tables), m_style(style)
     {
     }
 
@@ -234,6 +234,7 @@ private:
     const SymbolTable &m_symbols;
     TargetMemory m_memory;
     Lexer m_lex;
+    PrintStyle m_style;
     std::uint8_t m_error = kNoError;
     unsigned m_suppress = 0;
     unsigned m_depth = 0;
@@ -294,7 +295,7 @@ std::string Parser::format(const ValueRecord &r, std::string_view spec)
     } else {
         return "Unknown format specifier : " + std::string(spec);
     }
-    return formatValue(r, word, m_memory);
+    return formatValue(r, word, m_memory, m_tables, m_style);
 }
 
 ValueRecord Parser::assignment()
@@ -931,15 +932,16 @@ void Parser::postfix(ValueRecord &r, bool fromIdentifier)
 } // namespace
 
 std::string evaluateWatch(std::string_view watchText, WatchTables &tables,
-                          const MemorySource &memory)
+                          const MemorySource &memory, PrintStyle style)
 {
-    return Parser(tables, memory).run(watchText);
+    return Parser(tables, memory, style).run(watchText);
 }
 
 void Evaluate(std::string_view watchText, WatchTables &tables, const MemorySource &memory,
               OutputWriter &out)
 {
-    out.WriteOutputItem(evaluateWatch(watchText, tables, memory));
+    out.WriteOutputItem(
+        evaluateWatch(watchText, tables, memory, {out.lineBreakAfterItem(), out.room()}));
     out.ItemLineBreak();
 }
 

@@ -9,6 +9,7 @@
 #include "watch/core/memorysource.h"
 #include "watch/core/outputwriter.h"
 #include "watch/core/watchtables.h"
+#include "watch/expr/valueprinter.h"
 
 namespace qvx::watch {
 
@@ -17,7 +18,7 @@ inline constexpr unsigned kMaxNesting = 256;
 
 // The text the watch text evaluates to, in the current scope of tables.
 std::string evaluateWatch(std::string_view watchText, WatchTables &tables,
-                          const MemorySource &memory);
+                          const MemorySource &memory, PrintStyle style = {});
 
 // The same, written to out as one item.
 void Evaluate(std::string_view watchText, WatchTables &tables, const MemorySource &memory,

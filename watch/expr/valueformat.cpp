@@ -111,12 +111,4 @@ std::string formatNumber(TypeId type, std::uint32_t v, std::uint16_t format,
     return decimal(static_cast<std::int32_t>(v));
 }
 
-std::string formatValue(const ValueRecord &record, std::uint16_t format, const TargetMemory &memory)
-{
-    ValueRecord read = record;
-    if (read.kind == ValueKind::Array)
-        read.kind = ValueKind::Object;
-    return formatNumber(record.type, memory.ReadValue(read), format, memory);
-}
-
 } // namespace qvx::watch

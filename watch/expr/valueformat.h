@@ -29,9 +29,4 @@ std::string formatNumber(TypeId type, std::uint32_t v, std::uint16_t format,
 
 // The PIC float bits as a real.
 double picFloatValue(std::uint32_t bits);
-
-// A value record as its number (arrays, structures and enumerations print as their first value
-// for now).
-std::string formatValue(const ValueRecord &record, std::uint16_t format, const TargetMemory &memory);
-
 } // namespace qvx::watch

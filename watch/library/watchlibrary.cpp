@@ -8,6 +8,7 @@
 #include "common/inouterror.h"
 #include "watch/cod/codloader.h"
 #include "watch/expr/evaluator.h"
+#include "watch/lines/stackframes.h"
 
 namespace qvx::watch {
 
@@ -127,19 +128,40 @@ std::uint16_t WatchLibrary::evaluateInto(std::uint16_t fileIndex, std::uint16_t 
     return QVXWATCH_DONE;
 }
 
-// The stack printer is not built yet: its export answers as with nothing loaded.
-
-std::uint16_t WatchLibrary::interpretStack(std::uint32_t, std::uint8_t, const std::uint32_t *,
-                                           char *, std::uint16_t, std::uint8_t *, std::uint16_t)
+std::uint16_t WatchLibrary::interpretStack(std::uint32_t pc, std::uint8_t count,
+                                           const std::uint32_t *stack, char *buffer,
+                                           std::uint16_t size, std::uint8_t *ramImage,
+                                           std::uint16_t ramSize)
 {
-    return QVXWATCH_NOTHING_LOADED;
+    return byFormat(
+        [&] {
+            m_memory.SetRamImage(ramImage, ramSize);
+            return interpretCodStack(pc, count, stack, buffer, size);
+        },
+        [] { return QVXWATCH_NOTHING_LOADED; });
 }
 
-std::uint16_t WatchLibrary::interpretStack2(std::uint32_t, std::uint8_t, const std::uint32_t *,
-                                            char *, std::uint16_t, TReadMemoryCallback,
-                                            std::intptr_t)
+std::uint16_t WatchLibrary::interpretStack2(std::uint32_t pc, std::uint8_t count,
+                                            const std::uint32_t *stack, char *buffer,
+                                            std::uint16_t size, TReadMemoryCallback readMemory,
+                                            std::intptr_t context)
 {
-    return QVXWATCH_NOTHING_LOADED;
+    return byFormat(
+        [&] {
+            m_memory.SetRamCallback(readMemory, context);
+            return interpretCodStack(pc, count, stack, buffer, size);
+        },
+        [] { return QVXWATCH_NOTHING_LOADED; });
+}
+
+std::uint16_t WatchLibrary::interpretCodStack(std::uint32_t pc, std::uint8_t count,
+                                              const std::uint32_t *stack, char *buffer,
+                                              std::uint16_t size)
+{
+    m_writer.SetOutputBuffer(buffer, size, kStackOutput.lineBreakAfterItem,
+                             kStackOutput.wrapColumn);
+    writeCallStack(pc, count, stack, m_functions, m_tables, m_memory, m_writer);
+    return m_writer.OutputTruncated() ? QVXWATCH_TRUNCATED : QVXWATCH_DONE;
 }
 
 std::uint16_t WatchLibrary::addDefine(const char *name, const char *body, std::uint8_t *result)

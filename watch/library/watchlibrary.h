@@ -95,6 +95,9 @@ private:
     std::uint16_t evaluateInto(std::uint16_t fileIndex, std::uint16_t line,
                                const char *expression, char *buffer, std::uint16_t size,
                                std::uint32_t flags);
+    // The COD call stack once the memory source is in place.
+    std::uint16_t interpretCodStack(std::uint32_t pc, std::uint8_t count,
+                                    const std::uint32_t *stack, char *buffer, std::uint16_t size);
     // The function whose locals are visible at (file, line), by the loaded format.
     SymbolId scopeAt(std::uint16_t fileIndex, std::uint16_t line) const;
 
