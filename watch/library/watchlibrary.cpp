@@ -27,7 +27,7 @@ WatchLibrary::~WatchLibrary() = default;
 
 bool WatchLibrary::coffLoaded() const
 {
-    return TCoffBase::IsLoaded(m_coff.get());
+    return m_coffSide.loaded();
 }
 
 std::uint16_t WatchLibrary::loadCod(std::uint16_t version, const char *fileName)
@@ -52,13 +52,12 @@ std::uint16_t WatchLibrary::loadCod(std::uint16_t version, const char *fileName)
     return result;
 }
 
-std::uint16_t WatchLibrary::loadCoff(const char *)
+std::uint16_t WatchLibrary::loadCoff(const char *fileName)
 {
-    // COFF symbols come with the COFF loader; until then a COFF load switches the format and
-    // leaves nothing loaded in it.
     m_loadedFormat = kFormatCoff;
-    m_coff.reset();
-    return QVXWATCH_NOTHING_LOADED;
+    // The load resets the shared symbol tables: the COD file's symbols are gone with them.
+    m_codLoaded = false;
+    return m_coffSide.load(fileName ? fileName : "", m_tables);
 }
 
 std::uint16_t WatchLibrary::getFileName(std::uint16_t index, char *dest)
@@ -72,13 +71,13 @@ std::uint16_t WatchLibrary::getFileName(std::uint16_t index, char *dest)
             copyName(m_cod.fileNames[index], dest);
             return QVXWATCH_DONE;
         },
-        [] { return QVXWATCH_NOTHING_LOADED; });
+        [&] { return coffFileName(index, dest); });
 }
 
 SymbolId WatchLibrary::scopeAt(std::uint16_t fileIndex, std::uint16_t line) const
 {
     if (m_loadedFormat == kFormatCoff)
-        return 0; // COFF scopes come with the COFF loader
+        return coffLoaded() ? m_coffSide.scopeAt(fileIndex, line, m_tables.compare) : 0;
     return m_cod.scopeAt(fileIndex, line);
 }
 
