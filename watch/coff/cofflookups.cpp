@@ -1,5 +1,6 @@
 // The COFF forms of the by-format exports. A reader fault in any of them answers 0x8000.
 #include "common/coff/coff_error.h"
+#include "watch/coff/coffframes.h"
 #include "watch/library/watchlibrary.h"
 
 namespace qvx::watch {
@@ -77,6 +78,19 @@ std::uint16_t WatchLibrary::coffFunctionAddr(const char *name, std::uint32_t *ad
         if (address)
             *address = function->start;
         return QVXWATCH_DONE;
+    });
+}
+
+std::uint16_t WatchLibrary::coffStack(std::uint32_t pc, std::uint8_t count,
+                                      const std::uint32_t *stack, char *buffer,
+                                      std::uint16_t size)
+{
+    return catchingCoffErrors([&]() -> std::uint16_t {
+        if (!m_coffSide.coff().HasExtension())
+            return QVXWATCH_NO_EXTENSION;
+        m_writer.SetOutputBuffer(buffer, size, kStackOutput.lineBreakAfterItem,
+                                 kStackOutput.wrapColumn);
+        return writeCoffStack(m_coffSide, m_tables, m_memory, m_writer, pc, count, stack);
     });
 }
 

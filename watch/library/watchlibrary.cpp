@@ -126,19 +126,28 @@ std::uint16_t WatchLibrary::evaluateInto(std::uint16_t fileIndex, std::uint16_t 
     return QVXWATCH_DONE;
 }
 
-// The stack printer is not built yet: its export answers as with nothing loaded.
+// The COD stack printer is not built yet: its form answers as with nothing loaded.
 
-std::uint16_t WatchLibrary::interpretStack(std::uint32_t, std::uint8_t, const std::uint32_t *,
-                                           char *, std::uint16_t, std::uint8_t *, std::uint16_t)
+std::uint16_t WatchLibrary::interpretStack(std::uint32_t pc, std::uint8_t count,
+                                           const std::uint32_t *stack, char *buffer,
+                                           std::uint16_t size, std::uint8_t *ramImage,
+                                           std::uint16_t ramSize)
 {
-    return QVXWATCH_NOTHING_LOADED;
+    if (m_loadedFormat != kFormatCoff || !coffLoaded())
+        return QVXWATCH_NOTHING_LOADED;
+    m_memory.SetRamImage(ramImage, ramSize);
+    return coffStack(pc, count, stack, buffer, size);
 }
 
-std::uint16_t WatchLibrary::interpretStack2(std::uint32_t, std::uint8_t, const std::uint32_t *,
-                                            char *, std::uint16_t, TReadMemoryCallback,
-                                            std::intptr_t)
+std::uint16_t WatchLibrary::interpretStack2(std::uint32_t pc, std::uint8_t count,
+                                            const std::uint32_t *stack, char *buffer,
+                                            std::uint16_t size, TReadMemoryCallback readMemory,
+                                            std::intptr_t context)
 {
-    return QVXWATCH_NOTHING_LOADED;
+    if (m_loadedFormat != kFormatCoff || !coffLoaded())
+        return QVXWATCH_NOTHING_LOADED;
+    m_memory.SetRamCallback(readMemory, context);
+    return coffStack(pc, count, stack, buffer, size);
 }
 
 std::uint16_t WatchLibrary::addDefine(const char *name, const char *body, std::uint8_t *result)

@@ -104,6 +104,8 @@ private:
                                std::uint32_t *listLine, std::uint32_t *address,
                                std::uint8_t *exact);
     std::uint16_t coffFunctionAddr(const char *name, std::uint32_t *address);
+    std::uint16_t coffStack(std::uint32_t pc, std::uint8_t count, const std::uint32_t *stack,
+                            char *buffer, std::uint16_t size);
 
     std::uint8_t m_loadedFormat = kFormatCod;
     bool m_codLoaded = false;

@@ -194,9 +194,39 @@ TEST_F(CoffFaults, WithoutTheExtension)
     EXPECT_EQ(list, 77u);
     EXPECT_EQ(exact, 0);
     EXPECT_EQ(library.findLine(2, &f, &line, &list, &address, &exact), 4);
+    char out[64];
+    EXPECT_EQ(library.interpretStack(0x4, 0, nullptr, out, sizeof out, nullptr, 0), 6);
     line = 5;
     EXPECT_EQ(library.findLine(1, &f, &line, &list, &address, &exact), 1);
     EXPECT_EQ(address, 0x4u);
+}
+
+TEST_F(CoffFaults, ParentLoopsEndAndBadParentsAreFormatErrors)
+{
+    const auto image = [](std::uint32_t parent) {
+        CoffWriter w;
+        w.optionalHeader(0x877A);
+        w.addSymbol(coffSymbol(".file", 0, -2, 0, C_FILE, {auxFile(w.addString("one.c"), 0)}));
+        const std::uint32_t f = addFunction(w, "f", 0x10, 0x20);
+        const std::uint32_t g = addFunction(w, "g", 0x30, 0x40);
+        w.addSection({".code", 0, 0, kCode, std::vector<std::uint8_t>(0x90, 0), {}, {}, {}});
+        CoffExtensionSpec ext;
+        ext.functions = {{f, F_INLINEDIN, 1}, {g, F_GOTOFROM, parent}};
+        w.extension(ext);
+        w.embeddedSymbols({embedded("f", 0, 0xFFFF, kClassFunction),
+                           embedded("g", 0, 0xFFFF, kClassFunction)});
+        return w.build().bytes;
+    };
+    // g's parent is f, f's is g: at most as many parents as there are entries.
+    ASSERT_EQ(load(image(0)), 1);
+    char out[256] = {};
+    EXPECT_EQ(library.interpretStack(0x10, 0, nullptr, out, sizeof out, nullptr, 0), 1);
+    EXPECT_EQ(std::string(out), "f()\r\ng()\r\nf()\r\n");
+    ASSERT_EQ(load(image(1)), 1); // g is its own parent
+    EXPECT_EQ(library.interpretStack(0x30, 0, nullptr, out, sizeof out, nullptr, 0), 1);
+    EXPECT_EQ(std::string(out), "g()\r\ng()\r\ng()\r\n"); // two parents at most
+    ASSERT_EQ(load(image(7)), 1); // no entry 7
+    EXPECT_EQ(library.interpretStack(0x30, 0, nullptr, out, sizeof out, nullptr, 0), 0x8000);
 }
 
 TEST_F(CoffFaults, GputilsFilesLoadAsTheirLineTableSays)

@@ -1,5 +1,6 @@
 // The COFF load and the COFF forms of the by-format exports, in process, on demo.cof, on
 // variants that CoffWriter builds, and on gputils' files against gpvo's listing.
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -151,6 +152,27 @@ TEST_F(CoffLoad, EvaluatesGlobalsParametersAndDefines)
     EXPECT_EQ(evaluate(0, 37, "SQR(3)"), "9");
     // Outside f they are not.
     EXPECT_NE(evaluate(0, 50, "a"), "3");
+}
+
+TEST_F(CoffLoad, StackFramesOfTheDemo)
+{
+    loadDemo();
+    std::array<std::uint8_t, 0x80> ram = demo::demoRam();
+    char out[512] = {};
+    // PC inside @MUL88 (which continues f's code), a return address inside main: the child's
+    // frame, its parent's, main's; main shows its first automatic local as its parameter run.
+    const std::uint32_t stack[] = {0x036};
+    EXPECT_EQ(library.interpretStack(0x011, 1, stack, out, sizeof out, ram.data(), 0x80), 1);
+    EXPECT_EQ(std::string(out), "@MUL88()\r\nf(3,4)\r\nmain(1)\r\n");
+    // scale lies inside main's range: the first function in symbol order, main, answers.
+    EXPECT_EQ(library.interpretStack(0x03E, 0, nullptr, out, sizeof out, ram.data(), 0x80), 1);
+    EXPECT_EQ(std::string(out), "main(1)\r\n");
+    EXPECT_EQ(library.interpretStack(0x005, 0, nullptr, out, sizeof out, ram.data(), 0x80), 1);
+    EXPECT_EQ(std::string(out), "isr() Interrupt\r\n");
+    EXPECT_EQ(library.interpretStack(0x1AB, 0, nullptr, out, sizeof out, ram.data(), 0x80), 1);
+    EXPECT_EQ(std::string(out), "Code 0x1AB is outside all functions\r\n");
+    char small[8] = {};
+    EXPECT_EQ(library.interpretStack(0x005, 0, nullptr, small, sizeof small, ram.data(), 0x80), 5);
 }
 
 } // namespace
