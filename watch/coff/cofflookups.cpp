@@ -55,7 +55,7 @@ std::uint16_t WatchLibrary::coffFindLine(std::uint8_t kind, std::uint32_t *fileI
     return catchingCoffErrors([&]() -> std::uint16_t {
         if (!fileIndex || !line || !listLine || !address || !exact)
             return QVXWATCH_NOT_FOUND;
-        CoffPlace place{*fileIndex, *line, *listLine, *address, *exact};
+        LinePlace place{*fileIndex, *line, *listLine, *address, *exact};
         const std::uint16_t result = m_coffSide.findLine(kind, place);
         if (result == QVXWATCH_DONE) {
             *fileIndex = place.file;

@@ -47,6 +47,20 @@ TypeSettings coffSettings(const TCoffExt *ext)
     return settings;
 }
 
+// An address map from pairs in insertion order: ascending addresses, and of several pairs with
+// one address the last inserted, as inserting them one by one with replacement would leave.
+template <class Pair>
+void keepLastPerAddress(std::vector<Pair> &pairs)
+{
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const Pair &a, const Pair &b) { return a.address < b.address; });
+    std::reverse(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                            [](const Pair &a, const Pair &b) { return a.address == b.address; }),
+                pairs.end());
+    std::reverse(pairs.begin(), pairs.end());
+}
+
 } // namespace
 
 void CoffWatch::clear()
@@ -195,15 +209,7 @@ void CoffWatch::buildLines()
     // The address map: the later entry of an address wins.
     for (CoffLineRef ref : all)
         m_lineMap.push_back({lineEntry(ref).l_paddr, ref});
-    std::stable_sort(m_lineMap.begin(), m_lineMap.end(),
-                     [](const CoffLineAt &a, const CoffLineAt &b) { return a.address < b.address; });
-    std::reverse(m_lineMap.begin(), m_lineMap.end());
-    m_lineMap.erase(std::unique(m_lineMap.begin(), m_lineMap.end(),
-                                [](const CoffLineAt &a, const CoffLineAt &b) {
-                                    return a.address == b.address;
-                                }),
-                    m_lineMap.end());
-    std::reverse(m_lineMap.begin(), m_lineMap.end());
+    keepLastPerAddress(m_lineMap);
 }
 
 void CoffWatch::buildListLines()
@@ -217,17 +223,7 @@ void CoffWatch::buildListLines()
     });
     for (std::size_t i = 0; i < lines.size(); ++i)
         m_listLineMap.push_back({lines[i].l_paddr, static_cast<std::uint32_t>(i)});
-    std::stable_sort(m_listLineMap.begin(), m_listLineMap.end(),
-                     [](const CoffListLineAt &a, const CoffListLineAt &b) {
-                         return a.address < b.address;
-                     });
-    std::reverse(m_listLineMap.begin(), m_listLineMap.end());
-    m_listLineMap.erase(std::unique(m_listLineMap.begin(), m_listLineMap.end(),
-                                    [](const CoffListLineAt &a, const CoffListLineAt &b) {
-                                        return a.address == b.address;
-                                    }),
-                        m_listLineMap.end());
-    std::reverse(m_listLineMap.begin(), m_listLineMap.end());
+    keepLastPerAddress(m_listLineMap);
 }
 
 const CoffFunctionInfo *CoffWatch::functionAt(std::uint32_t address) const
@@ -323,7 +319,7 @@ std::optional<std::uint32_t> CoffWatch::fileIndexOf(std::uint32_t fileSymbol) co
     return static_cast<std::uint32_t>(at - m_fileSymbols.begin());
 }
 
-std::uint16_t CoffWatch::findLine(std::uint8_t kind, CoffPlace &place) const
+std::uint16_t CoffWatch::findLine(std::uint8_t kind, LinePlace &place) const
 {
     const bool extension = m_coff->HasExtension();
     switch (kind) {

@@ -12,6 +12,7 @@
 
 #include "common/coff/coff_dump.h"
 #include "watch/core/watchtables.h"
+#include "watch/lines/linetables.h"
 
 namespace qvx::watch {
 
@@ -46,15 +47,6 @@ struct CoffListLineAt {
     std::uint32_t index = 0; // in the sorted list lines
 };
 
-// Where (file, line), list line and address meet; QVXWATCH_FIND_LINE's four values.
-struct CoffPlace {
-    std::uint32_t file = 0;
-    std::uint32_t line = 0;
-    std::uint32_t listLine = 0;
-    std::uint32_t address = 0;
-    std::uint8_t exact = 0;
-};
-
 class CoffWatch {
 public:
     // Frees the previous load, reads the file and builds every table; the evaluator's tables are
@@ -81,7 +73,7 @@ public:
     // The procedure whose locals are visible at (file index, line); 0 none.
     SymbolId scopeAt(std::uint32_t fileIndex, std::uint32_t line, const CompareFunction &compare) const;
     // QVXWATCH_FIND_LINE's kinds 1-3: 1 with place filled in, else 4.
-    std::uint16_t findLine(std::uint8_t kind, CoffPlace &place) const;
+    std::uint16_t findLine(std::uint8_t kind, LinePlace &place) const;
 
 private:
     void readEmbeddedTable(const ByteSource &source, FileOffset at, WatchTables &tables);
