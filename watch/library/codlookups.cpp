@@ -35,7 +35,7 @@ std::uint16_t WatchLibrary::findFunction(std::uint32_t address, std::uint32_t *e
                 m_writer.WriteOutputItem(returnWatch(m_tables.symbols, function->symbol));
             return m_writer.OutputTruncated() ? QVXWATCH_TRUNCATED : QVXWATCH_DONE;
         },
-        [] { return QVXWATCH_NOTHING_LOADED; });
+        [&] { return coffFindFunction(address, endAddress, name, returnWatchBuffer); });
 }
 
 std::uint16_t WatchLibrary::findLine(std::uint8_t kind, std::uint32_t *fileIndex,
@@ -58,7 +58,7 @@ std::uint16_t WatchLibrary::findLine(std::uint8_t kind, std::uint32_t *fileIndex
             *exact = place.exact;
             return result;
         },
-        [] { return QVXWATCH_NOTHING_LOADED; });
+        [&] { return coffFindLine(kind, fileIndex, line, listLine, address, exact); });
 }
 
 std::uint16_t WatchLibrary::getFunctionAddr(const char *name, std::uint32_t *address)
@@ -70,7 +70,7 @@ std::uint16_t WatchLibrary::getFunctionAddr(const char *name, std::uint32_t *add
                 *address = function->first;
             return QVXWATCH_DONE;
         },
-        [] { return QVXWATCH_NOTHING_LOADED; });
+        [&] { return coffFunctionAddr(name, address); });
 }
 
 std::uint16_t WatchLibrary::getFunctionParameters(const char *name, char *buffer,

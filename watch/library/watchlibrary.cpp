@@ -28,7 +28,7 @@ WatchLibrary::~WatchLibrary() = default;
 
 bool WatchLibrary::coffLoaded() const
 {
-    return TCoffBase::IsLoaded(m_coff.get());
+    return m_coffSide.loaded();
 }
 
 std::uint16_t WatchLibrary::loadCod(std::uint16_t version, const char *fileName)
@@ -53,13 +53,12 @@ std::uint16_t WatchLibrary::loadCod(std::uint16_t version, const char *fileName)
     return result;
 }
 
-std::uint16_t WatchLibrary::loadCoff(const char *)
+std::uint16_t WatchLibrary::loadCoff(const char *fileName)
 {
-    // COFF symbols come with the COFF loader; until then a COFF load switches the format and
-    // leaves nothing loaded in it.
     m_loadedFormat = kFormatCoff;
-    m_coff.reset();
-    return QVXWATCH_NOTHING_LOADED;
+    // The load resets the shared symbol tables: the COD file's symbols are gone with them.
+    m_codLoaded = false;
+    return m_coffSide.load(fileName ? fileName : "", m_tables);
 }
 
 std::uint16_t WatchLibrary::getFileName(std::uint16_t index, char *dest)
@@ -73,13 +72,13 @@ std::uint16_t WatchLibrary::getFileName(std::uint16_t index, char *dest)
             copyName(m_cod.fileNames[index], dest);
             return QVXWATCH_DONE;
         },
-        [] { return QVXWATCH_NOTHING_LOADED; });
+        [&] { return coffFileName(index, dest); });
 }
 
 SymbolId WatchLibrary::scopeAt(std::uint16_t fileIndex, std::uint16_t line) const
 {
     if (m_loadedFormat == kFormatCoff)
-        return 0; // COFF scopes come with the COFF loader
+        return coffLoaded() ? m_coffSide.scopeAt(fileIndex, line, m_tables.compare) : 0;
     return m_cod.scopeAt(fileIndex, line);
 }
 
@@ -133,12 +132,9 @@ std::uint16_t WatchLibrary::interpretStack(std::uint32_t pc, std::uint8_t count,
                                            std::uint16_t size, std::uint8_t *ramImage,
                                            std::uint16_t ramSize)
 {
-    return byFormat(
-        [&] {
-            m_memory.SetRamImage(ramImage, ramSize);
-            return interpretCodStack(pc, count, stack, buffer, size);
-        },
-        [] { return QVXWATCH_NOTHING_LOADED; });
+    m_memory.SetRamImage(ramImage, ramSize);
+    return byFormat([&] { return interpretCodStack(pc, count, stack, buffer, size); },
+                    [&] { return coffStack(pc, count, stack, buffer, size); });
 }
 
 std::uint16_t WatchLibrary::interpretStack2(std::uint32_t pc, std::uint8_t count,
@@ -146,12 +142,9 @@ std::uint16_t WatchLibrary::interpretStack2(std::uint32_t pc, std::uint8_t count
                                             std::uint16_t size, TReadMemoryCallback readMemory,
                                             std::intptr_t context)
 {
-    return byFormat(
-        [&] {
-            m_memory.SetRamCallback(readMemory, context);
-            return interpretCodStack(pc, count, stack, buffer, size);
-        },
-        [] { return QVXWATCH_NOTHING_LOADED; });
+    m_memory.SetRamCallback(readMemory, context);
+    return byFormat([&] { return interpretCodStack(pc, count, stack, buffer, size); },
+                    [&] { return coffStack(pc, count, stack, buffer, size); });
 }
 
 std::uint16_t WatchLibrary::interpretCodStack(std::uint32_t pc, std::uint8_t count,

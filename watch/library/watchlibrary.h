@@ -10,15 +10,12 @@
 
 #include "common/abi/qvxwatch.h"
 #include "watch/cod/codtables.h"
+#include "watch/coff/coffwatch.h"
 #include "watch/core/memorysource.h"
 #include "watch/core/outputwriter.h"
 #include "watch/core/watchtables.h"
 #include "watch/lines/functiontable.h"
 #include "watch/lines/linetables.h"
-
-namespace qvx {
-class TCoff;
-}
 
 namespace qvx::watch {
 
@@ -77,6 +74,7 @@ public:
     const MemorySource &memory() const { return m_memory; }
     const FunctionTable &functionTable() const { return m_functions; }
     const LineTables &lineTables() const { return m_lines; }
+    const CoffWatch &coffSide() const { return m_coffSide; }
 
 private:
     // Exports that look at the loaded format first: the COFF form when it is COFF, else the COD
@@ -101,9 +99,20 @@ private:
     // The function whose locals are visible at (file, line), by the loaded format.
     SymbolId scopeAt(std::uint16_t fileIndex, std::uint16_t line) const;
 
+    // The COFF forms of the by-format exports (cofflookups.cpp); each catches TCoffError.
+    std::uint16_t coffFileName(std::uint16_t index, char *dest);
+    std::uint16_t coffFindFunction(std::uint32_t address, std::uint32_t *endAddress, char *name,
+                                   char *returnWatch);
+    std::uint16_t coffFindLine(std::uint8_t kind, std::uint32_t *fileIndex, std::uint32_t *line,
+                               std::uint32_t *listLine, std::uint32_t *address,
+                               std::uint8_t *exact);
+    std::uint16_t coffFunctionAddr(const char *name, std::uint32_t *address);
+    std::uint16_t coffStack(std::uint32_t pc, std::uint8_t count, const std::uint32_t *stack,
+                            char *buffer, std::uint16_t size);
+
     std::uint8_t m_loadedFormat = kFormatCod;
     bool m_codLoaded = false;
-    std::unique_ptr<TCoff> m_coff;
+    CoffWatch m_coffSide;
     WatchTables m_tables;
     CodTables m_cod;
     // The COD function and line tables, finished after each COD load.

@@ -123,10 +123,10 @@ TEST_F(WatchDll, ReportsEveryLoadResult)
     const std::string gputilsCod = QVX_BUILD_DIR "/testing/coff/gputils/blink.cod";
 
     // Version 3 and 0, an empty file, a missing one, a COD file of another tool, the looped
-    // chain; then a COFF load switches the by-format exports away from the COD load.
+    // chain; then a COFF load switches the by-format exports to the COFF file.
     const std::vector<std::string> expected = {"0x0003", "0x0004",   "0x8000", "0x0200",
                                                "0x0002", "0x0001",   "0x0001 \"\"",
-                                               "0x0000", "0x0000 -"};
+                                               "0x0001", "0x0001 \"main.c\""};
     EXPECT_EQ(probe({"load-cod", "3", path(demo::kCodName), "load-cod", "0",
                      path(demo::kCodName), "load-cod", "2", path("empty.cod"), "load-cod", "2",
                      path("missing.cod"), "load-cod", "2", gputilsCod, "load-cod", "2",

@@ -170,10 +170,15 @@ TEST_F(Library, ACoffLoadSwitchesTheByFormatExports)
 {
     loadDemo();
     Buffer<QVXWATCH_NAME_SIZE> name;
-    EXPECT_EQ(library.loadCoff((scratch / demo::kCofName).c_str()), 0);
+    EXPECT_EQ(library.loadCoff((scratch / demo::kCofName).c_str()), 1);
+    EXPECT_EQ(library.loadedFormat(), kFormatCoff);
+    EXPECT_EQ(library.getFileName(1, name.data()), 1);
+    EXPECT_EQ(name.text(), "util.c");
+    // A failed COFF load leaves nothing loaded in either format.
+    EXPECT_EQ(library.loadCoff((scratch / "missing.cof").c_str()), 0x0200);
     EXPECT_EQ(library.loadedFormat(), kFormatCoff);
     EXPECT_EQ(library.getFileName(0, name.data()), 0);
-    EXPECT_TRUE(name.untouchedFrom(0));
+    EXPECT_EQ(library.getSymbolList(0, 0, 1, name.data(), name.size()), 0);
     // The next COD load switches back.
     loadDemo();
     EXPECT_EQ(library.getFileName(0, name.data()), 1);
