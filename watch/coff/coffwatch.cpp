@@ -77,9 +77,21 @@ void CoffWatch::clear()
 
 std::uint16_t CoffWatch::load(const std::string &fileName, WatchTables &tables)
 {
+    std::shared_ptr<const ByteSource> source;
+    try {
+        source = std::make_shared<FileByteSource>(fileName);
+    } catch (const InOutError &error) {
+        clear();
+        return ioErrorResult(error.errorCode());
+    }
+    return load(fileName, std::move(source), tables);
+}
+
+std::uint16_t CoffWatch::load(const std::string &fileName,
+                              std::shared_ptr<const ByteSource> source, WatchTables &tables)
+{
     clear();
     try {
-        auto source = std::make_shared<FileByteSource>(fileName);
         m_coff = std::make_unique<TCoff>();
         const FileOffset end = m_coff->OpenSource(fileName, source);
         tables.symbols.reset();

@@ -53,6 +53,9 @@ public:
     // reset and filled once the file reads. Returns 1, 0x9000 for a malformed file, or the
     // system error number shifted left by 8; on failure nothing stays loaded.
     std::uint16_t load(const std::string &fileName, WatchTables &tables);
+    // The same, reading source in place of the file system; fileName is what messages call it.
+    std::uint16_t load(const std::string &fileName, std::shared_ptr<const ByteSource> source,
+                       WatchTables &tables);
     void clear();
     bool loaded() const { return TCoffBase::IsLoaded(m_coff.get()); }
     const TCoff &coff() const { return *m_coff; }

@@ -31,7 +31,7 @@ bool WatchLibrary::coffLoaded() const
     return m_coffSide.loaded();
 }
 
-std::uint16_t WatchLibrary::loadCod(std::uint16_t version, const char *fileName)
+void WatchLibrary::startCodLoad()
 {
     m_loadedFormat = kFormatCod;
     m_codLoaded = false;
@@ -40,14 +40,29 @@ std::uint16_t WatchLibrary::loadCod(std::uint16_t version, const char *fileName)
     m_lines.clear();
     m_tables.symbols.reset();
     m_tables.resetSettings();
+}
 
+std::uint16_t WatchLibrary::loadCod(std::uint16_t version, const char *fileName)
+{
+    startCodLoad();
     std::unique_ptr<FileByteSource> file;
     try {
         file = std::make_unique<FileByteSource>(fileName ? fileName : "");
     } catch (const InOutError &error) {
         return ioErrorResult(error.errorCode());
     }
-    const std::uint16_t result = CodLoader(*file, version, m_tables, m_cod).load();
+    return readCod(version, *file);
+}
+
+std::uint16_t WatchLibrary::loadCod(std::uint16_t version, const ByteSource &source)
+{
+    startCodLoad();
+    return readCod(version, source);
+}
+
+std::uint16_t WatchLibrary::readCod(std::uint16_t version, const ByteSource &source)
+{
+    const std::uint16_t result = CodLoader(source, version, m_tables, m_cod).load();
     m_codLoaded = result == QVXWATCH_DONE;
     finishCodTables();
     return result;
@@ -59,6 +74,14 @@ std::uint16_t WatchLibrary::loadCoff(const char *fileName)
     // The load resets the shared symbol tables: the COD file's symbols are gone with them.
     m_codLoaded = false;
     return m_coffSide.load(fileName ? fileName : "", m_tables);
+}
+
+std::uint16_t WatchLibrary::loadCoff(const std::string &fileName,
+                                     std::shared_ptr<const ByteSource> source)
+{
+    m_loadedFormat = kFormatCoff;
+    m_codLoaded = false;
+    return m_coffSide.load(fileName, std::move(source), m_tables);
 }
 
 std::uint16_t WatchLibrary::getFileName(std::uint16_t index, char *dest)

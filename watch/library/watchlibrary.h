@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/abi/qvxwatch.h"
+#include "common/coff/bytesource.h"
 #include "watch/cod/codtables.h"
 #include "watch/coff/coffwatch.h"
 #include "watch/core/memorysource.h"
@@ -37,6 +39,9 @@ public:
 
     std::uint16_t loadCod(std::uint16_t version, const char *fileName);
     std::uint16_t loadCoff(const char *fileName);
+    // The loads reading a byte source in place of a named file (fuzzing, tests).
+    std::uint16_t loadCod(std::uint16_t version, const ByteSource &source);
+    std::uint16_t loadCoff(const std::string &fileName, std::shared_ptr<const ByteSource> source);
     std::uint16_t getFileName(std::uint16_t index, char *dest);
     std::uint16_t getSymbolList(std::uint16_t fileIndex, std::uint16_t line, std::uint8_t flags,
                                 char *buffer, std::uint16_t size);
@@ -89,6 +94,9 @@ private:
     // After a COD load: the function and line tables finished when the load read all its
     // blocks; otherwise the function entries as read and no lines.
     void finishCodTables();
+    // What every COD load resets before the file opens; then the reading of the opened file.
+    void startCodLoad();
+    std::uint16_t readCod(std::uint16_t version, const ByteSource &source);
     // EVALUATE and EVALUATE2 once the memory source is in place.
     std::uint16_t evaluateInto(std::uint16_t fileIndex, std::uint16_t line,
                                const char *expression, char *buffer, std::uint16_t size,

@@ -1,0 +1,100 @@
+// Every checked-in seed and regression input, and the gputils fixtures made at build time, fed
+// once to its fuzz target: the normal test run covers the corpus without clang. An oracle that
+// fails aborts the test program; a crash shows the same way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/fileio.h"
+#include "tests/fuzz/targets/fuzztargets.h"
+
+namespace qvx::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Target = int (*)(const std::uint8_t *, std::size_t);
+
+std::vector<fs::path> inputsOf(const fs::path &folder)
+{
+    std::vector<fs::path> found;
+    if (fs::is_directory(folder)) {
+        for (const auto &entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file())
+                found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+void replay(Target target, const std::vector<fs::path> &inputs)
+{
+    for (const auto &input : inputs) {
+        SCOPED_TRACE(input.string());
+        auto bytes = readFileBytes(input.string());
+        ASSERT_TRUE(bytes.ok()) << input;
+        const std::vector<std::uint8_t> data(bytes.value().begin(), bytes.value().end());
+        EXPECT_EQ(target(data.data(), data.size()), 0);
+    }
+}
+
+std::vector<fs::path> checkedIn(const std::string &target)
+{
+    const fs::path here = QVX_TEST_SOURCE_DIR;
+    auto inputs = inputsOf(here / "corpus" / target);
+    const auto regressions = inputsOf(here / "regressions" / target);
+    inputs.insert(inputs.end(), regressions.begin(), regressions.end());
+    return inputs;
+}
+
+std::vector<fs::path> gputilsFiles(const std::string &extension)
+{
+    std::vector<fs::path> found;
+    for (const auto &path : inputsOf(fs::path(QVX_BUILD_DIR) / "testing/coff/gputils"))
+        if (path.extension() == extension)
+            found.push_back(path);
+    return found;
+}
+
+TEST(FuzzReplay, CoffSeedsAndRegressions)
+{
+    const auto inputs = checkedIn("coff");
+    EXPECT_FALSE(inputs.empty());
+    replay(fuzzCoff, inputs);
+}
+
+TEST(FuzzReplay, CodSeedsAndRegressions)
+{
+    const auto inputs = checkedIn("cod");
+    EXPECT_FALSE(inputs.empty());
+    replay(fuzzCod, inputs);
+}
+
+TEST(FuzzReplay, ExprSeedsAndRegressions)
+{
+    const auto inputs = checkedIn("expr");
+    EXPECT_FALSE(inputs.empty());
+    replay(fuzzExpr, inputs);
+}
+
+TEST(FuzzReplay, GputilsFixtures)
+{
+    const auto cof = gputilsFiles(".cof");
+    const auto cod = gputilsFiles(".cod");
+    EXPECT_FALSE(cof.empty());
+    replay(fuzzCoff, cof);
+    replay(fuzzCod, cod);
+}
+
+TEST(FuzzReplay, EmptyInputs)
+{
+    const std::uint8_t none = 0;
+    EXPECT_EQ(fuzzCoff(&none, 0), 0);
+    EXPECT_EQ(fuzzCod(&none, 0), 0);
+    EXPECT_EQ(fuzzExpr(&none, 0), 0);
+}
+
+} // namespace
+} // namespace qvx::fuzz

@@ -1,0 +1,44 @@
+// Writes <folder>/coff/demo.cof, <folder>/cod/demo.cod and a few cut-short forms of both: a
+// header alone and the first half, where the loaders' checks on short files start.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/fileio.h"
+#include "testing/coff/demo.h"
+
+namespace {
+
+bool write(const std::filesystem::path &path, const std::vector<std::uint8_t> &bytes,
+           std::size_t count)
+{
+    count = std::min(count, bytes.size());
+    const auto written = qvx::writeFileBytes(
+        path.string(), std::string_view(reinterpret_cast<const char *>(bytes.data()), count));
+    if (!written.ok())
+        std::fprintf(stderr, "fuzz_seedgen: cannot write %s\n", path.string().c_str());
+    return written.ok();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seedgen <corpus folder>\n");
+        return 2;
+    }
+    const std::filesystem::path folder = argv[1];
+    std::filesystem::create_directories(folder / "coff");
+    std::filesystem::create_directories(folder / "cod");
+    const auto cof = qvx::test::demo::demoCof();
+    const auto cod = qvx::test::demo::demoCod();
+    bool ok = write(folder / "coff" / "demo.cof", cof, cof.size());
+    ok = write(folder / "coff" / "demo-header.cof", cof, 20 + 16) && ok;
+    ok = write(folder / "coff" / "demo-half.cof", cof, cof.size() / 2) && ok;
+    ok = write(folder / "cod" / "demo.cod", cod, cod.size()) && ok;
+    ok = write(folder / "cod" / "demo-directory.cod", cod, 512) && ok;
+    ok = write(folder / "cod" / "demo-half.cod", cod, cod.size() / 2) && ok;
+    return ok ? 0 : 1;
+}
