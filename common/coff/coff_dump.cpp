@@ -380,12 +380,21 @@ void TCoff::dumpSection(std::ostream &out, const tSectionInfo &section) const
     if (section.rawData) {
         const std::vector<std::uint8_t> &data = *section.rawData;
         out << "Raw Data:\n";
+        // Rows of 32 bytes built in place: a section without file data may hold megabytes of
+        // zeros, too many for a formatted write per byte.
+        static constexpr char kDigits[] = "0123456789abcdef";
+        std::string row;
         for (std::size_t i = 0; i < data.size(); ++i) {
-            out << hex(data[i], 2).substr(2);
+            row += kDigits[data[i] >> 4];
+            row += kDigits[data[i] & 0xF];
             if ((i + 1) % 4 == 0)
-                out << ' ';
-            if ((i + 1) % 32 == 0)
-                out << '\n';
+                row += ' ';
+            if ((i + 1) % 32 == 0 || i + 1 == data.size()) {
+                if ((i + 1) % 32 == 0)
+                    row += '\n';
+                out << row;
+                row.clear();
+            }
         }
         out << "\n\n";
         if (h.isCode())
