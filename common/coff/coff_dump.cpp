@@ -1,6 +1,8 @@
 #include "common/coff/coff_dump.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 #include "common/coff/addrmap.h"
 #include "common/coff/dumptext.h"
@@ -380,21 +382,29 @@ void TCoff::dumpSection(std::ostream &out, const tSectionInfo &section) const
     if (section.rawData) {
         const std::vector<std::uint8_t> &data = *section.rawData;
         out << "Raw Data:\n";
-        // Rows of 32 bytes built in place: a section without file data may hold megabytes of
-        // zeros, too many for a formatted write per byte.
+        // Rows of 32 bytes built in place, a row of zeros written whole: a section without file
+        // data may hold megabytes of zeros, too many for a formatted write per byte.
         static constexpr char kDigits[] = "0123456789abcdef";
-        std::string row;
-        for (std::size_t i = 0; i < data.size(); ++i) {
-            row += kDigits[data[i] >> 4];
-            row += kDigits[data[i] & 0xF];
-            if ((i + 1) % 4 == 0)
-                row += ' ';
-            if ((i + 1) % 32 == 0 || i + 1 == data.size()) {
-                if ((i + 1) % 32 == 0)
-                    row += '\n';
-                out << row;
-                row.clear();
+        static constexpr std::uint8_t kZeroRow[32] = {};
+        static constexpr std::string_view kZeroText =
+            "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 \n";
+        for (std::size_t row = 0; row < data.size(); row += 32) {
+            const std::size_t count = std::min<std::size_t>(32, data.size() - row);
+            if (count == 32 && std::memcmp(data.data() + row, kZeroRow, 32) == 0) {
+                out << kZeroText;
+                continue;
             }
+            char text[kZeroText.size()];
+            std::size_t n = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                text[n++] = kDigits[data[row + i] >> 4];
+                text[n++] = kDigits[data[row + i] & 0xF];
+                if (i % 4 == 3)
+                    text[n++] = ' ';
+            }
+            if (count == 32)
+                text[n++] = '\n';
+            out.write(text, static_cast<std::streamsize>(n));
         }
         out << "\n\n";
         if (h.isCode())
