@@ -88,6 +88,22 @@ TEST(FuzzReplay, GputilsFixtures)
     replay(fuzzCod, cod);
 }
 
+// Inputs too large to check in: deep nesting and a long macro chain.
+TEST(FuzzReplay, ExprGeneratedInputs)
+{
+    const std::vector<std::string> inputs = {
+        std::string(100000, '('),
+        std::string(50000, '(') + "1" + std::string(50000, ')'),
+        "M(x) M(M(x))" + std::string(1, '\0') + "M(1)",
+        std::string(30000, '-') + "1",
+        "x" + std::string(1, '\0') + std::string(20000, '*') + "g_ptr",
+    };
+    for (const auto &input : inputs) {
+        const auto *bytes = reinterpret_cast<const std::uint8_t *>(input.data());
+        EXPECT_EQ(fuzzExpr(bytes, input.size()), 0);
+    }
+}
+
 TEST(FuzzReplay, EmptyInputs)
 {
     const std::uint8_t none = 0;
