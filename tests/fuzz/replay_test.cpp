@@ -58,25 +58,18 @@ std::vector<fs::path> gputilsFiles(const std::string &extension)
     return found;
 }
 
-TEST(FuzzReplay, CoffSeedsAndRegressions)
+TEST(FuzzReplay, SeedsAndRegressions)
 {
-    const auto inputs = checkedIn("coff");
-    EXPECT_FALSE(inputs.empty());
-    replay(fuzzCoff, inputs);
-}
-
-TEST(FuzzReplay, CodSeedsAndRegressions)
-{
-    const auto inputs = checkedIn("cod");
-    EXPECT_FALSE(inputs.empty());
-    replay(fuzzCod, inputs);
-}
-
-TEST(FuzzReplay, ExprSeedsAndRegressions)
-{
-    const auto inputs = checkedIn("expr");
-    EXPECT_FALSE(inputs.empty());
-    replay(fuzzExpr, inputs);
+    const struct {
+        const char *folder;
+        Target target;
+    } targets[] = {{"coff", fuzzCoff}, {"cod", fuzzCod}, {"expr", fuzzExpr}};
+    for (const auto &[folder, target] : targets) {
+        SCOPED_TRACE(folder);
+        const auto inputs = checkedIn(folder);
+        EXPECT_FALSE(inputs.empty());
+        replay(target, inputs);
+    }
 }
 
 TEST(FuzzReplay, GputilsFixtures)
