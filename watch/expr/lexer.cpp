@@ -1,5 +1,6 @@
 #include "watch/expr/lexer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -110,18 +111,18 @@ std::string stringified(std::string_view argument)
 std::string pasted(std::string_view text)
 {
     std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.compare(i, 2, "##") == 0) {
-            while (!out.empty() && isBlank(out.back()))
-                out.pop_back();
-            i += 2;
-            while (i < text.size() && isBlank(text[i]))
-                ++i;
-            continue;
-        }
-        out += text[i++];
+    out.reserve(text.size());
+    for (std::size_t i = 0;;) {
+        const std::size_t hashes = text.find("##", i);
+        out.append(text.substr(i, hashes - i));
+        if (hashes == std::string_view::npos)
+            return out;
+        while (!out.empty() && isBlank(out.back()))
+            out.pop_back();
+        i = hashes + 2;
+        while (i < text.size() && isBlank(text[i]))
+            ++i;
     }
-    return out;
 }
 
 } // namespace
@@ -131,6 +132,7 @@ void Lexer::Start(std::string_view text)
     m_rest.assign(text.rbegin(), text.rend());
     m_token = kTokEnd;
     m_expansions = 0;
+    m_expandedText = 0;
     readToken();
 }
 
@@ -142,7 +144,9 @@ void Lexer::next()
 
 void Lexer::prepend(std::string_view text)
 {
-    m_rest.append(text.rbegin(), text.rend());
+    const std::size_t size = m_rest.size();
+    m_rest.resize(size + text.size());
+    std::reverse_copy(text.begin(), text.end(), m_rest.begin() + static_cast<std::ptrdiff_t>(size));
 }
 
 void Lexer::error(std::uint8_t number)
@@ -495,37 +499,41 @@ bool Lexer::expandMacro(NameId name)
         std::vector<std::string> arguments;
         for (;;) {
             // A double quote that is never closed is an ordinary character (a"b is one
-            // argument), so the argument is scanned before it is taken.
-            std::size_t end = 0, unclosed = SIZE_MAX;
-            for (;;) {
-                int depth = 0;
-                std::size_t quote = SIZE_MAX;
-                for (end = 0;; ++end) {
-                    const char c = peek(end);
-                    if (c == kEnd)
+            // argument), so the argument is scanned before it is taken. Reaching the end inside
+            // a string makes its opening quote ordinary and the scan goes on just after it.
+            // Every later quote was escaped inside that string, so a string it opened would
+            // reach the end too: from there on all quotes are ordinary (two passes at most).
+            std::size_t end = 0;
+            int depth = 0;
+            std::size_t quote = SIZE_MAX;
+            bool quotesOrdinary = false;
+            for (;; ++end) {
+                const char c = peek(end);
+                if (c == kEnd) {
+                    if (quote == SIZE_MAX)
                         break;
-                    if (quote == SIZE_MAX && depth == 0 && (c == ',' || c == ')'))
-                        break;
-                    if (c == '"' && end != unclosed)
-                        quote = quote == SIZE_MAX ? end : SIZE_MAX;
-                    else if (quote != SIZE_MAX && c == '\\' && peek(end + 1) != kEnd)
-                        ++end;
-                    else if (quote == SIZE_MAX && c == '(')
-                        ++depth;
-                    else if (quote == SIZE_MAX && c == ')')
-                        --depth;
+                    end = quote;
+                    quote = SIZE_MAX;
+                    quotesOrdinary = true;
+                    continue;
                 }
-                if (peek(end) != kEnd || quote == SIZE_MAX || quote == unclosed)
+                if (quote == SIZE_MAX && depth == 0 && (c == ',' || c == ')'))
                     break;
-                unclosed = quote;
+                if (c == '"' && !quotesOrdinary)
+                    quote = quote == SIZE_MAX ? end : SIZE_MAX;
+                else if (quote != SIZE_MAX && c == '\\' && peek(end + 1) != kEnd)
+                    ++end;
+                else if (quote == SIZE_MAX && c == '(')
+                    ++depth;
+                else if (quote == SIZE_MAX && c == ')')
+                    --depth;
             }
             if (peek(end) == kEnd) {
                 error(kErrEndInDefine);
                 return false;
             }
-            std::string argument;
-            for (std::size_t i = 0; i < end; ++i)
-                argument += take();
+            const std::string argument(m_rest.rbegin(), m_rest.rbegin() + end);
+            m_rest.resize(m_rest.size() - end);
             arguments.emplace_back(trimmed(argument));
             if (take() == ')')
                 break;
@@ -579,14 +587,15 @@ bool Lexer::expandMacro(NameId name)
             } else {
                 out += argument;
             }
-            if (out.size() > kMaxReplacement) {
+            if (out.size() > kMaxReplacement || m_expandedText + out.size() > kMaxExpandedText) {
                 error(kErrExpansionTooLarge);
                 return false;
             }
         }
         replacement = pasted(out);
     }
-    if (replacement.size() > kMaxReplacement) {
+    m_expandedText += replacement.size();
+    if (replacement.size() > kMaxReplacement || m_expandedText > kMaxExpandedText) {
         error(kErrExpansionTooLarge);
         return false;
     }

@@ -103,6 +103,9 @@ inline constexpr std::uint8_t kErrNoDigits = 51;
 // would otherwise be expanded for ever.
 inline constexpr unsigned kMaxExpansions = 1000;
 inline constexpr std::size_t kMaxReplacement = 32767;
+// All the replacement text of one evaluation together: without it a recursive macro could splice
+// a thousand replacements of the largest size into one watch text.
+inline constexpr std::size_t kMaxExpandedText = 64 * 1024;
 inline constexpr std::size_t kMaxMacroParameters = 20;
 
 class Lexer {
@@ -167,6 +170,7 @@ private:
     std::string m_textAfter;
     std::string m_string;
     unsigned m_expansions = 0;
+    std::size_t m_expandedText = 0;
 };
 
 } // namespace qvx::watch

@@ -70,5 +70,16 @@ TEST_F(LexerTest, ErrorsEndTheStream)
     EXPECT_EQ(tokens("\"" + std::string(300, 's') + "\""), (std::vector<std::string>{"error 6"}));
 }
 
+TEST_F(LexerTest, AnArgumentWithAnEscapedQuoteInAnUnclosedStringEnds)
+{
+    // The first quote never closes, so it is ordinary; the escaped one after it then opens a
+    // string that never closes either: both are ordinary and the argument ends at ")".
+    tables.Define("STR(x) #x");
+    EXPECT_EQ(tokens("STR(\"a\\\"b)"), (std::vector<std::string>{"string \"a\\\"b"}));
+    EXPECT_EQ(tokens("STR(\"a\\\"b\"c\\\"d)"),
+              (std::vector<std::string>{"string \"a\\\"b\"c\\\"d"}));
+    EXPECT_EQ(tokens("STR(\"a\\\"b"), (std::vector<std::string>{"error 10"}));
+}
+
 } // namespace
 } // namespace qvx::test
