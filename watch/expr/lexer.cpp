@@ -587,7 +587,7 @@ bool Lexer::expandMacro(NameId name)
             } else {
                 out += argument;
             }
-            if (out.size() > kMaxReplacement || m_expandedText + out.size() > kMaxExpandedText) {
+            if (m_expandedText + out.size() > kMaxExpandedText) {
                 error(kErrExpansionTooLarge);
                 return false;
             }
@@ -595,7 +595,7 @@ bool Lexer::expandMacro(NameId name)
         replacement = pasted(out);
     }
     m_expandedText += replacement.size();
-    if (replacement.size() > kMaxReplacement || m_expandedText > kMaxExpandedText) {
+    if (m_expandedText > kMaxExpandedText) {
         error(kErrExpansionTooLarge);
         return false;
     }

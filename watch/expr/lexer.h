@@ -102,10 +102,10 @@ inline constexpr std::uint8_t kErrNoDigits = 51;
 // Expansions allowed in one evaluation: a macro whose replacement starts with its own name
 // would otherwise be expanded for ever.
 inline constexpr unsigned kMaxExpansions = 1000;
-inline constexpr std::size_t kMaxReplacement = 32767;
-// All the replacement text of one evaluation together: without it a recursive macro could splice
-// a thousand replacements of the largest size into one watch text.
-inline constexpr std::size_t kMaxExpandedText = 64 * 1024;
+// The replacement text of one evaluation, all expansions together, is held to the size of one
+// replacement: without that a recursive macro could splice a thousand replacements of the
+// largest size into one watch text.
+inline constexpr std::size_t kMaxExpandedText = 32767;
 inline constexpr std::size_t kMaxMacroParameters = 20;
 
 class Lexer {

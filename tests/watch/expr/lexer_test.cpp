@@ -81,5 +81,16 @@ TEST_F(LexerTest, AnArgumentWithAnEscapedQuoteInAnUnclosedStringEnds)
     EXPECT_EQ(tokens("STR(\"a\\\"b"), (std::vector<std::string>{"error 10"}));
 }
 
+TEST_F(LexerTest, TheExpandedTextOfOneWatchIsBoundedAsAWhole)
+{
+    // One replacement may reach the limit; two that together pass it give error 11, so a
+    // recursive macro cannot splice a thousand large replacements into one watch.
+    tables.Define("BIG 1" + std::string(20000, ' '));
+    EXPECT_EQ(tokens("BIG"), (std::vector<std::string>{"1"}));
+    EXPECT_EQ(tokens("BIG+BIG").back(), "error 11");
+    tables.Define("GROW(x) GROW(x x)");
+    EXPECT_EQ(tokens("GROW(a)"), (std::vector<std::string>{"error 11"}));
+}
+
 } // namespace
 } // namespace qvx::test
