@@ -165,15 +165,18 @@ void openAndDump(benchmark::State &state, const BenchFile &file)
     const std::string path = file.path();
     NullBuffer sink;
     std::ostream out(&sink);
+    auto openAndDumpOnce = [&] {
+        qvx::TCoff coff;
+        coff.Open(path);
+        coff.Dump(out);
+    };
     try {
-        timed(state, std::string(file.label) + ": TCoff Open + Dump", [&] {
-            qvx::TCoff coff;
-            coff.Open(path);
-            coff.Dump(out);
-        });
+        openAndDumpOnce();
     } catch (const qvx::TCoffError &error) {
         state.SkipWithError(error.what());
+        return;
     }
+    timed(state, std::string(file.label) + ": TCoff Open + Dump", openAndDumpOnce);
 }
 
 // A gputils program on the file, its output to /dev/null.
@@ -183,22 +186,24 @@ void peer(benchmark::State &state, const BenchFile &file, const std::string &pro
     options.push_back(file.path());
     qvx::StartOptions start;
     start.outputFile = "/dev/null";
-    std::string failure;
     std::string figure = std::string(file.label) + ": " + program;
     for (const std::string &option : options)
         if (option.starts_with('-'))
             figure += " " + option;
-    timed(state, figure, [&] {
+    // Empty when the program ran and ended well.
+    auto run = [&]() -> std::string {
         qvx::Process process = qvx::Process::start(program, options, start);
         if (!process.started())
-            failure = process.startError();
-        else if (const int code = process.wait(); code != 0)
-            failure = program + " exited with " + std::to_string(code);
-    });
-    if (!failure.empty()) {
-        figures().erase(figure);
-        state.SkipWithError(failure.c_str());
+            return process.startError();
+        if (const int code = process.wait(); code != 0)
+            return program + " exited with " + std::to_string(code);
+        return {};
+    };
+    if (const std::string failure = run(); !failure.empty()) {
+        state.SkipWithError(failure.c_str()); // not installed, or not for this file
+        return;
     }
+    timed(state, figure, [&] { benchmark::DoNotOptimize(run()); });
 }
 
 // ---- Lookups on the big files ----
@@ -388,15 +393,16 @@ const double *figure(const std::string &name)
 void compareWithPeer(const std::string &ours, const std::string &peerName)
 {
     const double *o = figure(ours);
-    const double *p = figure(peerName);
     if (!o)
         return;
+    const std::string tool = peerName.substr(peerName.find(": ") + 2);
+    const double *p = figure(peerName);
     if (!p) {
-        std::printf("  %-40s ours %8.2f ms; %s not run\n", ours.c_str(), *o, peerName.c_str());
+        std::printf("  %-40s ours %8.2f ms; %s not run\n", ours.c_str(), *o, tool.c_str());
         return;
     }
-    std::printf("  %-40s ours %8.2f ms, %s %8.2f ms: %s\n", ours.c_str(), *o, peerName.c_str(),
-                *p, *o <= *p ? "not slower" : "SLOWER");
+    std::printf("  %-40s ours %8.2f ms, %-7s %8.2f ms: %s\n", ours.c_str(), *o, tool.c_str(), *p,
+                *o <= *p ? "not slower" : "SLOWER");
 }
 
 void printSummary()
