@@ -17,44 +17,38 @@ ROUTINE_LENGTH = 48  # instructions of one routine, its return included
 VARIABLES = 64       # one-byte variables in the access bank
 
 
+# The instruction mix of a routine: (share in percent, text); {var} is a random variable,
+# {lit} a random literal, {bit} a random bit number.
+INSTRUCTIONS = [
+    (15, "movlw   0x{lit:02X}"),
+    (15, "movwf   {var}, ACCESS"),
+    (12, "addwf   {var}, W, ACCESS"),
+    (10, "incf    {var}, F, ACCESS"),
+    (8, "decf    {var}, F, ACCESS"),
+    (8, "bsf     {var}, {bit}, ACCESS"),
+    (8, "bcf     {var}, {bit}, ACCESS"),
+    (6, "btfsc   {var}, {bit}, ACCESS"),
+    (6, "xorlw   0x{lit:02X}"),
+    (4, "movf    {var}, W, ACCESS"),
+    (4, "rcall   {next}"),
+    (2, "andlw   0x{lit:02X}"),
+    (2, "nop"),
+]
+
+
 def routine_body(rng, part, index, routines_in_part):
-    """The instructions of one routine: byte, bit and literal operations, a short local loop
-    and now and then a call of a neighbouring routine."""
-    lines = []
+    """The instructions of one routine: byte, bit and literal operations and now and then a
+    call of the next routine (rcall reaches +-1K words and is one word long)."""
     name = f"p{part:02d}_r{index:04d}"
-    lines.append(f"{name}")
-    count = 0
-    while count < ROUTINE_LENGTH - 1:
-        choice = rng.randrange(100)
-        var = f"v{rng.randrange(VARIABLES):02d}"
-        if choice < 15:
-            lines.append(f"        movlw   0x{rng.randrange(256):02X}")
-        elif choice < 30:
-            lines.append(f"        movwf   {var}, ACCESS")
-        elif choice < 42:
-            lines.append(f"        addwf   {var}, W, ACCESS")
-        elif choice < 52:
-            lines.append(f"        incf    {var}, F, ACCESS")
-        elif choice < 60:
-            lines.append(f"        decf    {var}, F, ACCESS")
-        elif choice < 68:
-            lines.append(f"        bsf     {var}, {rng.randrange(8)}, ACCESS")
-        elif choice < 76:
-            lines.append(f"        bcf     {var}, {rng.randrange(8)}, ACCESS")
-        elif choice < 82:
-            lines.append(f"        btfsc   {var}, {rng.randrange(8)}, ACCESS")
-        elif choice < 88:
-            lines.append(f"        xorlw   0x{rng.randrange(256):02X}")
-        elif choice < 92:
-            lines.append(f"        movf    {var}, W, ACCESS")
-        elif choice < 96 and index + 1 < routines_in_part:
-            # rcall reaches +-1K words: only the next routine, one word long
-            lines.append(f"        rcall   p{part:02d}_r{index + 1:04d}")
-        elif choice < 98:
-            lines.append(f"        andlw   0x{rng.randrange(256):02X}")
-        else:
-            lines.append("        nop")
-        count += 1
+    lines = [name]
+    has_next = index + 1 < routines_in_part
+    while len(lines) < ROUTINE_LENGTH:
+        text = rng.choices([t for _, t in INSTRUCTIONS], [w for w, _ in INSTRUCTIONS])[0]
+        if "{next}" in text and not has_next:
+            text = "nop"
+        lines.append("        " + text.format(
+            var=f"v{rng.randrange(VARIABLES):02d}", lit=rng.randrange(256), bit=rng.randrange(8),
+            next=f"p{part:02d}_r{index + 1:04d}"))
     lines.append("        return  0")
     return lines
 

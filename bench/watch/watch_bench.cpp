@@ -10,8 +10,8 @@
 // - program.cof / program.cod: genprogram.py's PIC18F8722 program of 60,000 instructions over
 //   nine source files, assembled and linked by gpasm -c -C and gplink -c at build time (the old
 //   COFF format). gplink writes no maker's header into the COD file, so QVXWATCH_LOAD_COD reads
-//   the whole file and answers 2 (signature wrong); the benchmark checks that it read every
-//   line record.
+//   the whole file and answers 2 (signature wrong); the benchmark checks that it read the
+//   file to its end.
 // - big.cof / big.cod: the maker's files at the size of a large program (bigfiles.h), written
 //   into the temporary folder at start-up.
 // The peers run as child processes with their output sent to /dev/null, so their times include
@@ -23,12 +23,13 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <memory>
 #include <ostream>
 #include <random>
 #include <streambuf>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -104,7 +105,6 @@ const BenchFile kBigCod{"big.cod", [] { return (bigFolder() / "big.cod").string(
 
 struct Ram {
     std::vector<std::uint8_t> bytes = qvx::bench::bigRam();
-    std::size_t reads = 0;
 };
 
 std::uint8_t readRam(std::intptr_t context, std::uint32_t address, std::uint16_t count,
@@ -113,7 +113,6 @@ std::uint8_t readRam(std::intptr_t context, std::uint32_t address, std::uint16_t
     auto *ram = reinterpret_cast<Ram *>(context);
     if (count != 1 || address >= ram->bytes.size())
         return 0;
-    ++ram->reads;
     *data = &ram->bytes[address];
     return 1;
 }
@@ -239,6 +238,21 @@ std::uint32_t codeEnd(bool coff)
     return coff ? qvx::bench::kCoffCodeBytes : qvx::bench::kCodCodeWords;
 }
 
+// Calls call(input) for each input, once per iteration; call says whether it found something.
+template <class Call>
+void timeEachInput(benchmark::State &state, const std::string &figure,
+                   const std::vector<LookupInput> &inputs, Call &&call)
+{
+    std::size_t found = 0;
+    timed(state, figure, [&] {
+        found = 0;
+        for (const LookupInput &in : inputs)
+            found += call(in) ? 1 : 0;
+    });
+    state.counters["found"] = double(found);
+    state.SetItemsProcessed(std::int64_t(state.iterations() * inputs.size()));
+}
+
 void findLine(benchmark::State &state, const BenchFile &file, bool coff, std::uint8_t kind)
 {
     WatchLibrary library;
@@ -246,20 +260,14 @@ void findLine(benchmark::State &state, const BenchFile &file, bool coff, std::ui
         return;
     const std::vector<LookupInput> inputs =
         randomInputs(coff ? qvx::bench::kCoffListLines : qvx::bench::kCodListLines, codeEnd(coff));
-    std::size_t found = 0;
-    timed(state, std::string(file.label) + ": QVXWATCH_FIND_LINE kind " + std::to_string(kind), [&] {
-        found = 0;
-        for (const LookupInput &in : inputs) {
-            std::uint32_t fileIndex = in.file, line = in.line, listLine = in.listLine,
-                          address = in.address;
-            std::uint8_t exact = 0;
-            found += library.findLine(kind, &fileIndex, &line, &listLine, &address, &exact) ==
-                     QVXWATCH_DONE;
-            benchmark::DoNotOptimize(address);
-        }
-    });
-    state.counters["found"] = double(found);
-    state.SetItemsProcessed(std::int64_t(state.iterations() * inputs.size()));
+    timeEachInput(state, std::string(file.label) + ": QVXWATCH_FIND_LINE kind " + std::to_string(kind),
+                  inputs, [&](const LookupInput &in) {
+                      std::uint32_t fileIndex = in.file, line = in.line, listLine = in.listLine,
+                                    address = in.address;
+                      std::uint8_t exact = 0;
+                      return library.findLine(kind, &fileIndex, &line, &listLine, &address,
+                                              &exact) == QVXWATCH_DONE;
+                  });
 }
 
 void findFunction(benchmark::State &state, const BenchFile &file, bool coff)
@@ -267,20 +275,14 @@ void findFunction(benchmark::State &state, const BenchFile &file, bool coff)
     WatchLibrary library;
     if (!loaded(state, library, file, coff))
         return;
-    const std::vector<LookupInput> inputs = randomInputs(1, codeEnd(coff));
     char name[QVXWATCH_NAME_SIZE];
     char returnWatch[QVXWATCH_RETURN_WATCH_SIZE];
-    std::size_t named = 0;
-    timed(state, std::string(file.label) + ": QVXWATCH_FIND_FUNCTION", [&] {
-        named = 0;
-        for (const LookupInput &in : inputs) {
-            std::uint32_t end = 0;
-            library.findFunction(in.address, &end, name, returnWatch);
-            named += end != 0;
-        }
-    });
-    state.counters["found"] = double(named);
-    state.SetItemsProcessed(std::int64_t(state.iterations() * inputs.size()));
+    timeEachInput(state, std::string(file.label) + ": QVXWATCH_FIND_FUNCTION",
+                  randomInputs(1, codeEnd(coff)), [&](const LookupInput &in) {
+                      std::uint32_t end = 0;
+                      library.findFunction(in.address, &end, name, returnWatch);
+                      return end != 0;
+                  });
 }
 
 // ---- Evaluations and call stacks ----
@@ -350,22 +352,25 @@ void interpretStack(benchmark::State &state, const BenchFile &file, bool coff)
 void registerAll()
 {
     auto ms = [](benchmark::internal::Benchmark *b) { b->Unit(benchmark::kMillisecond); };
-    ms(benchmark::RegisterBenchmark("Load/program.cof/QVXWATCH_LOAD_COFF", loadCoff, kProgramCof));
-    ms(benchmark::RegisterBenchmark("Load/program.cof/TCoff_Open_Dump", openAndDump, kProgramCof));
-    ms(benchmark::RegisterBenchmark("Load/program.cof/gpvo", peer, kProgramCof, "gpvo",
-                                    std::vector<std::string>{}));
-    ms(benchmark::RegisterBenchmark("Load/program.cod/QVXWATCH_LOAD_COD", loadCod, kProgramCod,
-                                    std::uint16_t(QVXWATCH_BAD_SIGNATURE)));
-    ms(benchmark::RegisterBenchmark("Load/program.cod/gpvc_-a", peer, kProgramCod, "gpvc",
-                                    std::vector<std::string>{"-a"}));
-    ms(benchmark::RegisterBenchmark("Load/big.cof/QVXWATCH_LOAD_COFF", loadCoff, kBigCof));
-    ms(benchmark::RegisterBenchmark("Load/big.cof/TCoff_Open_Dump", openAndDump, kBigCof));
-    ms(benchmark::RegisterBenchmark("Load/big.cof/gpvo", peer, kBigCof, "gpvo",
-                                    std::vector<std::string>{}));
-    ms(benchmark::RegisterBenchmark("Load/big.cod/QVXWATCH_LOAD_COD", loadCod, kBigCod,
-                                    std::uint16_t(QVXWATCH_DONE)));
-    ms(benchmark::RegisterBenchmark("Load/big.cod/gpvc_-a", peer, kBigCod, "gpvc",
-                                    std::vector<std::string>{"-a"}));
+    // gplink's COD file has no maker's header: its load answers 2 once it has read the file.
+    struct Pair {
+        const BenchFile *cof;
+        const BenchFile *cod;
+        std::uint16_t codResult;
+    };
+    for (const Pair &pair : {Pair{&kProgramCof, &kProgramCod, QVXWATCH_BAD_SIGNATURE},
+                             Pair{&kBigCof, &kBigCod, QVXWATCH_DONE}}) {
+        const std::string cof = std::string("Load/") + pair.cof->label + "/";
+        const std::string cod = std::string("Load/") + pair.cod->label + "/";
+        ms(benchmark::RegisterBenchmark((cof + "QVXWATCH_LOAD_COFF").c_str(), loadCoff, *pair.cof));
+        ms(benchmark::RegisterBenchmark((cof + "TCoff_Open_Dump").c_str(), openAndDump, *pair.cof));
+        ms(benchmark::RegisterBenchmark((cof + "gpvo").c_str(), peer, *pair.cof, "gpvo",
+                                        std::vector<std::string>{}));
+        ms(benchmark::RegisterBenchmark((cod + "QVXWATCH_LOAD_COD").c_str(), loadCod, *pair.cod,
+                                        pair.codResult));
+        ms(benchmark::RegisterBenchmark((cod + "gpvc_-a").c_str(), peer, *pair.cod, "gpvc",
+                                        std::vector<std::string>{"-a"}));
+    }
 
     for (const auto &[file, coff] : {std::pair{&kBigCof, true}, std::pair{&kBigCod, false}}) {
         const std::string prefix = std::string(file->label) + "/";
