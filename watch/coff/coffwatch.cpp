@@ -61,6 +61,21 @@ void keepLastPerAddress(std::vector<Pair> &pairs)
     std::reverse(pairs.begin(), pairs.end());
 }
 
+// One record of the embedded table: its name (a length byte and up to 41 characters), then the
+// symbol entry.
+void storeEmbeddedRecord(std::span<const std::uint8_t, kEmbeddedRecordSize> record, SymbolId id,
+                         WatchTables &tables, std::vector<TQvxProc> &procs)
+{
+    const std::size_t length = std::min<std::size_t>(record[0], kEmbeddedNameSize - 1);
+    const std::string name(reinterpret_cast<const char *>(record.data()) + 1, length);
+    const SymbolEntry entry =
+        SymbolEntry::fromBytes(record.subspan<kEmbeddedNameSize, kSymbolEntrySize>());
+    if (entry.cls == kClassFunction)
+        procs.push_back({id, name});
+    tables.nameNextSymbol(name);
+    tables.symbols.storeNext(entry);
+}
+
 } // namespace
 
 void CoffWatch::clear()
@@ -124,18 +139,20 @@ void CoffWatch::readEmbeddedTable(const ByteSource &source, FileOffset at, Watch
     // place are only taken for one when all the records they announce are present.
     if (!m_coff->HasExtension() && first + kEmbeddedRecordSize * count > source.size())
         return;
-    std::array<std::uint8_t, kEmbeddedRecordSize> record{};
-    for (std::uint64_t k = 0; k < count && !tables.symbols.full(); ++k) {
-        if (source.readAt(first + kEmbeddedRecordSize * k, record) != record.size())
+    // Records are read a batch at a time: one read each would cost a system call per symbol.
+    constexpr std::uint64_t kBatch = 1024;
+    std::vector<std::uint8_t> batch;
+    for (std::uint64_t k = 0; k < count && !tables.symbols.full();) {
+        const std::uint64_t wanted = std::min(kBatch, count - k);
+        batch.resize(static_cast<std::size_t>(wanted * kEmbeddedRecordSize));
+        const std::size_t got = source.readAt(first + kEmbeddedRecordSize * k, batch);
+        const std::span<const std::uint8_t> bytes(batch.data(), got);
+        for (std::size_t at = 0; at + kEmbeddedRecordSize <= got && !tables.symbols.full();
+             at += kEmbeddedRecordSize, ++k)
+            storeEmbeddedRecord(bytes.subspan(at).first<kEmbeddedRecordSize>(),
+                                static_cast<SymbolId>(kFirstSymbolId + k), tables, m_procs);
+        if (got < batch.size())
             return; // the last complete record ends the table
-        const std::size_t length = std::min<std::size_t>(record[0], kEmbeddedNameSize - 1);
-        const std::string name(reinterpret_cast<const char *>(record.data()) + 1, length);
-        const SymbolEntry entry = SymbolEntry::fromBytes(
-            std::span<const std::uint8_t>(record).subspan(kEmbeddedNameSize).first<kSymbolEntrySize>());
-        if (entry.cls == kClassFunction)
-            m_procs.push_back({static_cast<SymbolId>(kFirstSymbolId + k), name});
-        tables.nameNextSymbol(name);
-        tables.symbols.storeNext(entry);
     }
 }
 

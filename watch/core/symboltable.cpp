@@ -1,5 +1,7 @@
 #include "watch/core/symboltable.h"
 
+#include <algorithm>
+
 #include "common/coff/coff_format.h"
 
 namespace qvx::watch {
@@ -21,6 +23,7 @@ SymbolEntry SymbolEntry::fromBytes(std::span<const std::uint8_t, kSymbolEntrySiz
 
 void SymbolTable::reset()
 {
+    m_indexValid = false;
     m_entries.clear();
     m_lastStored = m_lastNamed = kFirstSymbolId - 1;
 }
@@ -29,6 +32,7 @@ void SymbolTable::nameNext(NameId name)
 {
     if (namingFull())
         return;
+    m_indexValid = false;
     const std::size_t index = ++m_lastNamed - kFirstSymbolId;
     if (m_entries.size() <= index)
         m_entries.resize(index + 1);
@@ -39,6 +43,7 @@ void SymbolTable::storeNext(const SymbolEntry &entry)
 {
     if (full())
         return;
+    m_indexValid = false;
     const SymbolId id = ++m_lastStored;
     const std::size_t index = id - kFirstSymbolId;
     if (m_entries.size() <= index)
@@ -57,18 +62,47 @@ std::string SymbolTable::nameOf(std::uint32_t id, const NameTable &names) const
     return names.nameText(entry(static_cast<SymbolId>(id)).nameId());
 }
 
+void SymbolTable::buildNameIndex() const
+{
+    const std::size_t count = m_lastStored + 1u - kFirstSymbolId;
+    NameId highest = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        highest = std::max(highest, m_entries[i].nameId());
+    // A counting sort: ids stay in ascending order within each name.
+    m_nameStart.assign(std::size_t(highest) + 2, 0);
+    for (std::size_t i = 0; i < count; ++i)
+        ++m_nameStart[m_entries[i].nameId() + 1u];
+    for (std::size_t n = 1; n < m_nameStart.size(); ++n)
+        m_nameStart[n] += m_nameStart[n - 1];
+    std::vector<std::uint32_t> next(m_nameStart.begin(), m_nameStart.end() - 1);
+    m_byName.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        m_byName[next[m_entries[i].nameId()]++] = static_cast<SymbolId>(kFirstSymbolId + i);
+    m_indexValid = true;
+}
+
+std::span<const SymbolId> SymbolTable::idsNamed(NameId name) const
+{
+    if (!m_indexValid)
+        buildNameIndex();
+    if (std::size_t(name) + 1 >= m_nameStart.size())
+        return {};
+    return std::span<const SymbolId>(m_byName)
+        .subspan(m_nameStart[name], m_nameStart[name + 1u] - m_nameStart[name]);
+}
+
 SymbolId SymbolTable::lookup(NameId name, SymbolId currentScope) const
 {
     auto notMember = [](const SymbolEntry &e) { return e.parent == 0 || e.cls == kClassAuto; };
-    for (SymbolId id = kFirstSymbolId; has(id); ++id) {
+    const std::span<const SymbolId> ids = idsNamed(name);
+    for (SymbolId id : ids) {
         const SymbolEntry &e = entry(id);
-        if (e.nameId() == name && e.scope == currentScope && notMember(e))
+        if (e.scope == currentScope && notMember(e))
             return id;
     }
-    for (SymbolId id = kFirstSymbolId; has(id); ++id) {
+    for (SymbolId id : ids) {
         const SymbolEntry &e = entry(id);
-        if (e.nameId() == name && notMember(e) &&
-            (e.scope == currentScope || e.scope == kEveryScope || e.scope == 0))
+        if (notMember(e) && (e.scope == currentScope || e.scope == kEveryScope || e.scope == 0))
             return id;
     }
     return 0;
@@ -78,11 +112,9 @@ SymbolId SymbolTable::lookupMember(SymbolId s, NameId name) const
 {
     if (!has(s))
         return 0;
-    for (std::uint32_t id = std::uint32_t(s) + 1; has(id); ++id) {
-        const SymbolEntry &e = entry(static_cast<SymbolId>(id));
-        if (e.parent == s && e.nameId() == name)
-            return static_cast<SymbolId>(id);
-    }
+    for (SymbolId id : idsNamed(name))
+        if (id > s && entry(id).parent == s)
+            return id;
     return 0;
 }
 

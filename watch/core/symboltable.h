@@ -84,9 +84,19 @@ public:
     SymbolId lookupMember(SymbolId s, NameId name) const;
 
 private:
+    // The stored ids of one name, lowest first. A table of 30,000 symbols would otherwise be
+    // walked whole for every identifier of every watch.
+    std::span<const SymbolId> idsNamed(NameId name) const;
+    void buildNameIndex() const;
+
     std::vector<SymbolEntry> m_entries; // id - 24, named or stored
     SymbolId m_lastStored = kFirstSymbolId - 1;
     SymbolId m_lastNamed = kFirstSymbolId - 1;
+    // The ids grouped by name id: those of name n are m_byName[m_nameStart[n] ..
+    // m_nameStart[n + 1]). Built at the first lookup after a change to the entries.
+    mutable std::vector<SymbolId> m_byName;
+    mutable std::vector<std::uint32_t> m_nameStart;
+    mutable bool m_indexValid = false;
 };
 
 } // namespace qvx::watch

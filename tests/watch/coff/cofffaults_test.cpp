@@ -177,6 +177,31 @@ TEST_F(CoffFaults, EmbeddedTableCounts)
     EXPECT_EQ(evaluate(0, 0, "g_one"), "42");
 }
 
+// A table of thousands of records, more announced than present and a partial record at the end
+// of the file: every complete record keeps its place and id, the partial one is dropped.
+TEST_F(CoffFaults, ALargeEmbeddedTableEndingInAPartialRecord)
+{
+    constexpr std::uint16_t kCount = 3000;
+    std::vector<std::string> names;
+    for (std::uint16_t k = 0; k < kCount; ++k)
+        names.push_back("g" + std::to_string(k));
+    CoffWriter w;
+    w.optionalHeader(0x877A);
+    w.addSymbol(coffSymbol(".file", 0, -2, 0, C_FILE, {auxFile(w.addString("one.c"), 0)}));
+    w.addSection({".code", 0, 0, kCode, std::vector<std::uint8_t>(8, 0), {}, {}, {}});
+    w.extension(CoffExtensionSpec{});
+    std::vector<EmbeddedSymbol> table;
+    for (std::uint16_t k = 0; k < kCount; ++k)
+        table.push_back(embedded(names[k].c_str(), 0, k, kClassVariable));
+    w.embeddedSymbols(std::move(table), 5000);
+    std::vector<std::uint8_t> bytes = w.build().bytes;
+    bytes.insert(bytes.end(), 30, 'x'); // half a record
+    ASSERT_EQ(load(bytes), 1);
+    EXPECT_EQ(library.tables().symbols.lastStored(), kFirstSymbolId + kCount - 1);
+    for (std::uint16_t k : {0, 1023, 1024, 2047, 2048, 2999})
+        EXPECT_EQ(evaluate(0, 0, ("&" + names[k]).c_str()), std::to_string(k)) << names[k];
+}
+
 TEST_F(CoffFaults, WithoutTheExtension)
 {
     CoffWriter w;

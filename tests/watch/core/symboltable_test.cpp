@@ -121,6 +121,30 @@ TEST_F(Symbols, MembersAreFoundThroughTheirStructureOnly)
     EXPECT_EQ(tables.symbols.lookupMember(5, nameId("count")), 0); // a built-in id
 }
 
+// Lookups go through an index by name: every change to the entries between two lookups must
+// show in the second.
+TEST_F(Symbols, ALookupSeesEveryChangeSinceThePreviousOne)
+{
+    const SymbolId globalX = add("x", entry(kClassVariable));
+    const NameId x = nameId("x");
+    ASSERT_EQ(tables.symbols.lookup(x, 0), globalX);
+
+    const SymbolId f = add("f", entry(kClassFunction));
+    const SymbolId localX = add("x", entry(kClassAuto, f));
+    EXPECT_EQ(tables.symbols.lookup(x, f), localX); // stored after the first lookup
+
+    // COD files name their symbols first and store them later; a name may also come last.
+    tables.symbols.storeNext(entry(kClassVariable));
+    const SymbolId late = tables.symbols.lastStored();
+    ASSERT_EQ(tables.symbols.lookup(x, 0), globalX);
+    tables.nameNextSymbol("late");
+    EXPECT_EQ(tables.symbols.lookup(nameId("late"), 0), late);
+
+    tables.symbols.reset();
+    EXPECT_EQ(tables.symbols.lookup(x, 0), 0);
+    EXPECT_EQ(tables.symbols.lookupMember(24, x), 0);
+}
+
 TEST(SymbolEntry, ReadsTheNineteenFileBytes)
 {
     const std::array<std::uint8_t, kSymbolEntrySize> bytes = {
