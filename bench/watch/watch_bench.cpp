@@ -25,7 +25,6 @@
 #include <map>
 #include <ostream>
 #include <random>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -37,6 +36,7 @@
 #include "common/coff/coff_dump.h"
 #include "common/coff/coff_error.h"
 #include "platform/process.h"
+#include "testing/coff/ramimage.h"
 #include "watch/library/watchlibrary.h"
 
 namespace {
@@ -103,30 +103,9 @@ const BenchFile kBigCod{"big.cod", [] { return (bigFolder() / "big.cod").string(
 
 // ---- Target memory through the callback ----
 
-struct Ram {
-    std::vector<std::uint8_t> bytes = qvx::bench::bigRam();
-};
-
-std::uint8_t readRam(std::intptr_t context, std::uint32_t address, std::uint16_t count,
-                     std::uint8_t **data)
-{
-    auto *ram = reinterpret_cast<Ram *>(context);
-    if (count != 1 || address >= ram->bytes.size())
-        return 0;
-    *data = &ram->bytes[address];
-    return 1;
-}
-
-std::intptr_t contextOf(Ram &ram)
-{
-    return reinterpret_cast<std::intptr_t>(&ram);
-}
-
-// An ostream that drops everything, for TCoff::Dump.
-class NullBuffer final : public std::streambuf {
-protected:
-    int overflow(int c) override { return c == traits_type::eof() ? 0 : c; }
-    std::streamsize xsputn(const char *, std::streamsize n) override { return n; }
+// The large files' target RAM.
+struct Ram : qvx::test::RamImage {
+    Ram() : RamImage{qvx::bench::bigRam()} {}
 };
 
 // ---- Loads ----
@@ -162,7 +141,7 @@ void loadCod(benchmark::State &state, const BenchFile &file, std::uint16_t expec
 void openAndDump(benchmark::State &state, const BenchFile &file)
 {
     const std::string path = file.path();
-    NullBuffer sink;
+    qvx::test::NullStreamBuffer sink;
     std::ostream out(&sink);
     auto openAndDumpOnce = [&] {
         qvx::TCoff coff;
@@ -296,8 +275,8 @@ void evaluate(benchmark::State &state, const BenchFile &file, bool coff)
     char buffer[256];
     // A line inside a function of file 3: its locals are in scope, as when stopped there.
     const std::uint16_t fileIndex = 3, line = 1234;
-    library.evaluate2(fileIndex, line, qvx::bench::kWatchText, buffer, sizeof buffer, 0, readRam,
-                      contextOf(ram));
+    library.evaluate2(fileIndex, line, qvx::bench::kWatchText, buffer, sizeof buffer, 0, Ram::read,
+                      ram.context());
     if (std::string(buffer) != qvx::bench::kWatchValue) {
         state.SkipWithError(("the watch printed " + std::string(buffer)).c_str());
         return;
@@ -305,7 +284,7 @@ void evaluate(benchmark::State &state, const BenchFile &file, bool coff)
     timed(state, std::string(file.label) + ": 1,000 QVXWATCH_EVALUATE2", [&] {
         for (int n = 0; n < 1000; ++n)
             library.evaluate2(fileIndex, line, qvx::bench::kWatchText, buffer, sizeof buffer, 0,
-                              readRam, contextOf(ram));
+                              Ram::read, ram.context());
     });
     state.SetItemsProcessed(std::int64_t(state.iterations() * 1000));
 }
@@ -329,7 +308,7 @@ void interpretStack(benchmark::State &state, const BenchFile &file, bool coff)
     auto call = [&] {
         return library.interpretStack2(pc, static_cast<std::uint8_t>(stack.size()), stack.data(),
                                        buffer.data(), static_cast<std::uint16_t>(buffer.size()),
-                                       readRam, contextOf(ram));
+                                       Ram::read, ram.context());
     };
     const std::uint16_t result = call();
     const std::string text = buffer.data();

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -14,12 +13,14 @@
 #include "common/coff/coff_dump.h"
 #include "common/coff/coff_error.h"
 #include "testing/coff/demo.h"
+#include "testing/coff/ramimage.h"
 #include "watch/library/watchlibrary.h"
 
 namespace qvx::fuzz {
 namespace {
 
 using watch::WatchLibrary;
+using Ram = test::RamImage;
 
 [[noreturn]] void fail(const char *what)
 {
@@ -63,32 +64,11 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
-// An ostream that drops everything, for TCoff::Dump.
-class NullBuffer final : public std::streambuf {
-protected:
-    int overflow(int c) override { return c == traits_type::eof() ? 0 : c; }
-    std::streamsize xsputn(const char *, std::streamsize n) override { return n; }
-};
-
 constexpr std::size_t kRamSize = 256;
-
-struct Ram {
-    std::array<std::uint8_t, kRamSize> bytes{};
-};
-
-std::uint8_t readRam(std::intptr_t context, std::uint32_t address, std::uint16_t count,
-                     std::uint8_t **data)
-{
-    auto *ram = reinterpret_cast<Ram *>(context);
-    if (count != 1 || address >= ram->bytes.size())
-        return 0;
-    *data = &ram->bytes[address];
-    return 1;
-}
 
 Ram demoRam()
 {
-    Ram ram;
+    Ram ram{std::vector<std::uint8_t>(kRamSize, 0)};
     const auto demo = test::demo::demoRam();
     std::copy(demo.begin(), demo.end(), ram.bytes.begin());
     return ram;
@@ -107,8 +87,8 @@ void evaluateBoth(WatchLibrary &library, Ram &ram, std::uint16_t file, std::uint
                      static_cast<std::uint16_t>(ram.bytes.size()));
     out.check("EVALUATE", result);
     GuardedBuffer out2(size);
-    result = library.evaluate2(file, line, text, out2.data(), out2.size(), flags, readRam,
-                               reinterpret_cast<std::intptr_t>(&ram));
+    result = library.evaluate2(file, line, text, out2.data(), out2.size(), flags, Ram::read,
+                               ram.context());
     out2.check("EVALUATE2", result);
 }
 
@@ -168,7 +148,7 @@ void querySweep(WatchLibrary &library)
             out.check("INTERPRET_STACK", result);
             GuardedBuffer out2(40);
             result = library.interpretStack2(pc, count, stack.data(), out2.data(), out2.size(),
-                                             readRam, reinterpret_cast<std::intptr_t>(&ram));
+                                             Ram::read, ram.context());
             out2.check("INTERPRET_STACK2", result);
         }
     }
@@ -190,7 +170,7 @@ int fuzzCoff(const std::uint8_t *data, std::size_t size)
     try {
         TCoff coff;
         coff.OpenSource("fuzz.cof", source);
-        NullBuffer sink;
+        test::NullStreamBuffer sink;
         std::ostream out(&sink);
         coff.Dump(out);
     } catch (const TCoffError &) {
