@@ -119,6 +119,7 @@ function(qvx_add_test name)
     target_link_libraries(${name} PRIVATE qvx_test_support GTest::gmock ${ARG_LINKS})
     target_compile_definitions(${name} PRIVATE
         QVX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+        QVX_SOURCE_ROOT="${CMAKE_SOURCE_DIR}"
         QVX_BUILD_DIR="${CMAKE_BINARY_DIR}"
         QVX_STAGE_DIR="${QVX_STAGE_DIR}")
     gtest_discover_tests(${name}
