@@ -10,7 +10,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -43,6 +46,33 @@ namespace {
 
 constexpr int kStatusBarHeight = 24;
 constexpr int kStatusButtonSize = 18;
+
+// The status bar's buttons are too small for a caption, so their actions carry an icon.
+QIcon recordIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0x90, 0x10, 0x10));
+    painter.setBrush(QColor(0xd0, 0x20, 0x20));
+    painter.drawEllipse(QRectF(3.5, 3.5, 9, 9));
+    return QIcon(pixmap);
+}
+
+QIcon statusButtonIcon(std::string_view actionName)
+{
+    QStyle *style = QApplication::style();
+    if (actionName == "ActionEditGotoLine")
+        return style->standardIcon(QStyle::SP_ArrowForward);
+    if (actionName == "ActionFileSave")
+        return style->standardIcon(QStyle::SP_DialogSaveButton);
+    if (actionName == "PlaybackAction")
+        return style->standardIcon(QStyle::SP_MediaPlay);
+    if (actionName == "StopAct")
+        return style->standardIcon(QStyle::SP_MediaStop);
+    return recordIcon();
+}
 constexpr const char *kPlacesBarSource =
     "\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\ComDlg32\\QVXPlacesBar";
 constexpr const char *kPlacesBar =
@@ -204,7 +234,10 @@ void Tfzdwmain::buildStatusBar()
     strip->setSpacing(2);
     const auto addButton = [&](const char *actionName) {
         auto *button = new QToolButton(m_statusButtons);
-        button->setDefaultAction(m_binding->qaction(actionName));
+        QAction *action = m_binding->qaction(actionName);
+        if (action->icon().isNull())
+            action->setIcon(statusButtonIcon(actionName));
+        button->setDefaultAction(action);
         button->setAutoRaise(true);
         button->setFixedSize(kStatusButtonSize, kStatusButtonSize);
         button->setToolTip(fromBytes(m_actions.Get(actionName).Hint()));
