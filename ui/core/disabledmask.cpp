@@ -35,8 +35,8 @@ std::vector<Emboss> embossDisabled(std::span<const std::uint32_t> pixels, int wi
     for (std::size_t y = 0; y < rows; ++y) {
         for (std::size_t x = 0; x < columns; ++x) {
             const std::uint32_t rgb = pixels[y * columns + x];
-            if (!isDarkPixel(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                             static_cast<std::uint8_t>(rgb)))
+            const auto channel = [rgb](int shift) { return static_cast<std::uint8_t>(rgb >> shift); };
+            if (!isDarkPixel(channel(16), channel(8), channel(0)))
                 continue;
             picture[(y + 1) * canvasColumns + x + 1] = Emboss::Highlight;
             picture[y * canvasColumns + x] = Emboss::Shadow;

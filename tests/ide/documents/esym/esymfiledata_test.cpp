@@ -490,7 +490,8 @@ TEST(EsymCallbacks, CallbackRemovingAnother)
                                 [](std::intptr_t context, TesymFileData &sender, int) {
                                     auto &removing = *reinterpret_cast<RemovingCalls *>(context);
                                     removing.calls += "first ";
-                                    sender.RegisterChangeCallback(removing.second, false, nullptr, 0);
+                                    sender.RegisterChangeCallback(removing.second, false,
+                                                                  nullptr, 0);
                                 },
                                 dataOf(&state));
     data.RegisterChangeCallback(&second, true,
