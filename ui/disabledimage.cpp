@@ -12,6 +12,11 @@
 
 namespace qvx {
 
+QSize disabledCanvasSize(QSize imageSize)
+{
+    return imageSize + QSize(1, 1);
+}
+
 QImage makeDisabledImage(const QImage &image, QColor highlight, QColor shadow)
 {
     if (image.isNull())
@@ -32,16 +37,17 @@ QImage makeDisabledImage(const QImage &image, QColor highlight, QColor shadow)
     }
     const std::vector<Emboss> picture = embossDisabled(pixels, width, height);
 
-    QImage disabled(image.size(), QImage::Format_ARGB32_Premultiplied);
+    const QSize canvas = disabledCanvasSize(image.size());
+    QImage disabled(canvas, QImage::Format_ARGB32_Premultiplied);
     disabled.fill(Qt::transparent);
     if (picture.empty())
         return disabled;
     const QRgb highlightPixel = highlight.rgba();
     const QRgb shadowPixel = shadow.rgba();
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < canvas.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(disabled.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            switch (picture[static_cast<std::size_t>(y) * width + x]) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            switch (picture[static_cast<std::size_t>(y) * canvas.width() + x]) {
             case Emboss::Highlight:
                 row[x] = qPremultiply(highlightPixel);
                 break;

@@ -1,5 +1,6 @@
 #include "ui/qvximagelist.h"
 
+#include <QPainter>
 #include <QPixmap>
 
 #include "ui/disabledimage.h"
@@ -32,13 +33,36 @@ QImage QvxImageList::disabledImage(int index) const
     return computed;
 }
 
+namespace {
+
+// image at the top left of a transparent canvas of that size.
+QPixmap onCanvas(const QImage &image, QSize canvas)
+{
+    if (image.size() == canvas)
+        return QPixmap::fromImage(image);
+    QImage placed(canvas, QImage::Format_ARGB32_Premultiplied);
+    placed.fill(Qt::transparent);
+    QPainter(&placed).drawImage(0, 0, image);
+    return QPixmap::fromImage(placed);
+}
+
+} // namespace
+
+QSize QvxImageList::iconSize(int index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    return disabledCanvasSize(image(index).size());
+}
+
 QIcon QvxImageList::icon(int index) const
 {
     if (index < 0 || index >= count())
         return {};
+    const QSize canvas = iconSize(index);
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(image(index)), QIcon::Normal);
-    icon.addPixmap(QPixmap::fromImage(disabledImage(index)), QIcon::Disabled);
+    icon.addPixmap(onCanvas(image(index), canvas), QIcon::Normal);
+    icon.addPixmap(onCanvas(disabledImage(index), canvas), QIcon::Disabled);
     return icon;
 }
 

@@ -31,9 +31,14 @@ public:
     // The disabled look of an image: the hand-made one when the disabled list has that
     // index, else the computed one.
     QImage disabledImage(int index) const;
-    // The image in Normal mode and its disabled look in Disabled mode; a null icon for an
-    // index out of range.
+    // The image in Normal mode and its disabled look in Disabled mode, both at iconSize with
+    // the image at the top left, so that they line up on a button; a null icon for an index
+    // out of range.
     QIcon icon(int index) const;
+    // One pixel wider and taller than the image: the button face the disabled look is drawn
+    // on shows its highlight past the image's right and bottom edges. A tool bar showing
+    // these icons takes this as its icon size. An empty size for an index out of range.
+    QSize iconSize(int index) const;
 
 private:
     std::vector<QImage> m_images;

@@ -1,5 +1,8 @@
 #include "driver/runtime/drivercontext.h"
 
+#include <memory>
+#include <utility>
+
 #include "driver/files/fileloaders.h"
 #include "driver/log/debuglog.h"
 #include "driver/verify/verificationresults.h"
@@ -8,8 +11,11 @@ namespace qvx {
 
 namespace {
 
-// The one context of this loaded library.
-std::unique_ptr<DriverContext> g_context;
+// The one context of this loaded library, owned by the load and unload functions. Not a
+// static object with a destructor: when the host exits without unloading the library, the
+// static destructors run first and the unload function only afterwards, which would then find
+// a context already deleted.
+DriverContext *g_context = nullptr;
 
 } // namespace
 
@@ -61,7 +67,7 @@ TVerificationResults &DriverContext::VerificationResults()
 DriverContext &startDriver()
 {
     if (!g_context)
-        g_context = std::make_unique<DriverContext>();
+        g_context = std::make_unique<DriverContext>().release();
     return *g_context;
 }
 
@@ -72,7 +78,7 @@ void stopDriver()
     // Stopping waits on the clock and pumps the host, so the context stays reachable until
     // its units have stopped.
     g_context->stop();
-    g_context.reset();
+    std::unique_ptr<DriverContext>(std::exchange(g_context, nullptr)).reset();
 }
 
 DriverContext &driverContext()

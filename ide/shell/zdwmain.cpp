@@ -398,6 +398,15 @@ void Tfzdwmain::FormCreate()
 
 void Tfzdwmain::FormDestroy()
 {
+    // The documents go now, their tabs stay until the widgets go: from here on nothing may ask
+    // for the active document (an idle pass, an action's update, the status bar).
+    m_destroying = true;
+    if (m_binding) {
+        m_binding->setIdleUpdates(false);
+        m_binding->setIdleHandler({});
+    }
+    m_editorFiles.DefaultHost = nullptr;
+    m_editorFiles.SetActiveFormQuery({});
     for (TeditorfileBase *document = m_editorFiles.GetFile(0); document;
          document = m_editorFiles.GetFile(0))
         CloseDocument(document, false);
@@ -474,6 +483,8 @@ TeditorfileBase *Tfzdwmain::ActiveEditorFile()
 
 TeditorfileBase *Tfzdwmain::GetActiveHelper()
 {
+    if (m_destroying)
+        return nullptr;
     // The floating editor windows bring editors of their own; until then every document is on
     // the main tab set.
     return m_tabSet ? m_tabSet->DocumentAt(m_fileTabs->currentIndex()) : nullptr;
@@ -524,6 +535,8 @@ std::string Tfzdwmain::activeFileName()
 
 void Tfzdwmain::UpdateStatusBar()
 {
+    if (m_destroying)
+        return;
     TeditorfileBase *document = ActiveEditorFile();
     QString position = QStringLiteral("   ");
     if (IEditorCaret *caret = Supports<IEditorCaret>(document))

@@ -280,6 +280,7 @@ private:
     bool m_startUpDone = false;
     bool m_shown = false;
     bool m_closed = false;
+    bool m_destroying = false; // FormDestroy has begun: the documents are going
     bool m_tabChangeGuard = false; // a tab selected while a file opens activates nothing
     std::vector<std::vector<std::string>> m_pendingHandOvers;
 };

@@ -28,22 +28,19 @@ std::vector<Emboss> embossDisabled(std::span<const std::uint32_t> pixels, int wi
     const auto rows = static_cast<std::size_t>(height);
     if (pixels.size() / columns < rows)
         return {};
-    std::vector<bool> dark(columns * rows);
-    for (std::size_t i = 0; i < dark.size(); ++i) {
-        const std::uint32_t rgb = pixels[i];
-        dark[i] = isDarkPixel(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                              static_cast<std::uint8_t>(rgb));
-    }
-    std::vector<Emboss> picture(dark.size(), Emboss::None);
-    for (std::size_t y = 0; y + 1 < rows; ++y) {
-        for (std::size_t x = 0; x + 1 < columns; ++x) {
-            if (dark[y * columns + x])
-                picture[(y + 1) * columns + x + 1] = Emboss::Highlight;
+    // In row order a pixel's highlight lands on a pixel not visited yet, whose own shadow,
+    // when it is dark, then covers it: the highlight is painted first, the shadow over it.
+    const std::size_t canvasColumns = columns + 1;
+    std::vector<Emboss> picture(canvasColumns * (rows + 1), Emboss::None);
+    for (std::size_t y = 0; y < rows; ++y) {
+        for (std::size_t x = 0; x < columns; ++x) {
+            const std::uint32_t rgb = pixels[y * columns + x];
+            const auto channel = [rgb](int shift) { return static_cast<std::uint8_t>(rgb >> shift); };
+            if (!isDarkPixel(channel(16), channel(8), channel(0)))
+                continue;
+            picture[(y + 1) * canvasColumns + x + 1] = Emboss::Highlight;
+            picture[y * canvasColumns + x] = Emboss::Shadow;
         }
-    }
-    for (std::size_t i = 0; i < dark.size(); ++i) {
-        if (dark[i])
-            picture[i] = Emboss::Shadow;
     }
     return picture;
 }

@@ -17,8 +17,10 @@ bool isDarkPixel(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 enum class Emboss : std::uint8_t { None, Highlight, Shadow };
 
 // The embossed picture of an image given as rows of 0x..RRGGBB pixels (the top byte is
-// ignored; the image already lies on white), one entry per pixel in the same order. A
-// `pixels` span shorter than width x height gives an empty picture.
+// ignored; the image already lies on white): (width + 1) x (height + 1) entries, row by row.
+// It is drawn on a button face or a menu item, larger than the image, so the highlight of
+// the last column and row shows one pixel past the image's right and bottom edges. A `pixels`
+// span shorter than width x height gives an empty picture.
 std::vector<Emboss> embossDisabled(std::span<const std::uint32_t> pixels, int width, int height);
 
 } // namespace qvx

@@ -482,8 +482,11 @@ bool Lexer::expandMacro(NameId name)
                     break;
                 from = comma + 1;
             }
+        // Only the first 20 names would be replaced: the rest would stay in the body as plain
+        // names and a call with all the arguments would find no ")" after the twentieth. So
+        // such a macro is refused, with the reason.
         if (parameters.size() > kMaxMacroParameters) {
-            error(kErrDefineSyntax);
+            error(kErrTooManyParameters);
             return false;
         }
 

@@ -96,6 +96,7 @@ inline constexpr std::uint8_t kErrMacroNeedsParameters = 9;
 inline constexpr std::uint8_t kErrEndInDefine = 10;
 inline constexpr std::uint8_t kErrExpansionTooLarge = 11;
 inline constexpr std::uint8_t kErrUndefinedIdentifier = 12;
+inline constexpr std::uint8_t kErrTooManyParameters = 55;
 inline constexpr std::uint8_t kErrOpenComment = 25;
 inline constexpr std::uint8_t kErrNoDigits = 51;
 

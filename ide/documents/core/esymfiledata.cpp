@@ -427,14 +427,16 @@ void TesymFileData::RegisterChangeCallback(const void *owner, bool doRegister,
                                            ChangeCallback callback, std::intptr_t data)
 {
     const auto found = std::find_if(m_callbacks.begin(), m_callbacks.end(),
-                                    [&](const TmethodCallBackItem &item) { return item.Owner == owner; });
+                                    [&](const TmethodCallBackItem &item) {
+                                        return item.Owner == owner || item.Callback == callback;
+                                    });
     if (!doRegister) {
         if (found != m_callbacks.end())
             m_callbacks.erase(found);
         return;
     }
     if (found == m_callbacks.end() && callback)
-        m_callbacks.push_back({owner, std::move(callback), data});
+        m_callbacks.push_back({owner, callback, data});
 }
 
 void TesymFileData::NotifyChanged(int flag)
@@ -445,7 +447,9 @@ void TesymFileData::NotifyChanged(int flag)
     for (const TmethodCallBackItem &item : items) {
         const bool stillThere =
             std::any_of(m_callbacks.begin(), m_callbacks.end(),
-                        [&](const TmethodCallBackItem &live) { return live.Owner == item.Owner; });
+                        [&](const TmethodCallBackItem &live) {
+                            return live.Owner == item.Owner && live.Callback == item.Callback;
+                        });
         if (stillThere)
             item.Callback(item.Data, *this, flag);
     }

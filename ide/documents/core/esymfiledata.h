@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,8 +59,9 @@ struct TesymPosition {
 
 class TesymFileData {
 public:
-    // Called with (data, the object, flag) after a load.
-    using ChangeCallback = std::function<void(std::intptr_t data, TesymFileData &sender, int flag)>;
+    // Called with (data, the object, flag) after a load. A plain function, so that a second
+    // registration of the same code can be told apart; data carries whatever it needs.
+    using ChangeCallback = void (*)(std::intptr_t data, TesymFileData &sender, int flag);
 
     TesymFileData() = default;
     TesymFileData(const TesymFileData &) = delete;
@@ -80,7 +80,8 @@ public:
     bool GetSymbolHint(std::string_view word, int reserved, int fileNo, std::string &hint,
                        TesymPosition position) const;
 
-    // Registering adds the callback unless the owner has one; unregistering removes it.
+    // Registering adds the callback unless one with the same owner or the same code is
+    // registered; unregistering removes the first with the same owner or the same code.
     void RegisterChangeCallback(const void *owner, bool doRegister, ChangeCallback callback,
                                 std::intptr_t data);
     void NotifyChanged(int flag);

@@ -31,6 +31,15 @@ QImage squareImage()
     return image;
 }
 
+// image at the top left of a transparent canvas one pixel wider and taller.
+QImage onCanvas(const QImage &image)
+{
+    QImage canvas(image.size() + QSize(1, 1), QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    QPainter(&canvas).drawImage(0, 0, image);
+    return canvas;
+}
+
 bool same(const QImage &a, const QImage &b)
 {
     return a.convertToFormat(QImage::Format_ARGB32) == b.convertToFormat(QImage::Format_ARGB32);
@@ -41,41 +50,39 @@ protected:
     void SetUp() override { test::testApplication(); }
 };
 
-TEST_F(DisabledImageTest, SquareIsShadowOverAHighlightFringe)
+// The disabled look of an image whose dark pixels are those of `dark`: shadow there, highlight
+// one pixel right and down from them, transparent elsewhere; one pixel larger than the image.
+void expectEmbossed(const QImage &disabled, QRect dark, QSize imageSize)
 {
-    const QImage disabled = makeDisabledImage(squareImage(), kHighlight, kShadow);
-    ASSERT_EQ(disabled.size(), QSize(16, 16));
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            const bool square = x >= 4 && x <= 11 && y >= 4 && y <= 11;
-            const bool fringe = !square && x >= 5 && x <= 12 && y >= 5 && y <= 12;
-            const QColor expected = square ? kShadow : fringe ? kHighlight : QColor(Qt::transparent);
+    ASSERT_EQ(disabled.size(), imageSize + QSize(1, 1));
+    for (int y = 0; y < disabled.height(); ++y) {
+        for (int x = 0; x < disabled.width(); ++x) {
+            const QColor expected = dark.contains(x, y)            ? kShadow
+                                    : dark.contains(x - 1, y - 1) ? kHighlight
+                                                                   : QColor(Qt::transparent);
             EXPECT_EQ(disabled.pixelColor(x, y), expected) << "at " << x << "," << y;
         }
     }
 }
 
-TEST_F(DisabledImageTest, DarkPartsEmbossAndLightPartsVanish)
+TEST_F(DisabledImageTest, DarkPartsEmbossWithTheHighlightPastTheEdgeAndLightPartsVanish)
 {
-    const QImage black = makeDisabledImage(filled(Qt::black), kHighlight, kShadow);
-    EXPECT_TRUE(same(black, filled(kShadow))) << "all shadow: the highlight lies under it";
-    EXPECT_TRUE(same(makeDisabledImage(filled(QColor(255, 0, 0)), kHighlight, kShadow),
-                     filled(kShadow)))
-        << "pure red counts as dark";
-    EXPECT_TRUE(same(makeDisabledImage(filled(QColor(200, 200, 50)), kHighlight, kShadow),
-                     filled(Qt::transparent)))
-        << "a mixed light colour vanishes";
-    EXPECT_TRUE(same(makeDisabledImage(filled(Qt::transparent), kHighlight, kShadow),
-                     filled(Qt::transparent)))
-        << "a transparent image lies on white";
+    expectEmbossed(makeDisabledImage(squareImage(), kHighlight, kShadow), QRect(4, 4, 8, 8),
+                   QSize(16, 16));
+    // Dark to the edges: the last column's and row's highlight lies past the image.
+    expectEmbossed(makeDisabledImage(filled(Qt::black), kHighlight, kShadow), QRect(0, 0, 16, 16),
+                   QSize(16, 16));
+    expectEmbossed(makeDisabledImage(filled(QColor(255, 0, 0)), kHighlight, kShadow),
+                   QRect(0, 0, 16, 16), QSize(16, 16)); // pure red counts as dark
+    expectEmbossed(makeDisabledImage(filled(QColor(200, 200, 50)), kHighlight, kShadow), QRect(),
+                   QSize(16, 16)); // a mixed light colour vanishes
+    expectEmbossed(makeDisabledImage(filled(Qt::transparent), kHighlight, kShadow), QRect(),
+                   QSize(16, 16)); // a transparent image lies on white
 
     // A two-colour glyph: only its dark half shows.
     QImage glyph = filled(QColor(200, 200, 50), 4);
     QPainter(&glyph).fillRect(0, 0, 2, 4, Qt::black);
-    const QImage disabled = makeDisabledImage(glyph, kHighlight, kShadow);
-    EXPECT_EQ(disabled.pixelColor(1, 1), kShadow);
-    EXPECT_EQ(disabled.pixelColor(2, 1), kHighlight);
-    EXPECT_EQ(disabled.pixelColor(3, 1), QColor(Qt::transparent));
+    expectEmbossed(makeDisabledImage(glyph, kHighlight, kShadow), QRect(0, 0, 2, 4), QSize(4, 4));
 }
 
 TEST_F(DisabledImageTest, PaletteGivesTheColours)
@@ -84,6 +91,19 @@ TEST_F(DisabledImageTest, PaletteGivesTheColours)
     EXPECT_TRUE(same(makeDisabledImage(squareImage()),
                      makeDisabledImage(squareImage(), palette.color(QPalette::Light),
                                        palette.color(QPalette::Dark))));
+}
+
+TEST_F(DisabledImageTest, IconsAreOnePixelLargerSoTheComputedHighlightShows)
+{
+    QvxImageList images;
+    const int black = images.add(filled(Qt::black));
+    ASSERT_EQ(images.iconSize(black), QSize(17, 17));
+    const QIcon icon = images.icon(black);
+    const QImage normal = icon.pixmap(images.iconSize(black), QIcon::Normal).toImage();
+    EXPECT_TRUE(same(normal, onCanvas(filled(Qt::black))));
+    const QImage disabled = icon.pixmap(images.iconSize(black), QIcon::Disabled).toImage();
+    EXPECT_TRUE(same(disabled, makeDisabledImage(filled(Qt::black))));
+    EXPECT_EQ(disabled.pixelColor(16, 16), QApplication::palette().color(QPalette::Light));
 }
 
 TEST_F(DisabledImageTest, ListHandsOutHandMadeOrComputedDisabledImages)
@@ -105,13 +125,14 @@ TEST_F(DisabledImageTest, ListHandsOutHandMadeOrComputedDisabledImages)
         << "an index the hand-made list lacks is computed";
 
     const QIcon icon = images.icon(square);
-    EXPECT_TRUE(same(icon.pixmap(16, 16, QIcon::Normal).toImage(), squareImage()));
-    EXPECT_TRUE(same(icon.pixmap(16, 16, QIcon::Disabled).toImage(), filled(Qt::green)));
+    EXPECT_TRUE(same(icon.pixmap(17, 17, QIcon::Normal).toImage(), onCanvas(squareImage())));
+    EXPECT_TRUE(same(icon.pixmap(17, 17, QIcon::Disabled).toImage(), onCanvas(filled(Qt::green))));
 
     handMade.reset();
     EXPECT_EQ(images.disableImgList(), nullptr);
     EXPECT_TRUE(same(images.disabledImage(square), computed));
     EXPECT_TRUE(images.icon(2).isNull());
+    EXPECT_TRUE(images.iconSize(2).isEmpty());
     EXPECT_TRUE(images.disabledImage(-1).isNull());
 }
 

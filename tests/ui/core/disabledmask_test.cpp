@@ -47,16 +47,20 @@ INSTANTIATE_TEST_SUITE_P(Rows, PixelShade, ::testing::ValuesIn(kPixels),
 TEST(EmbossDisabled, ShadowInPlaceOverHighlightMovedRightAndDown)
 {
     constexpr std::uint32_t W = 0xffffff, K = 0x000000;
-    // 3 x 3, dark in the middle and in the bottom right corner.
+    const Emboss N = Emboss::None, S = Emboss::Shadow, H = Emboss::Highlight;
+    // 3 x 3, dark in the middle and in the bottom right corner. The picture is one column and
+    // one row larger: the middle's highlight lands on the corner, where the corner's shadow
+    // covers it; the corner's own highlight shows past the image's edges.
     const std::vector<std::uint32_t> pixels{W, W, W, W, K, W, W, W, K};
-    const std::vector<Emboss> picture = embossDisabled(pixels, 3, 3);
-    const Emboss N = Emboss::None, S = Emboss::Shadow;
-    // The middle's highlight lands on the corner, where the corner's shadow covers it; the
-    // corner's own highlight falls outside.
-    EXPECT_EQ(picture, (std::vector<Emboss>{N, N, N, N, S, N, N, N, S}));
+    EXPECT_EQ(embossDisabled(pixels, 3, 3), (std::vector<Emboss>{N, N, N, N, //
+                                                                 N, S, N, N, //
+                                                                 N, N, S, N, //
+                                                                 N, N, N, H}));
 
     const std::vector<std::uint32_t> single{K, W, W, W};
-    EXPECT_EQ(embossDisabled(single, 2, 2), (std::vector<Emboss>{S, N, N, Emboss::Highlight}));
+    EXPECT_EQ(embossDisabled(single, 2, 2), (std::vector<Emboss>{S, N, N, N, H, N, N, N, N}));
+    const std::vector<std::uint32_t> column{K, K};
+    EXPECT_EQ(embossDisabled(column, 1, 2), (std::vector<Emboss>{S, N, S, H, N, H}));
 }
 
 TEST(EmbossDisabled, TooFewPixelsGiveNothing)

@@ -258,15 +258,23 @@ TEST_F(ExprTest, AMacroThatNamesItselfStopsAtOnce)
     EXPECT_EQ(eval("B"), error(11));
 }
 
-TEST_F(ExprTest, MoreThanTwentyParametersIsADefineError)
+TEST_F(ExprTest, MoreThanTwentyParametersAreRefusedSayingWhy)
 {
     std::string parameters;
-    for (int i = 1; i <= 21; ++i)
+    std::string arguments;
+    for (int i = 1; i <= 21; ++i) {
         parameters += (i > 1 ? "," : "") + std::string("a") + std::to_string(i);
-    define("M(" + parameters + ")", "a1");
-    EXPECT_EQ(eval("M(1)"), error(8));
+        arguments += (i > 1 ? "," : "") + std::to_string(i);
+    }
+    const std::string twenty = arguments.substr(0, arguments.rfind(','));
+    // Expanding with the first 20 names would leave a21 in the body as a plain name.
+    define("M(" + parameters + ")", "a21");
+    EXPECT_EQ(eval("M(" + arguments + ")"), error(55));
+    EXPECT_EQ(eval("M(" + twenty + ")"), error(55));
+    EXPECT_EQ(eval("M(1)"), error(55));
+    EXPECT_NE(error(55).find("Too many parameters"), std::string::npos) << error(55);
     define("N(" + parameters.substr(0, parameters.rfind(',')) + ")", "a20");
-    EXPECT_EQ(eval("N(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20)"), "20");
+    EXPECT_EQ(eval("N(" + twenty + ")"), "20");
 }
 
 TEST_F(ExprTest, TheLastOfFiveThousandDefinesGivesWayToTheNext)

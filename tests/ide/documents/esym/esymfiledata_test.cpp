@@ -1,6 +1,8 @@
 #include "ide/documents/core/esymfiledata.h"
 
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,17 @@ std::string completion(const TesymFileData &data, std::string_view text, int fil
     for (const CompletionItem &item : list)
         joined += (joined.empty() ? "" : "|") + item.Text + "#" + std::to_string(item.ImageIndex);
     return joined;
+}
+
+// A change callback that counts its calls in the int its data points at.
+void countCall(std::intptr_t counter, TesymFileData &, int)
+{
+    ++*reinterpret_cast<int *>(counter);
+}
+
+std::intptr_t dataOf(void *object)
+{
+    return reinterpret_cast<std::intptr_t>(object);
 }
 
 std::string hintOf(const TesymFileData &data, std::string_view word, int fileNo, int line)
@@ -166,7 +179,7 @@ TEST(EsymLoad, ReloadReplacesAndMissingFileClears)
     test::writeFile(dir / "a.esym", "V G a 1 1 int\n");
     TesymFileData data;
     int calls = 0;
-    data.RegisterChangeCallback(&calls, true, [&](std::intptr_t, TesymFileData &, int) { ++calls; }, 0);
+    data.RegisterChangeCallback(&calls, true, countCall, dataOf(&calls));
 
     ASSERT_TRUE(data.LoadSymbolFile((dir / "a.esym").string()));
     ASSERT_TRUE(data.LoadSymbolFile((dir / "a.esym").string()));
@@ -191,7 +204,7 @@ TEST(EsymLoad, UnreadableFileSaysWhyAndTellsNoOne)
     TesymFileData data;
     ASSERT_TRUE(data.LoadSymbolFile((dir / "a.esym").string()));
     int calls = 0;
-    data.RegisterChangeCallback(&calls, true, [&](std::intptr_t, TesymFileData &, int) { ++calls; }, 0);
+    data.RegisterChangeCallback(&calls, true, countCall, dataOf(&calls));
 
     const auto loaded = data.LoadSymbolFile((dir / "folder.esym").string());
     ASSERT_FALSE(loaded);
@@ -422,48 +435,73 @@ TEST_F(EsymProject, Hints)
 
 // --- change callbacks -------------------------------------------------------------------------
 
-TEST(EsymCallbacks, RegistrationOrderAndOnePerOwner)
+// What the recording callbacks saw: who, data and flag per call.
+std::string g_calls;
+const TesymFileData *g_sender = nullptr;
+
+template <char Who>
+void record(std::intptr_t data, TesymFileData &sender, int flag)
+{
+    EXPECT_EQ(&sender, g_sender);
+    g_calls += std::string(1, Who) + std::to_string(data) + ":" + std::to_string(flag) + " ";
+}
+
+TEST(EsymCallbacks, OneRegistrationPerOwnerAndPerCodeInRegistrationOrder)
 {
     TesymFileData data;
-    std::string calls;
+    g_sender = &data;
+    g_calls.clear();
     int ownerA = 0;
     int ownerB = 0;
-    const auto record = [&](const char *who) {
-        return [&calls, &data, who](std::intptr_t value, TesymFileData &sender, int flag) {
-            EXPECT_EQ(&sender, &data);
-            calls += std::string(who) + std::to_string(value) + ":" + std::to_string(flag) + " ";
-        };
-    };
-    data.RegisterChangeCallback(&ownerB, true, record("b"), 2);
-    data.RegisterChangeCallback(&ownerA, true, record("a"), 1);
-    data.RegisterChangeCallback(&ownerB, true, record("again"), 3); // the owner has one already
+    int ownerC = 0;
+    data.RegisterChangeCallback(&ownerB, true, record<'b'>, 2);
+    data.RegisterChangeCallback(&ownerA, true, record<'a'>, 1);
+    data.RegisterChangeCallback(&ownerB, true, record<'x'>, 3); // the owner has one already
+    data.RegisterChangeCallback(&ownerC, true, record<'a'>, 4); // so has the code
     data.NotifyChanged(7);
-    EXPECT_EQ(calls, "b2:7 a1:7 ");
+    EXPECT_EQ(g_calls, "b2:7 a1:7 ");
 
-    calls.clear();
-    data.RegisterChangeCallback(&ownerB, false, nullptr, 0);
-    data.RegisterChangeCallback(&ownerB, false, nullptr, 0); // gone already: nothing happens
+    // Unregistering takes the first item with the same owner or the same code.
+    g_calls.clear();
+    data.RegisterChangeCallback(&ownerC, false, record<'b'>, 0);
     data.NotifyChanged(0);
-    EXPECT_EQ(calls, "a1:0 ");
+    EXPECT_EQ(g_calls, "a1:0 ");
+    data.RegisterChangeCallback(&ownerB, false, nullptr, 0); // gone already: nothing happens
+    data.RegisterChangeCallback(&ownerC, true, record<'c'>, 5);
+    data.RegisterChangeCallback(&ownerA, false, nullptr, 0);
+    g_calls.clear();
+    data.NotifyChanged(1);
+    EXPECT_EQ(g_calls, "c5:1 ");
 }
+
+struct RemovingCalls {
+    TesymFileData *data = nullptr;
+    int *second = nullptr;
+    std::string calls;
+};
 
 TEST(EsymCallbacks, CallbackRemovingAnother)
 {
     TesymFileData data;
     int first = 0;
     int second = 0;
-    std::string calls;
+    RemovingCalls state{&data, &second, {}};
     data.RegisterChangeCallback(&first, true,
-                                [&](std::intptr_t, TesymFileData &sender, int) {
-                                    calls += "first ";
-                                    sender.RegisterChangeCallback(&second, false, nullptr, 0);
+                                [](std::intptr_t context, TesymFileData &sender, int) {
+                                    auto &removing = *reinterpret_cast<RemovingCalls *>(context);
+                                    removing.calls += "first ";
+                                    sender.RegisterChangeCallback(removing.second, false,
+                                                                  nullptr, 0);
                                 },
-                                0);
+                                dataOf(&state));
     data.RegisterChangeCallback(&second, true,
-                                [&](std::intptr_t, TesymFileData &, int) { calls += "second "; }, 0);
+                                [](std::intptr_t context, TesymFileData &, int) {
+                                    reinterpret_cast<RemovingCalls *>(context)->calls += "second ";
+                                },
+                                dataOf(&state));
     data.NotifyChanged(0);
     data.NotifyChanged(0);
-    EXPECT_EQ(calls, "first first ");
+    EXPECT_EQ(state.calls, "first first ");
 }
 
 TEST(EsymCallbacks, LoadTellsWithTheNewData)
@@ -471,17 +509,16 @@ TEST(EsymCallbacks, LoadTellsWithTheNewData)
     const ScratchDir dir;
     test::writeFile(dir / "a.esym", "V G a 1 1 int\nV G b 1 1 int\n");
     TesymFileData data;
-    std::size_t seen = 0;
-    int flagSeen = -1;
+    std::pair<std::size_t, int> seen{0, -1}; // entries and flag
     data.RegisterChangeCallback(&data, true,
-                                [&](std::intptr_t, TesymFileData &sender, int flag) {
-                                    seen = sender.All().size();
-                                    flagSeen = flag;
+                                [](std::intptr_t context, TesymFileData &sender, int flag) {
+                                    *reinterpret_cast<std::pair<std::size_t, int> *>(context) = {
+                                        sender.All().size(), flag};
                                 },
-                                0);
+                                dataOf(&seen));
     ASSERT_TRUE(data.LoadSymbolFile((dir / "a.esym").string()));
-    EXPECT_EQ(seen, 2u);
-    EXPECT_EQ(flagSeen, 0);
+    EXPECT_EQ(seen.first, 2u);
+    EXPECT_EQ(seen.second, 0);
 }
 
 TEST(EsymLabels, ByImageIndex)

@@ -383,6 +383,19 @@ TEST_F(MainWindow, CommandLineNamesAreTheStartFoldersAfterAProjectOpens)
     main.close();
 }
 
+// Destroyed with documents open and never closed (a program that ends without File > Exit):
+// the documents go first, and nothing may ask the tab set about them afterwards.
+TEST_F(MainWindow, DestroyedWithDocumentsOpenWithoutClosing)
+{
+    world.writeSettings("first-run.ini");
+    auto program = start();
+    Tfzdwmain &main = *program->MainWindow();
+    for (const char *name : {"b.txt", "main.c", "src/a.c", "my folder/x.c"})
+        ASSERT_GE(main.OpenFileByExt(world.project + name, false), 0) << name;
+    ASSERT_EQ(main.FileTabs().currentIndex(), 3);
+    program.reset();
+}
+
 TEST_F(MainWindow, RecallStopsAtTheFirstFileThatDoesNotOpen)
 {
     world.writeSettings("previous-run.ini");
