@@ -43,8 +43,9 @@ public:
     // Hands every posted caret update to the core as one coalesced call, as the view's
     // deferred call does; returns whether there was one.
     bool drainCaretUpdates(MemoCore &core);
-    // Fires a running timer (false when it is not running).
-    bool fire(MemoTimer timer) const { return runningTimers.count(timer) > 0; }
+    // Fires a running timer once, as a single-shot timer of the view does; false when it is
+    // not running.
+    bool fire(MemoTimer timer) { return runningTimers.erase(timer) > 0; }
 
     void invalidateAll() override { ++allInvalidations; }
     void invalidateRows(int firstRow, int lastRow) override
