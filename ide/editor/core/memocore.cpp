@@ -867,7 +867,6 @@ void MemoCore::GotoBookmark(int index)
         m_folding.ExpandToLine(line);
     SetCurY(line);
     SetCurX(0);
-    ResetSelection();
     const int half = VisibleRows() / 2;
     const int rows = rowOf(ActiveLines().Count() - 1) + 1;
     int top = std::max(rowOf(line) - half, 0);

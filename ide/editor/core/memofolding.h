@@ -5,7 +5,9 @@
 // The marks keep these invariants: a fold start has exactly one region starting on it, which
 // ends on a later line; regions nest or follow each other (a line may end one region and start
 // the next); every line strictly inside a region, and its end line, is marked inside a region,
-// and no other line is. Every change of a mark invalidates the fold map.
+// and no other line is. The fold map follows every collapse, expand, added or removed region
+// and inserted or removed line in the number of collapsed regions; what it cannot follow
+// (a new text, a changed setting) makes it rebuild on its next use.
 //
 // With folding disabled the marks stay, every change is a no-op and the map is the identity.
 #pragma once
