@@ -47,12 +47,16 @@ LexerState LexerStateCache::TopLineState(LineStore &lines, const LexerVocabulary
                                          int topLine)
 {
     if (m_topLine >= 0 && m_topLine == topLine && m_topStore == lines.Serial() &&
-        m_topKey == vocabulary.StateKey() && topLine <= lines.LexerStatesValidUpTo())
+        m_topKey == vocabulary.StateKey() && m_topChangeCount == lines.ChangeCount())
         return m_topState;
+    // The text changed since: the state stored on the top line still counts when the change
+    // lay at or below it, and the store's watermark alone knows that. A copy kept here
+    // cannot, as a later scan may raise the watermark over a change above the top line.
     m_topState = ComputeLineState(lines, vocabulary, topLine);
     m_topLine = topLine;
     m_topStore = lines.Serial();
     m_topKey = vocabulary.StateKey();
+    m_topChangeCount = lines.ChangeCount();
     return m_topState;
 }
 

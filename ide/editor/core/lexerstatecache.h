@@ -22,7 +22,8 @@ public:
     LexerState ComputeLineState(LineStore &lines, const LexerVocabulary &vocabulary, int n);
 
     // The state of the top line, reused while the top line, its store and the vocabulary's
-    // comments and strings are the same and no line above it changed.
+    // comments and strings are the same and no line above it changed. After a change at or
+    // below the top line it is read back from the line in constant time.
     LexerState TopLineState(LineStore &lines, const LexerVocabulary &vocabulary, int topLine);
     void DropTopLineState() { m_topLine = -1; }
 
@@ -32,6 +33,7 @@ public:
 private:
     std::uint64_t m_topStore = 0; // the store's serial
     std::uint64_t m_topKey = 0;
+    std::uint64_t m_topChangeCount = 0;
     int m_topLine = -1;
     LexerState m_topState;
     std::int64_t m_linesScanned = 0;

@@ -68,14 +68,9 @@ int LineStore::LineLength(int index) const
 
 int LineStore::LongestLine() const
 {
-    if (!m_longestValid) {
-        std::uint32_t longest = 0;
-        for (const Entry &entry : m_lines)
-            longest = std::max(longest, entry.length);
-        m_longest = static_cast<int>(longest);
-        m_longestValid = true;
-    }
-    return m_longest;
+    if (!m_longCounts.empty())
+        return static_cast<int>(m_longCounts.rbegin()->first);
+    return m_shortTop;
 }
 
 bool LineStore::expandsTabs() const
@@ -123,6 +118,8 @@ int LineStore::Add(std::string_view text)
 {
     insertEntry(Count(), text);
     textChanged(Count() - 1);
+    if (m_owner)
+        m_owner->LinesInserted(Count() - 1, 1);
     changed();
     return Count() - 1;
 }
@@ -150,6 +147,8 @@ void LineStore::InsertItem(int index, std::string_view text)
     }
     insertEntry(index, text);
     textChanged(index);
+    if (m_owner)
+        m_owner->LinesInserted(index, 1);
     // A line inserted inside a fold region lies inside it as well. It takes the mark from the
     // line it pushed down, so that every line inside a region carries the mark and the fold
     // operations, which read only marks, see the region whole.
@@ -209,6 +208,8 @@ void LineStore::DeleteItem(int index)
     m_lines.erase(m_lines.begin() + index);
     // The next line moved up into its place with the state of another start.
     textChanged(index - 1);
+    if (m_owner)
+        m_owner->LinesRemoved(index, 1);
     compactIfWorthwhile();
     changed();
 }
@@ -355,8 +356,9 @@ void LineStore::removeAll()
     m_slots.clear();
     m_freeSlots.clear();
     m_arena.Reset();
-    m_longest = 0;
-    m_longestValid = true;
+    std::fill(m_shortCounts.begin(), m_shortCounts.end(), 0);
+    m_longCounts.clear();
+    m_shortTop = 0;
     textChanged(-1);
 }
 
@@ -384,6 +386,8 @@ void LineStore::AddStrings(const std::vector<std::string> &lines)
     const int first = Count();
     appendVerbatim(lines);
     textChanged(first);
+    if (m_owner && !lines.empty())
+        m_owner->LinesInserted(first, static_cast<int>(lines.size()));
     changed();
 }
 
@@ -518,14 +522,29 @@ void LineStore::SetUpdateState(bool updating)
 
 void LineStore::noteLength(std::size_t length)
 {
-    if (m_longestValid && static_cast<int>(length) > m_longest)
-        m_longest = static_cast<int>(length);
+    const auto size = static_cast<std::uint32_t>(length);
+    if (size >= kShortLengths) {
+        ++m_longCounts[size];
+        return;
+    }
+    ++m_shortCounts[size];
+    m_shortTop = std::max(m_shortTop, static_cast<int>(size));
 }
 
 void LineStore::noteRemovedLength(std::size_t length)
 {
-    if (m_longestValid && static_cast<int>(length) == m_longest && length > 0)
-        m_longestValid = false;
+    const auto size = static_cast<std::uint32_t>(length);
+    if (size >= kShortLengths) {
+        const auto found = m_longCounts.find(size);
+        if (found != m_longCounts.end() && --found->second == 0)
+            m_longCounts.erase(found);
+        return;
+    }
+    if (m_shortCounts[size] > 0)
+        --m_shortCounts[size];
+    // A bounded walk: never more than the short lengths.
+    while (m_shortTop > 0 && m_shortCounts[static_cast<std::size_t>(m_shortTop)] == 0)
+        --m_shortTop;
 }
 
 void LineStore::compactIfWorthwhile()

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,7 +43,9 @@ public:
     std::string_view Line(int index) const;
     std::vector<std::string> Strings() const;
 
-    // The length list: each line's length in bytes, and the longest of them.
+    // The length list: each line's length in bytes, and the longest of them. The store keeps
+    // how many lines have each length, so the longest is known without a pass over the lines
+    // also after the longest one shrank or went.
     int LineLength(int index) const;
     int LongestLine() const;
 
@@ -169,8 +172,11 @@ private:
     std::vector<Slot> m_slots;
     std::vector<std::uint32_t> m_freeSlots;
 
-    mutable int m_longest = 0;
-    mutable bool m_longestValid = true;
+    // Lines per length: short lengths by index, the rare long ones in a map.
+    static constexpr std::uint32_t kShortLengths = 1024;
+    std::vector<int> m_shortCounts = std::vector<int>(kShortLengths, 0);
+    std::map<std::uint32_t, int> m_longCounts;
+    int m_shortTop = 0; // no short line is longer
 
     int m_updateCount = 0;
     bool m_inDelete = false; // Delete is routing through the control

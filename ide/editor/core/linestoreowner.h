@@ -58,6 +58,11 @@ public:
 
     // The control's bookmark table: it follows the lines the store inserts and removes.
     virtual BookmarkTable &Bookmarks() = 0;
+
+    // Lines were inserted at index or removed from it, after the store changed; for caches
+    // that follow line positions (the fold map). An owner without such caches ignores them.
+    virtual void LinesInserted(int /*index*/, int /*count*/) {}
+    virtual void LinesRemoved(int /*index*/, int /*count*/) {}
 };
 
 } // namespace qvx

@@ -18,10 +18,11 @@ public:
     virtual LineStore &CheckerLines() = 0;
 };
 
-class MemoChecker {
+// A control holds its checker through an ObservedPtr, so a checker destroyed first is dropped.
+class MemoChecker : public Observable {
 public:
     MemoChecker() = default;
-    virtual ~MemoChecker() = default;
+    ~MemoChecker() override = default;
     MemoChecker(const MemoChecker &) = delete;
     MemoChecker &operator=(const MemoChecker &) = delete;
 

@@ -71,7 +71,7 @@ bool MemoFolding::setExpanded(int line, bool expanded)
     if (!marks || !marks->foldStart || marks->expanded == expanded)
         return false;
     marks->expanded = expanded;
-    InvalidateFoldMap();
+    noteCollapsed(line, !expanded);
     return true;
 }
 
@@ -86,7 +86,6 @@ void MemoFolding::ToggleFold(int line)
     if (!Enabled())
         return;
     SetLineExpanded(line, !IsLineExpanded(line));
-    InvalidateFoldMap();
 }
 
 // Each start above the line whose region has not ended on the way encloses it; the walk goes
@@ -134,7 +133,10 @@ bool MemoFolding::addRegion(int start, int end)
     last->insideRegion = true;
     ++last->foldEndCount;
     ++m_regionCount;
-    InvalidateFoldMap();
+    // Regions nest, so no other region's end moved; a start left collapsed from before
+    // collapses the new region.
+    if (!store.GetLineProp(start)->expanded)
+        noteCollapsed(start, true);
     return true;
 }
 
@@ -190,6 +192,7 @@ void MemoFolding::removeRegion(int start, int end)
 {
     LineStore &store = lines();
     const bool enclosed = isEnclosed(start);
+    noteCollapsed(start, false);
     store.GetLineProp(start)->foldStart = false;
     LineProps *last = store.GetLineProp(end);
     last->foldEndCount = std::max(last->foldEndCount - 1, 0);
@@ -245,7 +248,9 @@ void MemoFolding::ClearFoldRegions()
         }
     }
     m_regionCount = 0;
-    InvalidateFoldMap();
+    m_map.collapsed.clear();
+    m_map.ranges.clear();
+    m_map.hidden = 0;
 }
 
 void MemoFolding::ResetFoldRegionCount()
@@ -284,36 +289,147 @@ void MemoFolding::RescanFoldRegions()
 
 const MemoFolding::FoldMap &MemoFolding::map() const
 {
-    const int count = lines().Count();
-    if (m_map.valid && m_map.builtFor == count)
-        return m_map;
-    m_map.rowToLine.resize(static_cast<std::size_t>(count));
-    m_map.lineToRow.resize(static_cast<std::size_t>(count));
-    int row = 0;
-    for (int line = 0; line < count; ++line, ++row) {
-        m_map.rowToLine[static_cast<std::size_t>(row)] = line;
-        m_map.lineToRow[static_cast<std::size_t>(line)] = row;
-        if (IsLineExpanded(line) || !IsFoldStart(line))
+    if (!m_map.valid || m_map.builtFor != lines().Count())
+        rebuildMap();
+    return m_map;
+}
+
+// One pass matching each end to the innermost open start, as FindFoldEnd's walk does.
+void MemoFolding::rebuildMap() const
+{
+    const LineStore &store = lines();
+    const int count = store.Count();
+    m_map.collapsed.clear();
+    std::vector<int> open;
+    std::vector<std::size_t> openAt; // index into collapsed, or npos
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    for (int line = 0; line < count; ++line) {
+        const LineProps *marks = store.GetLineProp(line);
+        if (!marks)
             continue;
-        const int end = FindFoldEnd(line);
-        for (int hidden = line + 1; hidden <= end; ++hidden)
-            m_map.lineToRow[static_cast<std::size_t>(hidden)] = row;
-        line = std::max(line, end);
+        for (int ends = marks->foldEndCount; ends > 0 && !open.empty(); --ends) {
+            if (openAt.back() != none)
+                m_map.collapsed[openAt.back()].end = line;
+            open.pop_back();
+            openAt.pop_back();
+        }
+        if (marks->foldStart) {
+            open.push_back(line);
+            if (!marks->expanded) {
+                openAt.push_back(m_map.collapsed.size());
+                m_map.collapsed.push_back({line, -1});
+            } else {
+                openAt.push_back(none);
+            }
+        }
     }
-    m_map.lastRow = std::max(row - 1, 0);
+    std::erase_if(m_map.collapsed, [](const Collapsed &region) { return region.end < 0; });
     m_map.valid = true;
     m_map.builtFor = count;
-    return m_map;
+    buildRanges();
+}
+
+// A collapsed region hidden inside another, or starting on the hidden end line of another,
+// hides nothing more.
+void MemoFolding::buildRanges() const
+{
+    m_map.ranges.clear();
+    int hidden = 0;
+    int coveredTo = -1;
+    for (const Collapsed &region : m_map.collapsed) {
+        if (region.start <= coveredTo)
+            continue;
+        m_map.ranges.push_back({region.start, region.end, hidden});
+        hidden += region.end - region.start;
+        coveredTo = region.end;
+    }
+    m_map.hidden = hidden;
+}
+
+void MemoFolding::noteCollapsed(int start, bool collapsed)
+{
+    if (!m_map.valid || m_map.builtFor != lines().Count())
+        return;
+    auto &all = m_map.collapsed;
+    const auto at = std::lower_bound(all.begin(), all.end(), start,
+                                     [](const Collapsed &region, int line) { return region.start < line; });
+    const bool listed = at != all.end() && at->start == start;
+    if (collapsed && !listed) {
+        const int end = FindFoldEnd(start);
+        if (end < 0)
+            return;
+        all.insert(at, {start, end});
+    } else if (!collapsed && listed) {
+        all.erase(at);
+    } else {
+        return;
+    }
+    buildRanges();
+}
+
+void MemoFolding::LinesInserted(int index, int count)
+{
+    if (!m_map.valid || m_map.builtFor + count != lines().Count()) {
+        m_map.valid = false;
+        return;
+    }
+    m_map.builtFor += count;
+    for (Collapsed &region : m_map.collapsed) {
+        if (index <= region.start)
+            region.start += count;
+        if (index <= region.end)
+            region.end += count;
+    }
+    buildRanges();
+}
+
+void MemoFolding::LinesRemoved(int index, int count)
+{
+    if (!m_map.valid || m_map.builtFor - count != lines().Count()) {
+        m_map.valid = false;
+        return;
+    }
+    const int last = index + count - 1;
+    for (Collapsed &region : m_map.collapsed) {
+        // A start or end line that went takes its marks along: read them again.
+        if ((index <= region.start && region.start <= last) ||
+            (index <= region.end && region.end <= last)) {
+            m_map.valid = false;
+            return;
+        }
+    }
+    m_map.builtFor -= count;
+    for (Collapsed &region : m_map.collapsed) {
+        if (last < region.start)
+            region.start -= count;
+        if (last < region.end)
+            region.end -= count;
+    }
+    buildRanges();
 }
 
 int MemoFolding::VisibleToLine(int row) const
 {
-    if (!Enabled() || row < 0 || lines().Count() == 0)
+    const int count = lines().Count();
+    if (!Enabled() || row < 0 || count == 0)
         return row;
     const FoldMap &folds = map();
-    if (row <= folds.lastRow)
-        return folds.rowToLine[static_cast<std::size_t>(row)];
-    return folds.rowToLine[static_cast<std::size_t>(folds.lastRow)] + (row - folds.lastRow);
+    const int lastRow = std::max(count - 1 - folds.hidden, 0);
+    const int past = std::max(row - lastRow, 0);
+    row = std::min(row, lastRow);
+    // The last range whose start row is at or above the row.
+    const auto after = std::upper_bound(folds.ranges.begin(), folds.ranges.end(), row,
+                                        [](int r, const HiddenRange &range) {
+                                            return r < range.start - range.hiddenBefore;
+                                        });
+    int line = row;
+    if (after != folds.ranges.begin()) {
+        const HiddenRange &range = *std::prev(after);
+        const int startRow = range.start - range.hiddenBefore;
+        line = row == startRow ? range.start
+                               : row + range.hiddenBefore + (range.end - range.start);
+    }
+    return line + past;
 }
 
 int MemoFolding::LineToVisible(int line) const
@@ -322,9 +438,17 @@ int MemoFolding::LineToVisible(int line) const
     if (!Enabled() || line < 0 || count == 0)
         return line;
     const FoldMap &folds = map();
-    if (line < count)
-        return folds.lineToRow[static_cast<std::size_t>(line)];
-    return folds.lastRow + (line - count);
+    if (line >= count)
+        return std::max(count - 1 - folds.hidden, 0) + (line - count);
+    // The last range starting above the line.
+    const auto after = std::lower_bound(folds.ranges.begin(), folds.ranges.end(), line,
+                                        [](const HiddenRange &range, int l) { return range.start < l; });
+    if (after == folds.ranges.begin())
+        return line;
+    const HiddenRange &range = *std::prev(after);
+    if (line <= range.end)
+        return range.start - range.hiddenBefore;
+    return line - range.hiddenBefore - (range.end - range.start);
 }
 
 std::optional<std::string> MemoFolding::caption(int line) const

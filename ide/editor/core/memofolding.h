@@ -5,7 +5,9 @@
 // The marks keep these invariants: a fold start has exactly one region starting on it, which
 // ends on a later line; regions nest or follow each other (a line may end one region and start
 // the next); every line strictly inside a region, and its end line, is marked inside a region,
-// and no other line is. Every change of a mark invalidates the fold map.
+// and no other line is. The fold map follows every collapse, expand, added or removed region
+// and inserted or removed line in the number of collapsed regions; what it cannot follow
+// (a new text, a changed setting) makes it rebuild on its next use.
 //
 // With folding disabled the marks stay, every change is a no-op and the map is the identity.
 #pragma once
@@ -65,6 +67,10 @@ public:
     int LineToVisible(int line) const;
     // Marks the map for rebuilding on its next use.
     void InvalidateFoldMap() { m_map.valid = false; }
+    // Lines were inserted at index or removed from it: the map follows in the number of
+    // collapsed regions. Without these calls a changed line count rebuilds the map.
+    void LinesInserted(int index, int count);
+    void LinesRemoved(int index, int count);
 
     // The caption shown on a collapsed start line whose definition shows comments: its
     // leading blanks, then "[", the rest of the line after the first word, and "]".
@@ -72,12 +78,24 @@ public:
     std::string GetFoldCaption(int line) const;
 
 private:
+    // The fold map keeps the collapsed regions, not the rows: with none it is the identity;
+    // else the outermost collapsed ranges, each with the lines hidden before it, answer a
+    // lookup by binary search.
+    struct Collapsed {
+        int start;
+        int end;
+    };
+    struct HiddenRange {
+        int start;        // the collapsed start line; start + 1 .. end are hidden
+        int end;
+        int hiddenBefore; // lines hidden by the ranges before this one
+    };
     struct FoldMap {
-        std::vector<int> rowToLine;
-        std::vector<int> lineToRow;
+        std::vector<Collapsed> collapsed; // every collapsed region with an end, by start
+        std::vector<HiddenRange> ranges;  // the outermost of them
+        int hidden = 0;                   // lines all ranges hide
         bool valid = false;
         int builtFor = -1; // line count
-        int lastRow = 0;
     };
 
     LineStore &lines() const;
@@ -89,6 +107,10 @@ private:
     void removeRegion(int start, int end);
     bool setExpanded(int line, bool expanded);
     const FoldMap &map() const;
+    void rebuildMap() const;
+    void buildRanges() const;
+    // A region collapsed or expanded, added or removed: the map follows when it is good.
+    void noteCollapsed(int start, bool collapsed);
     std::optional<std::string> caption(int line) const;
 
     FoldingHost &m_host;

@@ -8,6 +8,8 @@
 
 #include "ide/editor/core/lexerstatecache.h"
 #include "ide/editor/core/linestore.h"
+#include "ide/editor/core/memosource.h"
+#include "tests/ide/editor/support/fakeowner.h"
 #include "tests/ide/editor/lexer/lexerfixtures.h"
 #include "tests/support/scratch.h"
 
@@ -188,6 +190,58 @@ TEST_F(LexerCache, TheTopLineStateIsKeptUntilALineAboveChanges)
     EXPECT_TRUE(cache.TopLineState(other, vocabulary, 50).inComment);
     EXPECT_FALSE(topLine().inComment) << "back to the first store";
 }
+
+
+// The comment opened above the top line is closed again by each row's way of changing the
+// text, and a scan further down runs before the top line is asked again.
+struct TopLineRow {
+    const char *name;
+    bool attached;
+    void (*close)(MemoSource &source);
+};
+
+void PrintTo(const TopLineRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+std::vector<std::string> plainLines()
+{
+    return std::vector<std::string>(60, "x");
+}
+
+const TopLineRow kTopLineRows[] = {
+    {"PutOnADetachedStore", false, [](MemoSource &source) { source.Lines().Put(10, "x"); }},
+    {"ClearAndAddOnAnAttachedStore", true,
+     [](MemoSource &source) {
+         source.Lines().Clear();
+         source.Lines().AddStrings(plainLines());
+     }},
+    {"SetLinesOfAHiddenSource", false, [](MemoSource &source) { source.SetLines(plainLines()); }},
+    {"DetachedAssign", false, [](MemoSource &source) { source.Lines().Assign(plainLines()); }},
+};
+
+class TopLineAfterAnEditAbove : public LexerCache, public ::testing::WithParamInterface<TopLineRow> {
+};
+
+TEST_P(TopLineAfterAnEditAbove, IsNotTakenFromBeforeTheEdit)
+{
+    MemoSource source;
+    FakeOwner owner;
+    source.Lines().AddStrings(plainLines());
+    if (GetParam().attached)
+        owner.SetActiveLines(&source.Lines());
+    LineStore &text = source.Lines();
+    text.Put(10, "/* open");
+    ASSERT_TRUE(cache.TopLineState(text, vocabulary, 50).inComment);
+    GetParam().close(source);
+    cache.ComputeLineState(text, vocabulary, 55);
+    EXPECT_FALSE(cache.TopLineState(text, vocabulary, 50).inComment);
+    text.SetOwner(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TopLineAfterAnEditAbove, ::testing::ValuesIn(kTopLineRows),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace qvx::test

@@ -1,0 +1,515 @@
+// The editor control without a screen: the text model (its own lines and undo list, or those
+// of the attached document source), caret and selection, character offsets, coordinates over
+// the font metrics, line marks, bookmarks, the active line, folding, refresh batching and the
+// source swap. The Qt view paints it, feeds it input and implements MemoHost; nothing here
+// draws.
+//
+// Nothing on the path of a caret move costs time in proportion to the file's length: the
+// longest line comes from the store's counts, the fold map from the collapsed ranges, and
+// the pending fold rescan runs only when the text or the styler changed since the last one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ide/editor/core/bookmarktable.h"
+#include "ide/editor/core/foldinghost.h"
+#include "ide/editor/core/fontmetrics.h"
+#include "ide/editor/core/lexerstatecache.h"
+#include "ide/editor/core/linestore.h"
+#include "ide/editor/core/linestoreowner.h"
+#include "ide/editor/core/markerlist.h"
+#include "ide/editor/core/memoattachtarget.h"
+#include "ide/editor/core/memochecker.h"
+#include "ide/editor/core/memofolding.h"
+#include "ide/editor/core/memohost.h"
+#include "ide/editor/core/memosource.h"
+#include "ide/editor/core/memostyling.h"
+#include "ide/editor/core/observer.h"
+#include "ide/editor/core/textcells.h"
+#include "ide/editor/core/textpos.h"
+#include "ide/editor/core/textstyle.h"
+#include "ide/editor/core/undolist.h"
+#include "ide/editor/core/undotarget.h"
+
+namespace qvx {
+
+class MemoCanvas;
+
+enum class BorderStyle { None, Single };
+enum class ScrollBars { None, Horizontal, Vertical, Both };
+enum class ScrollMode { Auto, Strict };
+enum class WordWrapMode { None, ClientWidth, RightMargin };
+enum class HintParameterMode { Auto, Manual, None };
+enum class HintParameterPosition { BelowCode, AboveCode };
+
+struct ActiveLineSettings {
+    bool ShowActiveLine = false;
+    bool ShowActiveLineIndicator = false;
+    Color ActiveLineColor = colors::navy;
+    Color ActiveLineTextColor = colors::yellow;
+    bool ActiveLineAtCursor = false;
+};
+
+struct GutterSettings {
+    int DigitCount = 4;
+    std::string FontName = "Courier New";
+    int FontSize = 10;
+    Color BorderColor = colors::gray;
+    int GutterWidth = 45;
+    int GutterMargin = 45;
+    Color GutterColor = Color::system(SystemColor::ButtonFace);
+    Color GutterColorTo = colors::white;
+    int LineNumberStart = 1;
+    Color LineNumberTextColor = colors::black;
+    Color ModifiedColorBkg = colors::lime;
+    Color ModifiedColor = colors::yellow;
+    std::string NumberSuffix;
+    bool ShowLineNumbers = true;
+    bool ShowModified = false;
+    bool Visible = true;
+    bool ShowLeadingZeros = false;
+};
+
+struct AutoCompletionSettings {
+    bool Active = true;
+    bool AutoDisplay = true;
+    int Delay = kCompletionDelay;
+};
+
+struct AutoCorrectSettings {
+    bool Active = false;
+    std::vector<std::string> OldValue;
+    std::vector<std::string> NewValue;
+};
+
+struct PrintOptions {
+    std::string JobName;
+    std::string Title;
+    int MarginLeft = 0;
+    int MarginRight = 0;
+    int MarginTop = 0;
+    int MarginBottom = 0;
+    bool PageNr = false;
+    std::string PagePrefix;
+    bool PrintLineNumbers = false;
+};
+
+struct MemoFont {
+    std::string Name = "COURIER NEW";
+    int Height = -13;
+    Color TextColor = colors::black;
+};
+
+// The stored properties that take effect when next read. Those with effects on setting
+// (tab size, read-only, undo limit, styler, folding, scroll bars, font) are the core's own
+// setters.
+struct MemoProperties {
+    bool AcceptFiles = false;
+    ActiveLineSettings ActiveLine;
+    AutoCompletionSettings AutoCompletion;
+    AutoCorrectSettings AutoCorrect;
+    int AutoHintParameterDelay = kHintDelay;
+    HintParameterMode AutoHintParameters = HintParameterMode::Auto;
+    HintParameterPosition AutoHintParameterPosition = HintParameterPosition::BelowCode;
+    bool AutoIndent = true;
+    bool AutoExpand = true;
+    bool AutoThemeAdapt = false;
+    bool BlockShow = true;
+    Color BlockColor = colors::aqua;
+    Color BlockLineColor = Color::none();
+    Color BkColor = colors::white;
+    Color BorderColor = colors::gray;
+    BorderStyle Border = BorderStyle::Single;
+    Color BreakpointColor = colors::red;
+    Color BreakpointTextColor = colors::white;
+    bool CaseSensitive = false;
+    bool Ctl3D = false;
+    MemoCursor Cursor = MemoCursor::IBeam;
+    bool DelErase = true;
+    bool EnhancedHomeKey = false;
+    GutterSettings Gutter;
+    bool HiddenCaret = false;
+    bool HideSelection = true;
+    PrintOptions Print;
+    int RightMargin = 80;
+    Color RightMarginColor = Color::fromBgr(0xE2E2E2);
+    bool ScrollHint = false;
+    ScrollMode Scrolling = ScrollMode::Auto;
+    Color SelColor = colors::white;
+    Color SelBkColor = colors::navy;
+    bool ShowRightMargin = true;
+    bool SmartTabs = false;
+    bool TrimTrailingSpaces = false;
+    bool UrlAware = true;
+    CharStyle UrlStyle{colors::blue, colors::white, FontStyle::Underline};
+    bool WantTab = true;
+    WordWrapMode WordWrap = WordWrapMode::None;
+    std::uint32_t LineHexInc = 0;
+    bool keepTabs = false;
+    bool TabStop = true;
+};
+
+// What UpdateCaret tells the view to do with its caret.
+struct CaretUpdate {
+    bool hide = false;
+    bool show = false;
+    bool move = false;
+    Point position; // where the caret goes when move is set
+};
+
+// A bracket highlighted beside the caret; line -1: none.
+struct BracketHighlight {
+    int line = -1;
+    int column = 0;
+    int length = 0;
+    friend bool operator==(const BracketHighlight &, const BracketHighlight &) = default;
+};
+
+class MemoCore : public MemoAttachTarget,
+                 public MemoCheckerHost,
+                 private LineStoreOwner,
+                 private FoldingHost {
+public:
+    static constexpr int kFoldColumnWidth = 16;
+    static constexpr int kTabStopCount = 90;
+
+    MemoCore(MemoHost &host, const FontMetrics &metrics);
+    ~MemoCore() override;
+    MemoCore(const MemoCore &) = delete;
+    MemoCore &operator=(const MemoCore &) = delete;
+
+    MemoProperties Properties;
+
+    // Events, named and typed as the control's.
+    std::function<void()> OnChange;
+    std::function<void()> OnSelectionChange;
+    std::function<void()> OnStatusChange;
+    std::function<void()> OnCursorChange;
+    std::function<void(int curXPos)> OnColumnChange;
+    std::function<void(int curYPos)> OnActiveLineChange;
+    std::function<void()> OnTopLeftChanged;
+    std::function<void(int lineNo)> OnGutterClick;
+    std::function<void(int lineNo)> OnGutterRightClick;
+    std::function<void(int lineNo)> OnGutterDblClick;
+    std::function<void(MemoCanvas &canvas, int lineNo, Rect rct)> OnGutterDraw;
+    std::function<void(int &key, int shift)> OnKeyDown;
+    std::function<void(int &key, int shift)> OnKeyUp;
+    std::function<void(char &key)> OnKeyPress;
+    std::function<void(bool &allow)> OnOverwriteToggle;
+    std::function<void(const std::string &currentWord, std::string &newWord)> OnWordComplete;
+    std::function<void()> OnFind;
+    std::function<void()> OnReplace;
+    std::function<void(bool canUndo, bool canRedo)> OnUndoChange;
+    std::function<void(const std::string &url)> OnURLClick;
+    std::function<void(const std::string &fileName, bool &defaultHandler)> OnFileDrop;
+    std::function<void(int row, std::string &hint)> OnScrollHint;
+    std::function<void(int x, int y, const std::string &value, std::string &hint, bool &show)>
+        OnHintForWord;
+    std::function<void(int x, int y, const std::string &value, std::string &hint, bool &show)>
+        OnHintForToken;
+    std::function<void(MemoCanvas &canvas, std::string &text)> LinePaintHook;
+
+    // The text model.
+    LineStore &Lines() { return m_ownLines; } // the control's own lines
+    LineStore &ActiveLines() const override;
+    UndoList &ActiveUndo();
+    int LineCount() const { return ActiveLines().Count(); }
+
+    // Properties with effects.
+    int TabSize() const override { return m_tabSize; }
+    void SetTabSize(int size);
+    bool keepTabs() const override { return Properties.keepTabs; }
+    bool GetReadOnly() const override { return m_readOnly; }
+    void SetReadOnly(bool readOnly) override { m_readOnly = readOnly; }
+    int UndoLimit() const { return m_ownUndo.Limit(); }
+    void SetUndoLimit(int limit);
+    ScrollBars GetScrollBars() const { return m_scrollBars; }
+    void SetScrollBars(ScrollBars bars);
+    MemoStyler *SyntaxStyles() const { return m_styling.SyntaxStyles(); }
+    void SetSyntaxStyles(MemoStyler *styler) { m_styling.SetSyntaxStyles(styler); }
+    bool UseStyler() const override { return m_styling.UseStyler(); }
+    void SetUseStyler(bool use);
+    // The attached source's styler, else the control's own; nullptr without one.
+    const MemoStyler *ActiveStyler() const override { return m_styling.ActiveStyler(); }
+    bool IsDelimiter(char ch) const { return m_styling.IsDelimiter(ch); }
+    bool IsSymbolChar(char ch) const { return m_styling.IsSymbolChar(ch); }
+    CodeFolding &GetCodeFolding() { return m_folding.Settings(); }
+    MemoFolding &Folding() { return m_folding; }
+    MarkerList &Markers() { return m_markers; }
+    MemoChecker *GetMemoChecker() const { return m_checker.get(); }
+    void SetMemoChecker(MemoChecker *checker);
+    // The font: measured through the metrics the view gives for the face it chose
+    // (ChooseTextFace); the cell is the extent of "W".
+    const MemoFont &Font() const { return m_font; }
+    void SetFont(const MemoFont &font, const FontMetrics &metrics);
+    TextExtent Cell() const { return m_cell; }
+    bool GetModified();
+    void SetModified(bool modified);
+
+    // The document source shown: detaches the current one, attaches the new one (nullptr:
+    // the control's own lines again).
+    MemoSource *GetMemoSource() const { return m_source.get(); }
+    void SetMemoSource(MemoSource *source);
+
+    // Caret.
+    int CurX() const override { return m_caret.x; }
+    int CurY() const override { return m_caret.y; }
+    void SetCurX(int column) override;
+    void SetCurY(int line) override;
+    // Moves the caret as a key does: with shift held and the caret at the last extension
+    // point the selection grows, else it collapses at the new place.
+    void MoveCaret(int column, int line, bool shift);
+    void RefreshCursor();
+    int TopLine() const override { return m_topLine; }
+    void SetTopLine(int line) override;
+    int LeftCol() const { return m_leftCol; }
+    void SetLeftCol(int column);
+    void MakeCaretVisible();
+    // The coalesced caret update arrived: what the view does with its caret.
+    CaretUpdate UpdateCaret(bool show);
+    void FocusGained();
+    void FocusLost();
+
+    // Selection.
+    TextPos SelStart() const { return m_selStart; }
+    TextPos SelEnd() const { return m_selEnd; }
+    void ResetSelection() override;
+    void ExtendSelectionToCaret();
+    static void OrderPositions(TextPos &first, TextPos &second);
+    std::string GetSelText() const;
+    void SelectAll();
+    int GetSelStart() const;
+    void SetSelStart(int offset);
+    int GetSelLength() const { return static_cast<int>(GetSelText().size()); }
+    void SetSelLength(int length);
+    bool HasSelection() const { return GetSelLength() > 0; }
+    void CopyToClipboard();
+
+    // Character offsets: every line counts its length plus 2, a line followed by a word-wrap
+    // continuation its length alone.
+    int PosToCharIndex(int column, int line) const;
+    TextPos CharIndexToPos(int offset) const;
+
+    // Coordinates (client pixels).
+    Rect GetTextRect() const;
+    Rect GetFoldRect() const;
+    Rect LineRect(int line) const;
+    Rect CellRect(int displayColumn, int row) const;
+    int GetVisibleExtent(int kind) const;
+    int VisibleRows() const;
+    int VisibleColumns() const;
+    int CharToDisplayCol(int column, int line) const;
+    int DisplayToCharCol(int display, int line) const;
+    // (column, row relative to the top line).
+    TextPos PointToCell(int x, int y) const;
+    // (column, line).
+    TextPos PointToLineCol(int x, int y) const;
+    int GutterWidth() const;
+
+    // Marks, bookmarks and the active line.
+    bool IsBreakpointLine(int line) const;
+    void SetBreakpointLine(int line, bool on);
+    void ClearBreakpoints();
+    bool IsLineModified(int line) const;
+    void SetLineModified(int line, bool on);
+    bool IsLineBookmarked(int line) const;
+    void SetLineBookmarked(int line, bool on);
+    int GetBookmark(int index) const { return m_bookmarks.GetBookmark(index); }
+    void SetBookmark(int index, int line);
+    void GotoBookmark(int index);
+    BookmarkTable &Bookmarks() override { return m_bookmarks; }
+    int ActiveLine() const { return m_activeLine; }
+    void SetActiveLine(int line);
+
+    // Folding (forwarded to MemoFolding).
+    bool IsFoldStart(int line) const { return m_folding.IsFoldStart(line); }
+    bool IsLineExpanded(int line) const { return m_folding.IsLineExpanded(line); }
+    void SetLineExpanded(int line, bool expanded) { m_folding.SetLineExpanded(line, expanded); }
+    int AddFoldRegion(int first, int last) { return m_folding.AddFoldRegion(first, last); }
+    void ClearFoldRegions() { m_folding.ClearFoldRegions(); }
+    void RescanFoldRegions() override;
+    // Fold rescans run so far (the pending one included).
+    int FoldRescans() const { return m_rescans; }
+
+    // Refresh batching.
+    void DisableRefresh() { m_refresh = false; }
+    void EnableRefresh() { m_refresh = true; }
+    bool RefreshEnabled() const { return m_refresh; }
+    void LinesChanged() override;
+    void UpdateScrollBars() override;
+
+    // The painter's caches and the bracket highlights.
+    LexerStateCache &LexerCache() { return m_lexerCache; }
+    void DropTopLineLexerState() override { m_lexerCache.DropTopLineState(); }
+    void DropLexerCache() override;
+    void DoCursorChange();
+    void SetBracketHighlight(int index, int line, int column, int length);
+    const BracketHighlight &GetBracketHighlight(int index) const;
+
+    // MemoAttachTarget.
+    LineStoreOwner &LineOwner() override { return *this; }
+    UndoTarget &UndoControl() override { return m_undoPort; }
+    ViewState SaveViewState() const override;
+    void RestoreViewState(const ViewState &view) override;
+    int VertScrollPos() const override { return m_vertScroll.position; }
+    void SetVertScrollPos(int position) override;
+    void Repaint() override { m_host.invalidateAll(); }
+    Color BkColor() const override { return Properties.BkColor; }
+    bool CaseSensitive() const override { return Properties.CaseSensitive; }
+    void StylesChanged() override { m_host.invalidateAll(); }
+
+    // MemoCheckerHost.
+    LineStore &CheckerLines() override { return m_ownLines; }
+
+private:
+    // LineStoreOwner.
+    void Invalidate() override { m_host.invalidateAll(); }
+    void Refresh() override { RefreshCursor(); }
+    void ClearCaretAndSelection() override;
+    bool CodeFoldingEnabled() const override { return m_folding.Enabled(); }
+    void SetCodeFoldingEnabled(bool enabled) override { m_folding.Settings().SetEnabled(enabled); }
+    void RemoveFoldStartingAt(int line) override { m_folding.RemoveFoldStartingAt(line); }
+    void RemoveFoldEndingAt(int line) override { m_folding.RemoveFoldEndingAt(line); }
+    void ResetFoldRegionCount() override { m_folding.ResetFoldRegionCount(); }
+    void RewrapLines() override {}
+    void DeleteCaretLine() override;
+    void ClearActiveUndo() override { ActiveUndo().Clear(); }
+    void ClearLines() override;
+    void SetLines(const std::vector<std::string> &lines) override;
+    void LinesInserted(int index, int count) override { m_folding.LinesInserted(index, count); }
+    void LinesRemoved(int index, int count) override { m_folding.LinesRemoved(index, count); }
+
+    // FoldingHost.
+    void VisibleRowsChanged(bool keepTopLine) override;
+    void FoldingSettingsChanged(int kind) override;
+
+    // The plain editing operations undo steps replay through (UndoTarget); read-only, they
+    // change nothing.
+    void TypeChar(char ch);
+    void NewLine();
+    void Backspace();
+    void DeleteChar();
+    void DoInsertText(std::string_view text);
+    void DeleteSelection(bool repaint);
+    void IndentLines(int first, int last, int amount);
+    void InsertLine(int index, std::string_view text);
+    void SelectRange(TextPos start, TextPos end);
+
+    // The control as the target its undo lists replay on.
+    class UndoPort final : public UndoTarget {
+    public:
+        explicit UndoPort(MemoCore &core) : m_core(core) {}
+        int LineCount() const override { return m_core.LineCount(); }
+        std::string LineText(int line) const override { return m_core.ActiveLines().Get(line); }
+        int CurX() const override { return m_core.CurX(); }
+        int CurY() const override { return m_core.CurY(); }
+        void SetCurX(int column) override { m_core.SetCurX(column); }
+        void SetCurY(int line) override { m_core.SetCurY(line); }
+        void TypeChar(char ch) override { m_core.TypeChar(ch); }
+        void NewLine() override { m_core.NewLine(); }
+        void Backspace() override { m_core.Backspace(); }
+        void DeleteChar() override { m_core.DeleteChar(); }
+        void DoInsertText(std::string_view text) override { m_core.DoInsertText(text); }
+        void DeleteSelection(bool repaint) override { m_core.DeleteSelection(repaint); }
+        void IndentLines(int first, int last, int amount) override
+        {
+            m_core.IndentLines(first, last, amount);
+        }
+        void DeleteCaretLine() override { m_core.DeleteCaretLine(); }
+        void InsertLine(int index, std::string_view text) override { m_core.InsertLine(index, text); }
+        void SelectRange(TextPos start, TextPos end) override { m_core.SelectRange(start, end); }
+        void ResetSelection() override { m_core.ResetSelection(); }
+        bool GetAutoIndent() const override { return m_core.Properties.AutoIndent; }
+        void SetAutoIndent(bool on) override { m_core.Properties.AutoIndent = on; }
+        void Repaint() override { m_core.Repaint(); }
+        void SetFocus() override {}
+        void OnUndoChange(bool canUndo, bool canRedo) override
+        {
+            if (m_core.OnUndoChange)
+                m_core.OnUndoChange(canUndo, canRedo);
+        }
+
+    private:
+        MemoCore &m_core;
+    };
+
+    TabRule tabRule() const { return {Properties.keepTabs, m_tabSize}; }
+    std::string_view lineAt(int line) const { return ActiveLines().Line(line); }
+    bool changeable() const { return !m_readOnly; }
+    void ensureOneLine();
+    // Clamps or pads the caret column on the caret line; true when it changed.
+    bool placeCaretX(int column);
+    void postCaret();
+    void trimTrailing(int line);
+    void runPendingRescan();
+    void sourceGone();
+    void clampView();
+    int rowOf(int line) const { return m_folding.LineToVisible(line); }
+    int lineOfRow(int row) const { return m_folding.VisibleToLine(row); }
+    int rowCount() const;
+    bool horizontalAllowed() const;
+    bool verticalAllowed() const;
+    int hitColumn(std::string_view line, int dx, bool nearest) const;
+    void replaceRange(TextPos start, TextPos end, std::string_view text);
+
+    MemoHost &m_host;
+    UndoPort m_undoPort{*this};
+    LineStore m_ownLines;
+    UndoList m_ownUndo;
+    ObservedPtr<MemoSource> m_source;
+    ObservedPtr<MemoChecker> m_checker;
+    MemoStyling m_styling{*this};
+    MemoFolding m_folding{*this};
+    MarkerList m_markers;
+    BookmarkTable m_bookmarks;
+    LexerStateCache m_lexerCache;
+
+    MemoFont m_font;
+    TextExtent m_cell;
+    int m_tabSize = 4;
+    bool m_readOnly = false;
+    ScrollBars m_scrollBars = ScrollBars::Both;
+    bool m_refresh = true;
+
+    TextPos m_caret;
+    TextPos m_selStart;
+    TextPos m_selEnd;
+    TextPos m_extendPoint;
+    int m_topLine = 0;
+    int m_leftCol = 0;
+    int m_activeLine = -1;
+    ScrollBarState m_horzScroll;
+    ScrollBarState m_vertScroll;
+    BracketHighlight m_brackets[2];
+
+    // The pending fold rescan and what the last rescan saw.
+    bool m_rescanPending = false;
+    std::uint64_t m_rescanSerial = 0;
+    std::uint64_t m_rescanChangeCount = 0;
+    const MemoStyler *m_rescanStyler = nullptr;
+    std::uint64_t m_stylerGeneration = 0;
+    std::uint64_t m_rescanStylerGeneration = 0;
+    int m_rescans = 0;
+
+    // The caret as the last update left it.
+    bool m_caretShown = false;
+    bool m_flushPending = false;
+    struct CaretSeen {
+        bool visible = false;
+        int leftCol = -1;
+        int curX = -1;
+        int curY = -1;
+        int topLine = -1;
+        Point position{0xFFFF, 0xFFFF};
+    } m_caretSeen;
+};
+
+// The configurations the IDE gives its two kinds of editor window.
+void ApplyMainEditorPreset(MemoCore &memo, MemoStyler *cStyler);
+void ApplyFloatingEditorPreset(MemoCore &memo);
+
+} // namespace qvx
