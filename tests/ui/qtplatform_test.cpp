@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 
 #include "tests/support/qtapp.h"
@@ -95,6 +96,31 @@ TEST(Headless, StagedIdeWithoutDisplayEndsAtOnce)
     ASSERT_TRUE(finished) << "zdw still runs with no display";
     EXPECT_EQ(zdw.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(zdw.exitCode(), 0) << zdw.readAllStandardError().toStdString();
+}
+
+// The run tree is a complete installation: started on it for the first time (its settings in a
+// fresh home folder), the IDE finds every side program and warns of nothing.
+TEST(Headless, StagedRunTreeIsACompleteInstall)
+{
+    const test::ScratchDir home;
+    test::writeFile(home / "zdw.ini", "");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "QVX_INSTALL_DIR"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
+    QProcess zdw;
+    zdw.setProcessEnvironment(environment);
+    zdw.start(QStringLiteral(QVX_STAGE_DIR "/zdw"), {});
+    ASSERT_TRUE(zdw.waitForStarted(10000)) << zdw.errorString().toStdString();
+    const bool finished = zdw.waitForFinished(30000);
+    if (!finished) {
+        zdw.kill();
+        zdw.waitForFinished(5000);
+    }
+    ASSERT_TRUE(finished) << "zdw still runs with no display";
+    const std::string errors = zdw.readAllStandardError().toStdString();
+    EXPECT_EQ(errors.find("Installation incomplete"), std::string::npos) << errors;
+    EXPECT_EQ(zdw.exitCode(), 0) << errors;
 }
 
 } // namespace
