@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ide/shell/core/hexdump.h"
+#include "tests/ide/shell/support/goldendumps.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 #include "ui/core/actionlist.h"
@@ -305,23 +306,15 @@ TEST(GetSystemErrorText, TheSystemsTextOrNothing)
     EXPECT_EQ(GetSystemErrorText(123456), "");
 }
 
-// Golden dumps written from the rule: "XX " per byte, 5 blanks after each 8th, then 10 blanks,
-// the characters with a blank after each 8, CR LF; a partial last line is its hex part.
-const std::string kSeventeen = std::string("\0ABCDEFGHIJKLMNOP", 17);
-const std::string kSixteenDump = "00 41 42 43 44 45 46 47 "
-                                 "     "
-                                 "48 49 4A 4B 4C 4D 4E 4F "
-                                 "     "
-                                 "          "
-                                 ".ABCDEFG "
-                                 "HIJKLMNO "
-                                 "\r\n";
+using test::kSeventeenBytes;
+using test::kSixteenDump;
+using test::kSeventeenDump;
 
 TEST(HexDump, FullAndPartialLines)
 {
     EXPECT_EQ(HexDumpText(""), "");
-    EXPECT_EQ(HexDumpText(kSeventeen.substr(0, 16)), kSixteenDump);
-    EXPECT_EQ(HexDumpText(kSeventeen), kSixteenDump + "50 ");
+    EXPECT_EQ(HexDumpText(kSeventeenBytes.substr(0, 16)), kSixteenDump);
+    EXPECT_EQ(HexDumpText(kSeventeenBytes), kSeventeenDump);
 }
 
 TEST(HexDump, EveryClassOfByte)
@@ -353,10 +346,10 @@ TEST(HexDump, EveryClassOfByte)
 
 TEST_F(FileLooks, HexDumpOfAFileOrWhyNot)
 {
-    test::writeFile(scratch / "with blank/seventeen", kSeventeen);
+    test::writeFile(scratch / "with blank/seventeen", kSeventeenBytes);
     const auto dump = HexDumpOfFile(file("seventeen"));
     ASSERT_TRUE(dump) << dump.error().text();
-    EXPECT_EQ(*dump, kSixteenDump + "50 ");
+    EXPECT_EQ(*dump, kSeventeenDump);
     const auto missing = HexDumpOfFile(file("missing"));
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error().text().find("missing"), std::string::npos) << missing.error().text();

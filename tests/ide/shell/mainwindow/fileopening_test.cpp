@@ -25,6 +25,8 @@
 #include "platform/fileio.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/shellopen.h"
+#include "tests/ide/shell/support/goldendumps.h"
 #include "tests/ide/shell/support/shellworld.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
@@ -155,7 +157,7 @@ protected:
                                        "with blank/prog.cof=coff", "with blank/prog.cod=cod",
                                        "with blank/prog.lst=listing\n",
                                        "with blank/p.pjt=[Units]\r\n1=a\r\n"});
-        test::writeFile(folder + "seventeen", kSeventeen);
+        test::writeFile(folder + "seventeen", test::kSeventeenBytes);
         world.writeSettings("first-run.ini");
     }
     ~FileOpening() override
@@ -171,7 +173,7 @@ protected:
         options.StartFolder = world.folderA;
         options.HeadlessRule = false;
         options.Parts = [this, debugging] {
-            MainWindowParts parts = world.parts();
+            MainWindowParts parts = world.parts(&observed);
             if (debugging) {
                 parts.Debugger = [this](TDockingLib &docking, QWidget *parent) {
                     auto made = std::make_unique<RefreshCountingDebugger>(docking, parent);
@@ -208,8 +210,8 @@ protected:
     }
     void execute(const char *action) { program->MainWindow()->Actions().Get(action).Execute(); }
 
-    const std::string kSeventeen = std::string("\0ABCDEFGHIJKLMNOP", 17);
     test::ShellWorld world;
+    test::ObservedParts observed;
     std::string folder;
     std::vector<DumpCall> dumps;
     RefreshCountingDebugger *debugger = nullptr;
@@ -218,16 +220,7 @@ protected:
     std::unique_ptr<ZdwProgram> program;
 };
 
-// The dump of the 17 bytes, written from the rule (one full line and one pair).
-const std::string kSeventeenDump = "00 41 42 43 44 45 46 47 "
-                                   "     "
-                                   "48 49 4A 4B 4C 4D 4E 4F "
-                                   "     "
-                                   "          "
-                                   ".ABCDEFG "
-                                   "HIJKLMNO "
-                                   "\r\n"
-                                   "50 ";
+using test::kSeventeenDump;
 
 TEST_F(FileOpening, EveryKindOfFileInItsDocument)
 {
@@ -296,6 +289,22 @@ TEST_F(FileOpening, ListingsAndSourcesRefreshTheActiveDebugger)
     EXPECT_EQ(debugger->currentLines, 2);
     EXPECT_EQ(debugger->breakMarks, 2);
     // The window closes once the stand-in has stopped.
+    main.close();
+    test::pumpUntil([&] { return !main.isVisible(); });
+}
+
+TEST_F(FileOpening, CloseAllWhileDebuggingGoesBackToTheActiveDesktop)
+{
+    Tfzdwmain &main = start(true);
+    main.DesktopNames = {"Default", main.DebugDesktop};
+    main.OpenFileByExt(folder + "a.c", false);
+    main.Actions().Get("ActionDbgEnable").SetCaption("Disable");
+    execute("ActionFileCloseAll");
+    EXPECT_EQ(observed.desktops->loaded,
+              std::vector<std::string>{"ACTIVE_DESKTOP_1D76A8FE-A919-4800-89B0-29DF062679FF"});
+    EXPECT_EQ(main.Actions().Get("ActionDbgEnable").Caption(), "Enable Debugger");
+    EXPECT_EQ(main.FileTabs().count(), 0);
+    EXPECT_EQ(main.Project().ProjectName, "");
     main.close();
     test::pumpUntil([&] { return !main.isVisible(); });
 }
@@ -459,6 +468,50 @@ TEST_F(FileOpening, DroppedFilesOpenInOrder)
     EXPECT_EQ(document(0).ClassName, "Source");
     EXPECT_EQ(tab(1), " seventeen");
     EXPECT_EQ(document(1).ClassName, "Binary");
+    main.close();
+}
+
+TEST_F(FileOpening, RichTextAndFlowChartsGoToTheirEditors)
+{
+    RecordingLauncher launcher;
+    setShellLauncher(&launcher);
+    Tfzdwmain &main = start();
+    EXPECT_EQ(main.OpenFileByType(folder + "a.c", 7), -1);
+    EXPECT_EQ(main.OpenFileByType(folder + "b.h", 8), -1);
+    setShellLauncher(nullptr);
+    ASSERT_EQ(launcher.requests.size(), 2u);
+    EXPECT_EQ(launcher.requests[0].program, world.install + "vexa.exe");
+    EXPECT_EQ(launcher.requests[0].arguments, std::vector<std::string>{folder + "a.c"});
+    EXPECT_EQ(launcher.requests[1].program, world.install + "kesh.exe");
+    EXPECT_EQ(launcher.requests[1].arguments, std::vector<std::string>{folder + "b.h"});
+    EXPECT_EQ(main.FileTabs().count(), 0);
+    main.close();
+}
+
+// The linked project's unit src/a: the listing is the project's, the symbol map the unit's.
+TEST_F(FileOpening, ProjectOutputViews)
+{
+    test::makeTree(world.project, {"main.lst=listing\n", "main.sym=symbols\n",
+                                   "src/a.osym=unit symbols\n", "src/a.sta=", "main.sta=",
+                                   "main.cod=cod"});
+    Tfzdwmain &main = start();
+    ASSERT_EQ(main.OpenProject(world.project + "main.pjt"), 0);
+    ASSERT_EQ(main.Project().CompileUnit, "src/a");
+    execute("ActionViewList");
+    execute("ActionViewMap");
+    execute("ViewCODAct");
+    fs::remove(world.project + "main.sta");
+    answers.expectWarning("Project must be compiled");
+    execute("ActionViewStatistics");
+
+    ASSERT_EQ(main.EditorFiles().Count(), 4);
+    EXPECT_EQ(document(1).FullName, world.project + "main.lst");
+    EXPECT_EQ(document(1).ClassName, "Listing");
+    EXPECT_EQ(document(1).StylingCalls, std::vector<bool>{false});
+    EXPECT_EQ(document(2).FullName, world.project + "src/a.osym");
+    EXPECT_TRUE(document(2).ReadOnly);
+    EXPECT_EQ(document(3).FullName, world.project + "main.cod.txt");
+    answers.verify();
     main.close();
 }
 
