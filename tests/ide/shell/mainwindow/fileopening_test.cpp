@@ -64,7 +64,12 @@ public:
         Highlighting = enabled;
         StylingCalls.push_back(enabled);
     }
-    bool IsModified() override { return Modified; }
+    bool IsModified() override
+    {
+        if (Broken)
+            throw std::runtime_error("state unknown");
+        return Modified;
+    }
     void SetModified(bool value) override
     {
         Modified = value;
@@ -96,6 +101,7 @@ public:
     int Loads = 0;
     int Saves = 0;
     bool Modified = false;
+    bool Broken = false; // cannot tell whether it is modified
     std::vector<bool> StylingCalls;
     std::vector<int> Lines;
     std::vector<std::vector<int>> Ranges;
@@ -450,6 +456,20 @@ TEST_F(FileOpening, ClosingTheWindowKeepsWorkThatCouldNotBeSaved)
     EXPECT_TRUE(main.close());
     EXPECT_EQ(IniFile(world.settingsFile()).ReadString("openfiles", "f1", ""), folder + "a.c");
     answers.verify();
+}
+
+TEST_F(FileOpening, AFailureWhileAskingKeepsTheWindowOpen)
+{
+    Tfzdwmain &main = start();
+    main.OpenFileByExt(folder + "a.c", false);
+    document(0).Broken = true;
+    answers.expectError("state unknown");
+    EXPECT_FALSE(main.close());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(main.Closing);
+    answers.verify();
+    document(0).Broken = false;
+    main.close();
 }
 
 TEST_F(FileOpening, DroppedFilesOpenInOrder)
