@@ -85,6 +85,7 @@ struct Launch {
     Fd output;                       // the output file or the pipe's writing end; none: ours
     Fd captured;                     // the pipe's reading end (captureOutput)
     std::string workingFolder;
+    bool discardErrors = false;
 };
 
 Result<Launch> prepareLaunch(const std::string &program, const std::vector<std::string> &arguments,
@@ -100,6 +101,7 @@ Result<Launch> prepareLaunch(const std::string &program, const std::vector<std::
         return Error(reason(options.workingFolder,
                             fileExists(options.workingFolder) ? ENOTDIR : ENOENT));
     launch.workingFolder = options.workingFolder;
+    launch.discardErrors = options.discardErrors;
 
     launch.argv.reserve(arguments.size() + 1);
     launch.argv.push_back(program);
@@ -184,6 +186,8 @@ public:
         ::posix_spawn_file_actions_adddup2(&m_actions, launch.input.get(), STDIN_FILENO);
         if (launch.output.get() >= 0)
             ::posix_spawn_file_actions_adddup2(&m_actions, launch.output.get(), STDOUT_FILENO);
+        if (launch.discardErrors)
+            ::posix_spawn_file_actions_addopen(&m_actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         if (!launch.workingFolder.empty())
             ::posix_spawn_file_actions_addchdir_np(&m_actions, launch.workingFolder.c_str());
     }

@@ -22,6 +22,8 @@ struct StartOptions {
     // Send the program's standard output to this file, created anew (this wins over
     // captureOutput); empty and no capture: the program shares ours.
     std::string outputFile;
+    // Send the program's standard error to /dev/null; else it shares ours.
+    bool discardErrors = false;
 };
 
 class Process {

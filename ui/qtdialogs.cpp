@@ -108,6 +108,8 @@ std::optional<FileDialogResult> runFileDialog(const FileDialogRequest &request,
 {
     QFileDialog dialog(dialogParent(), text(request.caption), fromPath(request.folder));
     dialog.setAcceptMode(mode);
+    // Qt's own dialog, so that the places the IDE adds show in it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (mode == QFileDialog::AcceptSave)
         dialog.setFileMode(QFileDialog::AnyFile);
     else

@@ -4,6 +4,8 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include <functional>
+
 #include "platform/clock.h"
 #include "platform/commandline.h"
 #include "platform/process.h"
@@ -48,6 +50,19 @@ void pumpMessages()
         QCoreApplication::processEvents();
 }
 
+// Waits for a started program with the windows disabled; poll runs between the looks.
+RunResult waitDisabled(Process &process, Milliseconds interval, const std::function<void()> &poll)
+{
+    RunResult result;
+    result.started = process.started();
+    if (!result.started) {
+        result.startError = process.startError();
+        return result;
+    }
+    result.exitCode = process.wait(interval, poll);
+    return result;
+}
+
 } // namespace
 
 void ShowErrorBox(std::string_view text)
@@ -71,18 +86,21 @@ RunResult RunAndWait(const std::string &program, std::string_view parameters, bo
         return result;
     }
     Process process = Process::start(program, arguments);
-    result.started = process.started();
-    if (!result.started) {
-        result.startError = process.startError();
-        return result;
-    }
     // The program's windows should be in front of ours while it runs.
-    result.exitCode = process.wait(kPollInterval, [] {
+    return waitDisabled(process, kPollInterval, [] {
         if (QWidget *main = qApp ? QApplication::activeWindow() : nullptr)
             main->lower();
         pumpMessages();
     });
-    return result;
+}
+
+RunResult RunHiddenAndWait(const std::string &program, const std::vector<std::string> &arguments,
+                           const StartOptions &options)
+{
+    DisabledWindows disabled;
+    Process process = Process::start(program, arguments, options);
+    // A dump is usually quick: look often so that the IDE does not seem to hang.
+    return waitDisabled(process, Milliseconds(20), pumpMessages);
 }
 
 void DelaySeconds(double seconds)

@@ -3,6 +3,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/process.h"
 
 namespace qvx {
 
@@ -18,6 +21,12 @@ struct RunResult {
 // Starts program with the Windows-style parameter text split into arguments (never through a
 // shell). With wait, keeps the application's windows responsive but disabled until it ends.
 RunResult RunAndWait(const std::string &program, std::string_view parameters, bool wait);
+
+// Starts program with its arguments as they stand and waits for it without a time limit, with
+// the application's windows painting but disabled; the program's windows are not brought
+// forward (for programs that show none).
+RunResult RunHiddenAndWait(const std::string &program, const std::vector<std::string> &arguments,
+                           const StartOptions &options);
 
 // Returns after seconds, processing window messages all the while.
 void DelaySeconds(double seconds);

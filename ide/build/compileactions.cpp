@@ -1,37 +1,13 @@
 #include "ide/build/compileactions.h"
 
-#include <exception>
 #include <string>
 
 #include "common/compilewin/compilewithengine.h"
 #include "common/zdwdbg.h"
 #include "ide/build/core/compiledriver.h"
-#include "ui/dialogs.h"
+#include "ide/build/reportingfailure.h"
 
 namespace qvx {
-namespace {
-
-template <class Body>
-void reportingFailure(const char *name, Body &&body) noexcept
-{
-    std::string message;
-    try {
-        body();
-        return;
-    } catch (const std::exception &error) {
-        message = error.what();
-    } catch (...) {
-        message = "unknown failure";
-    }
-    DebugTrace(std::string(name) + ": " + message);
-    try {
-        dialogs().error(message);
-    } catch (...) {
-        DebugTrace(std::string(name) + ": the failure could not be shown");
-    }
-}
-
-} // namespace
 
 void CompileThroughEngine(const CompileRequest &request)
 {

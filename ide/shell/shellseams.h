@@ -39,6 +39,8 @@ public:
     // main window then docks the Output window at the bottom and the debugger window right).
     virtual bool LoadDockLayout(const std::string &) { return false; }
     virtual void SaveDesktop(const std::string &) {}
+    // Arranges the windows as the named desktop keeps them.
+    virtual void LoadDesktop(const std::string &) {}
 };
 
 // The toolbar dialog and the shortcut section.

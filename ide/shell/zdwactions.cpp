@@ -1,5 +1,6 @@
 // The main window's actions: the table's actions with the handlers of the parts that exist.
-// Every other action is disabled by its update handler until the work of its part lands.
+// Every other action is disabled by its update handler until the work of its part lands. The
+// File and Open actions are wired in zdwfileactions.cpp.
 #include "ide/shell/zdwmain.h"
 
 #include <QTabBar>
@@ -27,37 +28,12 @@ void Tfzdwmain::createActions()
 
     const auto wire = [this](const char *name, TAction::Handler execute,
                              TAction::Handler update = {}) -> TAction & {
-        TAction &action = m_actions.Get(name);
-        action.OnExecute = std::move(execute);
-        action.OnUpdate = std::move(update);
-        action.SetEnabled(true);
-        return action;
-    };
-    const auto hasDocument = [this](TAction &action) {
-        action.SetEnabled(ActiveEditorFile() != nullptr);
+        return wireAction(name, std::move(execute), std::move(update));
     };
 
     wire("ActionFileExit", [this](TAction &) { close(); });
-    wire(
-        "ActionFileClose",
-        [this](TAction &) {
-            if (TeditorfileBase *document = ActiveEditorFile(); AskSaveDocument(document))
-                CloseDocument(document, true);
-        },
-        hasDocument);
-    wire("ActionFileCloseAll", [this](TAction &) { CloseAllDocuments(); });
-    wire(
-        "ActionFileSave",
-        [this](TAction &) {
-            if (IEditorSave *save = Supports<IEditorSave>(ActiveEditorFile()))
-                save->Save();
-            UpdateStatusBar();
-        },
-        [this](TAction &action) {
-            TeditorfileBase *document = ActiveEditorFile();
-            action.SetEnabled(Supports<IEditorSave>(document) && document->IsModified());
-        });
-    wire("ActionFileSaveAll", [this](TAction &) { SaveAll(); });
+    // New, Open, Close, Save and their kin.
+    wireFileActions();
     // Printing itself comes with the print dialog; the key rule needs the enabled state now.
     wire("ActionFilePrint", {}, [this](TAction &action) {
         action.SetEnabled(Supports<IEditorPrint>(ActiveEditorFile()) != nullptr);
@@ -127,6 +103,19 @@ void Tfzdwmain::createActions()
         };
         action.SetVisible(false);
     }
+}
+
+} // namespace qvx
+
+namespace qvx {
+
+TAction &Tfzdwmain::wireAction(const char *name, TAction::Handler execute, TAction::Handler update)
+{
+    TAction &action = m_actions.Get(name);
+    action.OnExecute = std::move(execute);
+    action.OnUpdate = std::move(update);
+    action.SetEnabled(true);
+    return action;
 }
 
 } // namespace qvx

@@ -8,6 +8,7 @@
 
 #include "common/zdwdbg.h"
 #include "common/zk_dirs.h"
+#include "ide/build/reportingfailure.h"
 #include "ide/shell/editorarea.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -20,15 +21,19 @@ void Tfzdwmain::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    bool close = true;
-    try {
-        close = FormCloseQuery();
-        if (close)
+    // A failure while asking keeps the window (and whatever is unsaved) open; once the query
+    // allowed the close, it happens.
+    bool close = false;
+    if (!reportingFailure("closing", [&] { close = FormCloseQuery(); }))
+        Closing = false;
+    if (close) {
+        try {
             FormClose();
-    } catch (const std::exception &error) {
-        DebugTrace(std::string("closing: ") + error.what());
-    } catch (...) {
-        DebugTrace("closing: unknown failure");
+        } catch (const std::exception &error) {
+            DebugTrace(std::string("closing: ") + error.what());
+        } catch (...) {
+            DebugTrace("closing: unknown failure");
+        }
     }
     if (close)
         event->accept();

@@ -1,42 +1,36 @@
-// Opening and closing documents: the dispatch by extension, the opening of a file in the
-// document class the registry gives, projects, the save question and the file tabs. The other
-// kinds of file (list, HEX, COD and COFF views, binary dumps) come with the file-opening work.
+// Opening and closing documents: the dispatch by extension and by open type, the opening of a
+// file in the document class the registry gives, the read-only views and hex dumps, the COD and
+// COFF dumps, projects, the save question and the file tabs.
 #include "ide/shell/zdwmain.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <QApplication>
 #include <QTabBar>
 
-#include <unistd.h>
-
+#include "common/exportframe.h"
 #include "common/utility.h"
 #include "common/zdwdbg.h"
 #include "common/zk_dirs.h"
+#include "ide/build/reportingfailure.h"
+#include "ide/documents/core/coddumphook.h"
 #include "ide/documents/core/editorregistry.h"
+#include "ide/shell/core/hexdump.h"
 #include "ide/shell/editorarea.h"
 #include "platform/asciicase.h"
+#include "platform/fileio.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
-#include "platform/split.h"
+#include "platform/process.h"
+#include "platform/shellopen.h"
 #include "ui/dialogs.h"
+#include "ui/utility.h"
 
 namespace qvx {
 
 namespace {
-
-// The text after the last ".", upper-cased; empty when the name has none.
-std::string GetUpperExt(const std::string &fileName)
-{
-    const auto dot = fileName.find_last_of('.');
-    if (dot == std::string::npos)
-        return {};
-    std::string extension = fileName.substr(dot + 1);
-    for (char &c : extension)
-        c = asciiUpper(c);
-    return extension;
-}
 
 std::string folderOf(const std::string &name)
 {
@@ -60,12 +54,65 @@ int Tfzdwmain::OpenFileByExt(const std::string &fileName, bool searchIncludePath
 {
     if (fileName.empty())
         return -1;
-    const std::string extension = GetUpperExt(fileName);
-    if (extension == "C" || extension == "H")
-        return OpenSourceFile(fileName, searchIncludePath);
-    if (extension == "PJT")
-        return OpenProject(fileName);
-    return doopenfile(fileName);
+    const OpenPlan plan = PlanOpenByExt(fileName);
+    if (plan.Route == OpenRoute::ByType)
+        return OpenFileByType(fileName, opentype::Look);
+    return carryOut(fileName, plan, searchIncludePath);
+}
+
+int Tfzdwmain::OpenFileByType(const std::string &fileName, int type)
+{
+    const FileLook look = TypeLooksAtFile(type) ? LookAtFile(fileName) : FileLook{};
+    const int index = carryOut(fileName, PlanOpenByType(type, look), false);
+    OrderOpenFileTabs();
+    return index;
+}
+
+int Tfzdwmain::carryOut(const std::string &fileName, const OpenPlan &plan, bool searchIncludePath)
+{
+    int index = -1;
+    switch (plan.Route) {
+    case OpenRoute::SourceFile:
+        index = OpenSourceFile(fileName, searchIncludePath);
+        break;
+    case OpenRoute::ReadOnly:
+        index = doopenreadonly(fileName, {}, 'R');
+        break;
+    case OpenRoute::HexDump:
+        index = doopenreadonly(fileName, {}, 'H');
+        break;
+    case OpenRoute::Document:
+        index = doopenfile(fileName, FindEditorHelper(plan.ClassFor.empty() ? fileName
+                                                                            : plan.ClassFor));
+        break;
+    case OpenRoute::CodDebugFile:
+        index = doDebugFileOpen(fileName);
+        break;
+    case OpenRoute::CoffDebugFile:
+        index = doCoffDebugFileOpen(fileName);
+        break;
+    case OpenRoute::Project:
+        index = OpenProject(fileName);
+        break;
+    case OpenRoute::Launch:
+        if (const auto started =
+                shellLauncher().launch(resolveName(GetInstallDir(), plan.Program), {fileName});
+            !started)
+            dialogs().error(started.error().text());
+        break;
+    case OpenRoute::ByType:
+        index = OpenFileByType(fileName, opentype::Look);
+        break;
+    }
+    if (plan.RefreshDebugger && m_debugger->IsActive()) {
+        m_debugger->ShowCurrentLine(0);
+        m_debugger->RefreshBreakMarks();
+    }
+    if (TeditorfileBase *document = m_editorFiles.GetFile(index); document && plan.StylingOff)
+        document->SetHighlighting(false);
+    if (plan.ShowFormat)
+        showFormatOld(true);
+    return index;
 }
 
 int Tfzdwmain::OpenFileByName(const std::string &fileName, int option)
@@ -75,17 +122,12 @@ int Tfzdwmain::OpenFileByName(const std::string &fileName, int option)
 
 int Tfzdwmain::OpenSourceFile(const std::string &fileName, bool searchIncludePath)
 {
-    std::string candidate = fileName;
-    if (searchIncludePath && !fileExists(candidate)) {
-        candidate = currentFolder() + fileName;
-        if (!fileExists(candidate)) {
-            for (const std::string_view folder : splitAt(m_project.IncludePath, ';')) {
-                candidate = withTrailingSlash(folder) + fileName;
-                if (fileExists(candidate))
-                    break;
-            }
-        }
-    }
+    const std::string candidate =
+        searchIncludePath ? SourceFileCandidate(fileName, currentFolder(), m_project.IncludePath,
+                                                [](const std::string &name) {
+                                                    return fileExists(name);
+                                                })
+                          : fileName;
     const int index = doopenfile(candidate);
     if (index >= 0 && m_debugger->IsActive()) {
         m_debugger->ShowCurrentLine(0);
@@ -101,11 +143,63 @@ int Tfzdwmain::ownDocument(std::unique_ptr<TeditorfileBase> document)
     return m_editorFiles.Count() - 1;
 }
 
+void Tfzdwmain::showFormatOld(bool shown)
+{
+    TAction &format = m_actions.Get("ActionFormatFile");
+    format.SetVisible(shown);
+    format.SetEnabled(shown);
+}
+
+namespace {
+
+// The owner's write right is what makes a file writable here; root's access() would always
+// say yes.
+bool markedReadOnly(const std::string &fileName)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(fileName, error);
+    return !error && (status.permissions() & std::filesystem::perms::owner_write) ==
+                         std::filesystem::perms::none;
+}
+
+} // namespace
+
+// Made from the class with the window's chip family, named, attached to the editor area and
+// listed; the caller loads it and gives it its tab.
+TeditorfileBase &Tfzdwmain::createDocument(const TEditorClass &editorClass,
+                                           const std::string &fileName, int imageIndex)
+{
+    std::unique_ptr<TeditorfileBase> created =
+        editorClass.Create([this] { return SelectedChipFamily(); });
+    TeditorfileBase &document = *created;
+    document.ImageIndex = imageIndex;
+    document.SetFileName(fileName);
+    document.AttachControls({}, m_editorArea);
+    ownDocument(std::move(created));
+    return document;
+}
+
+// A new last tab with a close button, the document's caption and image, selected.
+void Tfzdwmain::showNewTab(TeditorfileBase &document)
+{
+    m_tabChangeGuard = true;
+    document.TabSet = m_tabSet.get();
+    document.TabItem = m_tabSet->AddTab();
+    document.TabItem->SetCloseButton(true);
+    document.TabItem->SetDocument(&document);
+    document.UpdateTabCaption();
+    document.TabItem->SetImageIndex(document.ImageIndex);
+    m_editorArea->show();
+    m_tabSet->SetTabIndex(m_tabSet->TabCount() - 1);
+    m_tabChangeGuard = false;
+}
+
 int Tfzdwmain::doopenfile(const std::string &fileName, const TEditorClass *editorClass)
 {
+    showFormatOld(true);
     if (!fileExists(fileName))
         return -1;
-    if (::access(fileName.c_str(), W_OK) != 0)
+    if (markedReadOnly(fileName))
         dialogs().warning(fileName + "\r\n\r\nFile is marked READ ONLY");
     if (const int open = m_editorFiles.IndexOfFile(fileName); open >= 0) {
         m_editorFiles.GetFile(open)->ActivateLocked();
@@ -116,30 +210,140 @@ int Tfzdwmain::doopenfile(const std::string &fileName, const TEditorClass *edito
     if (!editorClass)
         return -1;
     m_dialogFolder = folderOf(lexicallyNormal(ExpandFileNameFrom({}, fileName)));
-    std::unique_ptr<TeditorfileBase> created =
-        editorClass->Create([this] { return SelectedChipFamily(); });
-    TeditorfileBase *document = created.get();
-    document->SetFileName(fileName);
-    document->AttachControls({}, m_editorArea);
-    const int index = ownDocument(std::move(created));
-    document->LoadFromFile(fileName);
+    TeditorfileBase &document =
+        createDocument(*editorClass, fileName, ImageIndexForFile(fileName, m_actions));
+    const int index = m_editorFiles.Count() - 1;
+    document.LoadFromFile(fileName);
     m_parts.Seams.RecentLists->AddRecentFile(fileName);
-
-    m_tabChangeGuard = true;
-    document->TabSet = m_tabSet.get();
-    document->TabItem = m_tabSet->AddTab();
-    document->TabItem->SetCloseButton(true);
-    document->TabItem->SetDocument(document);
-    document->UpdateTabCaption();
-    m_editorArea->show();
-    m_tabSet->SetTabIndex(m_tabSet->TabCount() - 1);
-    m_tabChangeGuard = false;
-    document->ActivateLocked();
+    showNewTab(document);
+    document.ActivateLocked();
     if (m_project.ProjectName.empty())
         SetProject(fileName);
     UpdateStatusBar();
     OrderOpenFileTabs();
     return index;
+}
+
+int Tfzdwmain::doopenreadonly(const std::string &fileName, const std::string &, char mode)
+{
+    if (!fileExists(fileName))
+        return -1;
+    if (const int open = m_editorFiles.IndexOfFile(fileName); open >= 0) {
+        m_editorFiles.GetFile(open)->ActivateLocked();
+        return open;
+    }
+    const bool hexDump = mode == 'H';
+    const TEditorClass *editorClass = hexDump ? BinaryTextClass() : FindEditorHelper(fileName);
+    if (!editorClass)
+        return -1;
+    std::string dump;
+    if (hexDump) {
+        auto made = HexDumpOfFile(fileName);
+        if (!made) {
+            dialogs().error(made.error().text());
+            return -1;
+        }
+        dump = std::move(*made);
+    }
+    TeditorfileBase &document =
+        createDocument(*editorClass, fileName, hexDump ? -1 : ImageIndexForFile(fileName, m_actions));
+    const int index = m_editorFiles.Count() - 1;
+    document.SetReadOnly(true);
+    if (hexDump) {
+        document.SetText(dump);
+        // The dump shows the file as it is now; only a later change is worth a question.
+        document.UpdateFileStamp();
+    } else
+        document.LoadFromFile(fileName);
+    showNewTab(document);
+    document.ActivateLocked();
+    if (m_project.ProjectName.empty())
+        SetProject(fileName);
+    UpdateProjectActions(0);
+    return index;
+}
+
+int Tfzdwmain::doDebugFileOpen(const std::string &codFile)
+{
+    const CodDumpNames names = CodDumpNamesFor(codFile);
+    DumpCodFile(codFile, names.Text, names.Listing, 0);
+    return doopenreadonly(names.Text, {}, 'R');
+}
+
+namespace {
+
+// The hourglass while the IDE waits; put back before any message box and at the end.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { restore(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+    void restore()
+    {
+        if (m_set)
+            QGuiApplication::restoreOverrideCursor();
+        m_set = false;
+    }
+
+private:
+    bool m_set = true;
+};
+
+} // namespace
+
+int Tfzdwmain::doCoffDebugFileOpen(const std::string &fileName)
+{
+    WaitCursor hourglass;
+    const std::string textFile = CoffDumpNameFor(fileName);
+    if (!writeFileBytes(textFile, {})) {
+        hourglass.restore();
+        dialogs().error("Cannnot create the file " + textFile);
+        return -1;
+    }
+    const std::string viewer = resolveName(GetInstallDir(), "qvxcoff.exe");
+    StartOptions options;
+    options.outputFile = textFile;
+    options.discardErrors = true;
+    if (!RunHiddenAndWait(viewer, {fileName}, options).started) {
+        hourglass.restore();
+        dialogs().error("Cannot start the coff viewer tool: " + viewer);
+        return -1;
+    }
+    hourglass.restore();
+    return doopenreadonly(textFile, {}, 'R');
+}
+
+void Tfzdwmain::doclosefile()
+{
+    UpdateProjectActions(0);
+}
+
+std::string Tfzdwmain::GetSystemErrorText(int code) const
+{
+    return qvx::GetSystemErrorText(code);
+}
+
+void Tfzdwmain::set_editor_pos(const std::string &fileName, int line)
+{
+    int index = m_editorFiles.IndexOfFile(fileName);
+    if (index < 0) {
+        if (!m_project.ProjectDir.empty())
+            (void)setCurrentFolder(m_project.ProjectDir);
+        index = OpenFileByExt(fileName, false);
+    }
+    if (TeditorfileBase *document = m_editorFiles.GetFile(index)) {
+        document->ActivateLocked();
+        if (IEditorCaret *caret = Supports<IEditorCaret>(document))
+            caret->GotoLine(line);
+    }
+    QCoreApplication::processEvents();
+}
+
+void Tfzdwmain::GotoFilePosition(int index, int line, int column, int extent, int)
+{
+    SelectText(index, {.line = line - 1, .column = column - 1},
+               {.line = line - 1, .column = extent - 1});
 }
 
 int Tfzdwmain::OpenProject(const std::string &projectFile)
@@ -196,11 +400,47 @@ bool Tfzdwmain::AskSaveDocument(TeditorfileBase *document)
          .buttons = MessageButton::Yes | MessageButton::No | MessageButton::Cancel,
          .kind = MessageKind::Warning});
     if (answer == MessageButton::Yes) {
-        save->Save();
+        // Edits that could not be written stay open with their document.
+        if (!saveReporting(*document))
+            return false;
         document->SetModified(false);
         return true;
     }
     return answer == MessageButton::No;
+}
+
+bool Tfzdwmain::saveReporting(TeditorfileBase &document)
+{
+    IEditorSave *save = Supports<IEditorSave>(&document);
+    return save && reportingFailure("Save", [save] { save->Save(); });
+}
+
+bool Tfzdwmain::SaveDocumentAs(TeditorfileBase *document)
+{
+    if (!Supports<IEditorSave>(document))
+        return false;
+    FileDialogRequest request;
+    request.folder = m_dialogFolder;
+    request.fileName = document->FileName;
+    request.filter = kSaveFilter;
+    request.filterIndex = 0;
+    request.defaultExt = ExtractExtOnly(document->FileName);
+    const auto chosen = dialogs().saveFile(request);
+    if (!chosen)
+        return false;
+    const std::string former = document->FileName;
+    document->SetFileName(chosen->files.front());
+    document->UpdateTabCaption();
+    if (!saveReporting(*document)) {
+        // Neither written nor to be forgotten: the edits stay under the name they came from.
+        document->SetFileName(former);
+        document->UpdateTabCaption();
+        UpdateStatusBar();
+        return false;
+    }
+    document->SetModified(false);
+    UpdateStatusBar();
+    return true;
 }
 
 void Tfzdwmain::CloseDocument(TeditorfileBase *document, bool removeTab)
@@ -223,17 +463,29 @@ void Tfzdwmain::CloseDocument(TeditorfileBase *document, bool removeTab)
 bool Tfzdwmain::CloseAllDocuments()
 {
     WriteOpenFilesToProject(false);
+    showFormatOld(false);
     if (m_debugger->IsActive()) {
-        m_debugger->ClearBreakList();
-        for (int i = 0; i < m_editorFiles.Count(); ++i) {
-            if (IEditorDebugMarks *marks = Supports<IEditorDebugMarks>(m_editorFiles.GetFile(i)))
-                marks->ClearBreakpointMarks();
-        }
+        guardedSlot("Close All while debugging", [this] {
+            if (std::ranges::find(DesktopNames, DebugDesktop) != DesktopNames.end())
+                m_parts.Seams.Desktops->LoadDesktop(
+                    "ACTIVE_DESKTOP_1D76A8FE-A919-4800-89B0-29DF062679FF");
+            m_debugger->ClearBreakList();
+            for (int i = 0; i < m_editorFiles.Count(); ++i) {
+                if (IEditorDebugMarks *marks =
+                        Supports<IEditorDebugMarks>(m_editorFiles.GetFile(i)))
+                    marks->ClearBreakpointMarks();
+            }
+            TAction &enable = m_actions.Get("ActionDbgEnable");
+            enable.SetCaption("Enable Debugger");
+            enable.SetVisible(true);
+            enable.SetEnabled(true);
+        });
     }
     for (int i = 0; i < m_editorFiles.Count(); ++i) {
         if (!AskSaveDocument(m_editorFiles.GetFile(i)))
             return false;
     }
+    WaitCursor hourglass;
     OpeningFiles = true;
     while (TeditorfileBase *document = m_editorFiles.GetFile(0))
         CloseDocument(document, true);

@@ -25,12 +25,15 @@
 #include "ide/documents/core/editorfilelist.h"
 #include "ide/documents/core/esymfiledata.h"
 #include "ide/shell/buildservices.h"
+#include "ide/shell/core/fileopening.h"
 #include "ide/shell/core/projectstate.h"
 #include "ide/shell/shellseams.h"
 #include "ui/core/actionlist.h"
 
 class QActionGroup;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QTabBar;
@@ -134,15 +137,37 @@ public:
     void CompilerListContainerChange();
 
     // Opening files (the dispatch by extension; the document classes come from the registry).
+    // Each gives the document's index in EditorFiles, -1 when nothing opened.
     int OpenFileByExt(const std::string &fileName, bool searchIncludePath);
+    // type: the Open dialog's filter entry (opentype), 0 deciding by the file's contents.
+    int OpenFileByType(const std::string &fileName, int type);
     int OpenSourceFile(const std::string &fileName, bool searchIncludePath);
     int doopenfile(const std::string &fileName, const TEditorClass *editorClass = nullptr);
+    // mode 'H': a hex dump in the binary-text document; 'R': the registry's class. Both
+    // read-only; the title is not shown.
+    int doopenreadonly(const std::string &fileName, const std::string &title, char mode);
+    // The Open dialog with filter + "|All files|*.*"; each chosen file opens by the type its
+    // name (or, with byPattern, the pattern) has in the main Open filter.
+    void OpenWithDialog(const std::string &filter, bool byPattern, const std::string &pattern);
+    // The COD dump's text file beside the COD file, read-only.
+    int doDebugFileOpen(const std::string &codFile);
+    // The COFF viewer's text file beside the file, read-only, after waiting for the viewer.
+    int doCoffDebugFileOpen(const std::string &fileName);
+    void doclosefile();
+    std::string GetSystemErrorText(int code) const;
     int OpenProject(const std::string &projectFile);
-    // True when the document may be closed (asks about unsaved changes).
+    // True when the document may be closed (asks about unsaved changes). A save that fails is
+    // shown and keeps the document open.
     bool AskSaveDocument(TeditorfileBase *document);
     void CloseDocument(TeditorfileBase *document, bool removeTab);
     // Close All: false when an answer kept a document open.
     bool CloseAllDocuments();
+    // Save As: false when the document was not saved under a new name (it keeps its old one).
+    bool SaveDocumentAs(TeditorfileBase *document);
+    // The navigator's open: activates the file (opening it first) and goes to line (1-based).
+    void set_editor_pos(const std::string &fileName, int line);
+    // Selects columns column..extent (1-based) of line in the document at index.
+    void GotoFilePosition(int index, int line, int column, int extent, int ignored);
     void OrderOpenFileTabs();
     void UpdateStatusBar() override;
 
@@ -207,6 +232,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // FormCreate's steps.
@@ -231,6 +258,21 @@ private:
     void tabChanged(int index);
     void tabCloseRequested(int index);
     int ownDocument(std::unique_ptr<TeditorfileBase> document);
+    // File opening's steps (zdwfiles.cpp) and the File and Open actions (zdwfileactions.cpp).
+    TeditorfileBase &createDocument(const TEditorClass &editorClass, const std::string &fileName,
+                                    int imageIndex);
+    void showNewTab(TeditorfileBase &document);
+    int carryOut(const std::string &fileName, const OpenPlan &plan, bool searchIncludePath);
+    void showFormatOld(bool shown);
+    bool saveReporting(TeditorfileBase &document);
+    void openFromOpenDialog();
+    void openBinaryFile();
+    void newSourceFile();
+    void openProjectOutput(const char *extension);
+    void openSymbolMap();
+    void openDroppedFiles(const std::vector<std::string> &files);
+    TAction &wireAction(const char *name, TAction::Handler execute, TAction::Handler update = {});
+    void wireFileActions();
     std::string activeFileName();
     bool showingMaximized() const;
 

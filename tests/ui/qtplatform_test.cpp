@@ -3,6 +3,7 @@
 #include "ui/qtplatform.h"
 
 #include <ostream>
+#include <string>
 
 #include <QApplication>
 #include <QProcess>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 
 #include "tests/support/qtapp.h"
@@ -73,28 +75,61 @@ TEST(Headless, WindowGoneBeforeTheEventLoopRunsIsNoFault)
     QApplication::processEvents();
 }
 
-// The staged IDE with no display and no platform given: it must pick offscreen on its own,
-// close its window and end with 0. The limit only stops a hang from blocking the suite.
-TEST(Headless, StagedIdeWithoutDisplayEndsAtOnce)
+struct StagedRun {
+    bool finished = false;
+    int exitCode = -1;
+    std::string errors; // standard error
+};
+
+// Runs the staged IDE with no display and no platform given (nor the names listed removed from
+// the environment); the limit only stops a hang from blocking the suite.
+StagedRun runStagedIde(QProcessEnvironment environment)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         environment.remove(QString::fromLatin1(name));
-    // Its settings go to a scratch install folder, not the run tree's.
-    const test::ScratchDir install;
-    environment.insert(QStringLiteral("QVX_INSTALL_DIR"), QString::fromStdString(install.dir()));
     QProcess zdw;
     zdw.setProcessEnvironment(environment);
     zdw.start(QStringLiteral(QVX_STAGE_DIR "/zdw"), {});
-    ASSERT_TRUE(zdw.waitForStarted(10000)) << zdw.errorString().toStdString();
-    const bool finished = zdw.waitForFinished(30000);
-    if (!finished) {
+    StagedRun run;
+    if (!zdw.waitForStarted(10000)) {
+        run.errors = zdw.errorString().toStdString();
+        return run;
+    }
+    run.finished = zdw.waitForFinished(30000);
+    if (!run.finished) {
         zdw.kill();
         zdw.waitForFinished(5000);
     }
-    ASSERT_TRUE(finished) << "zdw still runs with no display";
-    EXPECT_EQ(zdw.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(zdw.exitCode(), 0) << zdw.readAllStandardError().toStdString();
+    run.exitCode = zdw.exitStatus() == QProcess::NormalExit ? zdw.exitCode() : -1;
+    run.errors = zdw.readAllStandardError().toStdString();
+    return run;
+}
+
+// The staged IDE must pick offscreen on its own, close its window and end with 0.
+TEST(Headless, StagedIdeWithoutDisplayEndsAtOnce)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Its settings go to a scratch install folder, not the run tree's.
+    const test::ScratchDir install;
+    environment.insert(QStringLiteral("QVX_INSTALL_DIR"), QString::fromStdString(install.dir()));
+    const StagedRun run = runStagedIde(environment);
+    ASSERT_TRUE(run.finished) << "zdw still runs with no display" << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+}
+
+// The run tree is a complete installation: started on it for the first time (its settings in a
+// fresh home folder), the IDE finds every side program and warns of nothing.
+TEST(Headless, StagedRunTreeIsACompleteInstall)
+{
+    const test::ScratchDir home;
+    test::writeFile(home / "zdw.ini", "");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QVX_INSTALL_DIR"));
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
+    const StagedRun run = runStagedIde(environment);
+    ASSERT_TRUE(run.finished) << "zdw still runs with no display" << run.errors;
+    EXPECT_EQ(run.errors.find("Installation incomplete"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
 }
 
 } // namespace

@@ -22,6 +22,12 @@ std::vector<TViewer_info> &registry()
     return entries;
 }
 
+const TEditorClass *&binaryTextClass()
+{
+    static const TEditorClass *named = nullptr;
+    return named;
+}
+
 } // namespace
 
 void RegisterEditorHelper(const TEditorClass &editorClass, std::string_view pattern,
@@ -55,9 +61,20 @@ const TEditorClass *FindEditorHelper(std::string_view fileName)
     return found;
 }
 
+void SetBinaryTextClass(const TEditorClass *editorClass)
+{
+    binaryTextClass() = editorClass;
+}
+
+const TEditorClass *BinaryTextClass()
+{
+    return binaryTextClass();
+}
+
 void ClearEditorHelpersForTesting()
 {
     registry().clear();
+    binaryTextClass() = nullptr;
 }
 
 } // namespace qvx

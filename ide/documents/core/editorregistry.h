@@ -31,7 +31,12 @@ void RegisterEditorHelper(const TEditorClass &editorClass, std::string_view patt
 // default seen, else none.
 const TEditorClass *FindEditorHelper(std::string_view fileName);
 
-// Tests: forgets every registration.
+// The binary-text document that the main window creates for its hex dumps. It is registered
+// for no pattern: the module that provides it names it here.
+void SetBinaryTextClass(const TEditorClass *editorClass);
+const TEditorClass *BinaryTextClass();
+
+// Tests: forgets every registration and the binary-text class.
 void ClearEditorHelpersForTesting();
 
 } // namespace qvx

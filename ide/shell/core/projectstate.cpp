@@ -1,5 +1,7 @@
 #include "ide/shell/core/projectstate.h"
 
+#include <stdexcept>
+
 #include "common/zk_dirs.h"
 #include "ide/documents/core/editorfilebase.h"
 #include "ide/documents/core/editorfilelist.h"
@@ -156,22 +158,34 @@ void TProjectState::SetProjectActionsEnabled(int kind, bool enabled)
 
 void TProjectState::WriteOpenFilesToProject(bool saveModifiedFirst)
 {
+    // A document that cannot be saved does not stop the others; all failures are told at the
+    // end, once the list is written.
+    std::string failures;
     if (saveModifiedFirst) {
         for (int i = 0; i < m_documents.Count(); ++i) {
             TeditorfileBase *document = m_documents.GetFile(i);
             if (!document->IsModified())
                 continue;
-            if (IEditorSave *save = Supports<IEditorSave>(document))
+            IEditorSave *save = Supports<IEditorSave>(document);
+            if (!save)
+                continue;
+            try {
                 save->Save();
+            } catch (const std::exception &error) {
+                failures += "\n" + document->FileName + ": " + error.what();
+            }
         }
     }
-    if (!fileExists(ProjectFileName()) || m_documents.Count() == 0)
-        return;
-    IniFile project(ProjectFileName());
-    const int count = m_documents.Count();
-    for (int i = 0; i < count; ++i)
-        project.WriteString("Opened Files", std::to_string(i + 1), m_documents.GetFile(i)->FileName);
-    project.WriteString("Opened Files", std::to_string(count + 1), "");
+    if (fileExists(ProjectFileName()) && m_documents.Count() > 0) {
+        IniFile project(ProjectFileName());
+        const int count = m_documents.Count();
+        for (int i = 0; i < count; ++i)
+            project.WriteString("Opened Files", std::to_string(i + 1),
+                                m_documents.GetFile(i)->FileName);
+        project.WriteString("Opened Files", std::to_string(count + 1), "");
+    }
+    if (!failures.empty())
+        throw std::runtime_error("These files could not be saved:" + failures);
 }
 
 void TProjectState::RecallProjectFiles()

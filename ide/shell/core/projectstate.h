@@ -66,7 +66,8 @@ public:
     // The action groups 2-6; other kinds do nothing.
     void SetProjectActionsEnabled(int kind, bool enabled);
     // Records the open documents in the project file ([Opened Files]), saving the modified
-    // ones that can save first when asked.
+    // ones that can save first when asked. Every document is tried; then a runtime_error names
+    // each file that could not be saved.
     void WriteOpenFilesToProject(bool saveModifiedFirst);
     // Opens the files the project file records.
     void RecallProjectFiles();

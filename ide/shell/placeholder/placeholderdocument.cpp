@@ -80,6 +80,13 @@ void TPlaceholderDocument::LoadFromFile(const std::string &fileName)
         m_view->setPlainText(displayText(m_bytes));
 }
 
+void TPlaceholderDocument::SetText(const std::string &text)
+{
+    m_bytes = text;
+    if (m_view)
+        m_view->setPlainText(displayText(m_bytes));
+}
+
 void TPlaceholderDocument::Save()
 {
     BackupBeforeSave();
@@ -96,6 +103,7 @@ const TEditorClass &PlaceholderDocumentClass()
 void RegisterPlaceholderDocument()
 {
     RegisterEditorHelper(kPlaceholderClass, "*.*", TViewerKind::Default);
+    SetBinaryTextClass(&kPlaceholderClass);
 }
 
 } // namespace qvx

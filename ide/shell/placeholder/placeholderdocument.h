@@ -1,6 +1,6 @@
 // The text document that stands in for the editor documents until they land: it keeps the
 // file's bytes, shows them read-only in the main window's editor area and saves them back
-// unchanged. Registered as the default document class at start-up.
+// unchanged. Registered as the default document class at start-up, and serves the hex dumps.
 #pragma once
 
 #include <memory>
@@ -24,6 +24,8 @@ public:
     void AttachControls(const TcontrolOptions &options, TControlObject *parent) override;
     void LoadFromFile(const std::string &fileName) override;
     std::string GetText() override { return m_bytes; }
+    // The text shown (the hex dumps); the file is not read.
+    void SetText(const std::string &text) override;
     void Save() override;
 
     QPlainTextEdit *View() const { return m_view.data(); }
@@ -34,7 +36,7 @@ private:
     std::unique_ptr<TDocumentControl> m_control;
 };
 
-// The placeholder's class, and its registration as the default.
+// The placeholder's class, and its registration as the default and as the binary-text class.
 const TEditorClass &PlaceholderDocumentClass();
 void RegisterPlaceholderDocument();
 

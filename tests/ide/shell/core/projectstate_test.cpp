@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,10 +58,13 @@ public:
     bool IsModified() override { return m_modified; }
     void Save() override
     {
-        m_modified = false;
         ++saves;
+        if (fails)
+            throw std::runtime_error("disk full");
+        m_modified = false;
     }
     int saves = 0;
+    bool fails = false;
 
 private:
     bool m_modified;
@@ -263,6 +267,35 @@ TEST_F(ProjectState, OpenFilesRecordedAfterSavingAndRecalled)
 
     state.RecallProjectFiles();
     EXPECT_EQ(host.opened, (std::vector<std::string>{project + "main.c", project + "b.txt"}));
+}
+
+// A document that cannot be saved stops neither the others nor the list; every such file is
+// named afterwards.
+TEST_F(ProjectState, SaveAllGoesOnPastFailuresAndNamesEachFile)
+{
+    state.SetProject(project + "main.c");
+    std::vector<std::unique_ptr<SavingDocument>> open;
+    for (const char *name : {"main.c", "src/a.c", "b.txt"})
+        open.push_back(std::make_unique<SavingDocument>(project + name, true));
+    open[0]->fails = true;
+    open[1]->fails = true;
+    for (const auto &document : open)
+        documents.AddFile(document.get());
+
+    try {
+        state.WriteOpenFilesToProject(true);
+        ADD_FAILURE() << "the failures were not told";
+    } catch (const std::runtime_error &error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(project + "main.c: disk full"), std::string::npos) << message;
+        EXPECT_NE(message.find(project + "src/a.c: disk full"), std::string::npos) << message;
+        EXPECT_EQ(message.find("b.txt"), std::string::npos) << message;
+    }
+    EXPECT_EQ(open[2]->saves, 1) << "the last document was saved too";
+    EXPECT_FALSE(open[2]->IsModified());
+    EXPECT_TRUE(open[0]->IsModified());
+    EXPECT_EQ(IniFile(project + "main.pjt").ReadString("Opened Files", "3", ""), project + "b.txt")
+        << "the list is written all the same";
 }
 
 TEST_F(ProjectState, NothingRecordedWithoutAProjectFile)

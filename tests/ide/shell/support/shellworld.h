@@ -50,8 +50,10 @@ class RecordingDesktops final : public DesktopsSeam {
 public:
     void ResetDesktop(bool rebuild) override { resets.push_back(rebuild); }
     void SaveDesktop(const std::string &name) override { saved.push_back(name); }
+    void LoadDesktop(const std::string &name) override { loaded.push_back(name); }
     std::vector<bool> resets;
     std::vector<std::string> saved;
+    std::vector<std::string> loaded;
 };
 
 // What a test sees of the parts it gave the main window.

@@ -40,12 +40,23 @@ TEST_F(Placeholder, KeepsTheBytesAndSavesThemBackUnchanged)
     EXPECT_EQ(Supports<IEditorFind>(&document), nullptr);
 }
 
-TEST_F(Placeholder, IsTheDefaultClass)
+TEST_F(Placeholder, IsTheDefaultAndTheBinaryTextClass)
 {
     ClearEditorHelpersForTesting();
     RegisterPlaceholderDocument();
     EXPECT_EQ(FindEditorHelper("/p/anything.xyz"), &PlaceholderDocumentClass());
+    EXPECT_EQ(BinaryTextClass(), &PlaceholderDocumentClass());
     ClearEditorHelpersForTesting();
+    EXPECT_EQ(BinaryTextClass(), nullptr);
+}
+
+TEST_F(Placeholder, ShowsATextItIsGiven)
+{
+    TPlaceholderDocument document({});
+    document.AttachControls({}, &area);
+    document.SetText("00 41 ");
+    EXPECT_EQ(document.GetText(), "00 41 ");
+    EXPECT_EQ(document.View()->toPlainText().toStdString(), "00 41 ");
 }
 
 TEST_F(Placeholder, ViewLeavesTheAreaWithTheDocument)
