@@ -12,6 +12,7 @@
 #include "ide/shell/docking/dockinglib.h"
 #include "ide/shell/zdwactiontable.h"
 #include "ui/actionbinding.h"
+#include "ui/ribbonbar.h"
 
 namespace qvx {
 
@@ -109,7 +110,11 @@ void Tfzdwmain::createActions()
 
     // Settings the start-up reads and saveenv writes.
     wire("RecallOpenFilesAct", {});
-    wire("MenuHide", [this](TAction &action) { RibbonExpanded = !action.Checked(); });
+    wire("MenuHide", [this](TAction &action) {
+        m_ribbon->setAutoCollapse(action.Checked());
+        if (!RibbonExpanded())
+            SetRibbonExpanded(!action.Checked());
+    });
     wire("ActionOrderOpenFiles", [this](TAction &action) {
         if (action.Checked())
             OrderOpenFileTabs();
