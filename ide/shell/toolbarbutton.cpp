@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -30,9 +31,12 @@ std::string ToolbarButtonName(const std::string &actionName, const std::string &
 void ShapeRibbonButton(QToolButton &button)
 {
     button.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const int textWidth = button.fontMetrics().horizontalAdvance(button.text().remove(QLatin1Char('&')));
-    button.setFixedSize(std::max(kRibbonButtonWidth, textWidth + kRibbonTextMargin),
-                        kRibbonButtonHeight);
+    int width = button.fontMetrics().horizontalAdvance(button.text().remove(QLatin1Char('&'))) +
+                kRibbonTextMargin;
+    // A drop-down arrow takes a column of its own beside the caption.
+    if (button.menu() && button.popupMode() == QToolButton::MenuButtonPopup)
+        width += button.style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, &button) + 4;
+    button.setFixedSize(std::max(kRibbonButtonWidth, width), kRibbonButtonHeight);
 }
 
 QToolButton *AddActionButton(QToolBar &toolBar, QAction &action, const std::string &actionName,

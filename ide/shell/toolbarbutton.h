@@ -25,7 +25,8 @@ QToolButton *AddActionButton(QToolBar &toolBar, QAction &action, const std::stri
 // The name AddActionButton gives.
 std::string ToolbarButtonName(const std::string &actionName, const std::string &toolBarName);
 
-// Shapes a ribbon button made some other way as AddActionButton shapes its own.
+// Shapes a ribbon button as AddActionButton shapes its own: again after its caption or its
+// drop-down menu changed.
 void ShapeRibbonButton(QToolButton &button);
 
 } // namespace qvx

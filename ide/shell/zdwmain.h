@@ -260,6 +260,8 @@ private:
     void buildRibbonToolBar(int page, const RibbonToolBar &bar, int barIndex);
     QWidget *makeRibbonControl(const RibbonItem &item, QWidget *parent);
     QMenu *categoryMenu(std::string_view category, QWidget *parent);
+    // The drop-down of a ribbon button: its further actions, then its category.
+    QMenu *dropDownMenu(const RibbonItem &item, QWidget *parent);
     void ribbonPageAboutToChange(int from, int to);
     void bindDebugFileButton();
     void applyRibbonHints();

@@ -78,6 +78,7 @@ void arrowWhileFilled(QToolButton &button, QMenu &menu)
         button.setPopupMode(menu.isEmpty() ? QToolButton::DelayedPopup
                                            : QToolButton::MenuButtonPopup);
         button.setMenu(menu.isEmpty() ? nullptr : &menu);
+        ShapeRibbonButton(button);
     };
     follow();
     new EventHook(menu, [follow](QEvent *event) {
@@ -113,6 +114,22 @@ QMenu *Tfzdwmain::categoryMenu(std::string_view category, QWidget *parent)
         TAction &action = m_actions.At(i);
         if (action.Category() == category)
             menu->addAction(m_binding->qaction(action));
+    }
+    return menu;
+}
+
+QMenu *Tfzdwmain::dropDownMenu(const RibbonItem &item, QWidget *parent)
+{
+    if (item.More.empty())
+        return categoryMenu(item.Menu, parent);
+    auto *menu = new QMenu(parent);
+    for (const char *name : item.More)
+        menu->addAction(m_binding->qaction(name));
+    if (*item.Menu) {
+        QMenu *category = categoryMenu(item.Menu, menu);
+        category->setTitle(QString::fromLatin1(item.Menu));
+        menu->addSeparator();
+        menu->addMenu(category);
     }
     return menu;
 }
@@ -253,8 +270,10 @@ void Tfzdwmain::buildRibbonToolBar(int page, const RibbonToolBar &bar, int barIn
         column = nullptr;
         TAction &action = m_actions.Get(item.Action);
         QAction *qt = m_binding->qaction(action);
-        if (qt->icon().isNull())
+        if (qt->icon().isNull()) {
             qt->setIcon(RibbonIcon(*style(), action.Name(), fromBytes(action.Caption()), barIndex));
+            qt->setIconVisibleInMenu(false); // menus show pictures for none or all of their items
+        }
         QToolButton *button = nullptr;
         if (item.Control == RibbonControl::DebugFileButton) {
             // Bound by hand: the caption stays "Debug &File" whichever view it runs.
@@ -277,9 +296,10 @@ void Tfzdwmain::buildRibbonToolBar(int page, const RibbonToolBar &bar, int barIn
                 continue;
         }
         button->setProperty(kHintNotes, QString::fromUtf8(item.Notes));
-        if (*item.Menu) {
-            button->setMenu(categoryMenu(item.Menu, button));
+        if (*item.Menu || !item.More.empty()) {
+            button->setMenu(dropDownMenu(item, button));
             button->setPopupMode(QToolButton::MenuButtonPopup);
+            ShapeRibbonButton(*button);
         } else if (action.Name() == "ActionCompile") {
             m_compileButtonMenu = new QMenu(button);
             m_compileButtonMenu->setObjectName(QStringLiteral("CompileButtonMenu"));

@@ -30,7 +30,14 @@ constexpr RibbonItem control(RibbonControl kind, const char *action = "", const 
     return item;
 }
 
+constexpr RibbonItem withMore(RibbonItem item, std::span<const char *const> more)
+{
+    item.More = more;
+    return item;
+}
+
 // Project
+constexpr const char *kPrintMore[] = {"ActionFilePrinterSetup", "ActionProjectPrintAll"};
 constexpr RibbonItem kGeneral[] = {
     withMenu(button("ActionFileNew", "Create a new file of the kind chosen below."), "New"),
     withMenu(button("ActionFileOpen", "Open a file of the kind chosen below."), "Open"),
@@ -38,43 +45,37 @@ constexpr RibbonItem kGeneral[] = {
     button("ActionFileSaveAll", "Save every modified file."),
     button("ActionFileClose", "Close the active file."),
     button("ActionFileCloseAll", "Close every open file."),
-    button("ActionFilePrint", "Print the active file."),
-    button("ActionFilePrinterSetup", "Choose the printer and its settings."),
+    withMore(button("ActionFilePrint", "Print the active file."), kPrintMore),
 };
+constexpr const char *kWizardMore[] = {"wizardaction", "sxwizardaction", "ManualCreateAct"};
+constexpr const char *kOptionsMore[] = {"ProjectManualAction", "SelectCompilerFromPart"};
 constexpr RibbonItem kProject[] = {
     button("ActionProjectOpen", "Open a project and its files."),
     button("ActionProjectClose", "Close the project."),
-    button("ProjectWizardAction", "Create a new project step by step."),
-    button("wizardaction", "Create a project with the device wizard."),
-    button("sxwizardaction", "Create an SX project with its wizard."),
-    button("OptionsInclude", "Change the options of the project."),
+    withMore(button("ProjectWizardAction", "Create a new project step by step."), kWizardMore),
+    withMore(button("OptionsInclude", "Change the options of the project."), kOptionsMore),
     button("ActionProjectIncludeDirs", "Change the folders searched for include files."),
     button("ActionProjectOpenAll", "Open every file of the project."),
-    button("ActionProjectPrintAll", "Print every file of the project."),
     button("projecttree", "Show the project's files as a tree."),
-    button("SelectCompilerFromPart", "Find the compiler and device for a part number."),
-    button("ManualCreateAct", "Create a project by hand."),
-    button("ProjectManualAction", "Edit the project's settings by hand."),
 };
 // Edit
+constexpr const char *kPasteMore[] = {"ActionEditPasteToFile", "CopyFromFileAct"};
+constexpr const char *kBraceMore[] = {"ActionEditMatchBraceExt"};
+constexpr const char *kFormatMore[] = {"ActionFormatFile"};
 constexpr RibbonItem kEdit[] = {
     button("ActionEditUndo", "Undo the last change."),
     button("RedoAction", "Redo the last change undone."),
     button("ActionEditCut", "Move the selection to the clipboard."),
     button("ActionEditCopy", "Copy the selection to the clipboard."),
-    button("ActionEditPaste", "Insert the clipboard's text."),
-    button("ActionEditPasteToFile", "Save the clipboard's text to a file."),
-    button("CopyFromFileAct", "Insert the text of a file."),
+    withMore(button("ActionEditPaste", "Insert the clipboard's text."), kPasteMore),
     button("ActionEditSelectAll", "Select the whole text."),
     button("ActionEditGotoLine", "Move to a line by its number."),
-    button("ActionEditMatchBrace", "Move to the matching brace."),
-    button("ActionEditMatchBraceExt", "Select up to the matching brace."),
-    button("ActionEditformatSelection", "Lay out the source anew."),
+    withMore(button("ActionEditMatchBrace", "Move to the matching brace."), kBraceMore),
+    withMore(button("ActionEditformatSelection", "Lay out the source anew."), kFormatMore),
     button("ActionTabIndent", "Indent the selected lines."),
     button("ActionUnindentTab", "Unindent the selected lines."),
     button("ToggleCommentAct", "Comment or uncomment the selected lines."),
     button("OpenFileAtCursorAct", "Open the file named at the cursor."),
-    button("ActionFormatFile", "Lay out the source with the old formatter."),
 };
 // Search
 constexpr RibbonItem kSearch[] = {
@@ -89,30 +90,27 @@ constexpr RibbonItem kSearch[] = {
     button("ActionProjectFindText", "Find text in many files."),
 };
 // View
+constexpr const char *kListMore[] = {"ActionViewCallTree", "ActionViewStatistics",
+                                     "ActionViewMap"};
+constexpr const char *kDebugFileMore[] = {"ViewCOFFAct", "ViewProjAsHex"};
+constexpr const char *kDataSheetMore[] = {"DataSheetViewAction"};
 constexpr RibbonItem kView[] = {
-    button("ActionViewList", "Show the C and assembler listing."),
-    button("ActionViewCallTree", "Show the call tree."),
-    button("ActionViewStatistics", "Show the statistics of the compile."),
-    button("ActionViewMap", "Show the symbol map."),
-    button("ViewCODAct", "Show the COD debug file."),
-    button("ViewCOFFAct", "Show the COFF debug file."),
-    button("ViewProjAsHex", "Show the project's output as hex."),
+    withMore(button("ActionViewList", "Show the C and assembler listing."), kListMore),
+    withMore(button("ViewCODAct", "Show the COD debug file."), kDebugFileMore),
     button("erroraction", "Show or hide the Output window."),
     button("ViewProjectFiles", "Show or hide the project's files."),
     button("ViewProjectListAct", "Show or hide the project list."),
     button("ViewID", "Show or hide the identifier list."),
-    button("ActionViewDataSheet", "Open the device's data sheet."),
-    button("DataSheetViewAction", "Choose a data sheet to view."),
+    withMore(button("ActionViewDataSheet", "Open the device's data sheet."), kDataSheetMore),
     button("ActionViewFuses", "Show the device's valid fuses."),
     button("ActionViewInterrupts", "Show the device's valid interrupts."),
 };
+constexpr const char *kEditWindowMore[] = {"DockEditorWindowAct", "TileEditorWindowsAct",
+                                           "ProjectListAct"};
 constexpr RibbonItem kWindow[] = {
     button("ActionEditNextWindow", "Show the next file."),
     button("ActionEditPrevWindow", "Show the previous file."),
-    button("NewEditWindowAct", "Show the file in a window of its own."),
-    button("DockEditorWindowAct", "Dock the editor window."),
-    button("TileEditorWindowsAct", "Arrange the editor windows side by side."),
-    button("ProjectListAct", "Float the project list."),
+    withMore(button("NewEditWindowAct", "Show the file in a window of its own."), kEditWindowMore),
 };
 // Compile
 constexpr RibbonItem kCompile[] = {
@@ -143,12 +141,11 @@ constexpr RibbonItem kDebuggerControl[] = {
     button("ActionDbgRunTo", "Run to the line at the cursor."),
     button("ActionDbgSnapshot", "Save the target's state."),
 };
-// Tools
+// Tools; the user tools show only while a tool is set up for them.
+constexpr const char *kDeviceMore[] = {"ErrataAction", "SpecialRegistersAct"};
 constexpr RibbonItem kTools[] = {
-    button("ActionToolsDeviceEditor", "Edit the device database."),
-    button("ErrataAction", "Show the part's errata."),
+    withMore(button("ActionToolsDeviceEditor", "Edit the device database."), kDeviceMore),
     button("ActionToolsDeviceSelector", "Find a device by its features."),
-    button("SpecialRegistersAct", "Show the device's special registers."),
     button("ActionToolsNumericConverter", "Convert numbers between bases."),
     button("ActionToolsSerialPortMonitor", "Watch and send on a serial port."),
     button("FlowChartAction", "Start the flow chart editor."),
@@ -168,19 +165,19 @@ constexpr RibbonItem kSpelling[] = {
     button("SpellCheckCommentsAct", "Check the spelling of the comments."),
     button("SpellCheckQuoteAct", "Check the spelling of the quoted texts."),
 };
+constexpr const char *kPlaybackMore[] = {"SaveMacAct", "LoadMacAct"};
 constexpr RibbonItem kMacro[] = {
     button("RecordMacroAct", "Record keystrokes as a macro."),
     button("StopAct", "Stop recording."),
-    button("PlaybackAction", "Play the macro back."),
-    button("SaveMacAct", "Save the macro to a file."),
-    button("LoadMacAct", "Load a macro from a file."),
+    withMore(button("PlaybackAction", "Play the macro back."), kPlaybackMore),
 };
 // Options
+constexpr const char *kToolbarMore[] = {"CustomizeToolbarAct", "ResetToolbarsAct"};
 constexpr RibbonItem kOptions[] = {
     button("EditorProperties", "Fonts, colours and the editor's behaviour."),
-    button("ToolbarKeyboardAct", "Arrange the tool bars and the keys."),
-    withMenu(button("CustomizeToolbarAct", "Choose the buttons of a tool bar."), "Toolbar"),
-    button("ResetToolbarsAct", "Put the tool bars back as they came."),
+    withMenu(withMore(button("ToolbarKeyboardAct", "Arrange the tool bars and the keys."),
+                      kToolbarMore),
+             "Toolbar"),
     button("OptionsDebug", "The debugger's options."),
     button("FileAssoAct", "Choose the files the IDE opens."),
     button("iniuser", "Keep the settings for this user only."),
@@ -196,30 +193,26 @@ constexpr RibbonItem kDesktops[] = {
     button("DesktopSetDebugAct", "Use the chosen arrangement while debugging."),
 };
 // Help
+constexpr const char *kKeywordMore[] = {"HelpOnkeywordAct"};
+constexpr const char *kLanguageMore[] = {"HelpPreprocessor", "HelpData", "Helpopt",
+                                         "HelpStatement"};
 constexpr RibbonItem kHelp[] = {
     button("ActionHelpContents", "The help's contents."),
     button("ActionHelpIndex", "The help's index."),
-    button("HelpKeyword", "Help on the word at the cursor."),
+    withMore(button("HelpKeyword", "Help on the word at the cursor."), kKeywordMore),
     button("HelplastError", "Help on the last error."),
     button("HelpEditor", "Help on the editor."),
-    button("HelpFunction", "Help on the built-in functions."),
-    button("HelpPreprocessor", "Help on the preprocessor."),
-    button("HelpData", "Help on the data types."),
-    button("Helpopt", "Help on the operators."),
-    button("HelpStatement", "Help on the statements."),
-    button("HelpOnkeywordAct", "Help on the keyword at the cursor."),
+    withMore(button("HelpFunction", "Help on the built-in functions."), kLanguageMore),
     button("HelpTechSupport", "Ask for technical support."),
     button("AboutDemoAction", "Versions and registration."),
 };
+constexpr const char *kHomeMore[] = {"ProductPageAct", "InternetMat", "InternetWebRes",
+                                     "InternetDataSheet"};
+constexpr const char *kUpdatesMore[] = {"CheckUpdatesAct"};
 constexpr RibbonItem kInternet[] = {
+    withMore(button("HomePageAct", "The home page."), kHomeMore),
     button("InternetEmail", "Write to technical support."),
-    button("InternetMat", "News of the compiler."),
-    button("InternetDataSheet", "Data sheets of the device drivers."),
-    button("InternetWebRes", "Resources on the web."),
-    button("DownloadSWUpdates", "Download software updates."),
-    button("CheckUpdatesAct", "Look for software updates now."),
-    button("HomePageAct", "The home page."),
-    button("ProductPageAct", "The product's page."),
+    withMore(button("DownloadSWUpdates", "Download software updates."), kUpdatesMore),
 };
 
 constexpr RibbonToolBar kProjectPage[] = {{"General", kGeneral}, {"Project", kProject}};

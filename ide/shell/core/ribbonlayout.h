@@ -25,8 +25,11 @@ struct RibbonItem {
     const char *Action = "";
     // The button's own hint text; the action's hint stands in when it is empty.
     const char *Notes = "";
-    // A category whose actions drop down from the button.
+    // A category whose actions drop down from the button (after the More actions, as a
+    // submenu, when there are both).
     const char *Menu = "";
+    // Further actions that drop down from the button.
+    std::span<const char *const> More = {};
     RibbonControl Control = RibbonControl::Button;
 };
 

@@ -31,6 +31,8 @@ TEST(RibbonLayout, NamesOnlyActionsThatExist)
                     EXPECT_TRUE(known.count(item.Action)) << page.Caption << bar.Name << ": "
                                                           << item.Action;
                 }
+                for (const char *more : item.More)
+                    EXPECT_TRUE(known.count(more)) << page.Caption << bar.Name << ": " << more;
             }
         }
     }
@@ -70,6 +72,7 @@ TEST(RibbonLayout, ReachesWhatTheClassicMenusOffer)
         for (const RibbonToolBar &bar : page.ToolBars) {
             for (const RibbonItem &item : bar.Items) {
                 reached.insert(item.Action);
+                reached.insert(item.More.begin(), item.More.end());
                 if (*item.Menu)
                     categories.insert(item.Menu);
             }
