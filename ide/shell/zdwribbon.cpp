@@ -505,6 +505,10 @@ void Tfzdwmain::ApplyWindowStyle()
 {
     const WindowStyle &style = WindowStyleFor(m_toolbarStyle);
     setStyleSheet(WindowStyleSheet(style));
+    // Tool bars dock at the top and on the left; dock forms never at the top (their hosts
+    // refuse it) and the status bar stays at the bottom.
+    for (QToolBar *toolBar : findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
+        toolBar->setAllowedAreas(Qt::TopToolBarArea | Qt::LeftToolBarArea);
     m_parts.Seams.EditorProperties->ApplyWindowStyle(style);
     m_parts.Seams.Navigator->ApplyWindowStyle(style);
     m_parts.Seams.RecentLists->ApplyWindowStyle(style);

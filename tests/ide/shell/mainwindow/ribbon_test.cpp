@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ide/shell/core/windowstyle.h"
 #include "ide/shell/programblock.h"
 #include "platform/inifile.h"
 #include "tests/ide/shell/support/shellworld.h"
@@ -29,6 +31,20 @@
 
 namespace qvx {
 namespace {
+
+// Records what the menu scheme gives the navigator.
+class RecordingNavigator final : public NavigatorSeam {
+public:
+    void SetCompileUnitMenu(QMenu *menu) override
+    {
+        menus.push_back(menu ? menu->objectName().toStdString() : "none");
+    }
+    void MarkCompileUnit() override { ++marks; }
+    void ApplyWindowStyle(const WindowStyle &style) override { styles.push_back(style.Name); }
+    std::vector<std::string> menus;
+    std::vector<std::string> styles;
+    int marks = 0;
+};
 
 class Ribbon : public ::testing::Test {
 protected:
@@ -41,7 +57,13 @@ protected:
         ProgramOptions options;
         options.StartFolder = world.folderA;
         options.HeadlessRule = false;
-        options.Parts = [this] { return world.parts(&observed); };
+        options.Parts = [this] {
+            MainWindowParts parts = world.parts(&observed);
+            auto recording = std::make_unique<RecordingNavigator>();
+            navigator = recording.get();
+            parts.Seams.Navigator = std::move(recording);
+            return parts;
+        };
         program = std::make_unique<ZdwProgram>(std::vector<std::string>{}, std::move(options));
         EXPECT_TRUE(program->Start());
         Tfzdwmain &main = *program->MainWindow();
@@ -70,6 +92,7 @@ protected:
     test::ObservedParts observed;
     ScriptedDialogs answers{[](const std::string &failure) { ADD_FAILURE() << failure; }};
     ScopedDialogs installed{answers};
+    RecordingNavigator *navigator = nullptr;
     std::unique_ptr<ZdwProgram> program;
 };
 
@@ -167,10 +190,12 @@ TEST_F(Ribbon, ClosingKeepsThePageShownLastAndTheTenNewestSearchTexts)
     find.lineEdit()->setText(QStringLiteral("gamma")); // moves up, not in twice
     QTest::keyClick(find.lineEdit(), Qt::Key_Return);
     main.Ribbon().setCurrentPage(6);
+    main.findChild<QCheckBox *>(QStringLiteral("IgnoreCaseBox"))->click();
     main.close();
 
     const auto after = world.settingsValues();
     EXPECT_EQ(after.at("zdwform|menupage"), "6");
+    EXPECT_EQ(after.at("zdwform-search|matchcase"), "1") << "the Ignore Case box";
     EXPECT_EQ(after.at("search-mru|count"), "10");
     EXPECT_EQ(after.at("search-mru|item0"), "gamma");
     EXPECT_EQ(after.at("search-mru|item1"), "needle");
@@ -184,6 +209,8 @@ TEST_F(Ribbon, ClassicMenusSelectTheCompilerAndSwitchBackToTheRibbon)
     Tfzdwmain &main = start("classic-menus.ini");
     ASSERT_TRUE(main.ClassicMenuInUse());
     EXPECT_EQ(main.menuWidget(), &main.ClassicMenuBar());
+    EXPECT_EQ(navigator->menus.back(), "CompileUnitMenu");
+    EXPECT_EQ(navigator->styles, std::vector<std::string>{"Office 2003 Silver"}) << "the default";
     EXPECT_FALSE(main.Ribbon().isVisible());
     EXPECT_FALSE(main.Actions().Get("ShowFileMenuAct").Enabled());
 
@@ -210,6 +237,8 @@ TEST_F(Ribbon, ClassicMenusSelectTheCompilerAndSwitchBackToTheRibbon)
     EXPECT_EQ(main.menuWidget(), &main.Ribbon());
     EXPECT_TRUE(main.Ribbon().isVisible());
     EXPECT_FALSE(main.ClassicMenuBar().isVisible());
+    EXPECT_EQ(navigator->menus.back(), "CompileButtonMenu");
+    EXPECT_EQ(navigator->marks, 2) << "the compile unit is marked after each switch";
     std::set<std::string> ribbonEnabled = enabledActions(main);
     EXPECT_EQ(ribbonEnabled.erase("ShowFileMenuAct"), 1u);
     EXPECT_EQ(ribbonEnabled, classicEnabled);
