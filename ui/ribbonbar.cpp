@@ -210,12 +210,6 @@ bool RibbonBar::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void RibbonBar::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    setExpanded(true);
-}
-
 void RibbonBar::focusChanged(QWidget *old, QWidget *now)
 {
     if (!isVisible())

@@ -61,7 +61,6 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void tabChanged(int to);
