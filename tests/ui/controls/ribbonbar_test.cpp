@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -24,7 +25,6 @@ class RibbonBarTest : public ::testing::Test {
 protected:
     RibbonBarTest()
     {
-        test::testApplication();
         auto *layout = new QVBoxLayout(&window);
         ribbon = new RibbonBar(&window);
         for (const char *caption : {"Compile ", "Debug ", "Tools "}) {
@@ -45,6 +45,7 @@ protected:
 
     QPoint tabCentre(int page) const { return ribbon->tabRow().tabRect(page).center(); }
 
+    QApplication &application = test::testApplication(); // before any widget
     QWidget window;
     RibbonBar *ribbon = nullptr;
     QLineEdit *editor = nullptr;
