@@ -455,7 +455,8 @@ bool Tfzdwmain::IsFocusOnToolbar()
 {
     const QWidget *focus = focusWidget();
     for (const QWidget *widget = focus; widget; widget = widget->parentWidget()) {
-        if (qobject_cast<const QToolBar *>(widget) || qobject_cast<const QMenuBar *>(widget))
+        if (qobject_cast<const QToolBar *>(widget) || qobject_cast<const QMenuBar *>(widget) ||
+            qobject_cast<const RibbonBar *>(widget))
             return true;
     }
     return focus == nullptr;

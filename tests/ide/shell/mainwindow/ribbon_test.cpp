@@ -107,8 +107,10 @@ TEST_F(Ribbon, CollapsesWhenTheFocusLeavesOnlyWhileCollapsMenuIsChecked)
 
     ribbon.tabRow().setFocus();
     ASSERT_TRUE(main.RibbonExpanded()) << "the ribbon took the focus";
+    EXPECT_TRUE(main.IsFocusOnToolbar()) << "the active document stays what it was";
     main.FileTabs().setFocus();
     EXPECT_FALSE(main.RibbonExpanded()) << "the focus went to the file tabs";
+    EXPECT_FALSE(main.IsFocusOnToolbar());
 
     QTest::mouseDClick(&ribbon.tabRow(), Qt::LeftButton, {},
                        ribbon.tabRow().tabRect(4).center());
