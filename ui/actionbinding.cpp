@@ -68,6 +68,8 @@ QAction *ActionListBinding::qaction(std::string_view name)
 void ActionListBinding::syncAll(TAction &action, QAction &qt)
 {
     qt.setText(menuText(action));
+    // Tool buttons show the caption alone: not the menu's tab and shortcut, nor a mnemonic.
+    qt.setIconText(fromBytes(action.Caption()).remove(QLatin1Char('&')));
     qt.setToolTip(fromBytes(action.Hint().empty() ? action.Caption() : action.Hint()));
     qt.setStatusTip(fromBytes(action.Hint()));
     qt.setCheckable(action.Checkable());

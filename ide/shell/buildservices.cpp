@@ -36,6 +36,11 @@ void IdeBuildServices::LoadFileFormatOptions(const std::string &projectFile)
     qvx::LoadFileFormatOptions(projectFile);
 }
 
+int IdeBuildServices::DebugFileFormat()
+{
+    return qvx::DebugFileFormat();
+}
+
 void IdeBuildServices::SetSxCompilerSelected(bool selected)
 {
     qvx::SetSxCompilerSelected(selected);

@@ -22,6 +22,8 @@ public:
     // The Output window, parented to the main window.
     virtual TOutputForm *CreateOutputWindow(QWidget *parent) = 0;
     virtual void LoadFileFormatOptions(const std::string &projectFile) = 0;
+    // The debug-file format of the loaded options (4 COFF, else a COD form).
+    virtual int DebugFileFormat() = 0;
     virtual void SetHelpFiles(const std::string &firstName, int threshold,
                               const std::string &secondName) = 0;
     // Tells the project options whether the selected compiler is table index 4.
@@ -40,6 +42,7 @@ public:
     const CompilerTable &Compilers() override;
     TOutputForm *CreateOutputWindow(QWidget *parent) override;
     void LoadFileFormatOptions(const std::string &projectFile) override;
+    int DebugFileFormat() override;
     void SetHelpFiles(const std::string &firstName, int threshold,
                       const std::string &secondName) override;
     void SetSxCompilerSelected(bool selected) override;

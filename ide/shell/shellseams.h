@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+class QMenu;
+
 namespace qvx {
 
 class IniFile;
 class TActionList;
+struct WindowStyle;
 
 // The classic menus' recent lists and the File pop-up panel with its recent lists.
 class RecentListsSeam {
@@ -27,6 +30,8 @@ public:
     virtual void SaveRecentLists(IniFile &) {}
     virtual void AddRecentFile(const std::string &) {}
     virtual void AddRecentProject(const std::string &) {}
+    // The File pop-up takes the colours of the window style.
+    virtual void ApplyWindowStyle(const WindowStyle &) {}
 };
 
 // Named desktops and dock layouts.
@@ -61,6 +66,13 @@ public:
     virtual void RefreshProjectTree(const std::string &) {}
     virtual void SaveProjectList() {}
     virtual void AddToProjectList(const std::string &) {}
+    // The panels and the side tab take the colours of the window style.
+    virtual void ApplyWindowStyle(const WindowStyle &) {}
+    // Where the compile units are listed: the classic Compile menu's item or the ribbon's
+    // Compile button's drop-down menu, as the menu scheme says.
+    virtual void SetCompileUnitMenu(QMenu *) {}
+    // Ticks the compile unit in the tree and the compile-unit menu.
+    virtual void MarkCompileUnit() {}
 };
 
 // The editor-properties form and the window style it decides.
@@ -70,9 +82,15 @@ public:
     // Loads the editor settings and applies them (and the colour style) to the main window.
     virtual void LoadSettings(IniFile &) {}
     virtual bool BackupOnSave() { return true; }
+    // 0 the ribbon, 1 the classic menus; by default [EditOptions] "MenuStyle" of the settings
+    // file as it is now.
+    virtual int MenuStyle();
+    // The editor gutter takes the colours of the window style.
+    virtual void ApplyWindowStyle(const WindowStyle &) {}
 };
 
-// The ribbon's search combo and the find-in-files form's key list.
+// The ribbon's search combo and the find-in-files form's key list. The default is the ribbon's
+// (ide/shell/ribbonfind.h): it keeps the search combo's recent list.
 class FindSeam {
 public:
     virtual ~FindSeam() = default;
@@ -83,6 +101,8 @@ public:
     virtual void CloseFindDialog() {}
 };
 
+std::unique_ptr<FindSeam> MakeRibbonFindSeam();
+
 struct ShellSeams {
     std::unique_ptr<RecentListsSeam> RecentLists = std::make_unique<RecentListsSeam>();
     std::unique_ptr<DesktopsSeam> Desktops = std::make_unique<DesktopsSeam>();
@@ -90,7 +110,7 @@ struct ShellSeams {
     std::unique_ptr<NavigatorSeam> Navigator = std::make_unique<NavigatorSeam>();
     std::unique_ptr<EditorPropertiesSeam> EditorProperties =
         std::make_unique<EditorPropertiesSeam>();
-    std::unique_ptr<FindSeam> Find = std::make_unique<FindSeam>();
+    std::unique_ptr<FindSeam> Find = MakeRibbonFindSeam();
 };
 
 } // namespace qvx

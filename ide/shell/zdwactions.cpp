@@ -13,6 +13,7 @@
 #include "ide/shell/docking/dockinglib.h"
 #include "ide/shell/zdwactiontable.h"
 #include "ui/actionbinding.h"
+#include "ui/ribbonbar.h"
 
 namespace qvx {
 
@@ -85,7 +86,11 @@ void Tfzdwmain::createActions()
 
     // Settings the start-up reads and saveenv writes.
     wire("RecallOpenFilesAct", {});
-    wire("MenuHide", [this](TAction &action) { RibbonExpanded = !action.Checked(); });
+    wire("MenuHide", [this](TAction &action) {
+        m_ribbon->setAutoCollapse(action.Checked());
+        if (!RibbonExpanded())
+            SetRibbonExpanded(!action.Checked());
+    });
     wire("ActionOrderOpenFiles", [this](TAction &action) {
         if (action.Checked())
             OrderOpenFileTabs();

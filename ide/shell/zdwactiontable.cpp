@@ -73,12 +73,13 @@ constexpr TActionRow kActions[] = {
     act("ShowFileMenuAct", "Show File Menu", kFile),
     act("ActionFileExit", "Exit ZDW", kFile),
     // New
-    act("NewSourceFileAct", "Source File", kNew),
+    // Tag 1: drawn bold in the New and Open menus.
+    tagged(act("NewSourceFileAct", "Source File", kNew), 1),
     act("newFlowChartAction", "Flow Chart", kNew),
     act("NewRTFAction", "RTF File", kNew),
     // Open
     act("OpenAnyFileAct", "Any File", kOpen),
-    act("OpenSourceFileAct", "Source File", kOpen),
+    tagged(act("OpenSourceFileAct", "Source File", kOpen), 1),
     act("OpenListFileAct", "List File", kOpen),
     act("OpenOutputFileAct", "Output file", kOpen),
     act("OpenFlowChartAct", "Flow chart", kOpen),

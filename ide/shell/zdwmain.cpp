@@ -31,6 +31,7 @@
 #include "ide/shell/docking/dockform.h"
 #include "ide/shell/docking/dockinglib.h"
 #include "ide/shell/editorarea.h"
+#include "ide/shell/core/ribbonlayout.h"
 #include "ide/shell/escapehook.h"
 #include "ide/shell/zdwactiontable.h"
 #include "platform/asciicase.h"
@@ -39,6 +40,7 @@
 #include "platform/registry.h"
 #include "ui/actionbinding.h"
 #include "ui/dialogs.h"
+#include "ui/ribbonbar.h"
 
 namespace qvx {
 
@@ -180,6 +182,7 @@ void Tfzdwmain::buildWindow()
 
     auto *toolBar = addToolBar(QStringLiteral("Compiler Select"));
     toolBar->setObjectName(QStringLiteral("CompilerSelectBar"));
+    m_compilerSelectBar = toolBar;
     m_compilerCombo = new QComboBox(toolBar);
     m_compilerCombo->setObjectName(QStringLiteral("CompilerListContainer"));
     m_compilerCombo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -325,13 +328,14 @@ void Tfzdwmain::FormCreate()
     buildWindow();
     createActions();
     buildMenus();
+    buildRibbon();
     // 1. Actions enabled by the tools present.
+    m_ribbon->setAutoCollapse(false);
     enableByTools();
-    // 2. The File pop-up with its commands.
+    // 2. The ribbon shows page 0 since it was built; the File pop-up with its commands.
+    const auto commands = FilePopUpCommands();
     m_parts.Seams.RecentLists->CreateFilePopUp(
-        m_actions, {"ActionFileNew", "ActionFileOpen", "ActionProjectOpenAll", "",
-                    "ActionFileClose", "ActionFileCloseAll", "ActionFileSave", "ActionFileSaveAs",
-                    "ActionFileSaveAll", "encryptaction", "", "ActionFilePrint"});
+        m_actions, std::vector<std::string>(commands.begin(), commands.end()));
     // 3.
     Closing = false;
     m_project.IdeBusy = true;
@@ -389,7 +393,8 @@ void Tfzdwmain::FormCreate()
             ->setIcon(QFileIconProvider().icon(QFileInfo(QString::fromLocal8Bit(updater.c_str()))));
     m_parts.Build->LoadUserTools();
     // 12.
-    m_menuPage = IniFile(GetIniFileName()).ReadInteger("zdwform", "menupage", 4);
+    m_ribbon->setCurrentPage(IniFile(GetIniFileName()).ReadInteger("zdwform", "menupage", 4));
+    m_menuPage = m_ribbon->currentPage(); // a page that does not exist leaves page 0
     m_project.IdeBusy = false;
     // 13. The status bar was laid out with its button strip.
     // 14.
@@ -494,7 +499,8 @@ bool Tfzdwmain::IsFocusOnToolbar()
 {
     const QWidget *focus = focusWidget();
     for (const QWidget *widget = focus; widget; widget = widget->parentWidget()) {
-        if (qobject_cast<const QToolBar *>(widget) || qobject_cast<const QMenuBar *>(widget))
+        if (qobject_cast<const QToolBar *>(widget) || qobject_cast<const QMenuBar *>(widget) ||
+            qobject_cast<const RibbonBar *>(widget))
             return true;
     }
     return focus == nullptr;
@@ -655,12 +661,12 @@ void Tfzdwmain::AppMin()
 
 void Tfzdwmain::FormDeactivate()
 {
-    // Clears the mark of a hint being shown; the ribbon's hints come with the ribbon.
+    HintShown = false;
 }
 
 void Tfzdwmain::FormResize()
 {
-    // Places the ribbon's help panel and File button; they come with the ribbon.
+    // The ribbon's tab row places its File button and help icon itself.
 }
 
 void Tfzdwmain::EscapePressed()

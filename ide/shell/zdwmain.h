@@ -3,7 +3,8 @@
 // code-insight data for the whole run; restores the previous run's state at start (StartUp,
 // FormShow) and writes it back when it closes (FormCloseQuery, FormClose, saveenv).
 //
-// The classic menu bar and the tool bar are built from the action table (zdwactions.cpp); the
+// The classic menu bar and the ribbon are built from the action table (zdwactions.cpp) and the
+// ribbon's table (core/ribbonlayout.h); the menu scheme shows one of them (zdwribbon.cpp). The
 // file tabs sit over the editor area; the status bar carries the panels and the strip of small
 // buttons. Parts that later work builds are reached through the seams given in MainWindowParts.
 #pragma once
@@ -31,17 +32,24 @@
 #include "ui/core/actionlist.h"
 
 class QActionGroup;
+class QCheckBox;
 class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QTabBar;
+class QToolBar;
+class QToolButton;
 
 namespace qvx {
 
 class ActionListBinding;
 class EditorArea;
+class RibbonBar;
+struct RibbonItem;
+struct RibbonToolBar;
 class FileTabSet;
 class IniFile;
 class TDockingLib;
@@ -216,10 +224,42 @@ public:
     QLabel &StatusPanel(int index) { return *m_panels.at(static_cast<std::size_t>(index)); }
     QWidget &StatusButtons() { return *m_statusButtons; }
 
+    // The ribbon and the classic menu bar; the menu scheme shows one of them as the window's
+    // menu widget. Use ClassicMenuBar(), never menuBar(): that would replace a shown ribbon.
+    RibbonBar &Ribbon() { return *m_ribbon; }
+    QMenuBar &ClassicMenuBar() { return *m_menuBar; }
+    bool ClassicMenuInUse() const { return m_classicMenu; }
+    QToolButton &FileButton() { return *m_fileButton; }
+    QToolButton &HelpButton() { return *m_helpButton; }
+    QMenu &HelpMenu() { return *m_helpMenu; }
+    QMenu &FileMenu() { return *m_fileMenu; }
+    QComboBox &FindCombo() { return *m_findCombo; }
+    QComboBox &DesktopCombo() { return *m_desktopCombo; }
+    // The search bar: the "Ignore Case" box and the direction (-1 backward, 0 entire file,
+    // 1 forward).
+    bool MatchCase() const { return m_matchCase; }
+    int SearchDirection() const;
+    // The view action the Compile page's debug-file button runs.
+    QAction *DebugFileAction() const { return m_debugFileAction; }
+
+    // False collapses the ribbon; true expands it and gives it the focus.
+    bool RibbonExpanded() const;
+    void SetRibbonExpanded(bool expanded);
+    // The colour style of menus, tool bars and status bar, then the menu scheme: at start-up
+    // after the editor properties, and whenever a desktop is reset.
+    void ApplyWindowStyle();
+    // The help icon's menu below the icon's centre (the classic Help menu while that is shown).
+    void ShowHelpMenu();
+    // The File button's pop-up below the button.
+    void ShowFileMenu();
+
     // Fields of the window's own state.
     bool Closing = false;
     bool OpeningFiles = false;
-    bool RibbonExpanded = true;
+    // The control whose hint shows now, and whether a hint showed since the window was last
+    // deactivated (the help keys use both).
+    QWidget *HintControl = nullptr;
+    bool HintShown = false;
     std::string DebugDesktop = "Default Debugging";
     std::vector<std::string> DesktopNames;
 
@@ -242,6 +282,18 @@ private:
     void createActions();
     void buildMenus();
     void buildStatusBar();
+    // The ribbon's pages, corner buttons and search controls (zdwribbon.cpp).
+    void buildRibbon();
+    void buildRibbonToolBar(int page, const RibbonToolBar &bar, int barIndex);
+    QWidget *makeRibbonControl(const RibbonItem &item, QWidget *parent);
+    QMenu *categoryMenu(std::string_view category, QWidget *parent);
+    // The drop-down of a ribbon button: its further actions, then its category.
+    QMenu *dropDownMenu(const RibbonItem &item, QWidget *parent);
+    void ribbonPageAboutToChange(int from, int to);
+    void bindDebugFileButton();
+    void applyRibbonHints();
+    void setMenuScheme(bool classic);
+    void emboldenTaggedMenuItems();
     void enableByTools();
     void fillCompilerList();
     void FormShow();
@@ -302,6 +354,22 @@ private:
     QMenu *m_classicCompileMenu = nullptr;
     QActionGroup *m_compilerGroup = nullptr;
     QActionGroup *m_classicCompilerGroup = nullptr;
+    QToolBar *m_compilerSelectBar = nullptr;
+    QMenuBar *m_menuBar = nullptr;
+    QMenu *m_compileUnitMenu = nullptr;   // the classic Compile menu's compile-unit item
+    RibbonBar *m_ribbon = nullptr;
+    QToolButton *m_fileButton = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    qint64 m_fileMenuHiddenAt = 0;        // ms since the epoch
+    QToolButton *m_helpButton = nullptr;
+    QMenu *m_helpMenu = nullptr;
+    QToolButton *m_debugFileButton = nullptr;
+    QAction *m_debugFileAction = nullptr;
+    QMenu *m_compileButtonMenu = nullptr; // the ribbon Compile button's drop-down
+    QComboBox *m_findCombo = nullptr;
+    QCheckBox *m_ignoreCase = nullptr;
+    QComboBox *m_directionCombo = nullptr;
+    QComboBox *m_desktopCombo = nullptr;
     std::vector<int> m_comboToTable; // compiler-table index of each combo entry
     QTabBar *m_fileTabs = nullptr;
     std::unique_ptr<FileTabSet> m_tabSet;
@@ -314,7 +382,7 @@ private:
     int m_menuPage = 4;        // the ribbon page
     int m_toolbarStyle = 1;    // the editor properties' toolbar style
     std::string m_dialogFolder; // the Open and Save dialogs' initial folder
-    bool m_classicMenu = true; // the ribbon is not built yet
+    bool m_classicMenu = false; // the menu scheme: the classic menu bar instead of the ribbon
     bool m_hasDeviceEditor = false;
 
     std::uint16_t m_lastMessage = 0xFFFF; // -1 as the engine reads it

@@ -3,6 +3,7 @@
 #include "ide/shell/zdwmain.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QTabBar>
 #include <QTimer>
 
@@ -20,6 +21,7 @@
 #include "platform/paths.h"
 #include "platform/shellopen.h"
 #include "ui/dialogs.h"
+#include "ui/ribbonbar.h"
 
 namespace qvx {
 
@@ -61,13 +63,16 @@ void Tfzdwmain::StartUp(const std::vector<std::string> &filesToOpen)
     // 2.
     IniFile settings(GetIniFileName());
     m_parts.Seams.Find->LoadSearchMru(settings);
+    emboldenTaggedMenuItems();
     DebugTrace("ME");
     DebugTrace("MF");
     // 3.
     DebugDesktop = settings.ReadString("DESKTOP_LIST", "DEBUG_DESKTOP", "Default Debugging");
     m_matchCase = settings.ReadBool("zdwform-search", "matchcase", false);
+    m_ignoreCase->setChecked(m_matchCase);
     m_actions.Get("MenuHide").SetChecked(settings.ReadBool("editOptions", "CollapsMenu", false));
-    RibbonExpanded = !m_actions.Get("MenuHide").Checked();
+    m_ribbon->setAutoCollapse(m_actions.Get("MenuHide").Checked());
+    SetRibbonExpanded(!m_actions.Get("MenuHide").Checked());
     // 4.
     readPlacement(settings);
     // 5.
@@ -83,6 +88,7 @@ void Tfzdwmain::StartUp(const std::vector<std::string> &filesToOpen)
     // 9.
     m_parts.Seams.EditorProperties->LoadSettings(settings);
     m_editorFiles.SetBackupOnSave(m_parts.Seams.EditorProperties->BackupOnSave());
+    ApplyWindowStyle();
     // 10.
     m_actions.Get("RecallOpenFilesAct").SetChecked(settings.ReadBool("editoptions", "recall", true));
     m_actions.Get("iniuser").SetChecked(settings.ReadBool("zdwform", "userini", false));
@@ -207,6 +213,8 @@ void Tfzdwmain::FormShow()
     // 5.
     for (const char *view : {"ViewProjectFiles", "ViewProjectListAct", "ViewID"})
         m_actions.Get(view).Update();
+    // The ribbon's hints, now that the shortcuts are loaded.
+    applyRibbonHints();
 }
 
 void Tfzdwmain::startUpdateManager()

@@ -108,7 +108,7 @@ TEST_F(MainWindow, LastRunRestoredAndSavedUnchanged)
     EXPECT_FALSE(main.isMaximized());
     EXPECT_EQ(currentFolder(), world.folderA);
     EXPECT_EQ(main.DebugDesktop, "My Debugging");
-    EXPECT_FALSE(main.RibbonExpanded) << "Collaps Menu";
+    EXPECT_FALSE(main.RibbonExpanded()) << "Collaps Menu";
     EXPECT_EQ(observed.desktops->resets, std::vector<bool>{false}) << "not a first run";
 
     main.close();
@@ -276,6 +276,8 @@ TEST_F(MainWindow, CompilerListHoldsTheUsableCompilersInTableOrder)
     main.SelectCompiler("ZKR"); // not in the list: the choice stays
     EXPECT_EQ(main.SelectedCompilerId(), "ZKA");
     // With the classic menu, its checked item decides.
+    IniFile(world.settingsFile()).WriteInteger("EditOptions", "MenuStyle", 1);
+    main.ApplyWindowStyle();
     main.ClassicCompileMenu().actions().at(2)->trigger();
     EXPECT_EQ(main.SelectedCompilerIndex(), 2);
     EXPECT_EQ(combo.currentIndex(), 2);

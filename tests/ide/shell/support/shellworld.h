@@ -25,6 +25,7 @@ public:
     {
         formatOptions.push_back(projectFile);
     }
+    int DebugFileFormat() override { return debugFileFormat; }
     void SetHelpFiles(const std::string &firstName, int, const std::string &) override
     {
         helpFiles.push_back(firstName);
@@ -43,6 +44,7 @@ public:
     std::vector<std::string> helpFiles;
     std::vector<int> toolSlots;
     bool sxSelected = false;
+    int debugFileFormat = 1;
 };
 
 // Records the desktops' calls.

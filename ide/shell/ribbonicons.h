@@ -1,0 +1,18 @@
+// The pictures of the ribbon's buttons: the style's standard image where one fits the action,
+// else a small tile with the caption's initials in the colour of its tool bar.
+#pragma once
+
+#include <string_view>
+
+#include <QIcon>
+
+class QStyle;
+
+namespace qvx {
+
+QIcon RibbonIcon(const QStyle &style, std::string_view actionName, const QString &caption,
+                 int toolBarIndex);
+// The help icon of the ribbon's tab row: a round "?".
+QIcon HelpIcon();
+
+} // namespace qvx

@@ -1,0 +1,66 @@
+#include "ide/shell/toolbarbutton.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace qvx {
+
+namespace {
+
+constexpr int kRibbonTextMargin = 12;
+
+// The tool bar's button bound to this action, if any.
+bool hasButtonFor(const QToolBar &toolBar, const QAction &action)
+{
+    const auto buttons = toolBar.findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly);
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [&](const QToolButton *button) { return button->defaultAction() == &action; });
+}
+
+} // namespace
+
+std::string ToolbarButtonName(const std::string &actionName, const std::string &toolBarName)
+{
+    return actionName + "__TOOLBARBUTTON__" + toolBarName;
+}
+
+void ShapeRibbonButton(QToolButton &button)
+{
+    button.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    int width = button.fontMetrics().horizontalAdvance(button.text().remove(QLatin1Char('&'))) +
+                kRibbonTextMargin;
+    // A drop-down arrow takes a column of its own beside the caption.
+    if (button.menu() && button.popupMode() == QToolButton::MenuButtonPopup)
+        width += button.style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, &button) + 4;
+    button.setFixedSize(std::max(kRibbonButtonWidth, width), kRibbonButtonHeight);
+}
+
+QToolButton *AddActionButton(QToolBar &toolBar, QAction &action, const std::string &actionName,
+                             bool onRibbonPage)
+{
+    if (hasButtonFor(toolBar, action))
+        return nullptr;
+    auto *button = new QToolButton(&toolBar);
+    button->setObjectName(QString::fromStdString(
+        ToolbarButtonName(actionName, toolBar.windowTitle().toStdString())));
+    button->setDefaultAction(&action);
+    button->setAutoRaise(true);
+    const QSize image = toolBar.iconSize();
+    if (onRibbonPage) {
+        ShapeRibbonButton(*button);
+    } else {
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setFixedSize(image.width() + 6, image.height() + 2);
+    }
+    QAction *placed = toolBar.addWidget(button);
+    placed->setVisible(action.isVisible());
+    QObject::connect(&action, &QAction::changed, placed,
+                     [placed, &action] { placed->setVisible(action.isVisible()); });
+    return button;
+}
+
+} // namespace qvx

@@ -1,0 +1,32 @@
+// The tool-bar button made for an action: the same function serves the ribbon's pages, the
+// other tool bars and the toolbar layouts.
+#pragma once
+
+#include <string>
+
+class QAction;
+class QToolBar;
+class QToolButton;
+
+namespace qvx {
+
+// Size of a button on a ribbon page; a caption wider than that widens the button.
+inline constexpr int kRibbonButtonWidth = 70;
+inline constexpr int kRibbonButtonHeight = 60;
+
+// The tool bar's button for action actionName, named actionName + "__TOOLBARBUTTON__" + the
+// tool bar's title. On a ribbon page it shows the caption under the image and is 70 by 60;
+// elsewhere it shows the image only, image width + 6 wide and image height + 2 high. Its
+// visibility follows the action's. nullptr (and nothing made) when the tool bar already has a
+// button for that action.
+QToolButton *AddActionButton(QToolBar &toolBar, QAction &action, const std::string &actionName,
+                             bool onRibbonPage);
+
+// The name AddActionButton gives.
+std::string ToolbarButtonName(const std::string &actionName, const std::string &toolBarName);
+
+// Shapes a ribbon button as AddActionButton shapes its own: again after its caption or its
+// drop-down menu changed.
+void ShapeRibbonButton(QToolButton &button);
+
+} // namespace qvx
