@@ -303,6 +303,24 @@ TEST_F(UserToolsTest, OlderSectionsAreReadOnceAndTheirToolsKept)
     EXPECT_EQ(again.Tools(), tools.Tools()) << "a second start finds the same tools";
 }
 
+TEST_F(UserToolsTest, AppliedToolsComeBackAfterARestart)
+{
+    writeSettings("[usertools]\ntitle1=\n[debugger3]\nname=\n");
+    tools.LoadUserTools();
+    std::array<UserTool, kUserToolCount> rows{};
+    rows[0] = {"Spaced", "\"/opt/Program Files/prog\" \"%H\"", kUsageToolsMenu, false};
+    rows[2] = {"Exit", logger + " bye", kUsageIdeExit, false};
+    tools.ApplyTools(rows);
+    EXPECT_EQ(setting("usertools", "command1"), "{/opt/Program Files/prog{ {%H{");
+    EXPECT_FALSE(IniFile(settings).SectionExists("debugger3"));
+
+    UserTools again(host);
+    again.LoadUserTools();
+    EXPECT_EQ(again.Tool(1).Command, rows[0].Command);
+    EXPECT_EQ(again.Tool(2).Title, "Exit") << "empty rows are not kept between tools";
+    EXPECT_TRUE(again.Tool(2).Exists);
+}
+
 TEST_F(UserToolsTest, ActionsFollowTheTableAndFullGroupsGiveNone)
 {
     std::string text = "[usertools]\n";
