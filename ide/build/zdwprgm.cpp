@@ -101,7 +101,7 @@ Tfzdwprgm::Tfzdwprgm(UserTools &tools, QWidget *parent)
     layout->addLayout(lower);
     layout->addWidget(buttons);
     attachHelpButton(this, kUserToolsHelpContext);
-    resize(640, 420);
+    resize(680, 470); // all ten rows in view
 }
 
 QComboBox *Tfzdwprgm::UsageBox(int row) const
