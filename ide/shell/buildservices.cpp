@@ -46,4 +46,27 @@ void IdeBuildServices::SetSxCompilerSelected(bool selected)
     qvx::SetSxCompilerSelected(selected);
 }
 
+void IdeBuildServices::LoadUserTools(ActionListBinding &actions)
+{
+    m_toolHost.Attach(actions);
+    m_tools.LoadUserTools();
+}
+
+void IdeBuildServices::ShowUserToolsDialog(QWidget *parent)
+{
+    qvx::ShowUserToolsDialog(m_tools, parent);
+}
+
+void IdeBuildServices::RunToolSlot(int slot, const std::string &hexFile,
+                                   const std::string &projectBase, const std::string &editorFile,
+                                   const std::string &projectDir)
+{
+    m_tools.RunToolSlot(slot, hexFile, projectBase, editorFile, projectDir);
+}
+
+bool IdeBuildServices::IsToolSlotBound(int slot)
+{
+    return m_tools.IsToolSlotBound(slot);
+}
+
 } // namespace qvx

@@ -1,17 +1,19 @@
 // The device-data and build services the main window uses while it starts and ends: the
 // compiler table, the Output window, the project's file-format options, the help files, the
-// project-options' compiler family and the user tools. IdeBuildServices connects the IDE's own
-// units; tests give a fake with a small compiler table.
+// project-options' compiler family and the user tools with their actions and dialog.
+// IdeBuildServices connects the IDE's own units; tests give a fake with a small compiler table.
 #pragma once
 
 #include <string>
 
 #include "common/engine/compilertable.h"
+#include "ide/build/zdwprgm.h"
 
 class QWidget;
 
 namespace qvx {
 
+class ActionListBinding;
 class TOutputForm;
 
 class BuildServices {
@@ -28,15 +30,16 @@ public:
                               const std::string &secondName) = 0;
     // Tells the project options whether the selected compiler is table index 4.
     virtual void SetSxCompilerSelected(bool selected) = 0;
-    virtual void LoadUserTools() = 0;
+    // Loads the tool table and shows it through the window's tool actions.
+    virtual void LoadUserTools(ActionListBinding &actions) = 0;
+    virtual void ShowUserToolsDialog(QWidget *parent) = 0;
     virtual void RunToolSlot(int slot, const std::string &hexFile, const std::string &projectBase,
                              const std::string &editorFile, const std::string &projectDir) = 0;
     virtual bool IsToolSlotBound(int slot) = 0;
 };
 
-// The IDE's units: the engine binding's table (filled once), the Output window and help of
-// ide/build, the project options' file formats and SX-family mode. The user tools are not built
-// yet; their calls do nothing.
+// The IDE's units: the engine binding's table (filled once), the Output window, help and user
+// tools of ide/build, the project options' file formats and SX-family mode.
 class IdeBuildServices final : public BuildServices {
 public:
     const CompilerTable &Compilers() override;
@@ -46,15 +49,16 @@ public:
     void SetHelpFiles(const std::string &firstName, int threshold,
                       const std::string &secondName) override;
     void SetSxCompilerSelected(bool selected) override;
-    void LoadUserTools() override {}
-    void RunToolSlot(int, const std::string &, const std::string &, const std::string &,
-                     const std::string &) override
-    {
-    }
-    bool IsToolSlotBound(int) override { return false; }
+    void LoadUserTools(ActionListBinding &actions) override;
+    void ShowUserToolsDialog(QWidget *parent) override;
+    void RunToolSlot(int slot, const std::string &hexFile, const std::string &projectBase,
+                     const std::string &editorFile, const std::string &projectDir) override;
+    bool IsToolSlotBound(int slot) override;
 
 private:
     bool m_filled = false;
+    ActionToolHost m_toolHost;
+    UserTools m_tools{m_toolHost};
 };
 
 } // namespace qvx

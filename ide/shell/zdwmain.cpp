@@ -391,7 +391,7 @@ void Tfzdwmain::FormCreate()
     if (const std::string updater = GetUpdateToolPath(); fileExists(updater))
         m_binding->qaction("CheckUpdatesAct")
             ->setIcon(QFileIconProvider().icon(QFileInfo(QString::fromLocal8Bit(updater.c_str()))));
-    m_parts.Build->LoadUserTools();
+    m_parts.Build->LoadUserTools(*m_binding);
     // 12.
     m_ribbon->setCurrentPage(IniFile(GetIniFileName()).ReadInteger("zdwform", "menupage", 4));
     m_menuPage = m_ribbon->currentPage(); // a page that does not exist leaves page 0

@@ -31,7 +31,8 @@ public:
         helpFiles.push_back(firstName);
     }
     void SetSxCompilerSelected(bool selected) override { sxSelected = selected; }
-    void LoadUserTools() override {}
+    void LoadUserTools(ActionListBinding &) override {}
+    void ShowUserToolsDialog(QWidget *) override {}
     void RunToolSlot(int slot, const std::string &, const std::string &, const std::string &,
                      const std::string &) override
     {
