@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+class QWidget;
+
 namespace qvx {
 
 // A modal error box with an OK button.
@@ -21,5 +23,9 @@ RunResult RunAndWait(const std::string &program, std::string_view parameters, bo
 
 // Returns after seconds, processing window messages all the while.
 void DelaySeconds(double seconds);
+
+// Moves a window (from its showEvent) to the centre of its screen, not of the window that
+// opened it.
+void CentreOnScreen(QWidget &window);
 
 } // namespace qvx
