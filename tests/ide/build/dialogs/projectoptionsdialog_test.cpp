@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,9 @@ TEST_F(ProjectOptionsDialog, ApplyWritesTheGoldenProjectFileAndTheDefaults)
 
 TEST_F(ProjectOptionsDialog, LoadFillsNineRowsAndSaysHowManyWereLeftOut)
 {
-    answers.expectOpenFile("", Names{kFixtures + "twelve.def"})
+    answers.expectOpenFile("", Names{path("missing.def")})
+        .expectError("missing.def")
+        .expectOpenFile("", Names{kFixtures + "twelve.def"})
         .expectInformation("3 defines of the file were left out")
         .expectOpenFile("", Names{kFixtures + "three.def"})
         .expectSaveFile("", path("saved.def"));
@@ -125,6 +128,7 @@ TEST_F(ProjectOptionsDialog, LoadFillsNineRowsAndSaysHowManyWereLeftOut)
     QTableWidget &grid = form->DefinesGrid();
     ASSERT_EQ(grid.rowCount(), 9);
 
+    child<QPushButton>(*form, "LoadDefines").click(); // a file that cannot be read
     child<QPushButton>(*form, "LoadDefines").click();
     EXPECT_EQ(grid.item(8, 0)->text(), "D9");
     EXPECT_EQ(grid.item(8, 1)->text(), "9");
@@ -208,6 +212,23 @@ TEST_F(ProjectOptionsDialog, TheExampleCopyAsksBeforeOverwritingAndKeepsTheUsers
     EXPECT_EQ(form->Applied().projectDir, dir() + "mine/");
     EXPECT_EQ(IniFile(path("mine/main.pjt")).ReadString("Units", "1", ""), "main.c");
     EXPECT_EQ(answers.shown().at(1).initialText, dir() + "install/Projects/");
+}
+
+TEST_F(ProjectOptionsDialog, TheProjectFileNameChosenIsTheProjectApplied)
+{
+    write("p/old.pjt", "[Units]\nCount=1\n1=main.c\n");
+    write("p/main.c", "");
+    std::filesystem::create_directories(scratch / "q");
+    answers.expectSaveFile("Select Project File Name", path("q/new.pjt"));
+    auto form = open("p/", "old");
+    child<QToolButton>(*form, "ProjectFileBrowse").click();
+    EXPECT_EQ(child<QLineEdit>(*form, "ProjectFile").text().toStdString(), path("q/new.pjt"));
+    form->ApplyButton().click();
+    answers.verify();
+    EXPECT_EQ(form->Applied().projectDir, dir() + "q/");
+    EXPECT_EQ(form->Applied().projectName, "new");
+    EXPECT_EQ(IniFile(path("q/new.pjt")).ReadString("Units", "1", ""), "../p/main.c");
+    EXPECT_EQ(answers.shown().at(0).request.defaultExt, "pjt");
 }
 
 TEST_F(ProjectOptionsDialog, AnApplyThatCannotSaveStaysOpenAndSaysWhy)
