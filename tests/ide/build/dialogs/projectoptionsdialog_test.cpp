@@ -193,8 +193,7 @@ TEST_F(ProjectOptionsDialog, TheExampleCopyAsksBeforeOverwritingAndKeepsTheUsers
 {
     const std::filesystem::path examples = scratch / "install/Examples";
     std::filesystem::create_directories(examples);
-    std::filesystem::copy(std::string(QVX_TEST_SOURCE_DIR) + "/../../../../examples/blink",
-                          examples / "blink",
+    std::filesystem::copy(std::string(QVX_SOURCE_ROOT) + "/examples/blink", examples / "blink",
                           std::filesystem::copy_options::recursive);
     const std::string example = read("install/Examples/blink/main.c");
     write("mine/main.c", "int mine;\n");
