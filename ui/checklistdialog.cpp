@@ -1,11 +1,11 @@
 #include "ui/checklistdialog.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
+
+#include "ui/utility.h"
 
 namespace qvx {
 
@@ -56,13 +56,7 @@ std::vector<bool> CheckListDialog::ticks() const
 void CheckListDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // Centred on the screen, not on the window that asked.
-    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    CentreOnScreen(*this);
 }
 
 } // namespace qvx

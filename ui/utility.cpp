@@ -1,6 +1,8 @@
 #include "ui/utility.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QToolTip>
 #include <QWidget>
 
@@ -112,6 +114,16 @@ void DelaySeconds(double seconds)
         const Milliseconds left = end - clock.monotonic();
         clock.sleep(std::min(left, Milliseconds(10)));
     }
+}
+
+void CentreOnScreen(QWidget &window)
+{
+    QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
 }
 
 } // namespace qvx

@@ -7,6 +7,8 @@
 
 #include "platform/process.h"
 
+class QWidget;
+
 namespace qvx {
 
 // A modal error box with an OK button.
@@ -30,5 +32,9 @@ RunResult RunHiddenAndWait(const std::string &program, const std::vector<std::st
 
 // Returns after seconds, processing window messages all the while.
 void DelaySeconds(double seconds);
+
+// Moves a window (from its showEvent) to the centre of its screen, not of the window that
+// opened it.
+void CentreOnScreen(QWidget &window);
 
 } // namespace qvx

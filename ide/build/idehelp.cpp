@@ -1,6 +1,7 @@
 #include "ide/build/idehelp.h"
 
 #include "common/zdwhelp.h"
+#include "ui/core/helphandler.h"
 #include "ui/utility.h"
 
 namespace qvx {
@@ -20,6 +21,9 @@ void SetHelpFilesForCompiler(std::string_view compilerText)
 void InstallIdeHelp()
 {
     SetHelpReporter([](std::string_view text) { ShowErrorBox(text); });
+    // Every dialog's "?" button and F1 open the IDE help page of the dialog's number.
+    setHelpHandler(
+        [](int helpContext) { ShowMessageHelp(static_cast<std::uint16_t>(helpContext)); });
     SetHelpFilesForCompiler({});
 }
 

@@ -8,8 +8,8 @@ namespace qvx {
 
 // "qvxczkr" and "zdw" when the compiler text contains "ZKR", else "qvxc" and "zdw".
 void SetHelpFilesForCompiler(std::string_view compilerText);
-// What the main window does on creation: help failures go to an error box, and the help files
-// are "qvxc" and "zdw".
+// What the main window does on creation: help failures go to an error box, the help files are
+// "qvxc" and "zdw", and the dialogs' help buttons open message help by the dialog's number.
 void InstallIdeHelp();
 
 } // namespace qvx

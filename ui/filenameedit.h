@@ -1,0 +1,33 @@
+// A file-name field with a browse button: the name can be typed, or chosen with the open or
+// save dialog (through dialogs()), which starts at the name in the field.
+#pragma once
+
+#include <string>
+
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+namespace qvx {
+
+class FileNameEdit final : public QWidget {
+public:
+    enum class Kind { Open, Save };
+    FileNameEdit(Kind kind, std::string filter, QWidget *parent = nullptr);
+
+    std::string fileName() const;
+    void setFileName(const std::string &name);
+    QLineEdit &edit() { return *m_edit; }
+    QToolButton &browseButton() { return *m_browse; }
+
+private:
+    void browse();
+
+    Kind m_kind;
+    std::string m_filter;
+    QLineEdit *m_edit;
+    QToolButton *m_browse;
+};
+
+} // namespace qvx
