@@ -49,6 +49,7 @@ inline constexpr std::string_view kNoResponseLine = "ERROR: No response";
 inline constexpr std::string_view kExpectLine = "ERROR: Expect ";
 inline constexpr std::string_view kGotLine = "  Got ";
 inline constexpr std::string_view kGotButtonPressed = "  Got button pressed";
+inline constexpr std::string_view kGotWrongAnswer = "  Got a wrong echo or length";
 inline constexpr std::string_view kNoResponseFromIcd = "No response from the ICD";
 inline constexpr std::string_view kWrongMode = "Unit in wrong mode or command not supported";
 inline constexpr std::string_view kUnexpectedResponse = "An unexpected response ";
