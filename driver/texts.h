@@ -16,6 +16,13 @@ inline constexpr std::string_view kDataCut = "...";
 // Loading a file into a chip model, and the HEX reader.
 inline constexpr std::string_view kCouldNotOpenFile = "Could not open file: ";
 inline constexpr std::string_view kBadFileFormat = "Bad file format or checksum";
+
+// The programmable chip.
+inline constexpr std::string_view kCanceledByUser = "Canceled by the user";
+inline constexpr std::string_view kShortVerifyRead = "The ICD did not return the request amount of data";
+inline constexpr std::string_view kWriteDataCaption = "Write Data: ";
+inline constexpr std::string_view kVerifyDataCaption = "Verify Data: ";
+inline constexpr std::string_view kReadDataCaption = "Read Data: ";
 inline constexpr std::string_view kBadChecksum = "Bad checksum";
 inline constexpr std::string_view kLoadFileInternalError = "Internal error in TVirtualChip.LoadFile";
 

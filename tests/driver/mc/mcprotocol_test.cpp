@@ -8,7 +8,7 @@
 #include "driver/runtime/comms.h"
 #include "driver/runtime/icdexceptions.h"
 #include "testing/ftd2xx/control/mcsim.h"
-#include "tests/driver/link/linksim.h"
+#include "tests/driver/support/linksim.h"
 
 namespace qvx {
 namespace {
