@@ -283,6 +283,33 @@ TEST_F(ProgrammableChip, LoadingAHexFile)
     EXPECT_EQ(error, "Bad file format or checksum");
 }
 
+// A program gputils assembled: vectors, code, configuration bytes and EEPROM data, each in
+// its own place. Programmed, it is on the unit byte for byte and verifies clean.
+TEST_F(ProgrammableChip, AnAssembledProgramIsWrittenAndVerified)
+{
+    std::string comment;
+    std::string error;
+    chip.LoadHexFile(QVX_DRIVER_FIXTURES "/t18.hex", comment, error);
+    ASSERT_EQ(error, "");
+    ASSERT_FALSE(chip.ProgramBlocks.empty());
+    ASSERT_FALSE(chip.EepromBlocks.empty());
+    const BlockList program = chip.ProgramBlocks;
+    const BlockList eeprom = chip.EepromBlocks;
+    chip.Program(nullptr, false, false, true);
+    for (const StoredMem &block : program)
+        EXPECT_EQ(sim.memory(unit, Memory::Program, block.Address,
+                             static_cast<std::uint32_t>(block.Data.size())),
+                  block.Data)
+            << std::hex << block.Address;
+    for (const StoredMem &block : eeprom)
+        EXPECT_EQ(sim.memory(unit, Memory::DataEeprom, block.Address,
+                             static_cast<std::uint32_t>(block.Data.size())),
+                  block.Data)
+            << std::hex << block.Address;
+    EXPECT_TRUE(chip.mismatches.empty());
+    EXPECT_EQ(sim.memory(unit, Memory::DataEeprom, 0, 4), "\x12\x34\x41\x42");
+}
+
 TEST_F(ProgrammableChip, StackDataGoesInPiecesAndReadsBack)
 {
     const ByteString data = counting(150, 2);

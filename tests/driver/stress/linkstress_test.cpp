@@ -40,19 +40,19 @@ protected:
 TEST_P(LinkStress, NoCallSucceedsWithWrongData)
 {
     StressCounts total;
-    for (std::uint32_t seed = 1; seed <= 2; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 4; ++seed) {
         StressConfig config;
         config.seed = seed;
         config.rate = GetParam().rate;
         config.protocol = GetParam().protocol;
-        config.exchanges = 150;
+        config.exchanges = 250;
         total += runLinkStress(sim, config);
     }
     EXPECT_EQ(total.wrong, 0);
     for (const std::string &call : total.wrongCalls)
         ADD_FAILURE() << call;
     EXPECT_EQ(total.hangs, 0);
-    EXPECT_GE(total.exchanges, 300);
+    EXPECT_GE(total.exchanges, 1000);
     // The run is worth something only when faults fired and calls still got through.
     if (GetParam().rate >= 0.01) {
         EXPECT_GT(total.faults, 0);
