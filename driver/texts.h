@@ -16,6 +16,13 @@ inline constexpr std::string_view kDataCut = "...";
 // Loading a file into a chip model, and the HEX reader.
 inline constexpr std::string_view kCouldNotOpenFile = "Could not open file: ";
 inline constexpr std::string_view kBadFileFormat = "Bad file format or checksum";
+
+// The programmable chip.
+inline constexpr std::string_view kCanceledByUser = "Canceled by the user";
+inline constexpr std::string_view kShortVerifyRead = "The ICD did not return the request amount of data";
+inline constexpr std::string_view kWriteDataCaption = "Write Data: ";
+inline constexpr std::string_view kVerifyDataCaption = "Verify Data: ";
+inline constexpr std::string_view kReadDataCaption = "Read Data: ";
 inline constexpr std::string_view kBadChecksum = "Bad checksum";
 inline constexpr std::string_view kLoadFileInternalError = "Internal error in TVirtualChip.LoadFile";
 
@@ -49,6 +56,7 @@ inline constexpr std::string_view kNoResponseLine = "ERROR: No response";
 inline constexpr std::string_view kExpectLine = "ERROR: Expect ";
 inline constexpr std::string_view kGotLine = "  Got ";
 inline constexpr std::string_view kGotButtonPressed = "  Got button pressed";
+inline constexpr std::string_view kGotWrongAnswer = "  Got a wrong echo or length";
 inline constexpr std::string_view kNoResponseFromIcd = "No response from the ICD";
 inline constexpr std::string_view kWrongMode = "Unit in wrong mode or command not supported";
 inline constexpr std::string_view kUnexpectedResponse = "An unexpected response ";

@@ -209,12 +209,13 @@ ByteString blockRequest(const memdata &block, std::size_t width)
 }
 
 // The answer's payload; the caller runs it inside the row's prefix.
-ByteString sendExpect(const CommandRow &row, const ByteString &payload, std::int32_t timeoutMs)
+ByteString sendExpect(const CommandRow &row, const ByteString &payload, std::int32_t timeoutMs,
+                      const AnswerCheck &belongs = {})
 {
     QVXPacket packet;
     BuildPacket(packet, row.code, payload);
     QVXPacket reply;
-    SendExpect(packet, row.answer, timeoutMs, reply);
+    SendExpect(packet, row.answer, timeoutMs, reply, belongs);
     std::uint8_t code = 0;
     ByteString answer;
     UnpackPacket(reply, code, answer);
@@ -237,26 +238,20 @@ void command(const CommandRow &row, const ByteString &payload = {},
     command(row, payload, [](const ByteString &) {}, timeoutMs);
 }
 
-// Reads whose echo is taken as it comes: the block gets the requested address and the bytes
-// after the echo.
-void readUnchecked(const CommandRow &row, std::uint32_t address, std::size_t width,
-                   std::uint8_t count, memdata &block)
-{
-    command(row, request(address, width, count), [&](const ByteString &answer) {
-        needBytes(answer, width);
-        block = memdata{address, answer.substr(width), kDataBlock};
-    });
-}
-
-// Reads whose echo must repeat the request (echoWidth bytes of it) and whose data must be
-// exactly count bytes.
+// Every read: the answer must echo the request (its first echoWidth bytes) and carry exactly
+// count data bytes. Anything else answers another request, or was cut short: it is sent again
+// and, when the last answer is no better, refused, never handed up as data.
 void readChecked(const CommandRow &row, std::uint32_t address, std::size_t width,
                  std::size_t echoWidth, std::uint8_t count, memdata &block)
 {
     const ByteString sent = request(address, width, count);
-    command(row, sent, [&](const ByteString &answer) {
-        if (answer.compare(0, echoWidth, sent, 0, echoWidth) != 0 ||
-            answer.size() != echoWidth + count)
+    const auto belongs = [&](const ByteString &answer) {
+        return answer.size() == echoWidth + count &&
+               answer.compare(0, echoWidth, sent, 0, echoWidth) == 0;
+    };
+    prefixed(row.prefix, [&] {
+        const ByteString answer = sendExpect(row, sent, row.timeoutMs, belongs);
+        if (!belongs(answer))
             raise(texts::kWrongAddress);
         block = memdata{address, answer.substr(echoWidth), kDataBlock};
     });
@@ -401,15 +396,15 @@ void WriteIcdEeprom(const memdata &block)
 
 void ReadIcdEeprom(std::uint32_t address, std::uint8_t count, memdata &block)
 {
-    command(rows::ReadIcdEeprom, request(address, 1, count), [&](const ByteString &answer) {
-        needBytes(answer, 1);
-        block = memdata{byteAt(answer, 0), answer.substr(1), kDataBlock};
-    });
+    readChecked(rows::ReadIcdEeprom, address, 1, 1, count, block);
 }
 
 std::uint8_t GetSupportedFamilies()
 {
-    return command(rows::GetSupportedFamilies, {}, firstByteOr0);
+    return command(rows::GetSupportedFamilies, {}, [](const ByteString &answer) {
+        needBytes(answer, 1);
+        return byteAt(answer, 0);
+    });
 }
 
 std::uint8_t GetMaxPacketSize()
@@ -513,10 +508,7 @@ void FinishFirmwareReload()
 
 void ReadIcdRom(std::uint32_t address, std::uint8_t count, memdata &block)
 {
-    command(rows::ReadIcdRom, request(address, 3, count), [&](const ByteString &answer) {
-        needBytes(answer, 3);
-        block = memdata{littleEndian(answer, 0, 3), answer.substr(3), kDataBlock};
-    });
+    readChecked(rows::ReadIcdRom, address, 3, 3, count, block);
 }
 
 void EraseIcdRom(std::uint32_t address, std::uint8_t count)
@@ -576,12 +568,7 @@ void WriteTargetEeprom(const memdata &block)
 
 void ReadTargetEeprom(std::uint32_t address, std::uint8_t count, memdata &block)
 {
-    const ByteString sent = request(address, 2, count);
-    command(rows::ReadTargetEeprom, sent, [&](const ByteString &answer) {
-        if (answer.compare(0, 2, sent, 0, 2) != 0)
-            raise(texts::kWrongAddress);
-        block = memdata{address, answer.substr(2), kDataBlock};
-    });
+    readChecked(rows::ReadTargetEeprom, address, 2, 2, count, block);
 }
 
 void HoldReset()
@@ -648,7 +635,7 @@ std::uint32_t CheckDebugger()
 
 void ReadRam8(std::uint32_t address, std::uint8_t count, memdata &block)
 {
-    readUnchecked(rows::ReadRam8, address, 2, count, block);
+    readChecked(rows::ReadRam8, address, 2, 2, count, block);
 }
 
 void WriteRamCmd(const memdata &block)
@@ -658,7 +645,7 @@ void WriteRamCmd(const memdata &block)
 
 void ReadDataEepromDebug(std::uint32_t address, std::uint8_t count, memdata &block)
 {
-    readUnchecked(rows::ReadDataEepromDebug, address, 2, count, block);
+    readChecked(rows::ReadDataEepromDebug, address, 2, 2, count, block);
 }
 
 void WriteDataEepromDebug(const memdata &block)
@@ -695,7 +682,7 @@ void WriteStackCmd(const memdata &block)
 
 void ReadRam16(std::uint32_t address, std::uint8_t count, memdata &block)
 {
-    readUnchecked(rows::ReadRam16, address, 2, count, block);
+    readChecked(rows::ReadRam16, address, 2, 2, count, block);
 }
 
 void StartTavroFirmware()

@@ -2,7 +2,9 @@
 // exchanges it through the link level and unpacks the answer into plain values or a memory
 // block. A routine whose row names a prefix puts it in front of the message of any
 // EICDException that leaves the exchange or its checks and raises the same exception again;
-// other exceptions pass unchanged. Addresses go out low byte first.
+// other exceptions pass unchanged. Addresses go out low byte first. A read's answer must echo
+// the request and carry exactly the bytes asked for; any other answer is sent for again and
+// never handed up as data.
 #pragma once
 
 #include <array>

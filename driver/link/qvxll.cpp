@@ -40,6 +40,16 @@ void readAvailable(ITransport &transport, ByteString &into)
         into += static_cast<char>(transport.ReadByte());
 }
 
+// A late acceptance or answer of an exchange that already ended, a greeting, a report nobody
+// waited for: logged as received and dropped before the next command goes out.
+void drainStale(ITransport &transport)
+{
+    ByteString stale;
+    readAvailable(transport, stale);
+    if (!stale.empty())
+        DebugLog().LogUnitPacket(stale);
+}
+
 std::string hex2(std::uint8_t value)
 {
     std::string text;
@@ -176,6 +186,7 @@ void SendPacketWait(QVXPacket &packet, std::int32_t timeoutMs)
     ITransport &transport = CurrentTransport();
     Clock &clock = driverClock();
     const TApplicationInfo &application = ApplicationInfo();
+    drainStale(transport);
     ClearRxLog();
     const Milliseconds start = clock.monotonic();
     // Own decision: a unit packet that crosses ours is accepted and dropped; the caller's
@@ -322,7 +333,7 @@ void ExpectEitherResponse(std::uint8_t code1, std::uint8_t code2, std::int32_t t
 }
 
 void SendExpect(const QVXPacket &packet, std::uint8_t code, std::int32_t timeoutMs,
-                QVXPacket &reply)
+                QVXPacket &reply, const AnswerCheck &belongs)
 {
     QVXPacket local = packet;
     const std::string expected = hex2(code);
@@ -338,8 +349,13 @@ void SendExpect(const QVXPacket &packet, std::uint8_t code, std::int32_t timeout
         }
         ByteString payload;
         UnpackPacket(reply, received, payload);
-        if (received == code)
-            return;
+        if (received == code) {
+            if (!belongs || belongs(payload))
+                return;
+            DebugLog().LogText(std::string(texts::kExpectLine) + expected +
+                               std::string(texts::kGotWrongAnswer));
+            continue;
+        }
         if (received == kCodeButtonReport)
             DebugLog().LogText(std::string(texts::kExpectLine) + expected +
                                std::string(texts::kGotButtonPressed));
@@ -350,6 +366,8 @@ void SendExpect(const QVXPacket &packet, std::uint8_t code, std::int32_t timeout
         raiseNoResponse(texts::kNoResponseFromIcd);
     if (received == kCodeBadCommand)
         raiseBadCommand();
+    if (received == code)
+        return; // the caller's check names what was wrong with it
     logExpected(expected, received);
     raiseDifferent(received, expected);
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "driver/link/packet.h"
 
@@ -29,9 +30,15 @@ inline constexpr std::uint8_t kStreamRequest = 0x01;
 inline constexpr std::uint8_t kStreamPush = 0x02;
 inline constexpr std::uint8_t kStreamPop = 0x03;
 
+// Whether an answer that carries the expected code is the answer to the command sent: its echo
+// of the request, its length.
+using AnswerCheck = std::function<bool(const ByteString &payload)>;
+
 // SendPacketWait with DefaultTimeout.
 void SendPacket(QVXPacket &packet);
-// Writes the packet's frame and waits for the unit's 0x06, writing the frame again on 0x05
+// Drops (and logs) whatever the unit sent that no exchange took, so that nothing of an earlier
+// exchange passes for this one's acceptance or answer; then writes the packet's frame and
+// waits for the unit's 0x06, writing the frame again on 0x05
 // and after accepting a unit packet that crossed it; EICDQVXNoAck when none came in time. The
 // packet is not changed.
 void SendPacketWait(QVXPacket &packet, std::int32_t timeoutMs);
@@ -47,9 +54,11 @@ bool ReceivePacketOrStream(QVXPacket &packet, std::uint8_t &first, std::int32_t 
 void ExpectResponse(std::uint8_t code, std::int32_t timeoutMs, QVXPacket &packet);
 void ExpectEitherResponse(std::uint8_t code1, std::uint8_t code2, std::int32_t timeoutMs,
                           QVXPacket &packet);
-// Sends packet and expects code in reply, three tries.
+// Sends packet and expects code in reply, three tries. An answer with that code that fails
+// belongs is a wrong answer like one with another code: the command goes out again, and after
+// the last try the reply holds it for the caller's own check to reject.
 void SendExpect(const QVXPacket &packet, std::uint8_t code, std::int32_t timeoutMs,
-                QVXPacket &reply);
+                QVXPacket &reply, const AnswerCheck &belongs = {});
 // The host's answer to an input request: 0x08 and value, written as they are.
 void SendUserStreamByte(std::uint8_t value);
 // Reads the unit's first packet after a reset and starts its firmware when it sits in a

@@ -83,6 +83,25 @@ void requireWholeWords(const memdata &block)
     throw EICDException(std::move(message));
 }
 
+// After a failed exchange: the unit's write position and open write are unknown.
+void putInDoubt()
+{
+    McWriteState &state = McState();
+    state.McProgramAddress = state.McDataAddress = state.McIcdAddress = kMcNoPosition;
+    state.InDoubt = true;
+}
+
+// Before a Start: a unit whose state is in doubt may still have a write open, which would
+// take the new sequence's words out of order or as data. The close of an own-memory write
+// ends that one and, being no data word, breaks off a target write; any answer will do.
+void closeOpenWrite()
+{
+    if (!McState().InDoubt)
+        return;
+    command(kCloseIcd, kStepMs);
+    McState().InDoubt = false;
+}
+
 std::uint16_t wordAt(const ByteString &data, std::size_t i)
 {
     return static_cast<std::uint16_t>(byteAt(data, i) | byteAt(data, i + 1) << 8);
@@ -98,6 +117,8 @@ McWriteState &McState()
 void SendMcCommand(std::uint16_t word)
 {
     ITransport &transport = CurrentTransport();
+    while (transport.CharReady())
+        transport.ReadByte();
     transport.SetRts(true);
     ByteString text(1, static_cast<char>(kCommandStart));
     text += hex4(word);
@@ -130,8 +151,11 @@ ByteString ReadMcBytes(std::int32_t count, std::int32_t timeoutMs)
 void ReadMcWord(std::uint16_t &word, std::int32_t timeoutMs)
 {
     const ByteString answer = ReadMcBytes(2, timeoutMs);
-    if (answer.size() != 2)
+    if (answer.size() != 2) {
+        CurrentTransport().WriteByte(kCommandStart);
+        putInDoubt();
         throw EICDMCNoRsp(std::string(texts::kMcNoResponse) + hex4(word));
+    }
     word = static_cast<std::uint16_t>(byteAt(answer, 0) << 8 | byteAt(answer, 1));
     CurrentTransport().WriteByte(kCommandStart);
 }
@@ -144,9 +168,11 @@ void ExpectMcEcho(std::uint16_t word, std::int32_t timeoutMs)
     } catch (const EICDException &) {
         throw EICDMCNoRsp(std::string(texts::kMcNoResponse) + hex4(word));
     }
-    if (answer != word)
+    if (answer != word) {
+        putInDoubt();
         throw EICDMCBadCommand(std::string(texts::kMcResponse) + hex4(answer) +
                                std::string(texts::kMcDidNotMatch) + hex4(word));
+    }
 }
 
 void InitMcIcd(std::int32_t timeoutMs)
@@ -178,6 +204,7 @@ void SyncMcBaud(std::int32_t baud)
 void StartMcProgramWrite(const memdata &block)
 {
     prefixed(texts::kMcStartProgram, [&] {
+        closeOpenWrite();
         echoed(kOpenProgram, kStepMs);
         command(kOpenProgramStep, kStepMs);
         command(kOpenTarget, kLongStepMs);
@@ -215,6 +242,7 @@ void WriteMcProgram(const memdata &block)
 void StartMcDataWrite(const memdata &block)
 {
     prefixed(texts::kMcStartData, [&] {
+        closeOpenWrite();
         McState().McDataAddress = block.Address;
         command(kOpenTarget, kStepMs);
         echoed(kOpenData, kStepMs);
@@ -248,6 +276,7 @@ void WriteMcData(const memdata &block)
 void StartMcIcdWrite(const memdata &block)
 {
     prefixed(texts::kMcStartIcd, [&] {
+        closeOpenWrite();
         command(static_cast<std::uint16_t>(kIcdAddress | (block.Address & 0xFFFF)), kStepMs);
         echoed(kOpenIcd1, kStepMs);
         echoed(kOpenIcd2, kStepMs);

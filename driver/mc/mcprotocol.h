@@ -19,20 +19,33 @@ struct McWriteState {
     std::uint32_t McProgramAddress = 0;
     std::uint32_t McDataAddress = 0;
     std::uint32_t McIcdAddress = 0;
+    // An exchange failed, so neither where the unit would store the next word nor which write
+    // it has open is known: every position is kMcNoPosition, and the next Start closes
+    // whatever write may be open before it opens its own.
+    bool InDoubt = false;
 };
+
+// A write position no block starts at: the next block restarts its write.
+inline constexpr std::uint32_t kMcNoPosition = 0xFFFFFFFF;
 
 // The running driver's MC write state.
 McWriteState &McState();
 
-// Raises RTS, then writes "$", the word as four upper-case hex digits and CR.
+// Drops whatever answer bytes are still waiting (they belong to no command: a late answer
+// must not pass for this one's), raises RTS, then writes "$", the word as four upper-case hex
+// digits and CR.
 void SendMcCommand(std::uint16_t word);
 // Count answer bytes taken one by one with RTS lowered around each read, or empty when they
 // have not all come within timeoutMs. Polls without sleeping, pumping the host each round.
 ByteString ReadMcBytes(std::int32_t count, std::int32_t timeoutMs);
 // The two-byte answer to the command word (passed in word) into word, then "$";
-// EICDMCNoRsp naming the command when it did not come.
+// EICDMCNoRsp naming the command when it did not come. Then the unit may still wait for the
+// "$" of an earlier answer (it took our command's "$" for it and ignored the rest), or may
+// have lost the command: "$" is written again, which frees the one and harms neither, and the
+// write state is in doubt.
 void ReadMcWord(std::uint16_t &word, std::int32_t timeoutMs);
-// An answer that must equal word: EICDMCNoRsp or EICDMCBadCommand otherwise.
+// An answer that must equal word: EICDMCNoRsp or EICDMCBadCommand (the write state then in
+// doubt) otherwise.
 void ExpectMcEcho(std::uint16_t word, std::int32_t timeoutMs);
 // Initialises the unit: 0x6300 echoed.
 void InitMcIcd(std::int32_t timeoutMs);

@@ -248,6 +248,20 @@ QVXSIM_EXPORT void qvxsim_unit_clear_faults(int device)
     onLink(device, [](SimLink &link) { link.clearFaults(); });
 }
 
+QVXSIM_EXPORT void qvxsim_unit_set_random_faults(int device, std::uint32_t seed, double rate,
+                                                 std::uint32_t kindMask, std::int64_t maxDelayMs)
+{
+    onLink(device,
+           [&](SimLink &link) { link.setRandomFaults(seed, rate, kindMask, maxDelayMs); });
+}
+
+QVXSIM_EXPORT int qvxsim_unit_random_faults_fired(int device)
+{
+    int fired = 0;
+    onLink(device, [&](SimLink &link) { fired = link.randomFaultsFired(); });
+    return fired;
+}
+
 QVXSIM_EXPORT void qvxsim_unit_send_packet(int device, std::uint8_t code,
                                            const std::uint8_t *payload, std::uint32_t count)
 {

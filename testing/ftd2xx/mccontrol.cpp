@@ -44,6 +44,30 @@ QVXSIM_EXPORT void qvxsim_unit_mc_set_garbled_answer(int device, int byte)
     });
 }
 
+QVXSIM_EXPORT void qvxsim_unit_mc_set_random_faults(int device, uint32_t seed, double rate)
+{
+    onMc(device, [&](SimMc &mc) {
+        mc.setRandomFaults(seed, rate);
+        return 0;
+    });
+}
+
+QVXSIM_EXPORT int qvxsim_unit_mc_random_faults_fired(int device)
+{
+    return onMc(device, [](SimMc &mc) { return mc.randomFaultsFired(); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_mc_lose(int device, int what, int skip)
+{
+    onMc(device, [&](SimMc &mc) {
+        if (what == 0)
+            mc.loseAcknowledgement(skip);
+        else
+            mc.loseAnswer(skip);
+        return 0;
+    });
+}
+
 QVXSIM_EXPORT void qvxsim_unit_mc_read(int device, int memory, uint32_t address, int32_t *values,
                                        uint32_t count)
 {

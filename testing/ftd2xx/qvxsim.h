@@ -72,6 +72,13 @@ void qvxsim_unit_set_answer(int device, uint8_t command, int kind, uint8_t answe
 void qvxsim_unit_inject_fault(int device, int fault, int times, int command, int64_t param,
                               int skip);
 void qvxsim_unit_clear_faults(int device);
+/* Random faults: each host frame and each transmission of the unit is hit with chance rate
+ * by one fault of the kinds in kindMask (bit n: fault n) that can hit it there; delays and
+ * stalls up to maxDelayMs. rate 0 switches them off. */
+void qvxsim_unit_set_random_faults(int device, uint32_t seed, double rate, uint32_t kindMask,
+                                   int64_t maxDelayMs);
+/* How many random faults hit since they were switched on. */
+int qvxsim_unit_random_faults_fired(int device);
 /* An unsolicited packet (0xA0 button report, 0xD0 status), waiting for the host's 0x06. */
 void qvxsim_unit_send_packet(int device, uint8_t code, const uint8_t *payload, uint32_t count);
 /* Raw bytes from the unit after delayMs of virtual time. */

@@ -18,6 +18,13 @@ void qvxsim_unit_mc_set_garbled_answer(int device, int byte);
  * values from address into values, 0xFFFF... (-1) for a place never written. */
 void qvxsim_unit_mc_read(int device, int memory, uint32_t address, int32_t *values,
                          uint32_t count);
+/* Random faults: each "$" acknowledging an answer is lost, and each answer dropped, with
+ * chance rate; rate 0 switches them off. The second returns how many hit. */
+void qvxsim_unit_mc_set_random_faults(int device, uint32_t seed, double rate);
+int qvxsim_unit_mc_random_faults_fired(int device);
+/* what 0: the acknowledgement ("$" after an answer), 1: the answer, that comes after the next
+ * skip ones is lost. */
+void qvxsim_unit_mc_lose(int device, int what, int skip);
 /* The command words carried out, in order: copies up to size; returns how many there are. */
 uint32_t qvxsim_unit_mc_commands(int device, uint16_t *buffer, uint32_t size);
 /* The protocol errors, one line each ended by '\n'; as qvxsim_trace copies text. */

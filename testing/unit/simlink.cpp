@@ -117,6 +117,50 @@ void SimLink::injectFault(Fault fault, int times, int command, std::int64_t para
         m_faults.push_back({fault, times, command, param, std::max(skip, 0)});
 }
 
+void SimLink::setRandomFaults(std::uint32_t seed, double rate, std::uint32_t kindMask,
+                              std::int64_t maxDelayMs)
+{
+    m_random.seed(seed);
+    m_randomRate = rate;
+    m_randomKinds = kindMask;
+    m_randomMaxDelay = std::max<std::int64_t>(maxDelayMs, 0);
+    m_randomFired = 0;
+}
+
+void SimLink::rollFault(std::initializer_list<Fault> kinds, int command, std::size_t payloadSize)
+{
+    if (m_randomRate <= 0 || std::uniform_real_distribution<double>()(m_random) >= m_randomRate)
+        return;
+    std::vector<Fault> eligible;
+    for (const Fault kind : kinds)
+        if (m_randomKinds & (1u << static_cast<int>(kind)))
+            eligible.push_back(kind);
+    if (eligible.empty())
+        return;
+    const Fault kind = eligible[m_random() % eligible.size()];
+    // Own choice: the codes another answer may carry, a few of them right for other commands.
+    static constexpr std::uint8_t kOtherCodes[] = {0xFF, 0x07, 0x90, 0xC4, 0xD0, 0xE0, 0xE2};
+    std::int64_t param = 0;
+    switch (kind) {
+    case Fault::DelayAck:
+    case Fault::SplitStall:
+        param = static_cast<std::int64_t>(m_random() % (m_randomMaxDelay + 1));
+        break;
+    case Fault::OtherCode:
+        param = kOtherCodes[m_random() % std::size(kOtherCodes)];
+        break;
+    case Fault::ShortPayload:
+        param = payloadSize == 0 ? 0 : static_cast<std::int64_t>(m_random() % payloadSize);
+        break;
+    default:
+        break;
+    }
+    ++m_randomFired;
+    note("random fault " + std::to_string(static_cast<int>(kind)) + " param " +
+         std::to_string(param));
+    m_faults.insert(m_faults.begin(), {kind, 1, command, param, 0});
+}
+
 std::optional<std::int64_t> SimLink::takeFault(Fault fault, int command)
 {
     for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
@@ -266,6 +310,8 @@ void SimLink::frameComplete()
     const std::uint8_t command = static_cast<std::uint8_t>(m_frame[1]);
     const std::string payload = m_frame.substr(2);
     note("host>unit " + packetText(command, payload));
+    rollFault({Fault::Nak, Fault::WithholdAck, Fault::DelayAck, Fault::PacketInsteadOfAck},
+              command);
     if (takeFault(Fault::Nak, command)) {
         note("unit>host NAK (injected)");
         m_wire(std::string(1, static_cast<char>(kNak)));
@@ -345,6 +391,7 @@ void SimLink::sendAnswer(const Answer &answer, int command)
         note("no answer");
         return;
     case AnswerKind::Done:
+        rollFault({Fault::DropAnswer}, command);
         if (takeFault(Fault::DropAnswer, command)) {
             note("drops done 07");
             return;
@@ -370,6 +417,9 @@ void SimLink::transmit(std::uint8_t code, std::string payload, int command,
                        std::function<void()> afterAck)
 {
     const int match = command >= 0 ? command : code;
+    rollFault({Fault::CorruptChecksum, Fault::DropAnswer, Fault::GarbagePrefix, Fault::SplitStall,
+               Fault::OtherCode, Fault::ButtonReportFirst, Fault::ShortPayload, Fault::LengthZero},
+              match, payload.size());
     if (takeFault(Fault::ButtonReportFirst, match)) {
         note("button report first");
         transmit(kButtonReport, {}, -1, [this, code, payload, command] {
@@ -407,6 +457,7 @@ void SimLink::transmit(std::uint8_t code, std::string payload, int command,
 void SimLink::resend(Pending pending)
 {
     const int match = pending.command >= 0 ? pending.command : byteAt(pending.frame, 2);
+    rollFault({Fault::CorruptChecksum, Fault::DropAnswer, Fault::ButtonReportFirst}, match);
     if (takeFault(Fault::ButtonReportFirst, match)) {
         note("button report first");
         transmit(kButtonReport, {}, -1, [this, pending] {

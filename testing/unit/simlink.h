@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,13 @@ public:
     // answers none); a host frame by its code.
     void injectFault(Fault fault, int times, int command, std::int64_t param, int skip = 0);
     void clearFaults() { m_faults.clear(); }
+    // Random faults: each host frame and each transmission of the unit is hit, with chance
+    // rate, by one fault of the kinds in kindMask (bit n: Fault n) that can hit it there, with a
+    // random parameter (delays and stalls up to maxDelayMs). rate 0 switches them off.
+    void setRandomFaults(std::uint32_t seed, double rate, std::uint32_t kindMask,
+                         std::int64_t maxDelayMs);
+    // How many random faults hit since they were switched on.
+    int randomFaultsFired() const { return m_randomFired; }
 
     // An unsolicited packet (button report, status), waiting for the host's 0x06.
     void sendPacket(std::uint8_t code, std::string_view payload);
@@ -134,6 +142,9 @@ private:
     void note(std::string what);
     void at(SimTime delay, std::function<void()> action);
     std::optional<std::int64_t> takeFault(Fault fault, int command);
+    // Maybe one random fault of kinds for the transmission matching command; payloadSize
+    // bounds a cut payload.
+    void rollFault(std::initializer_list<Fault> kinds, int command, std::size_t payloadSize = 0);
 
     void idleByte(std::uint8_t byte);
     void frameComplete();
@@ -171,6 +182,11 @@ private:
     std::map<std::uint8_t, Answer> m_answers;
     SimCommands *m_commands = nullptr;
     std::vector<InjectedFault> m_faults;
+    std::mt19937 m_random;
+    double m_randomRate = 0;
+    std::uint32_t m_randomKinds = 0;
+    std::int64_t m_randomMaxDelay = 0;
+    int m_randomFired = 0;
 
     bool m_answering = false;
     std::optional<Pending> m_pending;

@@ -57,6 +57,30 @@ void SimMc::note(std::string what)
     m_trace.add(m_clock.now(), m_name, "mc " + std::move(what));
 }
 
+void SimMc::setRandomFaults(std::uint32_t seed, double rate)
+{
+    m_random.seed(seed);
+    m_randomRate = rate;
+    m_randomFired = 0;
+}
+
+bool SimMc::roll()
+{
+    if (m_randomRate <= 0 || std::uniform_real_distribution<double>()(m_random) >= m_randomRate)
+        return false;
+    ++m_randomFired;
+    return true;
+}
+
+bool SimMc::lost(std::optional<int> &countdown)
+{
+    if (countdown && (*countdown)-- == 0) {
+        countdown.reset();
+        return true;
+    }
+    return roll();
+}
+
 void SimMc::reboot()
 {
     m_parse = Parse::Idle;
@@ -77,8 +101,13 @@ void SimMc::byte(std::uint8_t value)
     switch (m_parse) {
     case Parse::AwaitAck:
         // Own choice: until the host acknowledges the answer, everything else is ignored.
-        if (value == kCommandStart)
-            m_parse = Parse::Idle;
+        if (value != kCommandStart)
+            return;
+        if (lost(m_loseAcknowledgement)) {
+            note("acknowledgement lost");
+            return;
+        }
+        m_parse = Parse::Idle;
         return;
     case Parse::Idle:
         if (value == kCommandStart) {
@@ -123,8 +152,12 @@ void SimMc::execute(std::uint16_t word)
     m_commands.push_back(word);
     const std::uint16_t reply = answerTo(word);
     note("$" + hex4(word) + " answered " + hex4(reply));
-    answer(reply);
     m_parse = Parse::AwaitAck;
+    if (lost(m_loseAnswer)) {
+        note("answer lost");
+        return;
+    }
+    answer(reply);
 }
 
 void SimMc::deviation(std::uint16_t word)

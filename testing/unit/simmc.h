@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,15 @@ public:
     // The byte a garbled sync byte (one that is neither "$" nor "U") is answered with; none:
     // no answer.
     void setGarbledSyncAnswer(std::optional<std::uint8_t> answer) { m_garbledAnswer = answer; }
+
+    // Random faults: each "$" that acknowledges an answer is lost, and each answer dropped on
+    // the wire, with chance rate. rate 0 switches them off.
+    void setRandomFaults(std::uint32_t seed, double rate);
+    int randomFaultsFired() const { return m_randomFired; }
+    // The acknowledgement ("$" after an answer) or the answer that comes after the next skip
+    // ones is lost.
+    void loseAcknowledgement(int skip) { m_loseAcknowledgement = skip; }
+    void loseAnswer(int skip) { m_loseAnswer = skip; }
 
     // Bytes from the host as the unit reads them.
     void hostBytes(std::string_view bytes);
@@ -72,6 +82,9 @@ private:
     void deviation(std::uint16_t word);
     void answer(std::uint16_t word);
     void release();
+    bool roll();
+    // Whether a scripted loss (countdown) or a random fault hits now.
+    bool lost(std::optional<int> &countdown);
 
     SimClock &m_clock;
     SimTrace &m_trace;
@@ -93,6 +106,12 @@ private:
     bool m_rts = true;
     bool m_sentOne = false;
     bool m_takenLast = false;
+
+    std::mt19937 m_random;
+    double m_randomRate = 0;
+    int m_randomFired = 0;
+    std::optional<int> m_loseAcknowledgement;
+    std::optional<int> m_loseAnswer;
 
     std::map<std::uint32_t, std::uint16_t> m_memories[3];
     std::vector<std::uint16_t> m_commands;

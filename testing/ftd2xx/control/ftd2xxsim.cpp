@@ -232,6 +232,17 @@ void Ftd2xxSim::clearFaults(int device)
     QVXSIM_CALL(qvxsim_unit_clear_faults)(device);
 }
 
+void Ftd2xxSim::setRandomFaults(int device, std::uint32_t seed, double rate,
+                                std::uint32_t kindMask, std::int64_t maxDelayMs)
+{
+    QVXSIM_CALL(qvxsim_unit_set_random_faults)(device, seed, rate, kindMask, maxDelayMs);
+}
+
+int Ftd2xxSim::randomFaultsFired(int device)
+{
+    return QVXSIM_CALL(qvxsim_unit_random_faults_fired)(device);
+}
+
 void Ftd2xxSim::sendPacket(int device, std::uint8_t code, std::string_view payload)
 {
     QVXSIM_CALL(qvxsim_unit_send_packet)(device, code, bytePointer(payload), countOf(payload));

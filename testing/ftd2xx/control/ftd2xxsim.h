@@ -116,6 +116,11 @@ public:
                    std::string_view payload = {});
     void injectFault(int device, LinkFault fault, FaultScope scope = {});
     void clearFaults(int device);
+    // Random faults of the kinds in kindMask (bit n: LinkFault n), each transmission hit with
+    // chance rate; rate 0 switches them off.
+    void setRandomFaults(int device, std::uint32_t seed, double rate, std::uint32_t kindMask,
+                         std::int64_t maxDelayMs);
+    int randomFaultsFired(int device);
     void sendPacket(int device, std::uint8_t code, std::string_view payload = {});
     void sendLater(int device, std::string_view bytes, std::int64_t delayMs);
     void setWireTime(int device, bool on, std::int64_t turnaroundMs = 0);

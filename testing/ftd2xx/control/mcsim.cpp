@@ -39,6 +39,21 @@ std::vector<std::optional<std::uint16_t>> McSim::read(int device, McMemoryKind m
     return values;
 }
 
+void McSim::setRandomFaults(int device, std::uint32_t seed, double rate)
+{
+    QVXSIM_CALL(qvxsim_unit_mc_set_random_faults)(device, seed, rate);
+}
+
+int McSim::randomFaultsFired(int device)
+{
+    return QVXSIM_CALL(qvxsim_unit_mc_random_faults_fired)(device);
+}
+
+void McSim::lose(int device, McLoss what, int skip)
+{
+    QVXSIM_CALL(qvxsim_unit_mc_lose)(device, static_cast<int>(what), skip);
+}
+
 std::vector<std::uint16_t> McSim::commands(int device)
 {
     const auto commands = QVXSIM_CALL(qvxsim_unit_mc_commands);

@@ -12,6 +12,7 @@
 namespace qvx::sim {
 
 enum class McMemoryKind : int { Program = 0, Data = 1, Flash = 2 };
+enum class McLoss : int { Acknowledgement = 0, Answer = 1 };
 
 class McSim {
 public:
@@ -25,6 +26,11 @@ public:
     std::vector<std::optional<std::uint16_t>> read(int device, McMemoryKind memory,
                                                    std::uint32_t address, std::uint32_t count);
     std::vector<std::uint16_t> commands(int device);
+    // Lost acknowledgements and lost answers, each with chance rate; 0 switches them off.
+    void setRandomFaults(int device, std::uint32_t seed, double rate);
+    int randomFaultsFired(int device);
+    // The acknowledgement or answer after the next skip ones is lost.
+    void lose(int device, McLoss what, int skip = 0);
     std::string protocolErrors(int device);
 
 private:

@@ -7,8 +7,8 @@
 
 #include "driver/commands/qvxcommands.h"
 #include "driver/runtime/icdexceptions.h"
-#include "tests/driver/commands/commandtrace.h"
-#include "tests/driver/link/linksim.h"
+#include "tests/driver/support/commandtrace.h"
+#include "tests/driver/support/linksim.h"
 
 namespace qvx {
 namespace {

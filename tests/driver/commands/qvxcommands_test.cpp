@@ -2,6 +2,7 @@
 // simulated unit's command set.
 #include "driver/commands/qvxcommands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -10,8 +11,8 @@
 #include "driver/commands/commandutils.h"
 #include "driver/runtime/comms.h"
 #include "driver/runtime/icdexceptions.h"
-#include "tests/driver/commands/commandtrace.h"
-#include "tests/driver/link/linksim.h"
+#include "tests/driver/support/commandtrace.h"
+#include "tests/driver/support/linksim.h"
 
 namespace qvx {
 namespace {
@@ -126,31 +127,82 @@ TEST_F(Commands, TargetProgrammingWithoutVoltageIsTheWrongMode)
               "Could not read target ROM: Unit in wrong mode or command not supported");
 }
 
-TEST_F(Commands, ReadsWhoseEchoOrLengthIsWrong)
+// An exchange that failed can leave its acceptance and answer to come late; the next command
+// must not take them for its own.
+TEST_F(Commands, ALateAcceptanceIsNotTakenByTheNextWrite)
+{
+    sim.injectFault(unit, LinkFault::DelayAck, FaultScope{1, 0x61, 1200});
+    EXPECT_EQ(failure([] { WriteRamCmd(memdata{0x20, "\xAA"}); }), "Did not ack message 61");
+    sim.advance(500); // the unit accepts and carries out the first write now
+    sim.injectFault(unit, LinkFault::WithholdAck, FaultScope{1, 0x61});
+    EXPECT_EQ(failure([] { WriteRamCmd(memdata{0x30, "\x55"}); }), "Did not ack message 61");
+    EXPECT_EQ(sim.memory(unit, Memory::Ram, 0x30, 1), std::string(1, '\0'));
+    // The stale bytes went into the log as received, before the second write went out.
+    const auto stale = std::find(log.lines.begin(), log.lines.end(), "unit 06 07");
+    ASSERT_NE(stale, log.lines.end());
+    EXPECT_EQ(*std::next(stale), "pc 04 04 61 30 00 55 00");
+}
+
+TEST_F(Commands, ALateAnswerIsNotTakenByTheNextRead)
+{
+    sim.setMemory(unit, Memory::Ram, 0x20, "\x11\x22");
+    sim.setMemory(unit, Memory::Ram, 0x40, "\x33\x44");
+    sim.injectFault(unit, LinkFault::DelayAck, FaultScope{1, 0x60, 1200});
+    memdata block;
+    EXPECT_EQ(failure([&] { ReadRam8(0x20, 2, block); }), "Did not ack message 60");
+    sim.advance(500);
+    ReadRam8(0x40, 2, block);
+    EXPECT_EQ(block.Data, "\x33\x44");
+}
+
+// Every read, with the memory it reads and the prefix of its row.
+struct ReadRow {
+    std::uint8_t code;
+    void (*read)(std::uint32_t, std::uint8_t, memdata &);
+    Memory memory;
+    std::uint32_t address;
+    std::string prefix;
+};
+
+const ReadRow kReads[] = {
+    {0x44, ReadTargetRom, Memory::Program, 0x100, "Could not read target ROM: "},
+    {0x65, ReadRomDebug, Memory::Program, 0x100, "Could not read target ROM: "},
+    {0x67, ReadStackCmd, Memory::Stack, 0x10, "Could not read target ROM: "},
+    {0x46, ReadTargetEeprom, Memory::DataEeprom, 0x10, "Could not read target data EEPROM: "},
+    {0x62, ReadDataEepromDebug, Memory::DataEeprom, 0x10, ""},
+    {0x60, ReadRam8, Memory::Ram, 0x20, ""},
+    {0x69, ReadRam16, Memory::Ram, 0x20, ""},
+    {0x18, ReadIcdEeprom, Memory::UnitEeprom, 0x10, ""},
+    {0x34, ReadIcdRom, Memory::UnitFlash, 0x100, ""},
+};
+
+// An answer with the wrong echo, or with fewer data bytes than asked, answers another request
+// or was cut short: the read goes out again, and three such answers fail it. None is data.
+TEST_F(Commands, EveryReadRefusesAWrongEchoOrAShortAnswer)
 {
     programmingMode();
-    memdata block;
-    sim.injectCommandFault(unit, CommandFault::WrongEcho, 1, 0x44);
-    EXPECT_EQ(failure([&] { ReadTargetRom(0x100, 60, block); }),
-              "Could not read target ROM: The returned address was not the one requested");
-    sim.injectCommandFault(unit, CommandFault::MissingByte, 1, 0x44);
-    EXPECT_EQ(failure([&] { ReadTargetRom(0x100, 8, block); }),
-              "Could not read target ROM: The returned address was not the one requested");
-    sim.injectCommandFault(unit, CommandFault::WrongEcho, 1, 0x67);
-    EXPECT_EQ(failure([&] { ReadStackCmd(0x10, 4, block); }),
-              "Could not read target ROM: The returned address was not the one requested");
-    sim.injectCommandFault(unit, CommandFault::WrongEcho, 1, 0x46);
-    EXPECT_EQ(failure([&] { ReadTargetEeprom(0x10, 4, block); }),
-              "Could not read target data EEPROM: The returned address was not the one requested");
-    // The data EEPROM read does not count its data; the RAM read takes its echo as it comes.
-    sim.injectCommandFault(unit, CommandFault::MissingByte, 1, 0x46);
-    ReadTargetEeprom(0x10, 4, block);
-    EXPECT_EQ(block.Data, ByteString(3, '\xFF'));
-    sim.injectCommandFault(unit, CommandFault::WrongEcho, 1, 0x60);
-    sim.setMemory(unit, Memory::Ram, 0x20, "\x11\x22");
-    ReadRam8(0x20, 2, block);
-    EXPECT_EQ(block.Address, 0x20u);
-    EXPECT_EQ(block.Data, "\x11\x22");
+    const std::string wrong = "The returned address was not the one requested";
+    for (const ReadRow &row : kReads) {
+        sim.setMemory(unit, row.memory, row.address, "\x11\x22\x33\x44");
+        memdata block;
+        for (const CommandFault fault : {CommandFault::WrongEcho, CommandFault::MissingByte}) {
+            sim.injectCommandFault(unit, fault, 3, row.code);
+            EXPECT_EQ(failure([&] { row.read(row.address, 4, block); }), row.prefix + wrong)
+                << std::hex << int(row.code);
+        }
+        // A cut answer: the echo alone, then nothing at all.
+        for (const std::int64_t keep : {0, 1}) {
+            sim.injectFault(unit, LinkFault::ShortPayload, FaultScope{3, row.code, keep});
+            EXPECT_EQ(failure([&] { row.read(row.address, 4, block); }), row.prefix + wrong)
+                << std::hex << int(row.code);
+        }
+        sim.injectCommandFault(unit, CommandFault::MissingByte, 1, row.code);
+        sim.injectCommandFault(unit, CommandFault::WrongEcho, 1, row.code);
+        block = memdata{};
+        row.read(row.address, 4, block);
+        EXPECT_EQ(block.Address, row.address) << std::hex << int(row.code);
+        EXPECT_EQ(block.Data, "\x11\x22\x33\x44") << std::hex << int(row.code);
+    }
 }
 
 TEST_F(Commands, ShortAnswersAreRefusedWithTheRowsPrefix)
@@ -173,17 +225,15 @@ TEST_F(Commands, ShortAnswersAreRefusedWithTheRowsPrefix)
         {0x55, 0, [] { SingleStepTarget(); }, ""},
         {0x56, 2, [] { CheckDebugger(); }, ""},
         {0x66, 1, [] { GetTargetSpeed(); }, "Cannot determine the target speed: "},
-        {0x18, 0, [] { memdata block; ReadIcdEeprom(0, 1, block); }, ""},
-        {0x34, 2, [] { memdata block; ReadIcdRom(0, 1, block); }, ""},
-        {0x60, 1, [] { memdata block; ReadRam8(0, 1, block); }, ""},
+        {0x1A, 0, [] { GetSupportedFamilies(); }, "Cannot get the supported target family: "},
     };
     for (const auto &each : cases) {
         sim.injectFault(unit, LinkFault::ShortPayload, FaultScope{1, each.code, each.keep});
         EXPECT_EQ(failure(each.call), each.prefix + invalid) << std::hex << int(each.code);
     }
-    // The revision read fails the same way when the unit's EEPROM answers no data byte.
-    sim.injectFault(unit, LinkFault::ShortPayload, FaultScope{1, 0x18, 1});
-    EXPECT_EQ(failure([] { IcdRevision(); }), invalid);
+    // The revision read fails when the unit's EEPROM keeps answering no data byte.
+    sim.injectFault(unit, LinkFault::ShortPayload, FaultScope{3, 0x18, 1});
+    EXPECT_EQ(failure([] { IcdRevision(); }), "The returned address was not the one requested");
 }
 
 TEST_F(Commands, ButtonReports)

@@ -6,7 +6,7 @@
 #include "driver/link/userstream.h"
 #include "driver/runtime/comms.h"
 #include "driver/runtime/icdexceptions.h"
-#include "tests/driver/link/linksim.h"
+#include "tests/driver/support/linksim.h"
 
 namespace qvx {
 namespace {

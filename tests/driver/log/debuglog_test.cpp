@@ -11,7 +11,7 @@
 #include "driver/texts.h"
 #include "platform/fileio.h"
 #include "platform/ioerror.h"
-#include "tests/driver/link/linksim.h"
+#include "tests/driver/support/linksim.h"
 #include "tests/support/scratch.h"
 
 namespace qvx {

@@ -8,7 +8,7 @@
 #include "driver/runtime/comms.h"
 #include "driver/runtime/icdexceptions.h"
 #include "testing/ftd2xx/control/mcsim.h"
-#include "tests/driver/link/linksim.h"
+#include "tests/driver/support/linksim.h"
 
 namespace qvx {
 namespace {
@@ -213,6 +213,58 @@ TEST_F(McOverSim, TheUnitRecordsAHostThatLeavesASequencesOrder)
     SendMcCommand(0x7000); // 0x7020 must come next
     ReadMcWord(answer, 100);
     EXPECT_NE(mc.protocolErrors(unit), "");
+}
+
+// A unit that missed the host's "$" takes the next command's "$" for it and ignores the rest.
+// Whatever the host does next, nothing may report success and leave the words elsewhere.
+class McAfterALoss : public McOverSim {
+protected:
+    McAfterALoss() { mcMode(); }
+
+    // Tries the write as a caller that retries would, up to three times.
+    void writeUntilDone(const memdata &block)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            try {
+                WriteMcIcdMemory(block);
+                return;
+            } catch (const EICDException &) {
+            }
+        }
+    }
+};
+
+TEST_F(McAfterALoss, AFailedStartLeavesNoWriteOpenForTheNextSequence)
+{
+    mc.lose(unit, sim::McLoss::Acknowledgement, 1); // the "$" after the answer to 0x7006
+    EXPECT_NE(failure<EICDException>([] { StartMcDataWrite(memdata{0x40, wordsOf(0x11, 2)}); }),
+              "no exception");
+    const memdata block{0x100, wordsOf(0x1234, 4)};
+    StartMcIcdWrite(block);
+    WriteMcIcdMemory(block);
+    FinishMcIcdWrite();
+    EXPECT_EQ(mc.read(unit, McMemoryKind::Flash, 0x100, 4), expected(block.Data));
+}
+
+TEST_F(McAfterALoss, ARetriedBlockLandsWhereItWasAsked)
+{
+    const memdata block{0x200, wordsOf(0x0101, 3)};
+    StartMcIcdWrite(block);
+    mc.lose(unit, sim::McLoss::Answer); // the first word is stored, its answer lost
+    writeUntilDone(block);
+    FinishMcIcdWrite();
+    EXPECT_EQ(mc.read(unit, McMemoryKind::Flash, 0x200, 4),
+              (std::vector<std::optional<std::uint16_t>>{0x0101, 0x0212, 0x0323, std::nullopt}));
+}
+
+TEST_F(McAfterALoss, ALateAnswerIsNotTakenForTheNextCommands)
+{
+    // An answer that comes after its time-out waits in the input; the next exchange drops it.
+    StartMcIcdWrite(memdata{0x300, {}});
+    sim.unitSend(unit, ByteString("\x12\x34", 2));
+    const memdata block{0x300, wordsOf(0x0555, 2)};
+    WriteMcIcdMemory(block);
+    EXPECT_EQ(mc.read(unit, McMemoryKind::Flash, 0x300, 2), expected(block.Data));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "tests/driver/commands/commandtrace.h"
+#include "tests/driver/support/commandtrace.h"
 
 #include "driver/runtime/icdexceptions.h"
 

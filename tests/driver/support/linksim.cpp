@@ -1,4 +1,4 @@
-#include "tests/driver/link/linksim.h"
+#include "tests/driver/support/linksim.h"
 
 #include <sstream>
 
