@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QScreen>
 #include <QTabBar>
 #include <QTimer>
 
@@ -122,10 +123,18 @@ void Tfzdwmain::StartUp(const std::vector<std::string> &filesToOpen)
 
 void Tfzdwmain::readPlacement(IniFile &settings)
 {
-    const int top = settings.ReadInteger("zdwform", "top", 0);
-    const int left = settings.ReadInteger("zdwform", "left", 0);
-    const int height = settings.ReadInteger("zdwform", "height", 400);
-    const int width = settings.ReadInteger("zdwform", "width", 500);
+    // The first run has no placement yet: the normal size is three quarters of the screen,
+    // centred, so the window is usable where nothing maximises it (no window manager).
+    QRect first(0, 0, 500, 400);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        first = QRect(0, 0, area.width() * 3 / 4, area.height() * 3 / 4);
+        first.moveCenter(area.center());
+    }
+    const int top = settings.ReadInteger("zdwform", "top", first.top());
+    const int left = settings.ReadInteger("zdwform", "left", first.left());
+    const int height = settings.ReadInteger("zdwform", "height", first.height());
+    const int width = settings.ReadInteger("zdwform", "width", first.width());
     setGeometry(left, top, width, height);
     QCoreApplication::processEvents();
     switch (settings.ReadInteger("zdwform", "size", 2)) {
