@@ -44,11 +44,11 @@ void LoadRecentList(const IniFile &settings, const std::string &section, RecentL
 }
 
 void SaveRecentList(IniFile &settings, const std::string &section, RecentListKeys keys,
-                    const RecentList &list)
+                    const std::vector<std::string> &entries)
 {
-    settings.WriteInteger(section, keys.Count, static_cast<int>(list.Count()));
-    for (std::size_t n = 0; n < list.Count(); ++n)
-        settings.WriteString(section, keys.Item + std::to_string(n), list.Entries()[n]);
+    settings.WriteInteger(section, keys.Count, static_cast<int>(entries.size()));
+    for (std::size_t n = 0; n < entries.size(); ++n)
+        settings.WriteString(section, keys.Item + std::to_string(n), entries[n]);
 }
 
 bool IsBlankPath(const std::string &path)

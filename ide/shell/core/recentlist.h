@@ -52,7 +52,7 @@ void LoadRecentList(const IniFile &settings, const std::string &section, RecentL
                     RecentList &list);
 // Writes the count, then each entry from the top as key 0, 1, ...
 void SaveRecentList(IniFile &settings, const std::string &section, RecentListKeys keys,
-                    const RecentList &list);
+                    const std::vector<std::string> &entries);
 
 // True when a path is blank (its line or item is not shown).
 bool IsBlankPath(const std::string &path);

@@ -83,8 +83,8 @@ TEST_F(RecentListSettings, TheEleventhFileDropsTheOldestAndTenAreSaved)
     EXPECT_EQ(projects.Entries(), (Paths{"/w/One.pjt", "/w/Two.pjt"}));
 
     files.Add("/w/new.c");
-    SaveRecentList(settings, "other", kRecentFileKeys, files);
-    SaveRecentList(settings, "other", kRecentProjectKeys, projects);
+    SaveRecentList(settings, "other", kRecentFileKeys, files.Entries());
+    SaveRecentList(settings, "other", kRecentProjectKeys, projects.Entries());
     const IniFile written(file());
     EXPECT_EQ(written.ReadInteger("other", "ITEM-COUNT", 0), 10);
     EXPECT_EQ(written.ReadString("other", "ITEM-0", ""), "/w/new.c");
