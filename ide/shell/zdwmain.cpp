@@ -674,11 +674,13 @@ void Tfzdwmain::FormResize()
     // The File button and the help icon lie over the room the tab row keeps for them.
     if (!m_fileButton || !m_helpButton)
         return;
-    m_fileButton->move(5, m_fileButtonPlace->y());
+    const int fileTop = m_fileButtonPlace->mapTo(m_ribbon, QPoint(0, 0)).y();
+    m_fileButton->move(5, fileTop);
     m_fileButton->raise();
-    const int helpWidth = m_helpButton->width();
-    m_helpButton->move(m_ribbon->width() - static_cast<int>(std::lround(helpWidth * 1.25)),
-                       m_helpButtonPlace->y() + (m_helpButtonPlace->height() - helpWidth) / 2);
+    const QPoint help = m_helpButtonPlace->mapTo(m_ribbon, QPoint(0, 0));
+    const int helpSize = m_helpButton->width();
+    m_helpButton->move(m_ribbon->width() - static_cast<int>(std::lround(helpSize * 1.25)),
+                       help.y() + (m_helpButtonPlace->height() - m_helpButton->height()) / 2);
     m_helpButton->raise();
 }
 

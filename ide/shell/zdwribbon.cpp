@@ -204,6 +204,14 @@ void Tfzdwmain::buildRibbon()
     }
     connect(m_helpButton, &AniIcon::clicked, this,
             [this] { guardedSlot("help icon", [this] { ShowHelpMenu(); }); });
+    // The ribbon lays its tab row out on its own too (a menu scheme switched, a collapse).
+    for (QWidget *watched : {static_cast<QWidget *>(m_ribbon), m_fileButtonPlace, m_helpButtonPlace}) {
+        new EventHook(*watched, [this](QEvent *event) {
+            if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+                FormResize();
+            return false;
+        });
+    }
 
     int barIndex = 0;
     for (const RibbonPage &page : RibbonPages()) {
