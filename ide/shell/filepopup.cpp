@@ -1,5 +1,7 @@
 #include "ide/shell/filepopup.h"
 
+#include <limits>
+
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -191,8 +193,7 @@ void Tfocuslabel::enterEvent(QEnterEvent *event)
 void Tfocuslabel::leaveEvent(QEvent *event)
 {
     QLabel::leaveEvent(event);
-    setPalette(QPalette());
-    setPalette(parentWidget() ? parentWidget()->palette() : QPalette());
+    setPalette(QPalette()); // inherits the panel's colours again
 }
 
 void Tfocuslabel::mouseReleaseEvent(QMouseEvent *event)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
@@ -18,7 +19,6 @@
 #include "ide/shell/core/recentlist.h"
 
 class QAction;
-class QMenu;
 
 namespace qvx {
 
