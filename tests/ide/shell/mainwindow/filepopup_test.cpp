@@ -119,7 +119,7 @@ TEST_F(FilePopUp, ClickedRecentFileOpensAndIsSavedOnTopAsSpelt)
     QTest::mouseClick(panel.FileLines()[1], Qt::LeftButton);
     EXPECT_FALSE(panel.isVisible());
     ASSERT_EQ(main.EditorFiles().Count(), 1);
-    EXPECT_EQ(main.EditorFiles().GetFile(0)->FileName(), p + "R&D.c") << "the \"&\" kept";
+    EXPECT_EQ(main.EditorFiles().GetFile(0)->FileName, p + "R&D.c") << "the \"&\" kept";
 
     main.close();
     const IniFile settings(world.settingsFile());
@@ -223,7 +223,7 @@ TEST_F(FilePopUp, ReopenMenusListTheSettingsInOrderAndOpenTheirPaths)
 
     files->actions()[1]->trigger();
     ASSERT_EQ(main.EditorFiles().Count(), 1);
-    EXPECT_EQ(main.EditorFiles().GetFile(0)->FileName(), p + "R&D.c");
+    EXPECT_EQ(main.EditorFiles().GetFile(0)->FileName, p + "R&D.c");
     EXPECT_EQ(menuTexts(*files)[0], p + "R&&D.c") << "moved to the top";
     EXPECT_EQ(menuTexts(*files).size(), 10u);
 
