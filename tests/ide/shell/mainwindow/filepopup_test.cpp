@@ -111,7 +111,9 @@ TEST_F(FilePopUp, ClickedRecentFileOpensAndIsSavedOnTopAsSpelt)
 
     clickFileButton(main);
     ASSERT_TRUE(panel.isVisible());
-    EXPECT_EQ(panel.pos(), main.FileButton().mapToGlobal(QPoint(0, main.FileButton().height() - 5)));
+    const QPoint below = main.FileButton().mapToGlobal(QPoint(0, main.FileButton().height() - 5));
+    EXPECT_LE((panel.pos() - below).manhattanLength(), 4) // a frame the platform may add
+        << panel.pos().x() << "," << panel.pos().y() << " for " << below.x() << "," << below.y();
     QCoreApplication::processEvents(); // the queued call that clears the focus
     for (const Tfocuslabel *line : panel.FileLines())
         EXPECT_FALSE(line->hasFocus());
