@@ -1,8 +1,23 @@
 #include "ide/shell/ribbonicons.h"
 
+#include <span>
+
+#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
+
+#include "ui/aniicon.h"
+
+// The shell's resources live in a static library: they are registered on first use.
+static void initShellResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(shell);
+        return true;
+    }();
+    (void)done;
+}
 
 namespace qvx {
 
@@ -97,6 +112,17 @@ QIcon HelpIcon()
 {
     constexpr int kSize = 22;
     return tile(QStringLiteral("?"), kTileColours[0], kSize, kSize / 2.0 - 2.5);
+}
+
+void LoadShellAnimation(AniIcon &icon, const char *name)
+{
+    initShellResources();
+    QFile file(QStringLiteral(":/shell/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    (void)icon.LoadAni(std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                 static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace qvx

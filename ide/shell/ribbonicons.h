@@ -10,9 +10,13 @@ class QStyle;
 
 namespace qvx {
 
+class AniIcon;
+
 QIcon RibbonIcon(const QStyle &style, std::string_view actionName, const QString &caption,
                  int toolBarIndex);
 // The help icon of the ribbon's tab row: a round "?".
 QIcon HelpIcon();
+// One of the shell's own animations (":/shell/" + name) into an animated icon.
+void LoadShellAnimation(AniIcon &icon, const char *name);
 
 } // namespace qvx

@@ -16,12 +16,17 @@ namespace qvx {
 
 class IniFile;
 class TActionList;
+class TFrmQVXPopUp;
+class Tfzdwmain;
 struct WindowStyle;
 
 // The classic menus' recent lists and the File pop-up panel with its recent lists.
 class RecentListsSeam {
 public:
     virtual ~RecentListsSeam() = default;
+    // The main window whose menus show the lists and whose handlers open their entries; before
+    // CreateFilePopUp.
+    virtual void Attach(Tfzdwmain &) {}
     // The File pop-up with its command buttons (action names; "" is a separator).
     virtual void CreateFilePopUp(TActionList &, const std::vector<std::string> &) {}
     // [reopen-prj-mru] into the project menus, [reopen-mru] into the pop-up and file menu.
@@ -32,7 +37,12 @@ public:
     virtual void AddRecentProject(const std::string &) {}
     // The File pop-up takes the colours of the window style.
     virtual void ApplyWindowStyle(const WindowStyle &) {}
+    // The panel the File button shows; none until CreateFilePopUp made one.
+    virtual TFrmQVXPopUp *FilePopUp() { return nullptr; }
 };
+
+// The File pop-up with its recent lists and the menus' recent lists (ide/shell/recentlists.cpp).
+std::unique_ptr<RecentListsSeam> MakeFilePopUpRecentLists();
 
 // Named desktops and dock layouts.
 class DesktopsSeam {

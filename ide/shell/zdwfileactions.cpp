@@ -3,6 +3,7 @@
 // in an error box.
 #include "ide/shell/zdwmain.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -266,6 +267,43 @@ void Tfzdwmain::dropEvent(QDropEvent *event)
         return;
     event->acceptProposedAction();
     guardedSlot("dropped files", [&] { openDroppedFiles(files); });
+}
+
+} // namespace qvx
+
+namespace qvx {
+
+namespace {
+
+// A missing recent entry: the error tone and its name.
+void reportNotFound(const std::string &path)
+{
+    QApplication::beep();
+    dialogs().error(path + " not found.");
+}
+
+} // namespace
+
+void Tfzdwmain::OpenRecentFile(const std::string &path, bool fromPanel)
+{
+    // The path stays as it was stored: never lower-cased, and an "&" is part of the name.
+    std::string file = path;
+    if (fromPanel && folderPart(file).empty())
+        file = m_project.ProjectDir + file;
+    if (!fileExists(file)) {
+        reportNotFound(path);
+        return;
+    }
+    OpenFileByType(file, FilterIndexOf(file, kOpenFilter));
+}
+
+void Tfzdwmain::OpenRecentProject(const std::string &path)
+{
+    if (!fileExists(path)) {
+        reportNotFound(path);
+        return;
+    }
+    OpenProject(path);
 }
 
 } // namespace qvx

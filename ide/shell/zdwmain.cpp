@@ -2,6 +2,8 @@
 // other parts ask about the active document and the selected compiler.
 #include "ide/shell/zdwmain.h"
 
+#include <cmath>
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
@@ -39,6 +41,7 @@
 #include "platform/inifile.h"
 #include "platform/registry.h"
 #include "ui/actionbinding.h"
+#include "ui/aniicon.h"
 #include "ui/dialogs.h"
 #include "ui/ribbonbar.h"
 
@@ -132,6 +135,7 @@ MainWindowParts DefaultMainWindowParts()
     parts.Debugger = [](TDockingLib &docking, QWidget *parent) {
         return std::make_unique<NoDebugger>(docking, parent);
     };
+    parts.Seams.RecentLists = MakeFilePopUpRecentLists();
     return parts;
 }
 
@@ -334,6 +338,7 @@ void Tfzdwmain::FormCreate()
     enableByTools();
     // 2. The ribbon shows page 0 since it was built; the File pop-up with its commands.
     const auto commands = FilePopUpCommands();
+    m_parts.Seams.RecentLists->Attach(*this);
     m_parts.Seams.RecentLists->CreateFilePopUp(
         m_actions, std::vector<std::string>(commands.begin(), commands.end()));
     // 3.
@@ -666,7 +671,17 @@ void Tfzdwmain::FormDeactivate()
 
 void Tfzdwmain::FormResize()
 {
-    // The ribbon's tab row places its File button and help icon itself.
+    // The File button and the help icon lie over the room the tab row keeps for them.
+    if (!m_fileButton || !m_helpButton)
+        return;
+    const int fileTop = m_fileButtonPlace->mapTo(m_ribbon, QPoint(0, 0)).y();
+    m_fileButton->move(5, fileTop);
+    m_fileButton->raise();
+    const QPoint help = m_helpButtonPlace->mapTo(m_ribbon, QPoint(0, 0));
+    const int helpSize = m_helpButton->width();
+    m_helpButton->move(m_ribbon->width() - static_cast<int>(std::lround(helpSize * 1.25)),
+                       help.y() + (m_helpButtonPlace->height() - m_helpButton->height()) / 2);
+    m_helpButton->raise();
 }
 
 void Tfzdwmain::EscapePressed()

@@ -46,6 +46,7 @@ class QToolButton;
 namespace qvx {
 
 class ActionListBinding;
+class AniIcon;
 class EditorArea;
 class RibbonBar;
 struct RibbonItem;
@@ -164,6 +165,11 @@ public:
     void doclosefile();
     std::string GetSystemErrorText(int code) const;
     int OpenProject(const std::string &projectFile);
+    // The recent lists' handlers: an existing file opens by the type of its name (a name
+    // without folder from the panel is the project folder's), an existing project with
+    // OpenProject; a missing one beeps and says "<name> not found.".
+    void OpenRecentFile(const std::string &path, bool fromPanel);
+    void OpenRecentProject(const std::string &path);
     // True when the document may be closed (asks about unsaved changes). A save that fails is
     // shown and keeps the document open.
     bool AskSaveDocument(TeditorfileBase *document);
@@ -229,8 +235,8 @@ public:
     RibbonBar &Ribbon() { return *m_ribbon; }
     QMenuBar &ClassicMenuBar() { return *m_menuBar; }
     bool ClassicMenuInUse() const { return m_classicMenu; }
-    QToolButton &FileButton() { return *m_fileButton; }
-    QToolButton &HelpButton() { return *m_helpButton; }
+    AniIcon &FileButton() { return *m_fileButton; }
+    AniIcon &HelpButton() { return *m_helpButton; }
     QMenu &HelpMenu() { return *m_helpMenu; }
     QMenu &FileMenu() { return *m_fileMenu; }
     QComboBox &FindCombo() { return *m_findCombo; }
@@ -252,6 +258,8 @@ public:
     void ShowHelpMenu();
     // The File button's pop-up below the button.
     void ShowFileMenu();
+    // A menu of the actions of a category.
+    QMenu *categoryMenu(std::string_view category, QWidget *parent);
 
     // Fields of the window's own state.
     bool Closing = false;
@@ -286,7 +294,6 @@ private:
     void buildRibbon();
     void buildRibbonToolBar(int page, const RibbonToolBar &bar, int barIndex);
     QWidget *makeRibbonControl(const RibbonItem &item, QWidget *parent);
-    QMenu *categoryMenu(std::string_view category, QWidget *parent);
     // The drop-down of a ribbon button: its further actions, then its category.
     QMenu *dropDownMenu(const RibbonItem &item, QWidget *parent);
     void ribbonPageAboutToChange(int from, int to);
@@ -358,10 +365,12 @@ private:
     QMenuBar *m_menuBar = nullptr;
     QMenu *m_compileUnitMenu = nullptr;   // the classic Compile menu's compile-unit item
     RibbonBar *m_ribbon = nullptr;
-    QToolButton *m_fileButton = nullptr;
-    QMenu *m_fileMenu = nullptr;
+    AniIcon *m_fileButton = nullptr;
+    QWidget *m_fileButtonPlace = nullptr; // keeps the File button's room in the tab row
+    QMenu *m_fileMenu = nullptr;          // the File button's menu while there is no pop-up
     qint64 m_fileMenuHiddenAt = 0;        // ms since the epoch
-    QToolButton *m_helpButton = nullptr;
+    AniIcon *m_helpButton = nullptr;
+    QWidget *m_helpButtonPlace = nullptr;
     QMenu *m_helpMenu = nullptr;
     QToolButton *m_debugFileButton = nullptr;
     QAction *m_debugFileAction = nullptr;

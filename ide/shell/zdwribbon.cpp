@@ -22,14 +22,17 @@
 #include <QVBoxLayout>
 
 #include "common/exportframe.h"
+#include "common/zdwhelp.h"
 #include "ide/shell/core/ribbonlayout.h"
 #include "ide/shell/core/windowstyle.h"
+#include "ide/shell/filepopup.h"
 #include "ide/shell/ribbonfind.h"
 #include "ide/shell/ribbonicons.h"
 #include "ide/shell/toolbarbutton.h"
 #include "ide/shell/windowstylesheet.h"
 #include "ide/shell/zdwactiontable.h"
 #include "ui/actionbinding.h"
+#include "ui/aniicon.h"
 #include "ui/ribbonbar.h"
 
 namespace qvx {
@@ -38,6 +41,8 @@ namespace {
 
 constexpr int kRibbonImageSize = 32;
 constexpr int kFileMenuReopenDelayMs = 250;
+constexpr int kFileButtonSize = 48;
+constexpr int kHelpIconSize = 32;
 constexpr int kFindComboWidth = 220;
 constexpr int kDesktopComboWidth = 170;
 constexpr const char *kHintTitle = "hintTitle";
@@ -139,13 +144,18 @@ void Tfzdwmain::buildRibbon()
     m_menuBar = menuBar();
     m_ribbon = new RibbonBar(this);
 
-    // The File button and its pop-up: the File pop-up's commands, New and Open with their
-    // menus, then Exit.
-    m_fileButton = new QToolButton(m_ribbon);
+    // The File button and the help icon: animated icons over the room the tab row keeps for
+    // them (FormResize places them). The File button shows the File pop-up; its menu of the
+    // same commands stands in while the recent lists have made no pop-up.
+    m_fileButtonPlace = new QWidget(m_ribbon);
+    m_fileButtonPlace->setFixedSize(kFileButtonSize + 10, kFileButtonSize);
+    m_ribbon->setLeftCorner(m_fileButtonPlace);
+    m_fileButton = new AniIcon(m_ribbon);
     m_fileButton->setObjectName(QStringLiteral("FileButton"));
-    m_fileButton->setText(QStringLiteral("File"));
-    m_fileButton->setAutoRaise(true);
-    m_fileButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_fileButton->resize(kFileButtonSize, kFileButtonSize);
+    m_fileButton->Center = true;
+    m_fileButton->setToolTip(QStringLiteral("File"));
+    LoadShellAnimation(*m_fileButton, "filebutton.ani");
     m_fileMenu = new QMenu(m_fileButton);
     m_fileMenu->setObjectName(QStringLiteral("FileMenu"));
     for (const char *name : FilePopUpCommands()) {
@@ -164,17 +174,19 @@ void Tfzdwmain::buildRibbon()
     m_fileMenu->addAction(m_binding->qaction("ActionFileExit"));
     connect(m_fileMenu, &QMenu::aboutToHide, this,
             [this] { m_fileMenuHiddenAt = QDateTime::currentMSecsSinceEpoch(); });
-    connect(m_fileButton, &QToolButton::clicked, this,
+    connect(m_fileButton, &AniIcon::clicked, this,
             [this] { guardedSlot("File button", [this] { ShowFileMenu(); }); });
-    m_ribbon->setLeftCorner(m_fileButton);
 
     // The help icon and its menu, the classic Help menu's items.
-    m_helpButton = new QToolButton(m_ribbon);
+    m_helpButtonPlace = new QWidget(m_ribbon);
+    m_helpButtonPlace->setFixedSize(static_cast<int>(kHelpIconSize * 1.25) + 4, kHelpIconSize);
+    m_ribbon->setRightCorner(m_helpButtonPlace);
+    m_helpButton = new AniIcon(m_ribbon);
     m_helpButton->setObjectName(QStringLiteral("HelpButton"));
-    m_helpButton->setIcon(HelpIcon());
-    m_helpButton->setIconSize(QSize(20, 20));
-    m_helpButton->setAutoRaise(true);
+    m_helpButton->resize(kHelpIconSize, kHelpIconSize);
+    m_helpButton->Center = true;
     m_helpButton->setToolTip(QStringLiteral("Help"));
+    LoadShellAnimation(*m_helpButton, "helpicon.ani");
     m_helpMenu = new QMenu(m_helpButton);
     m_helpMenu->setObjectName(QStringLiteral("HelpMenu"));
     for (const MenuLayout &layout : ClassicMenuLayout()) {
@@ -190,9 +202,16 @@ void Tfzdwmain::buildRibbon()
             }
         }
     }
-    connect(m_helpButton, &QToolButton::clicked, this,
+    connect(m_helpButton, &AniIcon::clicked, this,
             [this] { guardedSlot("help icon", [this] { ShowHelpMenu(); }); });
-    m_ribbon->setRightCorner(m_helpButton);
+    // The ribbon lays its tab row out on its own too (a menu scheme switched, a collapse).
+    for (QWidget *watched : {static_cast<QWidget *>(m_ribbon), m_fileButtonPlace, m_helpButtonPlace}) {
+        new EventHook(*watched, [this](QEvent *event) {
+            if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+                FormResize();
+            return false;
+        });
+    }
 
     int barIndex = 0;
     for (const RibbonPage &page : RibbonPages()) {
@@ -219,12 +238,7 @@ void Tfzdwmain::buildRibbon()
     showFileMenu.OnExecute = [this](TAction &) { ShowFileMenu(); };
     showFileMenu.OnUpdate = [this](TAction &action) { action.SetEnabled(!m_classicMenu); };
     TAction &showHelpMenu = m_actions.Get("Show_HELP_MENU");
-    showHelpMenu.OnExecute = [this](TAction &) {
-        if (m_classicMenu)
-            ShowHelpMenu();
-        else
-            m_helpButton->click();
-    };
+    showHelpMenu.OnExecute = [this](TAction &) { ShowHelpMenu(); };
     showHelpMenu.OnUpdate = [](TAction &action) { action.SetEnabled(true); };
 
     setMenuScheme(false);
@@ -452,10 +466,23 @@ void Tfzdwmain::applyRibbonHints()
 
 void Tfzdwmain::ShowFileMenu()
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (m_fileMenu->isVisible() || now - m_fileMenuHiddenAt <= kFileMenuReopenDelayMs)
-        return;
-    m_fileMenu->popup(m_fileButton->mapToGlobal(QPoint(0, m_fileButton->height() - 5)));
+    // A click on the File button while the panel shows closes the panel (it hides itself on
+    // the press), and must not open it again.
+    const QPoint below = m_fileButton->mapToGlobal(QPoint(0, m_fileButton->height() - 5));
+    if (TFrmQVXPopUp *popUp = m_parts.Seams.RecentLists->FilePopUp()) {
+        if (popUp->isVisible() || popUp->Now() - popUp->HiddenAt() <= kFileMenuReopenDelayMs)
+            return;
+        popUp->SetHelpFile(HelpFileFolder(true));
+        popUp->move(below);
+        popUp->show();
+    } else {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (m_fileMenu->isVisible() || now - m_fileMenuHiddenAt <= kFileMenuReopenDelayMs)
+            return;
+        m_fileMenu->popup(below);
+    }
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     if (m_actions.Get("MenuHide").Checked())
         SetRibbonExpanded(false);
 }

@@ -63,7 +63,7 @@ TEST(FuzzReplay, SeedsAndRegressions)
     const struct {
         const char *folder;
         Target target;
-    } targets[] = {{"coff", fuzzCoff}, {"cod", fuzzCod}, {"expr", fuzzExpr}};
+    } targets[] = {{"coff", fuzzCoff}, {"cod", fuzzCod}, {"expr", fuzzExpr}, {"ani", fuzzAni}};
     for (const auto &[folder, target] : targets) {
         SCOPED_TRACE(folder);
         const auto inputs = checkedIn(folder);
@@ -103,6 +103,7 @@ TEST(FuzzReplay, EmptyInputs)
     EXPECT_EQ(fuzzCoff(&none, 0), 0);
     EXPECT_EQ(fuzzCod(&none, 0), 0);
     EXPECT_EQ(fuzzExpr(&none, 0), 0);
+    EXPECT_EQ(fuzzAni(&none, 0), 0);
 }
 
 } // namespace

@@ -14,5 +14,7 @@ int fuzzCoff(const std::uint8_t *data, std::size_t size);
 int fuzzCod(const std::uint8_t *data, std::size_t size);
 // An optional #define line before the first zero, then a watch text, over the demo COD file.
 int fuzzExpr(const std::uint8_t *data, std::size_t size);
+// The bytes as an animated icon file, then its player (ani_fuzzer.cpp).
+int fuzzAni(const std::uint8_t *data, std::size_t size);
 
 } // namespace qvx::fuzz

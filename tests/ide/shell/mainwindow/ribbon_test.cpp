@@ -26,6 +26,7 @@
 #include "tests/ide/shell/support/shellworld.h"
 #include "tests/support/qtapp.h"
 #include "ui/actionbinding.h"
+#include "ui/aniicon.h"
 #include "ui/ribbonbar.h"
 #include "ui/scripteddialogs.h"
 
