@@ -91,5 +91,20 @@ TEST_F(QtDialogsTest, SaveDialogStartsOnTheRequestAndConfirmsOverwrite)
     EXPECT_EQ(saved->filterIndex, 2);
 }
 
+TEST_F(QtDialogsTest, OpenDialogListsTheSidebarFolders)
+{
+    test::ScratchDir first, second;
+    setSidebarFolders({first.dir(), second.path().string()});
+    whenShown<QFileDialog>([&](QFileDialog &dialog) {
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+        EXPECT_EQ(dialog.sidebarUrls(),
+                  QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(first.dir())),
+                               QUrl::fromLocalFile(QString::fromStdString(second.path().string()))}));
+        dialog.reject();
+    });
+    EXPECT_FALSE(qt.openFile({.caption = "Open", .folder = first.dir()}));
+    setSidebarFolders({});
+}
+
 } // namespace
 } // namespace qvx
