@@ -288,6 +288,7 @@ protected:
     void SetUp() override
     {
         RegistryEntries::SetUp();
+        SetInstallDirForTesting(world.install);
         world.writeSettings("first-run.ini");
     }
 
