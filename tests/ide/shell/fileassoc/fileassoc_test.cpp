@@ -142,8 +142,9 @@ TEST_F(RegistryEntries, ChoicesAppliedOnlyWhereChangedAndTheFormerOneComesBack)
     EXPECT_EQ(value(".lst"), "<missing>");
     for (const ExtensionEntry &entry : ExtensionTable()) {
         if (entry.Extension != "C" && entry.Extension != "HEX" && entry.Extension != "H" &&
-            entry.Extension != "LST")
+            entry.Extension != "LST") {
             EXPECT_FALSE(store.KeyExists(kClasses, "." + entry.Extension)) << entry.Extension;
+        }
     }
     EXPECT_EQ(value("QVX.CSource"), "C Source File");
     EXPECT_EQ(value("QVX.COutput"), "C Output File");
