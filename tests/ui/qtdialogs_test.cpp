@@ -97,9 +97,11 @@ TEST_F(QtDialogsTest, OpenDialogListsTheSidebarFolders)
     setSidebarFolders({first.dir(), second.path().string()});
     whenShown<QFileDialog>([&](QFileDialog &dialog) {
         EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
-        EXPECT_EQ(dialog.sidebarUrls(),
-                  QList<QUrl>({QUrl::fromLocalFile(QString::fromStdString(first.dir())),
-                               QUrl::fromLocalFile(QString::fromStdString(second.path().string()))}));
+        std::vector<std::string> shown;
+        for (const QUrl &url : dialog.sidebarUrls())
+            shown.push_back(url.toLocalFile().toStdString());
+        EXPECT_EQ(shown, (std::vector<std::string>{first.path().string(), second.path().string()}))
+            << "Qt keeps each folder without its trailing slash";
         dialog.reject();
     });
     EXPECT_FALSE(qt.openFile({.caption = "Open", .folder = first.dir()}));
