@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 
 #include <QApplication>
 
@@ -31,6 +32,16 @@ constexpr std::array<ButtonInfo, 9> kButtons{{
 }};
 
 std::atomic<Dialogs *> g_installed{nullptr};
+
+struct Sidebar {
+    std::mutex mutex;
+    std::vector<std::string> folders;
+};
+Sidebar &sidebar()
+{
+    static Sidebar instance;
+    return instance;
+}
 
 } // namespace
 
@@ -88,6 +99,20 @@ std::string asFolderText(std::string folder)
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     return folder;
+}
+
+void setSidebarFolders(std::vector<std::string> folders)
+{
+    Sidebar &shared = sidebar();
+    std::lock_guard lock(shared.mutex);
+    shared.folders = std::move(folders);
+}
+
+std::vector<std::string> sidebarFolders()
+{
+    Sidebar &shared = sidebar();
+    std::lock_guard lock(shared.mutex);
+    return shared.folders;
 }
 
 Dialogs &dialogs()

@@ -126,6 +126,11 @@ public:
                                                     std::string_view initialFolder) = 0;
 };
 
+// The folders the open and save dialogs list beside the files (the user's places), in order.
+// One list for the whole program; empty: the dialog's own choice.
+void setSidebarFolders(std::vector<std::string> folders);
+std::vector<std::string> sidebarFolders();
+
 // The current implementation: the one installed, else the headless one when the program has
 // no screen a person can see (or no QApplication at all), else the Qt one.
 Dialogs &dialogs();

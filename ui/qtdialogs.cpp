@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <QUrl>
 
 #include "ui/checklistdialog.h"
 #include "ui/filefilter.h"
@@ -110,6 +111,12 @@ std::optional<FileDialogResult> runFileDialog(const FileDialogRequest &request,
     dialog.setAcceptMode(mode);
     // Qt's own dialog, so that the places the IDE adds show in it.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (const std::vector<std::string> places = sidebarFolders(); !places.empty()) {
+        QList<QUrl> urls;
+        for (const std::string &place : places)
+            urls << QUrl::fromLocalFile(fromPath(place));
+        dialog.setSidebarUrls(urls);
+    }
     if (mode == QFileDialog::AcceptSave)
         dialog.setFileMode(QFileDialog::AnyFile);
     else

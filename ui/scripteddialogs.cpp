@@ -298,6 +298,7 @@ std::optional<FileDialogResult> ScriptedDialogs::openFile(const FileDialogReques
     ShownPrompt prompt = shownPrompt(PromptKind::OpenFile, request.caption);
     prompt.initialText = request.folder;
     prompt.request = request;
+    prompt.sidebar = sidebarFolders();
     return fileAnswer(take(std::move(prompt)), request);
 }
 
@@ -306,6 +307,7 @@ std::optional<FileDialogResult> ScriptedDialogs::saveFile(const FileDialogReques
     ShownPrompt prompt = shownPrompt(PromptKind::SaveFile, request.caption);
     prompt.initialText = request.folder;
     prompt.request = request;
+    prompt.sidebar = sidebarFolders();
     return fileAnswer(take(std::move(prompt)), request);
 }
 

@@ -48,6 +48,7 @@ struct ShownPrompt {
     MessageButtons buttons;  // question
     MessageButton defaultButton = MessageButton::None;
     FileDialogRequest request; // open and save
+    std::vector<std::string> sidebar{}; // open and save: the places listed beside the files
     std::vector<CheckListEntry> entries{}; // check list, as offered
 };
 

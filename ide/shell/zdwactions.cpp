@@ -12,6 +12,7 @@
 #include "ide/shell/editorarea.h"
 #include "ide/shell/docking/dockinglib.h"
 #include "ide/shell/zdwactiontable.h"
+#include "ide/shell/zdwfileass.h"
 #include "ui/actionbinding.h"
 #include "ui/ribbonbar.h"
 
@@ -96,6 +97,7 @@ void Tfzdwmain::createActions()
             OrderOpenFileTabs();
     });
     wire("iniuser", [](TAction &action) { SetUserIni(action.Checked()); });
+    wire("FileAssoAct", [this](TAction &) { ShowFileAssociations(this); });
 
     // The user tools; the tools module shows the actions of the slots it maps.
     for (std::size_t i = 0; i < m_actions.Count(); ++i) {

@@ -50,6 +50,13 @@ constexpr TActionRow tagged(TActionRow row, std::intptr_t tag)
     return row;
 }
 
+constexpr TActionRow described(TActionRow row, const char *hint, int helpContext)
+{
+    row.Hint = hint;
+    row.HelpContext = helpContext;
+    return row;
+}
+
 constexpr TActionRow secondary(TActionRow row, const char *shortCut)
 {
     row.Secondary[0] = shortCut;
@@ -245,7 +252,7 @@ constexpr TActionRow kActions[] = {
     tagged(act("Tool19", "Tools19", kTools), 19),
     tagged(act("Tool20", "Tools20", kTools), 20),
     // Options
-    act("FileAssoAct", "File Associations", kOptions),
+    described(act("FileAssoAct", "File Associations", kOptions), "Setup file associations", 20404),
     act("OptionsDebug", "Tools", kOptions),
     checkable(act("iniuser", "Specific to User", kOptions), ActionCheck::AutoCheck),
     act("EditorProperties", "Editor Properties...", kOptions),

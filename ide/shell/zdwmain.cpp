@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/fileassoc/places.h"
 #include "common/utility.h"
 #include "common/zdwdbg.h"
 #include "common/zk_chipr.h"
@@ -36,6 +37,7 @@
 #include "ide/shell/core/ribbonlayout.h"
 #include "ide/shell/escapehook.h"
 #include "ide/shell/zdwactiontable.h"
+#include "ide/shell/zdwfileass.h"
 #include "platform/asciicase.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
@@ -78,11 +80,6 @@ QIcon statusButtonIcon(std::string_view actionName)
         return style->standardIcon(QStyle::SP_MediaStop);
     return recordIcon();
 }
-constexpr const char *kPlacesBarSource =
-    "\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\ComDlg32\\QVXPlacesBar";
-constexpr const char *kPlacesBar =
-    "\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\ComDlg32\\PlacesBar";
-
 QString fromBytes(const std::string &text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -102,27 +99,6 @@ std::string withoutAmpersands(std::string_view text)
 std::string_view firstWord(std::string_view text)
 {
     return text.substr(0, text.find(' '));
-}
-
-void copyRegistryKey(Registry &registry, const std::string &from, const std::string &to)
-{
-    registry.CreateKey(RegistryRoot::CurrentUser, to);
-    for (const std::string &name : registry.GetValueNames(RegistryRoot::CurrentUser, from)) {
-        switch (registry.GetDataType(RegistryRoot::CurrentUser, from, name)) {
-        case RegistryDataType::String:
-            registry.WriteString(RegistryRoot::CurrentUser, to, name,
-                                 registry.ReadString(RegistryRoot::CurrentUser, from, name, ""));
-            break;
-        case RegistryDataType::Integer:
-            registry.WriteInteger(RegistryRoot::CurrentUser, to, name,
-                                  registry.ReadInteger(RegistryRoot::CurrentUser, from, name, 0));
-            break;
-        case RegistryDataType::Unknown:
-            break;
-        }
-    }
-    for (const std::string &sub : registry.GetKeyNames(RegistryRoot::CurrentUser, from))
-        copyRegistryKey(registry, from + "\\" + sub, to + "\\" + sub);
 }
 
 } // namespace
@@ -311,8 +287,8 @@ void Tfzdwmain::copyPlacesBar()
 {
     try {
         Registry registry;
-        if (registry.KeyExists(RegistryRoot::CurrentUser, kPlacesBarSource))
-            copyRegistryKey(registry, kPlacesBarSource, kPlacesBar);
+        CopyPlacesBar(registry);
+        UpdateFileDialogPlaces(registry);
     } catch (const std::exception &error) {
         DebugTrace(std::string("places bar: ") + error.what());
     }
@@ -321,7 +297,9 @@ void Tfzdwmain::copyPlacesBar()
 void Tfzdwmain::deletePlacesBar()
 {
     try {
-        Registry().DeleteKey(RegistryRoot::CurrentUser, kPlacesBar);
+        setSidebarFolders({});
+        Registry registry;
+        DeletePlacesBar(registry);
     } catch (const std::exception &error) {
         DebugTrace(std::string("places bar: ") + error.what());
     }

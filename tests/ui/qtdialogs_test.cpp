@@ -91,5 +91,22 @@ TEST_F(QtDialogsTest, SaveDialogStartsOnTheRequestAndConfirmsOverwrite)
     EXPECT_EQ(saved->filterIndex, 2);
 }
 
+TEST_F(QtDialogsTest, OpenDialogListsTheSidebarFolders)
+{
+    test::ScratchDir first, second;
+    setSidebarFolders({first.dir(), second.path().string()});
+    whenShown<QFileDialog>([&](QFileDialog &dialog) {
+        EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+        std::vector<std::string> shown;
+        for (const QUrl &url : dialog.sidebarUrls())
+            shown.push_back(url.toLocalFile().toStdString());
+        EXPECT_EQ(shown, (std::vector<std::string>{first.path().string(), second.path().string()}))
+            << "Qt keeps each folder without its trailing slash";
+        dialog.reject();
+    });
+    EXPECT_FALSE(qt.openFile({.caption = "Open", .folder = first.dir()}));
+    setSidebarFolders({});
+}
+
 } // namespace
 } // namespace qvx
