@@ -26,6 +26,15 @@ inline constexpr std::string_view kReadDataCaption = "Read Data: ";
 inline constexpr std::string_view kBadChecksum = "Bad checksum";
 inline constexpr std::string_view kLoadFileInternalError = "Internal error in TVirtualChip.LoadFile";
 
+// The debug-capable chip.
+inline constexpr std::string_view kDebuggerCaption = "Debugger";
+inline constexpr std::string_view kDownloadingDebugger = "Downloading Debugger";
+inline constexpr std::string_view kInternalErrorCaps = "Internal Error";
+inline constexpr std::string_view kCannotCalibrate =
+    "Cannot calibrate target, the device does not support this functionality.";
+inline constexpr std::string_view kExecutiveBeyondRecord =
+    "The debug executive is longer than its device record holds";
+
 // Fuse-table keywords with a meaning of their own for the 14-bit family.
 inline constexpr std::string_view kReservedFuse = "RESERVED";
 inline constexpr std::string_view kNoDebugFuse = "NODEBUG";

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "common/abi/shortstring.h"
+#include "driver/chips/progresssteps.h"
 #include "driver/commands/qvxcommands.h"
 #include "driver/files/hexloader.h"
 #include "driver/runtime/icdexceptions.h"
@@ -60,14 +60,6 @@ int totalBytes(const BlockList &blocks)
     return static_cast<int>(total);
 }
 
-// The unit leaves programming mode, then the operation fails as the user asked.
-template <class Failure>
-[[noreturn]] void canceled(TVirtualChip &chip)
-{
-    chip.PowerDown();
-    throw Failure(std::string(texts::kCanceledByUser));
-}
-
 ByteString bytesOf(const std::uint8_t *data, std::uint32_t count)
 {
     return count == 0 || !data ? ByteString() : ByteString(reinterpret_cast<const char *>(data), count);
@@ -102,43 +94,6 @@ ByteString widened(const ByteString &data)
 }
 
 } // namespace
-
-// The progress protocol: position in percent, the cancel flag, the caption as a short string.
-// A nil callback means no progress and no cancel.
-class ProgressSteps {
-public:
-    ProgressSteps(TDownloadProgressCallback progress, bool canCancel, std::string caption,
-                  double lo = 0, double step = 0)
-        : m_progress(progress), m_canCancel(canCancel), m_caption(std::move(caption)), m_lo(lo),
-          m_step(step)
-    {
-    }
-
-    // Lo to Hi over total bytes; no steps when there is nothing to count.
-    void spread(int lo, int hi, int total)
-    {
-        m_lo = lo;
-        m_step = total == 0 ? 0 : static_cast<double>(hi - lo) / total;
-    }
-    // False when the host asked to stop and stopping is allowed.
-    bool at(double position) const
-    {
-        if (!m_progress)
-            return true;
-        std::uint8_t text[kShortStringMax + 1] = {};
-        WriteShortString(text, m_caption);
-        const auto percent = static_cast<std::int32_t>(std::lround(position));
-        return m_progress(percent, m_canCancel ? 1 : 0, text) != 0 || !m_canCancel;
-    }
-    bool done(double count) const { return at(m_lo + m_step * count); }
-
-private:
-    TDownloadProgressCallback m_progress;
-    bool m_canCancel;
-    std::string m_caption;
-    double m_lo;
-    double m_step;
-};
 
 BlockList CutBlocks(const BlockList &blocks, std::size_t size, bool oddStartsLower,
                     bool threeByteWords)
@@ -247,11 +202,15 @@ int TFPIC::StackSize() const
     return totalBytes(StackBlocks);
 }
 
+int TFPIC::UsablePacketSize()
+{
+    const int packet = GetMaxPacketSize();
+    return packet < kSmallestPacket ? 0 : packet;
+}
+
 int TFPIC::WriteBlockSize()
 {
-    int packet = GetMaxPacketSize();
-    if (packet < kSmallestPacket)
-        packet = 0;
+    const int packet = UsablePacketSize();
     if (packet == 0)
         return kDefaultBlockSize;
     return (packet - kPacketOverhead) / kBlockGranule * kBlockGranule;

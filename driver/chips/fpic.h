@@ -29,7 +29,7 @@ inline constexpr std::uint8_t kMismatchConfig = 2;
 
 using BlockList = std::vector<StoredMem>;
 
-class ProgressSteps; // the progress protocol, inside fpic.cpp
+class ProgressSteps; // the progress protocol, progresssteps.h
 
 class TFPIC : public TVirtualChip {
 public:
@@ -143,14 +143,18 @@ public:
 protected:
     std::uint8_t compilerId() const { return DeviceValid ? Device.compilerId() : 0; }
     bool deviceNamed(std::string_view name) const { return DeviceValid && Device.hasName(name); }
+    // The unit's packet size P; 0 when it does not tell or tells less than any packet needs.
+    static int UsablePacketSize();
+    // Compares each block with the target, advancing done and the progress by its bytes;
+    // a difference of another length, or a cancel, raises EICDMemoryVerifyFailed.
+    void verifyBlocks(ProgressSteps &steps, const BlockList &blocks, bool program,
+                      std::size_t &done);
 
 private:
     int writeRange(TDownloadProgressCallback Progress, const std::string &RangeCaption,
                    std::uint32_t Address, std::uint32_t Count, const std::uint8_t *Buffer,
                    bool program);
     void readRange(std::uint32_t Address, std::uint16_t Count, std::uint8_t *Buffer, bool program);
-    void verifyBlocks(ProgressSteps &steps, const BlockList &blocks, bool program,
-                      std::size_t &done);
     void handleDifference(const memdata &Expected, const memdata &Actual, std::uint8_t Kind);
     // The write block size the last download split with; what an EEPROM patch is cut to.
     int m_downloadBlockSize = 64;

@@ -491,23 +491,6 @@ DeviceBuilder plainPart(std::string_view name, std::uint8_t id, std::uint16_t nu
     return device;
 }
 
-InfoBuilder info877a()
-{
-    InfoBuilder info(1);
-    info.execAddress(0x1F00)
-        .execLength(0x0100)
-        .wRegister(0x007F)
-        .ramMapEntry(1, 0x0000, 0x80, 1)
-        .ramMapEntry(2, 0x0080, 0x70, 1)
-        .ramMapEntry(3, 0x00F0, 0x10, 2)
-        .ramMapEntry(4, 0x0100, 0x70, 1)
-        .ramMapEntry(5, 0x0170, 0x10, 3)
-        .ramMapEntry(6, 0x0180, 0x70, 1)
-        .ramMapEntry(7, 0x01F0, 0x10, 3)
-        .execImage(pattern(2 * 0x0100, 1));
-    return info;
-}
-
 InfoBuilder infoSmall14()
 {
     InfoBuilder info(2);
@@ -593,32 +576,6 @@ DeviceBuilder pic24fj128ga010(const HeaderBuilder &header)
     return device;
 }
 
-// PIC16F505: every kind of RAM map entry but the 14-bit bank mirrors (kinds 2 and 3, which
-// record 21 has): INDF reads as 0, PCL is the program counter's low byte, and the low half of
-// banks 1-3 aliases bank 0 through kind-6 entries whose next entry holds the target.
-InfoBuilder info505()
-{
-    InfoBuilder info(5);
-    info.execAddress(0x03E0)
-        .execLength(0x0018)
-        .wRegister(0x001F)
-        .ramMapEntry(1, 0x0000, 0x01, 4)
-        .ramMapEntry(2, 0x0001, 0x01, 1)
-        .ramMapEntry(3, 0x0002, 0x01, 5)
-        .ramMapEntry(4, 0x0003, 0x1D, 1)
-        .ramMapEntry(5, 0x0020, 0x10, 6)
-        .ramMapEntry(6, 0x0000, 0x00, 0)
-        .ramMapEntry(7, 0x0030, 0x10, 1)
-        .ramMapEntry(8, 0x0040, 0x10, 6)
-        .ramMapEntry(9, 0x0000, 0x00, 0)
-        .ramMapEntry(10, 0x0050, 0x10, 1)
-        .ramMapEntry(11, 0x0060, 0x10, 6)
-        .ramMapEntry(12, 0x0000, 0x00, 0)
-        .ramMapEntry(13, 0x0070, 0x10, 1)
-        .execImage(pattern(2 * 0x0018, 5));
-    return info;
-}
-
 // PIC24FJ128GA010: the executive length counts file bytes, four per word.
 InfoBuilder info24()
 {
@@ -642,6 +599,69 @@ RegisterNamesBuilder names(char kind, const std::string_view (&list)[N], std::ui
 }
 
 } // namespace
+
+InfoData info877aData()
+{
+    return {1,
+            0x1F00,
+            0x0100,
+            0x007F,
+            {{0x0000, 0x80, 1},
+             {0x0080, 0x70, 1},
+             {0x00F0, 0x10, 2},
+             {0x0100, 0x70, 1},
+             {0x0170, 0x10, 3},
+             {0x0180, 0x70, 1},
+             {0x01F0, 0x10, 3}},
+            pattern(2 * 0x0100, 1)};
+}
+
+// PIC16F505: the RAM map kinds that record 21 lacks. INDF reads as 0, PCL is the program
+// counter's low byte, and the low half of banks 1-3 aliases bank 0 through kind-6 entries
+// whose next entry holds the target.
+InfoData info505Data()
+{
+    return {5,
+            0x03E0,
+            0x0018,
+            0x001F,
+            {{0x0000, 0x01, 4},
+             {0x0001, 0x01, 1},
+             {0x0002, 0x01, 5},
+             {0x0003, 0x1D, 1},
+             {0x0020, 0x10, 6},
+             {0x0000, 0x00, 0},
+             {0x0030, 0x10, 1},
+             {0x0040, 0x10, 6},
+             {0x0000, 0x00, 0},
+             {0x0050, 0x10, 1},
+             {0x0060, 0x10, 6},
+             {0x0000, 0x00, 0},
+             {0x0070, 0x10, 1}},
+            pattern(2 * 0x0018, 5)};
+}
+
+InfoBuilder infoBuilder(const InfoData &data)
+{
+    InfoBuilder info(data.selector);
+    info.execAddress(data.execAddress).execLength(data.execLength).wRegister(data.wRegister);
+    for (std::size_t i = 0; i < data.ramMap.size(); ++i)
+        info.ramMapEntry(static_cast<int>(i + 1), data.ramMap[i].address, data.ramMap[i].count,
+                         data.ramMap[i].kind);
+    return info.execImage(data.execImage);
+}
+
+std::string ramMapBytes(const InfoData &info)
+{
+    std::string bytes;
+    for (const InfoRamMapData &entry : info.ramMap) {
+        bytes += static_cast<char>(entry.address & 0xFF);
+        bytes += static_cast<char>(entry.address >> 8);
+        bytes += static_cast<char>(entry.count);
+        bytes += static_cast<char>(entry.kind);
+    }
+    return bytes;
+}
 
 std::string standardDatabase()
 {
@@ -668,7 +688,7 @@ std::string standardDatabase()
         .add(plainPart("@HIDDENPART", 1, 0x7E40, 1024))
         .add(plainPart("#HASHPART", 1, 0x7E23, 1024))
         .add(plainPart("9DIGITPART", 1, 0x7E09, 1024))
-        .add(info877a())
+        .add(infoBuilder(info877aData()))
         .add(infoSmall14())
         .add(infoPic18(3, 0x7DC0, 0x05F4))
         .add(infoPic18(4, 0x1F9C0, 0x0EF4).deviceNumber(kNumberTestPart2))
@@ -677,7 +697,7 @@ std::string standardDatabase()
         .add(names('W', kWideNames, 1))
         .add(pic16f505(header))
         .add(pic24fj128ga010(header))
-        .add(info505())
+        .add(infoBuilder(info505Data()))
         .add(info24());
     return db.bytes();
 }

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "testing/devdb/devdbbuilder.h"
 
 namespace qvx::devdb {
 
@@ -43,6 +46,28 @@ inline constexpr std::uint32_t kRecordPic24fj128ga010 = 29;
 inline constexpr std::uint32_t kRecordInfo505 = 30;
 inline constexpr std::uint32_t kRecordInfo24 = 31;
 inline constexpr std::uint32_t kStandardRecords = 32;
+
+// The programming information of records 21 (PIC16F877A) and 30 (PIC16F505) as the builder
+// writes it, for test peers that must know it without reading the record as the driver does.
+struct InfoRamMapData {
+    std::uint16_t address;
+    std::uint8_t count;
+    std::uint8_t kind;
+};
+struct InfoData {
+    std::uint8_t selector;
+    std::uint32_t execAddress;
+    std::uint16_t execLength;
+    std::uint16_t wRegister;
+    std::vector<InfoRamMapData> ramMap; // entries 1, 2, ... in order
+    std::string execImage;
+};
+InfoData info877aData();
+InfoData info505Data();
+// The 'I' record of that information.
+InfoBuilder infoBuilder(const InfoData &info);
+// The RAM map as the record holds it: four bytes per entry, the address low byte first.
+std::string ramMapBytes(const InfoData &info);
 
 // Device numbers: for the PIC parts the processor numbers that gputils writes into COFF files.
 inline constexpr std::uint16_t kNumberPic12f629 = 0x2629;

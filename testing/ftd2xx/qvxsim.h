@@ -116,6 +116,37 @@ void qvxsim_unit_memory_write(int device, int memory, uint32_t address, const ui
  * Copies up to size; returns how many the unit holds. */
 uint32_t qvxsim_unit_history(int device, int kind, uint8_t *buffer, uint32_t size);
 
+/* The debug executive and run model (testing/unit/simdebug.h). The 14-bit executive of
+ * count bytes at word address wordAddress: a reset into the debugger (0x52) then finds the
+ * image at byte address 2 x wordAddress, the entry jump at 0x4008 and the DEBUG bit of the
+ * configuration word at 0x400E clear, or reports the target running. The program counter the
+ * reset reports (0 by default). */
+void qvxsim_unit_set_executive(int device, uint32_t wordAddress, const uint8_t *image,
+                               uint32_t count);
+void qvxsim_unit_set_reset_counter(int device, uint32_t counter);
+/* The RAM map as an 'I' record holds it, four bytes an entry (address low byte first, count,
+ * kind); count 0 makes RAM flat again. Commands then reach target RAM through it and count
+ * the reads of each real cell (qvxsim_unit_ram_reads). */
+void qvxsim_unit_set_ram_map(int device, const uint8_t *entries, uint32_t count);
+int qvxsim_unit_ram_reads(int device, uint32_t realAddress);
+/* After 0x54 the program counter takes the path's values in turn, one every msPerStep of
+ * virtual time, round and round, and halts at the break address with a 0xD0 status packet.
+ * An empty path: the target runs at the break address until halted. 0x54 without the user
+ * stream at the free-run address answers 0xD0, status 1, counter 0xFFFFFF at once. */
+void qvxsim_unit_set_run_path(int device, const uint32_t *path, uint32_t count,
+                              int64_t msPerStep);
+void qvxsim_unit_set_free_run_address(int device, uint32_t address);
+/* The user-stream script of the next runs with the user stream on: events fire in order, each
+ * once its key is reached (key 0: ms after the run began; 1: the program counter). Actions: 0
+ * show the character value, 1 push value, 2 pop, 3 ask for input and wait for the host's byte. */
+typedef struct {
+    int32_t key;
+    uint32_t at;
+    int32_t action;
+    uint8_t value;
+} qvxsim_stream_event;
+void qvxsim_unit_set_stream_script(int device, const qvxsim_stream_event *events, uint32_t count);
+
 /* Texts, one line per call or trace entry, each ended by '\n'. Copies up to size - 1
  * characters and a zero byte; returns the whole length. */
 uint32_t qvxsim_call_log(char *buffer, uint32_t size);

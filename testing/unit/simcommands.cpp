@@ -12,8 +12,6 @@ constexpr std::uint8_t kBadCommand = 0xFF;
 constexpr std::uint8_t kLinkTestLength = 64;
 // Own choice: a unit's hardware revision byte (top bits 011: the 40 MHz reference, 5 volts).
 constexpr std::uint8_t kDefaultRevision = 0x60;
-constexpr std::uint8_t kStatusHalted = 0;
-constexpr std::uint8_t kStatusRunning = 1;
 
 char byteOf(std::uint32_t value)
 {
@@ -84,14 +82,7 @@ void SimCommands::reboot()
 {
     m_voltageOn = false;
     m_algorithm.reset();
-    m_running = false;
-    m_programCounter = 0;
-}
-
-void SimCommands::setTarget(bool running, std::uint32_t programCounter)
-{
-    m_running = running;
-    m_programCounter = programCounter & 0xFFFFFF;
+    m_debug.reboot();
 }
 
 void SimCommands::injectFault(CommandFault fault, int times, int command)
@@ -317,10 +308,35 @@ std::optional<Answer> SimCommands::programming(std::uint8_t command, const std::
     }
 }
 
-Answer SimCommands::status() const
+std::string SimCommands::readRam(std::uint32_t address, std::size_t count)
 {
-    return frame(0xD0, std::string(1, m_running ? kStatusRunning : kStatusHalted) +
-                           littleEndianBytes(m_programCounter, 3));
+    std::string data;
+    for (std::size_t i = 0; i < count; ++i) {
+        const RamCell cell = m_debug.ramCell(address + static_cast<std::uint32_t>(i));
+        switch (cell.kind) {
+        case RamCell::Real:
+            m_debug.countRead(cell.real);
+            data += m_ram.read(cell.real, 1);
+            break;
+        case RamCell::ProgramCounter:
+            data += static_cast<char>(m_debug.programCounter() & 0xFF);
+            break;
+        default:
+            // Own choice: an address without RAM reads 0.
+            data += '\0';
+            break;
+        }
+    }
+    return data;
+}
+
+void SimCommands::writeRam(std::uint32_t address, std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const RamCell cell = m_debug.ramCell(address + static_cast<std::uint32_t>(i));
+        if (cell.kind == RamCell::Real)
+            m_ram.write(cell.real, bytes.substr(i, 1));
+    }
 }
 
 std::optional<Answer> SimCommands::runControl(std::uint8_t command, const std::string &payload)
@@ -331,34 +347,17 @@ std::optional<Answer> SimCommands::runControl(std::uint8_t command, const std::s
         space(memory).write(littleEndian(payload, width), std::string_view(payload).substr(width));
         return done();
     };
+    if (auto answer = m_debug.command(command, payload))
+        return answer;
     switch (command) {
-    case 0x50: // held in reset
-    case 0x52: // reset into the debug executive
-        setTarget(false, 0);
-        return status();
-    case 0x51:
-        m_running = true;
-        return status();
-    case 0x53:
-        m_running = false;
-        return status();
-    case 0x54:
-        if (payload.size() != 4)
-            return bad();
-        setTarget(true, littleEndian(payload, 3));
-        // The halt comes later, as a status packet of its own.
-        return Answer{AnswerKind::None, 0, {}, {}};
-    case 0x55:
-        // Own choice: a step moves the program counter on by one.
-        setTarget(false, m_programCounter + 1);
-        return status();
-    case 0x56:
-        return status();
     case 0x60:
     case 0x69:
         return readAnswer(command, 0xE0, SimMemory::Ram, payload, 2);
     case 0x61:
-        return write(SimMemory::Ram, 2);
+        if (payload.size() < 2)
+            return bad();
+        writeRam(littleEndian(payload, 2), std::string_view(payload).substr(2));
+        return done();
     case 0x62:
         return readAnswer(command, 0xE2, SimMemory::DataEeprom, payload, 2);
     case 0x63:
@@ -385,7 +384,9 @@ Answer SimCommands::readAnswer(std::uint8_t command, std::uint8_t answerCode, Si
         return bad();
     const std::uint32_t address = littleEndian(payload, width);
     std::size_t count = at(payload, width);
-    std::string data = space(memory).read(address, count);
+    // Target RAM is read through the map, each real cell counted.
+    std::string data = memory == SimMemory::Ram ? readRam(address, count)
+                                                : space(memory).read(address, count);
     if (takeFault(CommandFault::MissingByte, command) && !data.empty())
         data.pop_back();
     const std::uint32_t echoed =

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/unit/simdebug.h"
 #include "testing/unit/simlink.h"
 
 namespace qvx::sim {
@@ -69,9 +70,18 @@ public:
     // 0, 64 or 255; a negative size answers 0xFF as old firmware does.
     void setPacketSize(int size) { m_packetSize = size; }
     void setTargetSpeed(std::uint16_t count) { m_targetSpeed = count; }
-    void setTarget(bool running, std::uint32_t programCounter);
-    bool running() const { return m_running; }
-    std::uint32_t programCounter() const { return m_programCounter; }
+    void setTarget(bool running, std::uint32_t programCounter)
+    {
+        m_debug.setTarget(running, programCounter);
+    }
+    bool running() const { return m_debug.running(); }
+    std::uint32_t programCounter() const { return m_debug.programCounter(); }
+    // The debug executive, the RAM map and the run model (slice 5).
+    SimDebug &debug() { return m_debug; }
+    const SimDebug &debug() const { return m_debug; }
+    // What the host sends outside frames: the stop byte, an input byte for the target.
+    void hostStop() { m_debug.hostStop(); }
+    void hostInput(std::uint8_t value) { m_debug.hostInput(value); }
     bool voltageOn() const { return m_voltageOn; }
 
     void injectFault(CommandFault fault, int times, int command);
@@ -109,7 +119,9 @@ private:
     // A read of count bytes at an address of width bytes: answerCode, the echo, the data.
     Answer readAnswer(std::uint8_t command, std::uint8_t answerCode, SimMemory memory,
                       const std::string &payload, std::size_t width, bool echoCount = false);
-    Answer status() const;
+    // Target RAM through the debug slice's map: what count bytes from address read as.
+    std::string readRam(std::uint32_t address, std::size_t count);
+    void writeRam(std::uint32_t address, std::string_view bytes);
     std::string signalStates() const;
 
     std::function<void(std::uint32_t)> m_switchBaud;
@@ -120,8 +132,7 @@ private:
     std::string m_ports = std::string(3, '\0');
     bool m_voltageOn = false;
     std::optional<std::uint8_t> m_algorithm;
-    bool m_running = false;
-    std::uint32_t m_programCounter = 0;
+    SimDebug m_debug;
     std::vector<InjectedFault> m_faults;
     std::vector<std::uint8_t> m_history[3];
     Space m_program{0xFFFFFF, 0xFF, {}};

@@ -247,6 +247,8 @@ void SimLink::hostBytes(std::string_view bytes)
             m_input += static_cast<char>(byte);
             note("host>unit input " + byteText(byte));
             m_parse = Parse::Idle;
+            if (m_commands)
+                m_commands->hostInput(byte);
             break;
         case Parse::Length:
             m_frame = std::string(1, each);
@@ -283,6 +285,8 @@ void SimLink::idleByte(std::uint8_t byte)
     case kStop:
         ++m_stops;
         note("host>unit stop");
+        if (m_commands)
+            m_commands->hostStop();
         return;
     case kAck: {
         note("host>unit ACK");

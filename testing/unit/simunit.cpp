@@ -44,6 +44,13 @@ SimUnit::SimUnit(SimClock &clock, SimTrace &trace, std::string name)
       m_mc(clock, trace, m_name, [this](std::string_view bytes) { send(bytes); })
 {
     m_link.setCommands(&m_commands);
+    m_commands.debug().connect(
+        m_clock, DebugPort{[this](std::uint8_t code, std::string payload) { m_link.sendPacket(code, payload); },
+                           [this](std::string bytes) { send(bytes); },
+                           [this](std::uint32_t address, std::size_t count) {
+                               return m_commands.read(SimMemory::Program, address, count);
+                           },
+                           [this](std::string what) { note(std::move(what)); }});
     m_clock.attach(*this);
 }
 
@@ -268,6 +275,7 @@ std::optional<SimTime> SimUnit::nextEvent() const
     if (!m_flyingToUnit.empty())
         earlier(m_flyingToUnit.front().at);
     earlier(m_link.nextEvent());
+    earlier(m_commands.debug().nextEvent());
     return next;
 }
 
@@ -299,6 +307,7 @@ void SimUnit::runDue(SimTime now)
             m_link.greet();
     }
     m_link.runDue(now);
+    m_commands.debug().runDue(now);
 }
 
 } // namespace qvx::sim

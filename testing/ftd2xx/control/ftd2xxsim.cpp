@@ -375,6 +375,51 @@ std::string Ftd2xxSim::history(int device, History kind)
     return bytes;
 }
 
+void Ftd2xxSim::setExecutive(int device, std::uint32_t wordAddress, std::string_view image)
+{
+    QVXSIM_CALL(qvxsim_unit_set_executive)(device, wordAddress,
+                                           reinterpret_cast<const std::uint8_t *>(image.data()),
+                                           static_cast<std::uint32_t>(image.size()));
+}
+
+void Ftd2xxSim::setResetCounter(int device, std::uint32_t counter)
+{
+    QVXSIM_CALL(qvxsim_unit_set_reset_counter)(device, counter);
+}
+
+void Ftd2xxSim::setRamMap(int device, std::string_view entries)
+{
+    QVXSIM_CALL(qvxsim_unit_set_ram_map)(device,
+                                         reinterpret_cast<const std::uint8_t *>(entries.data()),
+                                         static_cast<std::uint32_t>(entries.size()));
+}
+
+int Ftd2xxSim::ramReads(int device, std::uint32_t realAddress)
+{
+    return QVXSIM_CALL(qvxsim_unit_ram_reads)(device, realAddress);
+}
+
+void Ftd2xxSim::setRunPath(int device, const std::vector<std::uint32_t> &path, std::int64_t msPerStep)
+{
+    QVXSIM_CALL(qvxsim_unit_set_run_path)(device, path.data(),
+                                          static_cast<std::uint32_t>(path.size()), msPerStep);
+}
+
+void Ftd2xxSim::setFreeRunAddress(int device, std::uint32_t address)
+{
+    QVXSIM_CALL(qvxsim_unit_set_free_run_address)(device, address);
+}
+
+void Ftd2xxSim::setStreamScript(int device, const std::vector<StreamEvent> &events)
+{
+    std::vector<qvxsim_stream_event> script;
+    for (const StreamEvent &event : events)
+        script.push_back({static_cast<std::int32_t>(event.key), event.at,
+                          static_cast<std::int32_t>(event.action), event.value});
+    QVXSIM_CALL(qvxsim_unit_set_stream_script)(device, script.data(),
+                                               static_cast<std::uint32_t>(script.size()));
+}
+
 #undef QVXSIM_CALL
 
 } // namespace qvx::sim

@@ -73,6 +73,16 @@ enum class Memory : int {
 };
 enum class History : int { Algorithms = 0, EraseKinds = 1, VoltageLevels = 2 };
 
+// One event of a user-stream script (testing/unit/simdebug.h).
+enum class StreamKey : int { Time = 0, ProgramCounter = 1 };
+enum class StreamAction : int { Display = 0, Push = 1, Pop = 2, Input = 3 };
+struct StreamEvent {
+    StreamKey key;
+    std::uint32_t at;
+    StreamAction action;
+    std::uint8_t value = 0;
+};
+
 class Ftd2xxSim {
 public:
     // std::runtime_error when the library does not load or lacks its control interface.
@@ -139,6 +149,16 @@ public:
     std::string memory(int device, Memory memory, std::uint32_t address, std::uint32_t count);
     void setMemory(int device, Memory memory, std::uint32_t address, std::string_view bytes);
     std::string history(int device, History kind);
+
+    // The debug executive and run model.
+    void setExecutive(int device, std::uint32_t wordAddress, std::string_view image);
+    void setResetCounter(int device, std::uint32_t counter);
+    // Four bytes an entry, as the 'I' record holds them; empty: flat RAM.
+    void setRamMap(int device, std::string_view entries);
+    int ramReads(int device, std::uint32_t realAddress);
+    void setRunPath(int device, const std::vector<std::uint32_t> &path, std::int64_t msPerStep = 1);
+    void setFreeRunAddress(int device, std::uint32_t address);
+    void setStreamScript(int device, const std::vector<StreamEvent> &events);
 
     std::vector<std::string> callLog();
     // The log without the calls of one entry point (the probes, say).
