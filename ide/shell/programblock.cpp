@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QProxyStyle>
 
+#include "common/compilewin/zdwabout.h"
 #include "common/zdwdbg.h"
 #include "ide/shell/instancechannel.h"
 #include "ide/shell/placeholder/placeholderdocument.h"
@@ -36,11 +37,18 @@ public:
     }
 };
 
-// The document classes register themselves once per process, before any window exists.
+// The document classes and the shell's own forms register once per process, before any
+// window exists.
 void registerDocumentClasses()
 {
     static const bool registered = [] {
         RegisterPlaceholderDocument();
+        RegisterFormFactory(FormSlot::About, {[](Tfzdwmain &main) -> std::unique_ptr<QObject> {
+                                                  return std::make_unique<Tfzdwabout>(
+                                                      main.Compilers(),
+                                                      Tfzdwabout::Options{programFile(), false});
+                                              },
+                                              {}});
         return true;
     }();
     (void)registered;
