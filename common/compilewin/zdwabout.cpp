@@ -94,7 +94,8 @@ Tfzdwabout::Tfzdwabout(const CompilerTable &compilers, Options options, QWidget 
     m_product = new QLabel(displayText(AboutProductLabel(m_options.programFile)), this);
     QFont productFont = m_product->font();
     productFont.setBold(true);
-    productFont.setPointSizeF(productFont.pointSizeF() * 1.5);
+    if (productFont.pointSizeF() > 0)
+        productFont.setPointSizeF(productFont.pointSizeF() * 1.5);
     m_product->setFont(productFont);
     setTextColour(*m_product, kProductColour);
 

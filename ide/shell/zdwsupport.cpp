@@ -27,11 +27,6 @@ constexpr int kPictureSize = 96;
 constexpr int kTextWidth = 420;
 constexpr int kVersionIndexMask = 0x7F;
 
-QString qtText(std::string_view text)
-{
-    return displayText(text);
-}
-
 } // namespace
 
 SupportSection::SupportSection(const QString &title, const QString &text, QWidget *parent)
@@ -96,7 +91,8 @@ Tfzdwsupport::Tfzdwsupport(SupportContext context, QWidget *parent)
     auto *sections = new QVBoxLayout;
     sections->setSpacing(0);
     for (const SupportSectionText &section : kSupportSections) {
-        auto *shown = new SupportSection(qtText(section.title), qtText(section.text), this);
+        auto *shown =
+            new SupportSection(displayText(section.title), displayText(section.text), this);
         const int index = static_cast<int>(m_sections.size());
         connect(shown, &SupportSection::opened, this, [this, index] {
             guardedSlot("Tfzdwsupport.ExpandSection", [&] { ExpandSection(index); });
@@ -166,7 +162,8 @@ std::string Tfzdwsupport::SupportSubject() const
     if (m_tracking->isChecked())
         subject += kTrackingMark;
     const QByteArray title = m_title->text().toUtf8();
-    return subject + "   " + std::string(title.constData(), static_cast<std::size_t>(title.size()));
+    return subject + "   " +
+           std::string(title.constData(), static_cast<std::size_t>(title.size()));
 }
 
 void Tfzdwsupport::NextButtonClick()

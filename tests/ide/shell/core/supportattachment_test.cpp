@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -23,6 +24,11 @@ struct MemberRow {
     std::vector<std::string> chosen;
     std::vector<std::string> entryNames;
 };
+
+void PrintTo(const MemberRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 const MemberRow kMemberRows[] = {
     {"InsideKeepTheirPath",
@@ -91,7 +97,8 @@ TEST_F(SupportArchive, HoldsTheChosenFilesSkipsMissingOnesAndIsReplacedNextTime)
         {"main.c", "inc/config.h", scratch.dir() + "other/config.h", "gone.hex"}, project);
     ASSERT_TRUE(first) << first.error().text();
     EXPECT_EQ(*first, scratch.dir() + "cache/qvx/attachment.zip");
-    EXPECT_THAT(test::unzipNames(*first), UnorderedElementsAre("main.c", "inc/config.h", "config.h"));
+    EXPECT_THAT(test::unzipNames(*first),
+                UnorderedElementsAre("main.c", "inc/config.h", "config.h"));
     EXPECT_EQ(test::unzipContent(*first, "config.h"), "#define B 2\n");
     EXPECT_EQ(test::unzipContent(*first, "inc/config.h"), "#define A 1\n");
 

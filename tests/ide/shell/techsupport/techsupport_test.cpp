@@ -236,8 +236,10 @@ TEST_F(TechSupport, SubjectTakesTheSelectedCompilersVersionMaskedToSevenBits)
         int selected;
         const char *subject;
     };
-    for (const Row &row : {Row{1, "ZDW Support for 4.140   x"}, Row{0x81, "ZDW Support for 4.140   x"},
-                           Row{0x7F, "ZDW Support for    x"}}) {
+    const Row rows[] = {{1, "ZDW Support for 4.140   x"},
+                        {0x81, "ZDW Support for 4.140   x"}, // the high bit is not the index
+                        {0x7F, "ZDW Support for    x"}};    // past the table: no version
+    for (const Row &row : rows) {
         SupportContext context;
         context.compilers = makeCompilerTable();
         context.compilers[1].Version = "4.140";
