@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,10 +217,12 @@ bool Tfzdwsupport::handOver(const MailMessage &message)
 {
     // The mail program may take its time; the wizard paints but takes no clicks meanwhile.
     setEnabled(false);
+    m_handingOver = true;
     const Result<void> sent = shellMailAndWait(message, [] {
         if (qApp)
             QCoreApplication::processEvents();
     });
+    m_handingOver = false;
     setEnabled(true);
     if (!sent) {
         ShowErrorBox("The message could not be handed to the mail program: " +
@@ -227,6 +230,15 @@ bool Tfzdwsupport::handOver(const MailMessage &message)
         return false;
     }
     return true;
+}
+
+void Tfzdwsupport::closeEvent(QCloseEvent *event)
+{
+    if (m_handingOver) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void Tfzdwsupport::showEvent(QShowEvent *event)

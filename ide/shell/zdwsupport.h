@@ -76,6 +76,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // Hands the message over and waits; false (after an error box) when it failed.
@@ -88,6 +89,7 @@ private:
     QCheckBox *m_tracking = nullptr;
     QPushButton *m_next = nullptr;
     std::vector<SupportSection *> m_sections;
+    bool m_handingOver = false; // the wizard outlives the wait for the mail program
 };
 
 } // namespace qvx

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -228,6 +230,29 @@ TEST_F(TechSupport, FailedHandOverIsShownAndTheWizardStaysOpen)
     EXPECT_TRUE(wizard->isVisible());
     EXPECT_TRUE(wizard->isEnabled());
     EXPECT_NE(wizard->result(), QDialog::Accepted);
+}
+
+TEST_F(TechSupport, ClosingTheWindowDuringTheHandOverIsRefused)
+{
+    wizard->show();
+    QApplication::processEvents();
+    QPointer<Tfzdwsupport> freed(new Tfzdwsupport(SupportContext{}));
+    freed->setAttribute(Qt::WA_DeleteOnClose);
+    for (Tfzdwsupport *shown : {wizard.get(), freed.data()}) {
+        shown->show();
+        QApplication::processEvents();
+        // The window manager's close arrives while the recorder pumps the events.
+        QCoreApplication::postEvent(shown->windowHandle(), new QCloseEvent);
+        launcher.exitCode = 3;
+        answers.expectError("exit code 3");
+        shown->nextButton()->click();
+        ASSERT_FALSE(freed.isNull());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(freed.isNull());
+        EXPECT_TRUE(shown->isVisible());
+    }
+    answers.verify();
+    delete freed.data();
 }
 
 TEST_F(TechSupport, SubjectTakesTheSelectedCompilersVersionMaskedToSevenBits)
