@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
