@@ -104,8 +104,8 @@ endfunction()
 
 # qvx_add_test(<name> LINKS ... [QT]): one test program per folder under tests/, made of that
 # folder's *_test.cpp (and other .cpp) files, with every case registered in CTest. The test
-# main (tests/support) gives each process a fresh scratch HOME, XDG_CONFIG_HOME, TMPDIR and
-# QVX_REGISTRY.
+# main (tests/support) gives each process a fresh scratch HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME,
+# TMPDIR and QVX_REGISTRY.
 function(qvx_add_test name)
     cmake_parse_arguments(ARG "QT" "" "LINKS;SOURCES" ${ARGN})
     qvx_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})

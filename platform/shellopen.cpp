@@ -23,12 +23,39 @@ std::string asOperand(const std::string &target)
     return target.starts_with('-') ? "./" + target : target;
 }
 
+constexpr Milliseconds kWaitPollInterval{100};
+constexpr const char *kMailProgram = "xdg-email";
+
+std::vector<std::string> mailArguments(const MailMessage &message)
+{
+    std::vector<std::string> arguments;
+    if (!message.subject.empty())
+        arguments.insert(arguments.end(), {"--subject", message.subject});
+    if (!message.body.empty())
+        arguments.insert(arguments.end(), {"--body", message.body});
+    for (const std::string &file : message.attachments)
+        arguments.insert(arguments.end(), {"--attach", file});
+    for (const std::string &recipient : message.recipients)
+        arguments.push_back(recipient);
+    return arguments;
+}
+
 } // namespace
 
 Result<void> DesktopLauncher::launch(const std::string &program,
                                      const std::vector<std::string> &arguments)
 {
     return startDetached(program, arguments);
+}
+
+Result<int> DesktopLauncher::launchAndWait(const std::string &program,
+                                           const std::vector<std::string> &arguments,
+                                           const std::function<void()> &poll)
+{
+    Process process = Process::start(program, arguments);
+    if (!process.started())
+        return Error(process.startError());
+    return process.wait(kWaitPollInterval, poll ? poll : [] {});
 }
 
 Result<void> RecordingLauncher::launch(const std::string &program,
@@ -38,6 +65,18 @@ Result<void> RecordingLauncher::launch(const std::string &program,
     if (!failure.empty())
         return Error(failure);
     return {};
+}
+
+Result<int> RecordingLauncher::launchAndWait(const std::string &program,
+                                             const std::vector<std::string> &arguments,
+                                             const std::function<void()> &poll)
+{
+    requests.push_back({program, arguments, true});
+    if (poll)
+        poll();
+    if (!failure.empty())
+        return Error(failure);
+    return exitCode;
 }
 
 ShellLauncher &shellLauncher()
@@ -60,16 +99,19 @@ Result<void> shellOpen(const std::string &fileOrUrl)
 
 Result<void> shellMail(const MailMessage &message)
 {
-    std::vector<std::string> arguments;
-    if (!message.subject.empty())
-        arguments.insert(arguments.end(), {"--subject", message.subject});
-    if (!message.body.empty())
-        arguments.insert(arguments.end(), {"--body", message.body});
-    for (const std::string &file : message.attachments)
-        arguments.insert(arguments.end(), {"--attach", file});
-    for (const std::string &recipient : message.recipients)
-        arguments.push_back(recipient);
-    return shellLauncher().launch("xdg-email", arguments);
+    return shellLauncher().launch(kMailProgram, mailArguments(message));
+}
+
+Result<void> shellMailAndWait(const MailMessage &message, const std::function<void()> &poll)
+{
+    const Result<int> ended =
+        shellLauncher().launchAndWait(kMailProgram, mailArguments(message), poll);
+    if (!ended)
+        return ended.error();
+    if (*ended != 0)
+        return Error(std::string(kMailProgram) + " ended with exit code " +
+                     std::to_string(*ended));
+    return {};
 }
 
 } // namespace qvx

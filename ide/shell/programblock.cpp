@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QProxyStyle>
 
+#include "common/compilewin/zdwabout.h"
 #include "common/zdwdbg.h"
 #include "ide/shell/instancechannel.h"
 #include "ide/shell/placeholder/placeholderdocument.h"
@@ -36,11 +37,21 @@ public:
     }
 };
 
-// The document classes register themselves once per process, before any window exists.
+// The About box, built from the compiler table the main window's services filled; a dialog
+// the Help action shows, not the program's main form.
+std::unique_ptr<QObject> createAboutBox(Tfzdwmain &main)
+{
+    return std::make_unique<Tfzdwabout>(main.Compilers(),
+                                        Tfzdwabout::Options{programFile(), false});
+}
+
+// The document classes and the shell's own forms register once per process, before any
+// window exists.
 void registerDocumentClasses()
 {
     static const bool registered = [] {
         RegisterPlaceholderDocument();
+        RegisterFormFactory(FormSlot::About, {createAboutBox, {}});
         return true;
     }();
     (void)registered;

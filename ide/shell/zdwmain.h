@@ -136,6 +136,8 @@ public:
     TeditorfileBase *GetActiveHelper() override;
     bool IsFocusOnToolbar() override;
     int SelectedCompilerIndex() const override;
+    // The compiler table the build services filled (the About box and the support wizard).
+    const CompilerTable &Compilers() { return m_parts.Build->Compilers(); }
     int SelectedChipFamily();
     bool GetCurrentFileLine(std::string &fileName, int &line);
     bool ActiveDocumentIsCSource();

@@ -67,6 +67,42 @@ TEST_F(ShellOpen, LauncherFailureComesBack)
     EXPECT_EQ(opened.error().text(), "xdg-open: No such file or directory");
 }
 
+TEST_F(ShellOpen, MailAndWaitReportsTheMailProgramsEnd)
+{
+    MailMessage message;
+    message.recipients = {"support@example.com"};
+    message.subject = "{*}";
+    int polls = 0;
+    ASSERT_TRUE(shellMailAndWait(message, [&] { ++polls; }));
+    EXPECT_TRUE(only().waited);
+    EXPECT_EQ(only().program, "xdg-email");
+    EXPECT_EQ(only().arguments,
+              (std::vector<std::string>{"--subject", "{*}", "support@example.com"}));
+    EXPECT_EQ(polls, 1);
+
+    launcher.exitCode = 3; // xdg-email: no mail program found
+    const auto refused = shellMailAndWait(message, {});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text(), "xdg-email ended with exit code 3");
+
+    launcher.failure = "xdg-email: No such file or directory";
+    const auto missing = shellMailAndWait(message, {});
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().text(), "xdg-email: No such file or directory");
+}
+
+TEST(DesktopLauncher, WaitsForTheProgramsExitCode)
+{
+    DesktopLauncher launcher;
+    const auto ended = launcher.launchAndWait("/bin/sh", {"-c", "exit 7"}, {});
+    ASSERT_TRUE(ended) << ended.error().text();
+    EXPECT_EQ(*ended, 7);
+    const auto missing = launcher.launchAndWait("/nonexistent/xdg-email", {}, [] {});
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().text().find("/nonexistent/xdg-email"), std::string::npos)
+        << missing.error().text();
+}
+
 TEST(ShellLauncher, ProductLauncherUnlessReplaced)
 {
     EXPECT_NE(dynamic_cast<DesktopLauncher *>(&shellLauncher()), nullptr);

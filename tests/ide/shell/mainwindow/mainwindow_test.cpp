@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/compilewin/zdwabout.h"
 #include "common/zk_chipr.h"
 #include "common/zk_dirs.h"
 #include "ide/build/errorlist.h"
@@ -470,6 +472,21 @@ TEST_F(MainWindow, PlacesBarCopiedAtStartAndDeletedAtClose)
     program->MainWindow()->close();
     EXPECT_FALSE(registry.KeyExists(RegistryRoot::CurrentUser, copy));
     EXPECT_TRUE(registry.KeyExists(RegistryRoot::CurrentUser, source)) << "the source stays";
+}
+
+TEST_F(MainWindow, AboutBoxCreatedAtStartFromTheWindowsCompilerTable)
+{
+    world.writeSettings("first-run.ini");
+    auto program = start();
+    const Tfzdwabout *about = Tfzdwabout::instance();
+    ASSERT_NE(about, nullptr);
+    EXPECT_FALSE(about->isVisible());
+    std::vector<std::string> lines;
+    for (const auto &line : about->componentLines())
+        lines.push_back(line.name->text().toStdString() + " " + line.version->text().toStdString());
+    // The fake table: ZKA, ZKE and ZKI usable without a version text, ZKR not usable.
+    EXPECT_EQ(lines, (std::vector<std::string>{"ZKA Version ", "ZKE Version ", "ZKI Version ",
+                                               "ZKR Invalid"}));
 }
 
 } // namespace
