@@ -5,6 +5,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "ide/shell/docking/dockform.h"
 #include "ide/shell/docking/dockinglib.h"
 
 namespace qvx {
@@ -80,6 +81,25 @@ void TConjoinDockHost::UpdateConjoinCaption(QWidget *excluded)
         clients.push_back({form->windowTitle().toStdString(), TDockingLib::FormVisible(form)});
     }
     setWindowTitle(QString::fromStdString(JoinCaptions(clients, excludedIndex)));
+}
+
+bool TConjoinDockHost::FormGetSiteInfo(const QWidget *client) const
+{
+    return qobject_cast<const TDockForm *>(client) != nullptr;
+}
+
+void TConjoinDockHost::ResetBounds()
+{
+    const auto reset = [](QSplitter &splitter, auto &self) -> void {
+        const int extent = splitter.orientation() == Qt::Horizontal ? splitter.width() : splitter.height();
+        if (splitter.count() > 0)
+            splitter.setSizes(QList<int>(splitter.count(), std::max(1, extent / splitter.count())));
+        for (int index = 0; index < splitter.count(); ++index) {
+            if (auto *inner = qobject_cast<QSplitter *>(splitter.widget(index)))
+                self(*inner, self);
+        }
+    };
+    reset(*m_root, reset);
 }
 
 void TConjoinDockHost::CloseClicked()

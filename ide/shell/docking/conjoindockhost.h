@@ -31,8 +31,10 @@ public:
     void AddClient(QWidget *form, DockAlign align, bool visible);
     void RemoveClient(QWidget *form);
     void UpdateConjoinCaption(QWidget *excluded = nullptr);
-
-protected:
+    // Accepts dock forms.
+    bool FormGetSiteInfo(const QWidget *client) const;
+    // The clients share the host evenly again.
+    void ResetBounds();
     void CloseClicked() override;
 
 private:
