@@ -28,6 +28,18 @@ ImitationDebugger::ImitationDebugger(TDockingLib &lib, QWidget *parent)
     DefaultDocking = true;
 }
 
+bool ImitationDebugger::AcceptsDefaultDock(QWidget *client)
+{
+    return qobject_cast<TDockForm *>(client) != nullptr;
+}
+
+void ImitationDebugger::DefaultDockDrop(QWidget *client)
+{
+    DockingLib->UnDockForm(client);
+    m_pages->setCurrentIndex(m_pages->addTab(client, client->windowTitle()));
+    client->show();
+}
+
 DebugWindow::DebugWindow(TDockingLib &lib, QWidget *parent, const char *name, ImitationDebugger &debugger)
     : TDockForm(lib, parent), m_debugger(debugger)
 {

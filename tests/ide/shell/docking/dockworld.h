@@ -17,12 +17,18 @@ namespace qvx::test {
 class PlainDockForm final : public TDockForm {
 public:
     PlainDockForm(TDockingLib &lib, QWidget *parent, const char *name);
+    bool RefuseTabDock(QWidget *client) override { return client == Refused; }
+    // Kept out of the tab host while this form's page is the current one.
+    QWidget *Refused = nullptr;
 };
 
+// Takes dropped dock forms as pages of its page control (tag 500).
 class ImitationDebugger final : public TDockForm {
 public:
     ImitationDebugger(TDockingLib &lib, QWidget *parent);
     QTabWidget &Pages() const { return *m_pages; }
+    bool AcceptsDefaultDock(QWidget *client) override;
+    void DefaultDockDrop(QWidget *client) override;
 
 private:
     QTabWidget *m_pages;
