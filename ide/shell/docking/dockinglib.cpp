@@ -10,6 +10,7 @@
 #include "ide/shell/docking/conjoindockhost.h"
 #include "ide/shell/docking/dockform.h"
 #include "ide/shell/docking/dockshell.h"
+#include "ide/shell/docking/editordocksite.h"
 #include "ide/shell/docking/tabdockhost.h"
 #include "platform/inifile.h"
 
@@ -1095,6 +1096,8 @@ DockTarget TDockingLib::DockTargetAt(const QWidget *client, QPoint global) const
         if (area.contains(global) && client_.contains(global))
             return {DockTarget::Kind::Panel, nullptr, panel};
     }
+    if (m_editorSite && m_editorSite->isVisible() && globalRect(*m_editorSite).contains(global))
+        return {DockTarget::Kind::EditorSite, m_editorSite, DockPanel::Left};
     return {};
 }
 
@@ -1164,6 +1167,10 @@ std::optional<QRect> TDockingLib::DockOver(const QWidget *client, const DockTarg
     }
     case DockTarget::Kind::Panel:
         return PanelDockOver(target.panel, client);
+    case DockTarget::Kind::EditorSite:
+        if (!m_editorSite)
+            return std::nullopt;
+        return m_editorSite->MemoPanelDockOver(client);
     }
     return std::nullopt;
 }
@@ -1203,6 +1210,9 @@ bool TDockingLib::DockDrop(QWidget *client, const DockTarget &target, QPoint glo
     }
     case DockTarget::Kind::Panel:
         PanelDockDrop(target.panel, client);
+        return true;
+    case DockTarget::Kind::EditorSite:
+        m_editorSite->MemoPanelDockSiteDockDrop(client);
         return true;
     }
     return false;
@@ -1300,6 +1310,16 @@ void TDockingLib::EndDrag(QWidget *client, QPoint global, QPoint floatAt)
         return;
     if (DockDrop(client, DockTargetAt(client, global), global))
         return;
+    if (IsFloatingEditorWindow(client)) {
+        // An editor window is a window of its own: it leaves the editor area's site and floats.
+        if (m_editorSite && m_editorSite->Holds(client)) {
+            m_editorSite->MemoPanelDockSiteUnDock(client);
+            client->setParent(&m_main, Qt::Window);
+        }
+        client->move(floatAt);
+        client->show();
+        return;
+    }
     if (auto *host = qobject_cast<DockShell *>(client)) {
         FloatHost(*host, QRect(floatAt, host->size()));
         return;
@@ -1311,6 +1331,11 @@ void TDockingLib::UnDockForm(QWidget *form)
 {
     if (form)
         detach(form);
+}
+
+void TDockingLib::SetEditorDockSite(EditorDockSite *site)
+{
+    m_editorSite = site;
 }
 
 QSize TDockingLib::UndockedSize(QWidget *form) const

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 
 #include "ide/shell/docking/core/docklayout.h"
@@ -28,15 +29,17 @@ namespace qvx {
 
 class IniFile;
 class DockShell;
+class EditorDockSite;
 class FormShell;
 class TConjoinDockHost;
 class TTabDockHost;
 
 class TDockForm;
 
-// What a drag is over: a dock form, a tab host's page control, a side-by-side host or a panel.
+// What a drag is over: a dock form, a tab host's page control, a side-by-side host, a panel or
+// the editor area (with its right-hand dock site).
 struct DockTarget {
-    enum class Kind { None, Form, PageControl, ConjoinHost, Panel };
+    enum class Kind { None, Form, PageControl, ConjoinHost, Panel, EditorSite };
     Kind kind = Kind::None;
     QWidget *widget = nullptr; // the form, the tab host or the side-by-side host
     DockPanel panel = DockPanel::Left;
@@ -88,7 +91,7 @@ public:
     // Docking by dragging. The client is a form or a host (the window whose grabber or tab is
     // dragged); points are in screen coordinates.
     // The first site under the point that is not the client's own, in the order forms, tab
-    // hosts, side-by-side hosts, panels.
+    // hosts, side-by-side hosts, panels, the editor area.
     DockTarget DockTargetAt(const QWidget *client, QPoint global) const;
     // The dock rectangle to show while over target, or none when the target refuses the client.
     std::optional<QRect> DockOver(const QWidget *client, const DockTarget &target, QPoint global) const;
@@ -107,6 +110,8 @@ public:
     void UnDockForm(QWidget *form);
     // The size a form floats with when it leaves a site.
     QSize UndockedSize(QWidget *form) const;
+    // The main window's editor area, where floating editor windows dock.
+    void SetEditorDockSite(EditorDockSite *site);
 
     TTabDockHost *FindTabHost(int number) const;
     TConjoinDockHost *FindConjoinHost(int number) const;
@@ -180,6 +185,7 @@ private:
     // Owns the event filter and the connections to the forms: they end with the manager,
     // whose forms may outlive it.
     std::unique_ptr<QObject> m_context;
+    QPointer<EditorDockSite> m_editorSite;
     friend class DockEvents;
 };
 

@@ -13,6 +13,7 @@
 
 #include "ide/shell/docking/conjoindockhost.h"
 #include "ide/shell/docking/dockshell.h"
+#include "ide/shell/docking/editordocksite.h"
 #include "ide/shell/docking/docktitlebar.h"
 #include "ide/shell/docking/tabdockhost.h"
 #include "platform/inifile.h"
@@ -120,8 +121,8 @@ TEST_F(DockDragging, ArrangingByMouse)
         EXPECT_LT(world.D().mapToGlobal(QPoint(0, 0)).x(), world.C().mapToGlobal(QPoint(0, 0)).x());
         EXPECT_EQ(side->windowTitle().toStdString(), "C, D");
 
-        // No dock widget lets Qt move or float it behind the manager's back.
-        for (QDockWidget *shell : world.main.findChildren<QDockWidget *>()) {
+        // No shell or host lets Qt move or float it behind the manager's back.
+        for (DockShell *shell : world.main.findChildren<DockShell *>()) {
             EXPECT_FALSE(shell->features() & (QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable))
                 << shell->objectName().toStdString();
         }
@@ -329,6 +330,78 @@ TEST_F(DockDragging, ATabHostDroppedOnAFormGivesUpItsPages)
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->Clients(), (std::vector<QWidget *>{&world.A(), &world.B(), &world.C()}));
     EXPECT_EQ(docking.FindTabHost(2), nullptr) << "the emptied host is freed";
+}
+
+TEST_F(DockDragging, TheEditorAreaTakesFloatingEditorWindowsOnly)
+{
+    DockWorld world;
+    TDockingLib &docking = world.docking;
+    EditorDockSite &site = *world.editorSite;
+    QWidget &window = *world.editorWindow;
+    window.show();
+    world.settle();
+    ASSERT_FALSE(site.SplitterVisible());
+    const QRect area(site.mapToGlobal(QPoint(0, 0)), site.size());
+    const QPoint middle = area.center();
+
+    // A dock form over the editor area finds nothing to dock on: it floats there.
+    docking.FloatForm(&world.A(), QRect(100, 100, 300, 200), true);
+    const DockTarget overArea = docking.DockTargetAt(&world.A(), middle);
+    EXPECT_EQ(overArea.kind, DockTarget::Kind::EditorSite);
+    EXPECT_FALSE(docking.DockOver(&world.A(), overArea, middle));
+
+    // The rectangle keeps the area's right edge, at most half its width plus one.
+    const DockTarget target = docking.DockTargetAt(&window, middle);
+    ASSERT_EQ(target.kind, DockTarget::Kind::EditorSite);
+    const auto shown = docking.DockOver(&window, target, middle);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(*shown, QRect(area.right() + 1 - 300, area.top(), 300, area.height()));
+    window.resize(900, 250);
+    EXPECT_EQ(docking.DockOver(&window, target, middle)->width(), area.width() / 2 + 1);
+
+    // Dropped: the site opens at least half the area wide, with its splitter, the caption empty.
+    docking.EndDrag(&window, middle, QPoint());
+    world.settle();
+    EXPECT_TRUE(site.Holds(&window));
+    EXPECT_EQ(window.parentWidget(), &site.DockSite());
+    EXPECT_TRUE(site.SplitterVisible());
+    EXPECT_GE(site.DockSite().width(), area.width() / 2);
+    EXPECT_TRUE(window.windowTitle().isEmpty());
+
+    // Dragged out to where nothing takes it: it floats, and the site collapses again.
+    const QPoint away = world.main.mapToGlobal(QPoint(-400, -300));
+    docking.EndDrag(&window, away, QPoint(20, 30));
+    world.settle();
+    EXPECT_FALSE(site.Holds(&window));
+    EXPECT_TRUE(window.isWindow());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.pos(), QPoint(20, 30));
+    EXPECT_FALSE(site.SplitterVisible());
+    EXPECT_LE(site.DockSite().width(), 1);
+}
+
+TEST_F(DockDragging, ToolPanelsShareTheRightToolTabAndOutliveAPanelCollapse)
+{
+    DockWorld world;
+    TDockingLib &docking = world.docking;
+    QDockWidget &first = *world.toolPanels[0];
+    QDockWidget &second = *world.toolPanels[1];
+    world.main.addDockWidget(Qt::RightDockWidgetArea, &first);
+    world.main.tabifyDockWidget(&first, &second);
+    first.show();
+    second.show();
+    docking.DockOnPanel(&world.A(), DockPanel::Right, true);
+    world.settle();
+    EXPECT_EQ(world.main.tabifiedDockWidgets(&first), QList<QDockWidget *>{&second});
+    // The tool panels are not the panel's clients: closing A collapses the panel around them.
+    docking.CloseDockForm(&world.A());
+    world.settle();
+    EXPECT_FALSE(docking.PanelOpen(DockPanel::Right));
+    EXPECT_FALSE(first.isHidden());
+    EXPECT_FALSE(second.isHidden());
+    EXPECT_EQ(world.main.tabifiedDockWidgets(&first), QList<QDockWidget *>{&second});
+    // Nor are they drop targets of the manager.
+    EXPECT_NE(docking.DockTargetAt(&world.B(), first.mapToGlobal(first.rect().center())).widget, &first);
 }
 
 TEST(DockGrabber, PaintsTheGradientAndTheRotatedCaption)
