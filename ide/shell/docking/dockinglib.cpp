@@ -505,19 +505,25 @@ void TDockingLib::PostFitPanelHeight(DockPanel panel)
 
 void TDockingLib::DockOnPanel(QWidget *form, DockPanel panel, bool visible, DockOrientation orientation)
 {
+    dockOnPanel(form, panel, visible, orientation, nullptr, false);
+}
+
+void TDockingLib::dockOnPanel(QWidget *form, DockPanel panel, bool visible, DockOrientation orientation,
+                              DockShell *beside, bool before)
+{
     takeIn(form);
     FormShell &shell = ensureShell(form);
-    std::optional<DockPanel> before;
+    std::optional<DockPanel> from;
     if (shell.widget() != form) {
         detach(form);
         shell.setWidget(form);
     } else {
-        before = panelOfShell(shell);
+        from = panelOfShell(shell);
     }
     form->setVisible(visible);
-    placeOnPanel(shell, panel, orientation);
-    if (before && *before != panel)
-        afterPanelUnDock(*before);
+    placeOnPanel(shell, panel, orientation, beside, before);
+    if (from && *from != panel)
+        afterPanelUnDock(*from);
     afterPanelDrop(panel);
 }
 
@@ -595,10 +601,16 @@ void TDockingLib::DockInConjoinHost(QWidget *form, TConjoinDockHost &host, DockA
 
 void TDockingLib::DockHostOnPanel(DockShell &host, DockPanel panel, DockOrientation orientation)
 {
-    const auto before = panelOfShell(host);
-    placeOnPanel(host, panel, orientation);
-    if (before && *before != panel)
-        afterPanelUnDock(*before);
+    dockHostOnPanel(host, panel, orientation, nullptr, false);
+}
+
+void TDockingLib::dockHostOnPanel(DockShell &host, DockPanel panel, DockOrientation orientation,
+                                  DockShell *beside, bool before)
+{
+    const auto from = panelOfShell(host);
+    placeOnPanel(host, panel, orientation, beside, before);
+    if (from && *from != panel)
+        afterPanelUnDock(*from);
     afterPanelDrop(panel);
 }
 
@@ -837,7 +849,7 @@ void TDockingLib::SaveFormLayout(IniFile &ini, QWidget *form, std::string_view s
         placement.siteTag = site.conjoinHost->Number();
         placement.hostBounds = toDockRect(site.conjoinHost->geometry());
         placement.hostVisible = site.conjoinHost->Shown;
-        placement.bounds = toDockRect(QRect(form->mapTo(site.conjoinHost->widget(), QPoint(0, 0)), form->size()));
+        placement.bounds = toDockRect(site.conjoinHost->ClientBounds(form));
         break;
     case DockSiteKind::PageControl:
         placement.siteTag = site.pages->property("tag").toInt();
@@ -1179,24 +1191,35 @@ bool TDockingLib::DockDrop(QWidget *client, const DockTarget &target, QPoint glo
 {
     if (!client || !DockOver(client, target, global))
         return false;
+    dropOn(client, target, global);
+    // The bottom panel's end of a dock fits its height to its windows.
+    auto *host = qobject_cast<DockShell *>(client);
+    const auto panel = host ? panelOfShell(*host) : siteOf(client).panel;
+    if (panel == DockPanel::Bottom)
+        PostFitPanelHeight(DockPanel::Bottom);
+    return true;
+}
+
+void TDockingLib::dropOn(QWidget *client, const DockTarget &target, QPoint global)
+{
     switch (target.kind) {
     case DockTarget::Kind::None:
-        return false;
+        return;
     case DockTarget::Kind::Form: {
         auto &form = *qobject_cast<TDockForm *>(target.widget);
         if (form.DefaultDocking) {
             form.DefaultDockDrop(client);
-            return true;
+            return;
         }
         QRect shown;
         FormDockDrop(form, client, form.GetDockZone(shown, form.mapFromGlobal(global)));
-        return true;
+        return;
     }
     case DockTarget::Kind::PageControl: {
         // PageControl1DockDrop: the form becomes a page; the caption follows.
         auto &host = *qobject_cast<TTabDockHost *>(target.widget);
         DockInTabHost(client, host, true);
-        return true;
+        return;
     }
     case DockTarget::Kind::ConjoinHost: {
         // FormDockDrop of the side-by-side host: placed by the zone, the clients share the host.
@@ -1206,16 +1229,15 @@ bool TDockingLib::DockDrop(QWidget *client, const DockTarget &target, QPoint glo
         const DockZone zone = GetDockZone(area.width(), area.height(), point.x(), point.y());
         DockInConjoinHost(client, host, zone.zone, true);
         host.ResetBounds();
-        return true;
+        return;
     }
     case DockTarget::Kind::Panel:
         PanelDockDrop(target.panel, client);
-        return true;
+        return;
     case DockTarget::Kind::EditorSite:
         m_editorSite->MemoPanelDockSiteDockDrop(client);
-        return true;
+        return;
     }
-    return false;
 }
 
 void TDockingLib::PanelDockDrop(DockPanel panel, QWidget *client)
@@ -1226,9 +1248,6 @@ void TDockingLib::PanelDockDrop(DockPanel panel, QWidget *client)
     } else {
         DockOnPanel(client, panel, true);
     }
-    // The bottom panel's end of a dock fits its height to its windows.
-    if (panel == DockPanel::Bottom)
-        PostFitPanelHeight(panel);
 }
 
 // The pages of a dropped tab host one by one, or the dropped form.
@@ -1255,8 +1274,7 @@ void TDockingLib::FormDockDrop(TDockForm &target, QWidget *client, DockAlign zon
             TTabDockHost &host = CreateTabHost();
             SetHostVisible(host, true);
             host.resize(beside.size());
-            placeOnPanel(host, *site.panel, beside.Orientation, &beside);
-            afterPanelDrop(*site.panel);
+            dockHostOnPanel(host, *site.panel, beside.Orientation, &beside, false);
             DockInTabHost(&target, host, true);
             moveIntoTabHost(client, host);
             return;
@@ -1264,24 +1282,10 @@ void TDockingLib::FormDockDrop(TDockForm &target, QWidget *client, DockAlign zon
         const bool before = zone == DockAlign::Left || zone == DockAlign::Top;
         if (auto *host = qobject_cast<TTabDockHost *>(client)) {
             SetHostVisible(*host, true);
-            const auto from = panelOfShell(*host);
-            placeOnPanel(*host, *site.panel, orientationOfZone(zone), &beside, before);
-            if (from && *from != *site.panel)
-                afterPanelUnDock(*from);
+            dockHostOnPanel(*host, *site.panel, orientationOfZone(zone), &beside, before);
         } else {
-            takeIn(client);
-            FormShell &shell = ensureShell(client);
-            const auto from = shell.widget() == client ? panelOfShell(shell) : std::nullopt;
-            if (shell.widget() != client) {
-                detach(client);
-                shell.setWidget(client);
-            }
-            client->setVisible(true);
-            placeOnPanel(shell, *site.panel, orientationOfZone(zone), &beside, before);
-            if (from && *from != *site.panel)
-                afterPanelUnDock(*from);
+            dockOnPanel(client, *site.panel, true, orientationOfZone(zone), &beside, before);
         }
-        afterPanelDrop(*site.panel);
         return;
     }
     // A floating target: a new host in its place holds both.

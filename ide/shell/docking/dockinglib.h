@@ -162,7 +162,12 @@ private:
     // Beside a shell on the panel (before it when asked), or after the panel's last client.
     void placeOnPanel(DockShell &shell, DockPanel panel, DockOrientation orientation,
                       DockShell *beside = nullptr, bool before = false);
+    void dockOnPanel(QWidget *form, DockPanel panel, bool visible, DockOrientation orientation,
+                     DockShell *beside, bool before);
+    void dockHostOnPanel(DockShell &host, DockPanel panel, DockOrientation orientation, DockShell *beside,
+                         bool before);
     void moveIntoTabHost(QWidget *client, TTabDockHost &host);
+    void dropOn(QWidget *client, const DockTarget &target, QPoint global);
     QRect panelRect(DockPanel panel) const;
     QRect mainClientRect() const;
     void afterPanelDrop(DockPanel panel);

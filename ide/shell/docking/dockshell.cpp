@@ -25,7 +25,7 @@ DockShell::DockShell(TDockingLib &lib, QWidget *mainForm) : QDockWidget(mainForm
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::BottomDockWidgetArea | Qt::RightDockWidgetArea);
     // Our grabber drags the window through the manager; Qt must not move it behind its back.
     setFeatures(QDockWidget::DockWidgetClosable);
-    setTitleBarWidget(new DockTitleBar(*this));
+    setTitleBarWidget(new DockTitleBar(lib, *this, this));
 }
 
 void DockShell::SetVerticalGrabber(bool vertical)

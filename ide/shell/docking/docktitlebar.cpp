@@ -104,13 +104,15 @@ void DockDrag::Move(QPoint global)
             return;
         m_dragging = true;
     }
-    const auto shown = m_lib.DockOver(m_client, m_lib.DockTargetAt(m_client, global), global);
-    // No site: the outline of the window floating there.
-    const QRect rect = shown ? *shown : QRect(global - m_offset, m_lib.UndockedSize(m_client));
-    if (!m_band)
-        m_band = std::make_unique<QRubberBand>(QRubberBand::Rectangle);
-    m_band->setGeometry(rect);
-    m_band->show();
+    guardedSlot("DockOver", [&] {
+        const auto shown = m_lib.DockOver(m_client, m_lib.DockTargetAt(m_client, global), global);
+        // No site: the outline of the window floating there.
+        const QRect rect = shown ? *shown : QRect(global - m_offset, m_lib.UndockedSize(m_client));
+        if (!m_band)
+            m_band = std::make_unique<QRubberBand>(QRubberBand::Rectangle);
+        m_band->setGeometry(rect);
+        m_band->show();
+    });
 }
 
 bool DockDrag::Release(QPoint global)
@@ -139,11 +141,17 @@ QRect DockDrag::Shown() const
 
 // ---- the title bar
 
-DockTitleBar::DockTitleBar(DockShell &shell) : QWidget(&shell), m_shell(shell), m_drag(shell.Lib())
+DockTitleBar::DockTitleBar(TDockingLib &lib, QWidget &window, QWidget *parent)
+    : QWidget(parent), m_lib(lib), m_window(window), m_drag(lib)
 {
     setObjectName(QStringLiteral("DockGrabber"));
     setFocusPolicy(Qt::ClickFocus);
-    connect(&shell, &QWidget::windowTitleChanged, this, qOverload<>(&QWidget::update));
+    connect(&window, &QWidget::windowTitleChanged, this, qOverload<>(&QWidget::update));
+}
+
+DockShell *DockTitleBar::shell() const
+{
+    return qobject_cast<DockShell *>(&m_window);
 }
 
 QSize DockTitleBar::sizeHint() const
@@ -158,7 +166,8 @@ QSize DockTitleBar::minimumSizeHint() const
 
 bool DockTitleBar::Vertical() const
 {
-    return m_shell.features().testFlag(QDockWidget::DockWidgetVerticalTitleBar);
+    const DockShell *owner = shell();
+    return owner && owner->features().testFlag(QDockWidget::DockWidgetVerticalTitleBar);
 }
 
 QRect DockTitleBar::CloseButtonRect() const
@@ -169,7 +178,7 @@ QRect DockTitleBar::CloseButtonRect() const
 void DockTitleBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    TMyDockTree::PaintDockFrame(painter, m_shell, rect(), Vertical());
+    TMyDockTree::PaintDockFrame(painter, m_window, rect(), Vertical());
 }
 
 void DockTitleBar::mousePressEvent(QMouseEvent *event)
@@ -179,7 +188,8 @@ void DockTitleBar::mousePressEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     m_closePressed = CloseButtonRect().contains(pos);
     if (!m_closePressed)
-        m_drag.Press(m_shell.DragClient(), event->globalPosition().toPoint(), mapTo(&m_shell, pos));
+        m_drag.Press(shell() ? shell()->DragClient() : &m_window, event->globalPosition().toPoint(),
+                     mapTo(parentWidget(), pos));
 }
 
 void DockTitleBar::mouseMoveEvent(QMouseEvent *event)
@@ -200,7 +210,12 @@ void DockTitleBar::mouseReleaseEvent(QMouseEvent *event)
     if (m_closePressed) {
         m_closePressed = false;
         if (CloseButtonRect().contains(event->position().toPoint()))
-            guardedSlot("DockClose", [this] { m_shell.CloseClicked(); });
+            guardedSlot("DockClose", [this] {
+                if (DockShell *owner = shell())
+                    owner->CloseClicked();
+                else
+                    m_lib.CloseDockForm(&m_window);
+            });
         return;
     }
     m_drag.Release(event->globalPosition().toPoint());

@@ -1,5 +1,5 @@
-// The grabber of a docked or floating window: TMyDockTree paints it, DockTitleBar is the title
-// bar widget of every shell and host that shows it and runs the drag, DockDrag is the drag
+// The grabber of a docked or floating window: TMyDockTree paints it, DockTitleBar shows it and
+// runs the drag, DockDrag is the drag
 // itself (also run from a tab host's tabs), which shows the dock rectangle of the site under
 // the pointer and hands the drop to the docking manager.
 #pragma once
@@ -56,10 +56,12 @@ private:
     std::unique_ptr<QRubberBand> m_band;
 };
 
+// The grabber of window: a shell or host (its title bar widget), or a client of a side-by-side
+// host (above it).
 class DockTitleBar final : public QWidget {
     Q_OBJECT
 public:
-    explicit DockTitleBar(DockShell &shell);
+    DockTitleBar(TDockingLib &lib, QWidget &window, QWidget *parent);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool Vertical() const;
@@ -73,7 +75,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    DockShell &m_shell;
+    DockShell *shell() const;
+
+    TDockingLib &m_lib;
+    QWidget &m_window;
     DockDrag m_drag;
     bool m_closePressed = false;
 };

@@ -300,16 +300,23 @@ TEST_F(DockDragging, SitesRefuseWhatTheyDoNotTake)
     EXPECT_EQ(side->windowTitle().toStdString(), "B, C, A");
     EXPECT_LT(world.A().mapToGlobal(QPoint(0, 0)).y(), world.B().mapToGlobal(QPoint(0, 0)).y());
 
-    // Taking a client out of a host of two closes it; the other floats.
+    // A client dragged out of a host of two by its own grabber: the host closes, the other
+    // client floats.
     TConjoinDockHost &pair = docking.CreateConjoinHost();
+    docking.FloatHost(pair, QRect(600, 500, 300, 150));
     docking.SetHostVisible(pair, true);
     docking.DockInConjoinHost(&world.D(), pair, DockAlign::Left, true);
     docking.DockInConjoinHost(&world.E(), pair, DockAlign::Right, true);
-    const int pairNumber = pair.Number();
-    docking.EndDrag(&world.E(), world.main.mapToGlobal(QPoint(500, 300)), QPoint(50, 50));
     world.settle();
+    const int pairNumber = pair.Number();
+    auto *grabberE = world.E().parentWidget()->findChild<DockTitleBar *>();
+    ASSERT_NE(grabberE, nullptr);
+    const QPoint away = world.main.mapToGlobal(QPoint(500, 300));
+    drag(*grabberE, QPoint(3, 3), away);
     EXPECT_EQ(docking.FindConjoinHost(pairNumber), nullptr);
     EXPECT_TRUE(shellOf(world, "D").isFloating());
+    EXPECT_TRUE(shellOf(world, "E").isFloating());
+    EXPECT_EQ(shellOf(world, "E").pos(), away - QPoint(3, 3));
 }
 
 TEST_F(DockDragging, ATabHostDroppedOnAFormGivesUpItsPages)
