@@ -33,6 +33,7 @@
 #include "ide/debugger/nodebugger.h"
 #include "ide/shell/docking/dockform.h"
 #include "ide/shell/docking/dockinglib.h"
+#include "ide/shell/docking/editordocksite.h"
 #include "ide/shell/editorarea.h"
 #include "ide/shell/core/ribbonlayout.h"
 #include "ide/shell/escapehook.h"
@@ -148,8 +149,9 @@ void Tfzdwmain::buildWindow()
     m_fileTabs->setDocumentMode(true);
     m_editorArea = new EditorArea(central);
     m_editorArea->hide();
+    m_editorSite = new EditorDockSite(*m_editorArea, central);
     layout->addWidget(m_fileTabs);
-    layout->addWidget(m_editorArea, 1);
+    layout->addWidget(m_editorSite, 1);
     layout->addStretch(0);
     setCentralWidget(central);
     m_tabSet = std::make_unique<FileTabSet>(*m_fileTabs, [this](int index) { tabChanged(index); });
@@ -361,6 +363,7 @@ void Tfzdwmain::FormCreate()
     });
     // 8.
     m_docking = std::make_unique<TDockingLib>(*this);
+    m_docking->SetEditorDockSite(m_editorSite);
     m_output = m_parts.Build->CreateOutputWindow(this);
     m_output->setHost(this);
     m_debugger = m_parts.Debugger ? m_parts.Debugger(*m_docking, this)

@@ -48,6 +48,7 @@ namespace qvx {
 class ActionListBinding;
 class AniIcon;
 class EditorArea;
+class EditorDockSite;
 class RibbonBar;
 struct RibbonItem;
 struct RibbonToolBar;
@@ -385,6 +386,8 @@ private:
     QTabBar *m_fileTabs = nullptr;
     std::unique_ptr<FileTabSet> m_tabSet;
     EditorArea *m_editorArea = nullptr;
+    // The editor area with its right-hand dock site for floating editor windows.
+    EditorDockSite *m_editorSite = nullptr;
     std::array<QLabel *, 8> m_panels{};
     QWidget *m_statusButtons = nullptr;
 

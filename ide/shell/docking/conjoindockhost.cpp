@@ -2,12 +2,57 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "ide/shell/docking/dockform.h"
 #include "ide/shell/docking/dockinglib.h"
+#include "ide/shell/docking/docktitlebar.h"
 
 namespace qvx {
+
+namespace {
+
+// A client's place in the host: its grabber above it, shown while the client is.
+class ClientFrame final : public QWidget {
+public:
+    ClientFrame(TDockingLib &lib, QWidget *form) : m_form(form)
+    {
+        setObjectName(form->objectName() + QStringLiteral("Frame"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(new DockTitleBar(lib, *form, this));
+        layout->addWidget(form, 1);
+        form->installEventFilter(this);
+    }
+
+    void Release()
+    {
+        m_form->removeEventFilter(this);
+        hide();
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_form && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+            setVisible(!m_form->isHidden());
+        return false;
+    }
+
+private:
+    QWidget *m_form;
+};
+
+ClientFrame *frameOf(const QWidget *form)
+{
+    return dynamic_cast<ClientFrame *>(form->parentWidget());
+}
+
+} // namespace
 
 HostNumbers &TConjoinDockHost::Numbers()
 {
@@ -53,11 +98,13 @@ void TConjoinDockHost::AddClient(QWidget *form, DockAlign align, bool visible)
         m_root->setOrientation(wanted);
         m_root->addWidget(inner);
     }
+    auto *frame = new ClientFrame(Lib(), form);
     if (before)
-        m_root->insertWidget(0, form);
+        m_root->insertWidget(0, frame);
     else
-        m_root->addWidget(form);
+        m_root->addWidget(frame);
     form->setVisible(visible);
+    frame->setVisible(visible);
     m_clients.push_back(form);
 }
 
@@ -67,7 +114,11 @@ void TConjoinDockHost::RemoveClient(QWidget *form)
     if (found == m_clients.end())
         return;
     m_clients.erase(found);
+    ClientFrame *frame = frameOf(form);
     form->setParent(nullptr);
+    // Later: the drag that takes the form out may run in the frame's grabber.
+    if (frame)
+        frame->Release();
 }
 
 void TConjoinDockHost::UpdateConjoinCaption(QWidget *excluded)
@@ -80,6 +131,31 @@ void TConjoinDockHost::UpdateConjoinCaption(QWidget *excluded)
         clients.push_back({form->windowTitle().toStdString(), TDockingLib::FormVisible(form)});
     }
     setWindowTitle(QString::fromStdString(JoinCaptions(clients, excludedIndex)));
+}
+
+QRect TConjoinDockHost::ClientBounds(const QWidget *form) const
+{
+    const QWidget *place = frameOf(form) ? static_cast<const QWidget *>(frameOf(form)) : form;
+    return {place->mapTo(widget(), QPoint(0, 0)), place->size()};
+}
+
+bool TConjoinDockHost::FormGetSiteInfo(const QWidget *client) const
+{
+    return qobject_cast<const TDockForm *>(client) != nullptr;
+}
+
+void TConjoinDockHost::ResetBounds()
+{
+    const auto reset = [](QSplitter &splitter, auto &self) -> void {
+        const int extent = splitter.orientation() == Qt::Horizontal ? splitter.width() : splitter.height();
+        if (splitter.count() > 0)
+            splitter.setSizes(QList<int>(splitter.count(), std::max(1, extent / splitter.count())));
+        for (int index = 0; index < splitter.count(); ++index) {
+            if (auto *inner = qobject_cast<QSplitter *>(splitter.widget(index)))
+                self(*inner, self);
+        }
+    };
+    reset(*m_root, reset);
 }
 
 void TConjoinDockHost::CloseClicked()

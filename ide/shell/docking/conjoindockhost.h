@@ -1,5 +1,6 @@
 // TConjoinDockHost ("ConjoinDockHost"): a dock widget that places its clients side by side by
-// alignment, with splitters between them. Its host number is kept on the host.
+// alignment, with splitters between them, each client under a grabber of its own. Its host
+// number is kept on the host.
 #pragma once
 
 #include <vector>
@@ -31,8 +32,12 @@ public:
     void AddClient(QWidget *form, DockAlign align, bool visible);
     void RemoveClient(QWidget *form);
     void UpdateConjoinCaption(QWidget *excluded = nullptr);
-
-protected:
+    // Where a client sits in the host, with its grabber.
+    QRect ClientBounds(const QWidget *form) const;
+    // Accepts dock forms.
+    bool FormGetSiteInfo(const QWidget *client) const;
+    // The clients share the host evenly again.
+    void ResetBounds();
     void CloseClicked() override;
 
 private:

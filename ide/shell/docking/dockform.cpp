@@ -5,6 +5,7 @@
 
 #include "ide/shell/docking/dockinglib.h"
 #include "ide/shell/docking/dockshell.h"
+#include "ide/shell/docking/tabdockhost.h"
 
 namespace qvx {
 
@@ -48,6 +49,35 @@ bool TDockForm::ShowInHost()
 bool TDockForm::RestoreCustomDock(int, int, int, int, int, bool)
 {
     return false;
+}
+
+bool TDockForm::AcceptsDefaultDock(QWidget *)
+{
+    return false;
+}
+
+void TDockForm::DefaultDockDrop(QWidget *)
+{
+}
+
+DockAlign TDockForm::GetDockZone(QRect &shown, QPoint point) const
+{
+    const DockZone zone = qvx::GetDockZone(width(), height(), point.x(), point.y());
+    shown = QRect(mapToGlobal(QPoint(zone.shown.left, zone.shown.top)),
+                  QSize(zone.shown.width, zone.shown.height));
+    return zone.zone;
+}
+
+bool TDockForm::FormDockOver(const QWidget *client, QPoint global, QRect &shown) const
+{
+    if (!qobject_cast<const TDockForm *>(client) && !qobject_cast<const TTabDockHost *>(client))
+        return false;
+    return GetDockZone(shown, mapFromGlobal(global)) != DockAlign::None;
+}
+
+bool IsFloatingEditorWindow(const QWidget *widget)
+{
+    return dynamic_cast<const FloatingEditorWindowKind *>(widget) != nullptr;
 }
 
 void TDockForm::FormShowNotify()

@@ -5,7 +5,10 @@
 
 #include <functional>
 
+#include <QRect>
 #include <QWidget>
+
+#include "ide/shell/docking/core/docklayout.h"
 
 namespace qvx {
 
@@ -29,8 +32,19 @@ public:
     virtual bool RestoreCustomDock(int top, int left, int height, int width, int hostTag,
                                    bool visible);
 
+    // Used when DefaultDocking is set: whether client may be docked into this form, and the
+    // docking itself. The base takes nothing; the debugger window puts clients on its pages.
+    virtual bool AcceptsDefaultDock(QWidget *client);
+    virtual void DefaultDockDrop(QWidget *client);
+
     // Fires OnDockShow with the form as sender.
     void FormShowNotify();
+
+    // The zone of a point in client coordinates, with the rectangle to show in screen
+    // coordinates.
+    DockAlign GetDockZone(QRect &shown, QPoint point) const;
+    // Whether client (a dock form or a tab host) may be dropped at the screen point, and where.
+    bool FormDockOver(const QWidget *client, QPoint global, QRect &shown) const;
 
     TDockingLib *DockingLib = nullptr;
     // A form dropped on this one is docked by the platform's default handling.
@@ -42,5 +56,12 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 };
+
+// The kind of window the editor area's dock site takes: the floating editor windows.
+class FloatingEditorWindowKind {
+public:
+    virtual ~FloatingEditorWindowKind() = default;
+};
+bool IsFloatingEditorWindow(const QWidget *widget);
 
 } // namespace qvx

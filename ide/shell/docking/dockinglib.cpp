@@ -10,6 +10,7 @@
 #include "ide/shell/docking/conjoindockhost.h"
 #include "ide/shell/docking/dockform.h"
 #include "ide/shell/docking/dockshell.h"
+#include "ide/shell/docking/editordocksite.h"
 #include "ide/shell/docking/tabdockhost.h"
 #include "platform/inifile.h"
 
@@ -103,8 +104,12 @@ private:
                 shell->setWindowTitle(static_cast<QWidget *>(watched)->windowTitle());
             break;
         case QEvent::Resize:
-            if (auto *shell = qobject_cast<DockShell *>(watched))
+            if (auto *shell = qobject_cast<DockShell *>(watched)) {
                 m_lib.panelResized(*shell);
+                auto *formShell = qobject_cast<FormShell *>(shell);
+                if (formShell && shell->isFloating() && shell->Attached && formShell->widget() == formShell->Form())
+                    formShell->UndockedSize = shell->size();
+            }
             break;
         default:
             break;
@@ -281,6 +286,8 @@ void TDockingLib::takeIn(QWidget *form)
 
 void TDockingLib::sync(DockShell &shell)
 {
+    // A window on the bottom panel carries its grabber down its left edge.
+    shell.SetVerticalGrabber(!shell.isFloating() && panelOfShell(shell) == DockPanel::Bottom);
     bool onScreen = shell.Attached && !shell.Closing && shell.ClientVisible();
     if (onScreen && !shell.isFloating()) {
         const auto panel = panelOfShell(shell);
@@ -350,12 +357,28 @@ void TDockingLib::detach(QWidget *form)
     }
 }
 
-void TDockingLib::placeOnPanel(DockShell &shell, DockPanel panel, DockOrientation orientation)
+void TDockingLib::placeOnPanel(DockShell &shell, DockPanel panel, DockOrientation orientation,
+                               DockShell *beside, bool before)
 {
     for (auto &shells : m_order)
         removeFrom(shells, &shell);
     auto &order = m_order[static_cast<int>(panel)];
-    if (orientation != DockOrientation::None && !order.empty()) {
+    auto at = std::find(order.begin(), order.end(), beside);
+    if (at == order.end())
+        beside = nullptr;
+    if (beside) {
+        // Beside a client: in its direction when none is given, the panel's stacking one.
+        if (orientation == DockOrientation::None)
+            orientation = panel == DockPanel::Bottom ? DockOrientation::Horizontal : DockOrientation::Vertical;
+        const Qt::Orientation split =
+            orientation == DockOrientation::Horizontal ? Qt::Horizontal : Qt::Vertical;
+        m_main.splitDockWidget(beside, &shell, split);
+        if (before) {
+            // Qt splits after the first widget only: the client moves behind the newcomer.
+            m_main.removeDockWidget(beside);
+            m_main.splitDockWidget(&shell, beside, split);
+        }
+    } else if (orientation != DockOrientation::None && !order.empty()) {
         const Qt::Orientation split =
             orientation == DockOrientation::Horizontal ? Qt::Horizontal : Qt::Vertical;
         m_main.splitDockWidget(order.back(), &shell, split);
@@ -366,7 +389,16 @@ void TDockingLib::placeOnPanel(DockShell &shell, DockPanel panel, DockOrientatio
     shell.setFloating(false);
     shell.Orientation = order.empty() ? DockOrientation::None : orientation;
     shell.Attached = true;
-    order.push_back(&shell);
+    if (beside && before) {
+        shell.Orientation = beside->Orientation;
+        beside->Orientation = orientation;
+        order.insert(at, &shell);
+        sync(*beside);
+    } else if (beside) {
+        order.insert(at + 1, &shell);
+    } else {
+        order.push_back(&shell);
+    }
     sync(shell);
 }
 
@@ -473,19 +505,25 @@ void TDockingLib::PostFitPanelHeight(DockPanel panel)
 
 void TDockingLib::DockOnPanel(QWidget *form, DockPanel panel, bool visible, DockOrientation orientation)
 {
+    dockOnPanel(form, panel, visible, orientation, nullptr, false);
+}
+
+void TDockingLib::dockOnPanel(QWidget *form, DockPanel panel, bool visible, DockOrientation orientation,
+                              DockShell *beside, bool before)
+{
     takeIn(form);
     FormShell &shell = ensureShell(form);
-    std::optional<DockPanel> before;
+    std::optional<DockPanel> from;
     if (shell.widget() != form) {
         detach(form);
         shell.setWidget(form);
     } else {
-        before = panelOfShell(shell);
+        from = panelOfShell(shell);
     }
     form->setVisible(visible);
-    placeOnPanel(shell, panel, orientation);
-    if (before && *before != panel)
-        afterPanelUnDock(*before);
+    placeOnPanel(shell, panel, orientation, beside, before);
+    if (from && *from != panel)
+        afterPanelUnDock(*from);
     afterPanelDrop(panel);
 }
 
@@ -503,6 +541,7 @@ void TDockingLib::FloatForm(QWidget *form, QRect bounds, bool visible)
     shell.setFloating(true);
     shell.Attached = true;
     shell.setGeometry(bounds);
+    shell.UndockedSize = bounds.size();
     form->setVisible(visible);
     sync(shell);
     if (site.panel)
@@ -562,10 +601,16 @@ void TDockingLib::DockInConjoinHost(QWidget *form, TConjoinDockHost &host, DockA
 
 void TDockingLib::DockHostOnPanel(DockShell &host, DockPanel panel, DockOrientation orientation)
 {
-    const auto before = panelOfShell(host);
-    placeOnPanel(host, panel, orientation);
-    if (before && *before != panel)
-        afterPanelUnDock(*before);
+    dockHostOnPanel(host, panel, orientation, nullptr, false);
+}
+
+void TDockingLib::dockHostOnPanel(DockShell &host, DockPanel panel, DockOrientation orientation,
+                                  DockShell *beside, bool before)
+{
+    const auto from = panelOfShell(host);
+    placeOnPanel(host, panel, orientation, beside, before);
+    if (from && *from != panel)
+        afterPanelUnDock(*from);
     afterPanelDrop(panel);
 }
 
@@ -757,7 +802,7 @@ void TDockingLib::ConjoinHostFormClose(TConjoinDockHost &host)
 
 void TDockingLib::FloatClient(QWidget *client)
 {
-    const QRect place(client->mapToGlobal(QPoint(0, 0)), client->size());
+    const QRect place(client->mapToGlobal(QPoint(0, 0)), UndockedSize(client));
     const bool visible = FormVisible(client);
     FloatForm(client, place, visible);
 }
@@ -804,7 +849,7 @@ void TDockingLib::SaveFormLayout(IniFile &ini, QWidget *form, std::string_view s
         placement.siteTag = site.conjoinHost->Number();
         placement.hostBounds = toDockRect(site.conjoinHost->geometry());
         placement.hostVisible = site.conjoinHost->Shown;
-        placement.bounds = toDockRect(QRect(form->mapTo(site.conjoinHost->widget(), QPoint(0, 0)), form->size()));
+        placement.bounds = toDockRect(site.conjoinHost->ClientBounds(form));
         break;
     case DockSiteKind::PageControl:
         placement.siteTag = site.pages->property("tag").toInt();
@@ -969,6 +1014,340 @@ void TDockingLib::LoadPanels(IniFile &ini, std::string_view section)
             ShowPanel(panel, false, nullptr);
         }
     }
+}
+
+// ---- docking by dragging
+
+namespace {
+
+QRect globalRect(const QWidget &widget)
+{
+    return {widget.mapToGlobal(QPoint(0, 0)), widget.size()};
+}
+
+// How wide the edge of a collapsed panel is for a drag to find it.
+constexpr int kPanelEdge = 6;
+
+DockOrientation orientationOfZone(DockAlign zone)
+{
+    return zone == DockAlign::Top || zone == DockAlign::Bottom ? DockOrientation::Vertical
+                                                               : DockOrientation::Horizontal;
+}
+
+} // namespace
+
+QRect TDockingLib::mainClientRect() const
+{
+    return globalRect(m_main);
+}
+
+// The panel's bounds on the screen; a collapsed one is a line at the main window's edge.
+QRect TDockingLib::panelRect(DockPanel panel) const
+{
+    QRect extent;
+    if (state(panel).open) {
+        for (DockShell *shell : shellsOn(panel)) {
+            if (shell->isVisible())
+                extent = extent.united(globalRect(*shell));
+        }
+    }
+    if (!extent.isEmpty())
+        return extent;
+    const QRect client = mainClientRect();
+    switch (panel) {
+    case DockPanel::Left:
+        return {client.left(), client.top(), 0, client.height()};
+    case DockPanel::Right:
+        return {client.right() + 1, client.top(), 0, client.height()};
+    case DockPanel::Bottom:
+        return {client.left(), client.bottom() + 1, client.width(), 0};
+    }
+    return {};
+}
+
+DockTarget TDockingLib::DockTargetAt(const QWidget *client, QPoint global) const
+{
+    const auto clientHost = qobject_cast<const DockShell *>(client);
+    const auto over = [&](const QWidget &widget) { return widget.isVisible() && globalRect(widget).contains(global); };
+    // Floating windows lie above the main window: they are looked at first.
+    std::vector<FormShell *> shells;
+    for (const auto &[form, shell] : m_shells) {
+        if (shell->widget() == form && form != client && shell->Attached)
+            shells.push_back(shell);
+    }
+    std::stable_partition(shells.begin(), shells.end(), [](FormShell *shell) { return shell->isFloating(); });
+    for (FormShell *shell : shells) {
+        auto *form = qobject_cast<TDockForm *>(shell->Form());
+        if (!form || !over(*shell))
+            continue;
+        if (form->DefaultDocking && !form->AcceptsDefaultDock(const_cast<QWidget *>(client)))
+            continue;
+        return {DockTarget::Kind::Form, form, DockPanel::Left};
+    }
+    auto tabHosts = m_main.findChildren<TTabDockHost *>();
+    std::stable_partition(tabHosts.begin(), tabHosts.end(), [](TTabDockHost *host) { return host->isFloating(); });
+    for (TTabDockHost *host : tabHosts) {
+        if (host != clientHost && !host->Closing && &host->Lib() == this && over(host->PageControl1()) &&
+            host->PageControl1GetSiteInfo(client))
+            return {DockTarget::Kind::PageControl, host, DockPanel::Left};
+    }
+    for (TConjoinDockHost *host : m_main.findChildren<TConjoinDockHost *>()) {
+        if (host != clientHost && !host->Closing && &host->Lib() == this && over(*host))
+            return {DockTarget::Kind::ConjoinHost, host, DockPanel::Left};
+    }
+    const QRect client_ = mainClientRect();
+    for (const DockPanel panel : {DockPanel::Left, DockPanel::Right, DockPanel::Bottom}) {
+        QRect area = panelRect(panel);
+        // A thin or collapsed panel is found within a few pixels of the window's edge.
+        if (panel == DockPanel::Left && area.width() < kPanelEdge)
+            area.setWidth(kPanelEdge);
+        else if (panel == DockPanel::Right && area.width() < kPanelEdge)
+            area.setLeft(std::min(area.left(), client_.right() + 1 - kPanelEdge));
+        else if (panel == DockPanel::Bottom && area.height() < kPanelEdge)
+            area.setTop(std::min(area.top(), client_.bottom() + 1 - kPanelEdge));
+        if (area.contains(global) && client_.contains(global))
+            return {DockTarget::Kind::Panel, nullptr, panel};
+    }
+    if (m_editorSite && m_editorSite->isVisible() && globalRect(*m_editorSite).contains(global))
+        return {DockTarget::Kind::EditorSite, m_editorSite, DockPanel::Left};
+    return {};
+}
+
+bool TDockingLib::PanelGetSiteInfo(const QWidget *client)
+{
+    return qobject_cast<const TDockForm *>(client) || qobject_cast<const TTabDockHost *>(client);
+}
+
+std::optional<QRect> TDockingLib::PanelDockOver(DockPanel panel, const QWidget *client) const
+{
+    if (!PanelGetSiteInfo(client))
+        return std::nullopt;
+    const QRect area = panelRect(panel);
+    const QSize size = clientSize();
+    switch (panel) {
+    case DockPanel::Left:
+        return QRect(area.topLeft(), QSize(size.width() / 4, area.height()));
+    case DockPanel::Right:
+        return QRect(area.left() - size.width() / 4, area.top(), size.width() / 4 + area.width(), area.height());
+    case DockPanel::Bottom:
+        return QRect(area.left(), area.top() - size.height() / 4, area.width(), size.height() / 4 + area.height());
+    }
+    return std::nullopt;
+}
+
+std::optional<QRect> TDockingLib::DockOver(const QWidget *client, const DockTarget &target, QPoint global) const
+{
+    switch (target.kind) {
+    case DockTarget::Kind::None:
+        return std::nullopt;
+    case DockTarget::Kind::Form: {
+        auto *form = qobject_cast<TDockForm *>(target.widget);
+        if (!form || form == client)
+            return std::nullopt;
+        if (form->DefaultDocking) {
+            if (!form->AcceptsDefaultDock(const_cast<QWidget *>(client)))
+                return std::nullopt;
+            return globalRect(*form);
+        }
+        QRect shown;
+        if (!form->FormDockOver(client, global, shown))
+            return std::nullopt;
+        // A tab host joins a floating form only as pages of a new tab host.
+        QRect unused;
+        if (qobject_cast<const TTabDockHost *>(client) && siteOf(form).kind != DockSiteKind::Panel &&
+            form->GetDockZone(unused, form->mapFromGlobal(global)) != DockAlign::Client)
+            return std::nullopt;
+        return shown;
+    }
+    case DockTarget::Kind::PageControl: {
+        auto *host = qobject_cast<TTabDockHost *>(target.widget);
+        if (!host || !host->PageControl1GetSiteInfo(client))
+            return std::nullopt;
+        return globalRect(host->PageControl1());
+    }
+    case DockTarget::Kind::ConjoinHost: {
+        auto *host = qobject_cast<TConjoinDockHost *>(target.widget);
+        if (!host || !host->FormGetSiteInfo(client))
+            return std::nullopt;
+        const QWidget &area = *host->widget();
+        const QPoint point = area.mapFromGlobal(global);
+        const DockZone zone = GetDockZone(area.width(), area.height(), point.x(), point.y());
+        if (zone.zone == DockAlign::None)
+            return std::nullopt;
+        return QRect(area.mapToGlobal(QPoint(zone.shown.left, zone.shown.top)),
+                     QSize(zone.shown.width, zone.shown.height));
+    }
+    case DockTarget::Kind::Panel:
+        return PanelDockOver(target.panel, client);
+    case DockTarget::Kind::EditorSite:
+        if (!m_editorSite)
+            return std::nullopt;
+        return m_editorSite->MemoPanelDockOver(client);
+    }
+    return std::nullopt;
+}
+
+bool TDockingLib::DockDrop(QWidget *client, const DockTarget &target, QPoint global)
+{
+    if (!client || !DockOver(client, target, global))
+        return false;
+    dropOn(client, target, global);
+    // The bottom panel's end of a dock fits its height to its windows.
+    auto *host = qobject_cast<DockShell *>(client);
+    const auto panel = host ? panelOfShell(*host) : siteOf(client).panel;
+    if (panel == DockPanel::Bottom)
+        PostFitPanelHeight(DockPanel::Bottom);
+    return true;
+}
+
+void TDockingLib::dropOn(QWidget *client, const DockTarget &target, QPoint global)
+{
+    switch (target.kind) {
+    case DockTarget::Kind::None:
+        return;
+    case DockTarget::Kind::Form: {
+        auto &form = *qobject_cast<TDockForm *>(target.widget);
+        if (form.DefaultDocking) {
+            form.DefaultDockDrop(client);
+            return;
+        }
+        QRect shown;
+        FormDockDrop(form, client, form.GetDockZone(shown, form.mapFromGlobal(global)));
+        return;
+    }
+    case DockTarget::Kind::PageControl: {
+        // PageControl1DockDrop: the form becomes a page; the caption follows.
+        auto &host = *qobject_cast<TTabDockHost *>(target.widget);
+        DockInTabHost(client, host, true);
+        return;
+    }
+    case DockTarget::Kind::ConjoinHost: {
+        // FormDockDrop of the side-by-side host: placed by the zone, the clients share the host.
+        auto &host = *qobject_cast<TConjoinDockHost *>(target.widget);
+        const QWidget &area = *host.widget();
+        const QPoint point = area.mapFromGlobal(global);
+        const DockZone zone = GetDockZone(area.width(), area.height(), point.x(), point.y());
+        DockInConjoinHost(client, host, zone.zone, true);
+        host.ResetBounds();
+        return;
+    }
+    case DockTarget::Kind::Panel:
+        PanelDockDrop(target.panel, client);
+        return;
+    case DockTarget::Kind::EditorSite:
+        m_editorSite->MemoPanelDockSiteDockDrop(client);
+        return;
+    }
+}
+
+void TDockingLib::PanelDockDrop(DockPanel panel, QWidget *client)
+{
+    if (auto *host = qobject_cast<TTabDockHost *>(client)) {
+        SetHostVisible(*host, true);
+        DockHostOnPanel(*host, panel);
+    } else {
+        DockOnPanel(client, panel, true);
+    }
+}
+
+// The pages of a dropped tab host one by one, or the dropped form.
+void TDockingLib::moveIntoTabHost(QWidget *client, TTabDockHost &host)
+{
+    if (auto *dropped = qobject_cast<TTabDockHost *>(client)) {
+        while (!dropped->Clients().empty()) {
+            QWidget *page = dropped->Clients().front();
+            DockInTabHost(page, host, FormVisible(page));
+        }
+        return;
+    }
+    DockInTabHost(client, host, true);
+}
+
+void TDockingLib::FormDockDrop(TDockForm &target, QWidget *client, DockAlign zone)
+{
+    if (zone == DockAlign::None || &target == client)
+        return;
+    const Site site = siteOf(&target);
+    if (site.kind == DockSiteKind::Panel) {
+        DockShell &beside = *site.shell;
+        if (zone == DockAlign::Client) {
+            TTabDockHost &host = CreateTabHost();
+            SetHostVisible(host, true);
+            host.resize(beside.size());
+            dockHostOnPanel(host, *site.panel, beside.Orientation, &beside, false);
+            DockInTabHost(&target, host, true);
+            moveIntoTabHost(client, host);
+            return;
+        }
+        const bool before = zone == DockAlign::Left || zone == DockAlign::Top;
+        if (auto *host = qobject_cast<TTabDockHost *>(client)) {
+            SetHostVisible(*host, true);
+            dockHostOnPanel(*host, *site.panel, orientationOfZone(zone), &beside, before);
+        } else {
+            dockOnPanel(client, *site.panel, true, orientationOfZone(zone), &beside, before);
+        }
+        return;
+    }
+    // A floating target: a new host in its place holds both.
+    const QRect bounds = site.shell ? site.shell->geometry() : QRect(target.mapToGlobal(QPoint(0, 0)), target.size());
+    if (zone == DockAlign::Client) {
+        TTabDockHost &host = CreateTabHost();
+        FloatHost(host, bounds);
+        SetHostVisible(host, true);
+        DockInTabHost(&target, host, true);
+        moveIntoTabHost(client, host);
+        return;
+    }
+    if (qobject_cast<TTabDockHost *>(client))
+        return;
+    TConjoinDockHost &host = CreateConjoinHost();
+    FloatHost(host, bounds);
+    SetHostVisible(host, true);
+    DockInConjoinHost(&target, host, DockAlign::None, true);
+    DockInConjoinHost(client, host, zone, true);
+    host.ResetBounds();
+}
+
+void TDockingLib::EndDrag(QWidget *client, QPoint global, QPoint floatAt)
+{
+    if (!client)
+        return;
+    if (DockDrop(client, DockTargetAt(client, global), global))
+        return;
+    if (IsFloatingEditorWindow(client)) {
+        // An editor window is a window of its own: it leaves the editor area's site and floats.
+        if (m_editorSite && m_editorSite->Holds(client)) {
+            m_editorSite->MemoPanelDockSiteUnDock(client);
+            client->setParent(&m_main, Qt::Window);
+        }
+        client->move(floatAt);
+        client->show();
+        return;
+    }
+    if (auto *host = qobject_cast<DockShell *>(client)) {
+        FloatHost(*host, QRect(floatAt, host->size()));
+        return;
+    }
+    FloatForm(client, QRect(floatAt, UndockedSize(client)), true);
+}
+
+void TDockingLib::UnDockForm(QWidget *form)
+{
+    if (form)
+        detach(form);
+}
+
+void TDockingLib::SetEditorDockSite(EditorDockSite *site)
+{
+    m_editorSite = site;
+}
+
+QSize TDockingLib::UndockedSize(QWidget *form) const
+{
+    const auto shell = m_shells.find(form);
+    if (shell != m_shells.end() && shell->second->UndockedSize.isValid())
+        return shell->second->UndockedSize;
+    return form->size();
 }
 
 } // namespace qvx

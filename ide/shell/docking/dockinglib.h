@@ -10,25 +10,40 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 
 #include "ide/shell/docking/core/docklayout.h"
 
 class QDockWidget;
 class QMainWindow;
+class QPoint;
 class QWidget;
 
 namespace qvx {
 
 class IniFile;
 class DockShell;
+class EditorDockSite;
 class FormShell;
 class TConjoinDockHost;
 class TTabDockHost;
+
+class TDockForm;
+
+// What a drag is over: a dock form, a tab host's page control, a side-by-side host, a panel or
+// the editor area (with its right-hand dock site).
+struct DockTarget {
+    enum class Kind { None, Form, PageControl, ConjoinHost, Panel, EditorSite };
+    Kind kind = Kind::None;
+    QWidget *widget = nullptr; // the form, the tab host or the side-by-side host
+    DockPanel panel = DockPanel::Left;
+};
 
 class TDockingLib {
 public:
@@ -72,6 +87,31 @@ public:
                          DockOrientation orientation = DockOrientation::None);
     void FloatHost(DockShell &host, QRect bounds);
     void SetHostVisible(DockShell &host, bool visible);
+
+    // Docking by dragging. The client is a form or a host (the window whose grabber or tab is
+    // dragged); points are in screen coordinates.
+    // The first site under the point that is not the client's own, in the order forms, tab
+    // hosts, side-by-side hosts, panels, the editor area.
+    DockTarget DockTargetAt(const QWidget *client, QPoint global) const;
+    // The dock rectangle to show while over target, or none when the target refuses the client.
+    std::optional<QRect> DockOver(const QWidget *client, const DockTarget &target, QPoint global) const;
+    // Docks the client as dropped there; false (nothing changed) when the target refuses it.
+    bool DockDrop(QWidget *client, const DockTarget &target, QPoint global);
+    // The end of a drag: docked on the target under the point, else floating with its undocked
+    // size at floatAt.
+    void EndDrag(QWidget *client, QPoint global, QPoint floatAt);
+    // The drop rules of each kind of site.
+    void FormDockDrop(TDockForm &target, QWidget *client, DockAlign zone);
+    std::optional<QRect> PanelDockOver(DockPanel panel, const QWidget *client) const;
+    static bool PanelGetSiteInfo(const QWidget *client);
+    void PanelDockDrop(DockPanel panel, QWidget *client);
+    // Takes a form out of wherever it is docked, with the rules of the site it leaves (a custom
+    // site such as the debugger's pages then takes it).
+    void UnDockForm(QWidget *form);
+    // The size a form floats with when it leaves a site.
+    QSize UndockedSize(QWidget *form) const;
+    // The main window's editor area, where floating editor windows dock.
+    void SetEditorDockSite(EditorDockSite *site);
 
     TTabDockHost *FindTabHost(int number) const;
     TConjoinDockHost *FindConjoinHost(int number) const;
@@ -119,7 +159,17 @@ private:
     void takeIn(QWidget *form);
     void detach(QWidget *form);
     void retire(DockShell &shell);
-    void placeOnPanel(DockShell &shell, DockPanel panel, DockOrientation orientation);
+    // Beside a shell on the panel (before it when asked), or after the panel's last client.
+    void placeOnPanel(DockShell &shell, DockPanel panel, DockOrientation orientation,
+                      DockShell *beside = nullptr, bool before = false);
+    void dockOnPanel(QWidget *form, DockPanel panel, bool visible, DockOrientation orientation,
+                     DockShell *beside, bool before);
+    void dockHostOnPanel(DockShell &host, DockPanel panel, DockOrientation orientation, DockShell *beside,
+                         bool before);
+    void moveIntoTabHost(QWidget *client, TTabDockHost &host);
+    void dropOn(QWidget *client, const DockTarget &target, QPoint global);
+    QRect panelRect(DockPanel panel) const;
+    QRect mainClientRect() const;
     void afterPanelDrop(DockPanel panel);
     void afterPanelUnDock(DockPanel panel);
     void sync(DockShell &shell);
@@ -140,6 +190,7 @@ private:
     // Owns the event filter and the connections to the forms: they end with the manager,
     // whose forms may outlive it.
     std::unique_ptr<QObject> m_context;
+    QPointer<EditorDockSite> m_editorSite;
     friend class DockEvents;
 };
 

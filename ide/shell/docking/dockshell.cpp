@@ -5,6 +5,7 @@
 #include <QTabWidget>
 
 #include "ide/shell/docking/dockinglib.h"
+#include "ide/shell/docking/docktitlebar.h"
 
 namespace qvx {
 
@@ -22,6 +23,16 @@ QTabWidget *PageControlOf(const QWidget *widget)
 DockShell::DockShell(TDockingLib &lib, QWidget *mainForm) : QDockWidget(mainForm), m_lib(lib)
 {
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::BottomDockWidgetArea | Qt::RightDockWidgetArea);
+    // Our grabber drags the window through the manager; Qt must not move it behind its back.
+    setFeatures(QDockWidget::DockWidgetClosable);
+    setTitleBarWidget(new DockTitleBar(lib, *this, this));
+}
+
+void DockShell::SetVerticalGrabber(bool vertical)
+{
+    if (features().testFlag(QDockWidget::DockWidgetVerticalTitleBar) == vertical)
+        return;
+    setFeatures(features().setFlag(QDockWidget::DockWidgetVerticalTitleBar, vertical));
 }
 
 void DockShell::closeEvent(QCloseEvent *event)

@@ -37,9 +37,15 @@ public:
     // Split from the client before it on its panel.
     DockOrientation Orientation = DockOrientation::None;
 
+    // What a drag of the grabber moves: the form of a form's shell, a host itself.
+    virtual QWidget *DragClient() { return this; }
+    // The grabber runs down the left edge (windows on the bottom panel) or across the top.
+    void SetVerticalGrabber(bool vertical);
+    // The close request of the window (its grabber's close button, or a close event).
+    virtual void CloseClicked() = 0;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
-    virtual void CloseClicked() = 0;
 
 private:
     TDockingLib &m_lib;
@@ -51,9 +57,10 @@ public:
     FormShell(TDockingLib &lib, QWidget *mainForm, QWidget *form);
     QWidget *Form() const { return m_form; }
     bool ClientVisible() const override;
-
-protected:
+    QWidget *DragClient() override { return m_form; }
     void CloseClicked() override;
+    // The size the form had when it last floated.
+    QSize UndockedSize;
 
 private:
     QWidget *m_form;

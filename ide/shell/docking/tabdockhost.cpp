@@ -4,6 +4,7 @@
 
 #include "ide/shell/docking/dockform.h"
 #include "ide/shell/docking/dockinglib.h"
+#include "ide/shell/docking/docktitlebar.h"
 
 namespace qvx {
 
@@ -25,6 +26,7 @@ TTabDockHost::TTabDockHost(TDockingLib &lib, QWidget *mainForm, int number)
     m_pages->setTabPosition(QTabWidget::South);
     setObjectName(QStringLiteral("TabDockHost%1").arg(number));
     setWidget(m_pages);
+    InstallPageDrag(*m_pages, lib);
     connect(m_pages, &QTabWidget::currentChanged, this,
             [this](int index) { guardedSlot("PageControl1Change", [&] { PageControl1Change(index); }); });
 }
@@ -82,6 +84,15 @@ void TTabDockHost::PageControl1Change(int index)
     auto *form = qobject_cast<TDockForm *>(m_pages->widget(index));
     if (form && form->OnDockShow)
         form->OnDockShow(m_pages);
+}
+
+bool TTabDockHost::PageControl1GetSiteInfo(const QWidget *client) const
+{
+    auto *form = qobject_cast<TDockForm *>(const_cast<QWidget *>(client));
+    if (!form || m_pages->indexOf(form) >= 0)
+        return false;
+    auto *current = qobject_cast<TDockForm *>(m_pages->currentWidget());
+    return !(current && current->RefuseTabDock(form));
 }
 
 void TTabDockHost::CloseClicked()

@@ -33,8 +33,9 @@ public:
     // The visible clients' captions other than excluded, joined by ", ".
     void UpdateCaption(QWidget *excluded = nullptr);
     void PageControl1Change(int index);
-
-protected:
+    // Whether client may become a page: a dock form that is not a page already and that the
+    // current page's form does not refuse.
+    bool PageControl1GetSiteInfo(const QWidget *client) const;
     void CloseClicked() override;
 
 private:

@@ -1,6 +1,8 @@
 #include "ide/shell/docking/core/docklayout.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <exception>
 
 #include "platform/inifile.h"
@@ -277,6 +279,51 @@ std::optional<std::vector<PanelDataEntry>> DecodePanelData(std::string_view byte
         entries.push_back({std::string(line), orientationFrom(numbers[0]), numbers[1], numbers[2]});
     }
     return entries;
+}
+
+DockZone GetDockZone(int width, int height, int x, int y)
+{
+    const int fifthW = width / 5;
+    const int fifthH = height / 5;
+    const auto inside = [x, y](int left, int top, int right, int bottom) {
+        return x >= left && x < right && y >= top && y < bottom;
+    };
+    if (inside(0, 0, fifthW, height))
+        return {DockAlign::Left, {0, 0, width / 2, height}};
+    if (inside(fifthW, 0, fifthW * 4, fifthH))
+        return {DockAlign::Top, {0, 0, width, height / 2}};
+    if (inside(fifthW * 4, 0, width, height))
+        return {DockAlign::Right, {width / 2, 0, width - width / 2, height}};
+    if (inside(fifthW, fifthH * 4, fifthW * 4, height))
+        return {DockAlign::Bottom, {0, height / 2, width, height - height / 2}};
+    if (inside(fifthW, fifthH, fifthW * 4, fifthH * 4))
+        return {DockAlign::Client, {fifthW, fifthH, fifthW * 3, fifthH * 3}};
+    return {};
+}
+
+std::vector<GrabberStrip> GrabberStrips(const DockRect &band, bool vertical, GrabberRgb a, GrabberRgb g)
+{
+    std::vector<GrabberStrip> strips;
+    const int extent = vertical ? band.height : band.width;
+    const int across = vertical ? band.width : band.height;
+    if (extent <= 0 || across <= 0)
+        return strips;
+    const auto channel = [](int from, int to, double weight) {
+        return static_cast<int>(std::lround(from + (to - from) * weight));
+    };
+    for (int offset = 0, k = 0; offset < extent; offset += 2, ++k) {
+        const double weight = static_cast<double>(2 * k + 1) / extent;
+        const int length = std::min(2, extent - offset);
+        GrabberStrip strip;
+        if (vertical)
+            strip.rect = {band.left, band.top + band.height - offset - length, band.width, length};
+        else
+            strip.rect = {band.left + offset, band.top, length, band.height};
+        strip.colour = {channel(a.red, g.red, weight), channel(a.green, g.green, weight),
+                        channel(a.blue, g.blue, weight)};
+        strips.push_back(strip);
+    }
+    return strips;
 }
 
 } // namespace qvx

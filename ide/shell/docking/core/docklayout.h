@@ -90,6 +90,34 @@ struct DockRect {
     bool operator==(const DockRect &) const = default;
 };
 
+// A zone of a dock site under a drop point, with the rectangle shown for it (client coordinates).
+struct DockZone {
+    DockAlign zone = DockAlign::None;
+    DockRect shown{0, 0, 0, 0};
+};
+// The zone of point (x, y) in a client of width x height: the left and right fifths, the top
+// and bottom fifths between them, the centre; rectangles are half-open, sizes divide as integers.
+DockZone GetDockZone(int width, int height, int x, int y);
+
+// The grabber band of a docked window, in 2-pixel strips of a gradient from colour A to G.
+inline constexpr int kGrabberSize = 12;
+struct GrabberRgb {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    bool operator==(const GrabberRgb &) const = default;
+};
+struct GrabberStrip {
+    DockRect rect{0, 0, 0, 0};
+    GrabberRgb colour;
+    bool operator==(const GrabberStrip &) const = default;
+};
+// The strips filling band: left to right for a horizontal band, bottom to top for a vertical
+// one. Strip k from the start edge has weight (2k + 1) / extent, each channel
+// A + (G - A) x weight rounded; an extent that is not positive gives weight 0. Strips never
+// leave the band, and an empty band has none.
+std::vector<GrabberStrip> GrabberStrips(const DockRect &band, bool vertical, GrabberRgb a, GrabberRgb g);
+
 // A form's place as a desktops section holds it.
 struct FormPlacement {
     enum class Kind {

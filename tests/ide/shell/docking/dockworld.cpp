@@ -28,6 +28,18 @@ ImitationDebugger::ImitationDebugger(TDockingLib &lib, QWidget *parent)
     DefaultDocking = true;
 }
 
+bool ImitationDebugger::AcceptsDefaultDock(QWidget *client)
+{
+    return qobject_cast<TDockForm *>(client) != nullptr;
+}
+
+void ImitationDebugger::DefaultDockDrop(QWidget *client)
+{
+    DockingLib->UnDockForm(client);
+    m_pages->setCurrentIndex(m_pages->addTab(client, client->windowTitle()));
+    client->show();
+}
+
 DebugWindow::DebugWindow(TDockingLib &lib, QWidget *parent, const char *name, ImitationDebugger &debugger)
     : TDockForm(lib, parent), m_debugger(debugger)
 {
@@ -54,11 +66,29 @@ bool DebugWindow::ShowInHost()
     return TDockForm::ShowInHost();
 }
 
+TestEditorWindow::TestEditorWindow(QWidget *main, const char *name) : QWidget(main, Qt::Window)
+{
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(QString::fromLatin1(name));
+}
+
 DockWorld::DockWorld() : application(testApplication())
 {
     TTabDockHost::Numbers() = HostNumbers{};
     TConjoinDockHost::Numbers() = HostNumbers{};
-    main.setCentralWidget(new QWidget(&main));
+    auto *editorArea = new QWidget;
+    editorArea->setObjectName(QStringLiteral("EditorArea"));
+    editorSite = new EditorDockSite(*editorArea, &main);
+    main.setCentralWidget(editorSite);
+    docking.SetEditorDockSite(editorSite);
+    editorWindow = new TestEditorWindow(&main, "main.c");
+    editorWindow->setGeometry(600, 200, 300, 250);
+    for (int index = 0; index < 2; ++index) {
+        toolPanels[index] = new QDockWidget(QStringLiteral("Tool %1").arg(index + 1), &main);
+        toolPanels[index]->setObjectName(QStringLiteral("ToolPanel%1").arg(index + 1));
+        toolPanels[index]->setWidget(new QWidget);
+        toolPanels[index]->hide();
+    }
     main.resize(1000, 800);
     debugger = new ImitationDebugger(docking, &main);
     const char *names[] = {"A", "B", "C", "D"};

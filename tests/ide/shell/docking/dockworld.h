@@ -6,23 +6,31 @@
 #include <memory>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QMainWindow>
 #include <QTabWidget>
 
 #include "ide/shell/docking/dockform.h"
 #include "ide/shell/docking/dockinglib.h"
+#include "ide/shell/docking/editordocksite.h"
 
 namespace qvx::test {
 
 class PlainDockForm final : public TDockForm {
 public:
     PlainDockForm(TDockingLib &lib, QWidget *parent, const char *name);
+    bool RefuseTabDock(QWidget *client) override { return client == Refused; }
+    // Kept out of the tab host while this form's page is the current one.
+    QWidget *Refused = nullptr;
 };
 
+// Takes dropped dock forms as pages of its page control (tag 500).
 class ImitationDebugger final : public TDockForm {
 public:
     ImitationDebugger(TDockingLib &lib, QWidget *parent);
     QTabWidget &Pages() const { return *m_pages; }
+    bool AcceptsDefaultDock(QWidget *client) override;
+    void DefaultDockDrop(QWidget *client) override;
 
 private:
     QTabWidget *m_pages;
@@ -39,6 +47,13 @@ private:
     ImitationDebugger &m_debugger;
 };
 
+// Stands in for the floating editor windows: a window of its own, of the kind the editor area
+// takes.
+class TestEditorWindow final : public QWidget, public FloatingEditorWindowKind {
+public:
+    TestEditorWindow(QWidget *main, const char *name);
+};
+
 struct DockWorld {
     DockWorld();
     ~DockWorld();
@@ -50,6 +65,11 @@ struct DockWorld {
     TDockingLib docking{main};
     ImitationDebugger *debugger;
     std::array<TDockForm *, 5> forms{}; // A, B, C, D and E (a debug window)
+    // The central widget: the editor area and its right-hand dock site.
+    EditorDockSite *editorSite;
+    TestEditorWindow *editorWindow;
+    // The navigator's tool panels: plain dock widgets, tabbed in the right tool tab.
+    std::array<QDockWidget *, 2> toolPanels{};
     TDockForm &A() const { return *forms[0]; }
     TDockForm &B() const { return *forms[1]; }
     TDockForm &C() const { return *forms[2]; }

@@ -245,5 +245,95 @@ TEST(PanelData, RecordsComeBackAndDamageRestoresNothing)
               std::vector<PanelDataEntry>{});
 }
 
+// 100 x 50: fifths are 20 and 10, so the zone edges lie at x 20 and 80, y 10 and 40.
+struct ZoneRow {
+    const char *name;
+    int width, height, x, y;
+    DockAlign zone;
+    DockRect shown;
+};
+const ZoneRow kZoneRows[] = {
+    {"TopLeftCornerIsLeft", 100, 50, 0, 0, DockAlign::Left, {0, 0, 50, 50}},
+    {"BottomLeftCornerIsLeft", 100, 50, 0, 49, DockAlign::Left, {0, 0, 50, 50}},
+    {"TopRightCornerIsRight", 100, 50, 99, 0, DockAlign::Right, {50, 0, 50, 50}},
+    {"BottomRightCornerIsRight", 100, 50, 99, 49, DockAlign::Right, {50, 0, 50, 50}},
+    {"LastColumnOfLeftFifth", 100, 50, 19, 25, DockAlign::Left, {0, 0, 50, 50}},
+    {"LeftEdgeOfTopBelongsToTop", 100, 50, 20, 0, DockAlign::Top, {0, 0, 100, 25}},
+    {"LastRowOfTop", 100, 50, 50, 9, DockAlign::Top, {0, 0, 100, 25}},
+    {"FirstRowOfCentre", 100, 50, 50, 10, DockAlign::Client, {20, 10, 60, 30}},
+    {"Centre", 100, 50, 50, 25, DockAlign::Client, {20, 10, 60, 30}},
+    {"LastColumnOfCentre", 100, 50, 79, 25, DockAlign::Client, {20, 10, 60, 30}},
+    {"RightEdgeStartsRight", 100, 50, 80, 25, DockAlign::Right, {50, 0, 50, 50}},
+    {"BottomEdgeStartsBottom", 100, 50, 50, 40, DockAlign::Bottom, {0, 25, 100, 25}},
+    {"OutsideIsNone", 100, 50, 100, 25, DockAlign::None, {0, 0, 0, 0}},
+    {"NegativeIsNone", 100, 50, -1, 25, DockAlign::None, {0, 0, 0, 0}},
+    // A fifth of 3 is 0: only the right zone is left, and nothing divides by zero.
+    {"TinyClientOrigin", 3, 3, 0, 0, DockAlign::Right, {1, 0, 2, 3}},
+    {"TinyClientCorner", 3, 3, 2, 2, DockAlign::Right, {1, 0, 2, 3}},
+    {"TinyClientOutside", 3, 3, 3, 1, DockAlign::None, {0, 0, 0, 0}},
+    {"EmptyClient", 0, 0, 0, 0, DockAlign::None, {0, 0, 0, 0}},
+};
+class DockZones : public ::testing::TestWithParam<ZoneRow> {};
+TEST_P(DockZones, ZoneAndShownRectangle)
+{
+    const ZoneRow &row = GetParam();
+    const DockZone zone = GetDockZone(row.width, row.height, row.x, row.y);
+    EXPECT_EQ(zone.zone, row.zone);
+    EXPECT_EQ(zone.shown, row.shown);
+}
+INSTANTIATE_TEST_SUITE_P(Rows, DockZones, ::testing::ValuesIn(kZoneRows),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST(GrabberStrips, GradientFromAToGInTwoPixelStrips)
+{
+    const GrabberRgb a{0, 100, 200};
+    const GrabberRgb g{100, 200, 0};
+    // 100 x 12 across the top: 50 strips left to right, weights 1/100 .. 99/100.
+    const auto across = GrabberStrips({10, 5, 100, 12}, false, a, g);
+    ASSERT_EQ(across.size(), 50u);
+    EXPECT_EQ(across.front(), (GrabberStrip{{10, 5, 2, 12}, {1, 101, 198}}));
+    EXPECT_EQ(across.back(), (GrabberStrip{{108, 5, 2, 12}, {99, 199, 2}}));
+    EXPECT_EQ(across[24].colour, (GrabberRgb{49, 149, 102}));
+    // 12 x 40 down the left edge: 20 strips from the bottom up.
+    const auto down = GrabberStrips({0, 0, 12, 40}, true, a, g);
+    ASSERT_EQ(down.size(), 20u);
+    EXPECT_EQ(down.front().rect, (DockRect{0, 38, 12, 2}));
+    EXPECT_EQ(down.back().rect, (DockRect{0, 0, 12, 2}));
+    EXPECT_EQ(down.front().colour, (GrabberRgb{3, 103, 195}));
+    EXPECT_EQ(down.back().colour, (GrabberRgb{98, 198, 5}));
+}
+
+TEST(GrabberStrips, DegenerateBandsStayInside)
+{
+    const GrabberRgb a{10, 20, 30};
+    const GrabberRgb g{250, 250, 250};
+    struct Row {
+        DockRect band;
+        bool vertical;
+        std::vector<GrabberStrip> strips;
+    };
+    const Row rows[] = {
+        {{0, 0, 0, 12}, false, {}},
+        {{0, 0, 100, 0}, false, {}},
+        {{0, 0, 12, 0}, true, {}},
+        {{0, 0, 0, 40}, true, {}},
+        {{0, 0, -5, 12}, false, {}},
+        // One pixel: a single strip of one pixel, weight 1/1.
+        {{4, 4, 1, 12}, false, {{{4, 4, 1, 12}, g}}},
+        {{4, 4, 12, 1}, true, {{{4, 4, 12, 1}, g}}},
+        // An odd width ends in a one-pixel strip of weight 1.
+        {{0, 0, 3, 12}, false, {{{0, 0, 2, 12}, {90, 97, 103}}, {{2, 0, 1, 12}, g}}},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(GrabberStrips(row.band, row.vertical, a, g), row.strips)
+            << row.band.width << "x" << row.band.height;
+    }
+    // A band one pixel high still spans its width, and only that.
+    for (const GrabberStrip &strip : GrabberStrips({4, 4, 100, 1}, false, a, g)) {
+        EXPECT_EQ(strip.rect.height, 1);
+        EXPECT_LE(strip.rect.left + strip.rect.width, 104);
+    }
+}
+
 } // namespace
 } // namespace qvx
