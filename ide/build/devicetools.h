@@ -23,10 +23,11 @@ void ShowValidInterrupts(const std::string &ProjectBase, CompilerSet Compilers);
 
 // What the entry points run instead of the windows; an empty member keeps the window.
 struct DeviceToolFunctions {
-    std::function<std::string(CompilerSet IdSet)> selectTargetChip;
-    std::function<void(const std::string &ProjectBase, CompilerSet Compilers)> showDataSheet;
-    std::function<void(const std::string &ProjectBase, CompilerSet Compilers)> showFuseReview;
-    std::function<void(const std::string &ProjectBase, CompilerSet Compilers)> showValidInterrupts;
+    using ProjectTool = std::function<void(const std::string &ProjectBase, CompilerSet Compilers)>;
+    std::function<std::string(CompilerSet IdSet)> selectTargetChip{};
+    ProjectTool showDataSheet{};
+    ProjectTool showFuseReview{};
+    ProjectTool showValidInterrupts{};
 };
 void SetDeviceToolFunctions(DeviceToolFunctions functions);
 

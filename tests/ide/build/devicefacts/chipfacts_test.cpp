@@ -3,20 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "printers.h"
+
 #include "common/zk_chipr.h"
 #include "ide/build/core/devicelookup.h"
 #include "tests/common/zdwinc/projecttree.h"
 
 namespace qvx {
 namespace {
-
-void PrintTo(const ChipFacts &facts, std::ostream *out)
-{
-    *out << "{" << facts.compiler << " beta " << facts.betaSupport << " debugger beta "
-         << facts.debuggerBeta << " 3V " << facts.threeVolt << " no id " << facts.noDeviceId
-         << " header " << facts.icdHeader << " programming " << facts.programming
-         << " debugging " << facts.debugging << "}";
-}
 
 TEST(ChipFacts, ProgrammingToolsTakeTheirAlgorithmCodes)
 {

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "printers.h"
+
 #include "common/zk_chipr.h"
 #include "testing/devdb/devdbbuilder.h"
 #include "tests/common/zdwinc/projecttree.h"
@@ -12,11 +14,6 @@ namespace qvx {
 namespace {
 
 namespace db = devdb;
-
-void PrintTo(const FuseRow &row, std::ostream *out)
-{
-    *out << "{" << row.position << ", " << row.keyword << ", \"" << row.description << "\"}";
-}
 
 // Duplicate keywords, leading blanks and a line without a description.
 const std::vector<std::string> kFuseLines = {

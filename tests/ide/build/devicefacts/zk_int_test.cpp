@@ -3,16 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "printers.h"
+
 #include "common/zk_chipr.h"
 #include "tests/common/zdwinc/projecttree.h"
 
 namespace qvx {
 namespace {
-
-void PrintTo(const InterruptRow &row, std::ostream *out)
-{
-    *out << "{" << row.name << ", \"" << row.description << "\"}";
-}
 
 TEST(InterruptNames, TablesByFamilyLetterWithTheirRepeatedNames)
 {
