@@ -54,19 +54,18 @@ std::vector<TlineAttrib> PicLineAttributes(std::string_view text, const FamilySt
 {
     const FamilyStyle &family = styles[DeviceFamilyIndex(text)];
     const std::size_t pic = upperCased(text).find("PIC");
-    std::vector<TlineAttrib> attributes(text.size());
+    TlineAttrib plain{family, false};
+    plain.fontName = fontName;
+    plain.selectedBackground = highlight;
+    plain.selectedColor = plain.color;
+    std::vector<TlineAttrib> attributes(text.size(), plain);
     for (std::size_t n = 0; n < text.size(); ++n) {
-        TlineAttrib &attribute = attributes[n];
-        attribute.fontName = fontName;
-        attribute.fontSize = family.fontSize;
-        attribute.background = family.background;
-        attribute.selectedBackground = highlight;
-        attribute.color = family.color;
-        if (pic != std::string::npos && n >= pic + kPartNumberOffset && isDigit(text[n])) {
-            attribute.bold = true;
-            attribute.color = colors::black;
-        }
-        attribute.selectedColor = attribute.color;
+        if (pic == std::string::npos || n < pic + kPartNumberOffset || !isDigit(text[n]))
+            continue;
+        TlineAttrib &digit = attributes[n];
+        digit.bold = true;
+        digit.color = colors::black;
+        digit.selectedColor = colors::black;
     }
     return attributes;
 }

@@ -12,19 +12,7 @@
 
 namespace qvx {
 
-// The drawing attributes of one character.
-struct TlineAttrib {
-    std::string fontName;
-    Color color;
-    int fontSize = 0;
-    Color background;
-    Color selectedBackground;
-    Color selectedColor;
-    bool bold = false;
-    friend bool operator==(const TlineAttrib &, const TlineAttrib &) = default;
-};
-
-// One family's style: every attribute but the bold flag.
+// A family's style: the attributes of its characters but the bold flag.
 struct FamilyStyle {
     std::string fontName;
     Color color;
@@ -32,6 +20,13 @@ struct FamilyStyle {
     Color background;
     Color selectedBackground;
     Color selectedColor;
+    friend bool operator==(const FamilyStyle &, const FamilyStyle &) = default;
+};
+
+// The drawing attributes of one character.
+struct TlineAttrib : FamilyStyle {
+    bool bold = false;
+    friend bool operator==(const TlineAttrib &, const TlineAttrib &) = default;
 };
 
 inline constexpr int kDeviceFamilies = 5;
