@@ -589,6 +589,25 @@ InfoBuilder info24()
     return info;
 }
 
+// Two configuration words (a mask 0x0100 in word 2), a RESERVED keyword, two entries with one
+// keyword, entries 130-150 (the fuse review stops at 130), and an interrupt bit beyond the
+// 24-bit family's table of 78 names.
+DeviceBuilder testFuses6(const HeaderBuilder &header)
+{
+    DeviceBuilder device = plainPart("TESTFUSES6", 6, kNumberTestFuses6, 4096);
+    fuses(device, header,
+          {{0x0100, 0x0100, "NOWDT", 2},   {0x0003, 0x0002, "HS", 1},
+           {0x0080, 0, "PROTECT", 1},      {0x0C00, 0x0C00, "RESERVED", 1},
+           {0x0020, 0x0020, "MCLR", 2},    {0x0040, 0x0040, "MCLR", 2},
+           {0x8000, 0x8000, "WDT", 2},     {0x1000, 0x1000, "FRC", 1}});
+    device.fuse(130, 0x0004, 0x0004, static_cast<std::uint16_t>(header.numberOf("LVP")), 2);
+    for (int entry = 131; entry <= 150; ++entry)
+        device.fuse(entry, 0x0200, 0x0200, static_cast<std::uint16_t>(header.numberOf("DEBUG")),
+                    1);
+    interrupts(device, {6, 9, 100});
+    return device;
+}
+
 template <std::size_t N>
 RegisterNamesBuilder names(char kind, const std::string_view (&list)[N], std::uint16_t first)
 {
@@ -698,7 +717,9 @@ std::string standardDatabase()
         .add(pic16f505(header))
         .add(pic24fj128ga010(header))
         .add(infoBuilder(info505Data()))
-        .add(info24());
+        .add(info24())
+        .add(testFuses6(header))
+        .add(plainPart("TESTINTS5", 5, kNumberTestInts5, 2048).interrupt(1).interrupt(10));
     return db.bytes();
 }
 

@@ -45,7 +45,11 @@ inline constexpr std::uint32_t kRecordPic16f505 = 28;
 inline constexpr std::uint32_t kRecordPic24fj128ga010 = 29;
 inline constexpr std::uint32_t kRecordInfo505 = 30;
 inline constexpr std::uint32_t kRecordInfo24 = 31;
-inline constexpr std::uint32_t kStandardRecords = 32;
+// Appended for the device tools: fuses over two words and entries past 130, and a part of a
+// family without an interrupt table that has interrupt bits.
+inline constexpr std::uint32_t kRecordTestFuses6 = 32;
+inline constexpr std::uint32_t kRecordTestInts5 = 33;
+inline constexpr std::uint32_t kStandardRecords = 34;
 
 // The programming information of records 21 (PIC16F877A) and 30 (PIC16F505) as the builder
 // writes it, for test peers that must know it without reading the record as the driver does.
@@ -89,6 +93,8 @@ inline constexpr std::uint16_t kNumberTestPart5 = 0x7E05;
 inline constexpr std::uint16_t kNumberTestPart7 = 0x7E07;
 inline constexpr std::uint16_t kNumberPic16f505 = 0xF505;
 inline constexpr std::uint16_t kNumberPic24fj128ga010 = 0x2410;
+inline constexpr std::uint16_t kNumberTestFuses6 = 0x7E06;
+inline constexpr std::uint16_t kNumberTestInts5 = 0x7E55;
 
 // The bytes of devices4.dat and devices.dat.
 std::string standardDatabase();
