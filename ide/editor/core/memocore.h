@@ -289,6 +289,41 @@ public:
     bool HasSelection() const { return GetSelLength() > 0; }
     void CopyToClipboard();
 
+    // Editing. Every operation that changes text first asks the gate (not read-only, and
+    // CanPasteSlot), records its one undo step in the active undo list, clears the refresh
+    // flag while it works and sets it at its end (so an edit ends a DisableRefresh batch),
+    // and notifies the change itself. A character arrives as one character's bytes.
+    bool Overwrite() const { return m_overwrite; }
+    void SetOverwrite(bool on) { m_overwrite = on; }
+    void InsertChar(std::string_view ch);
+    // Replaces the selection with text (lines separated by CR LF) at the caret.
+    void InsertText(std::string_view text) { DoInsertText(text); }
+    void DoInsertText(std::string_view text);
+    void DeleteSelection(bool repaint);
+    void ClearSelection() { DeleteSelection(true); }
+    void DeleteChar();
+    void Backspace();
+    void DeleteWordLeft();
+    void NewLine();
+    void TabKey(bool shift, bool ctrl = false);
+    void IndentLines(int first, int last, int amount);
+    // Also where the line store's Delete routes; called directly it goes through that Delete.
+    void DeleteCaretLine() override;
+    // Empties the text: caret and view to (0, 0), every cached lexer state invalid.
+    void ClearLines() override;
+    void CutToClipboard();
+    void PasteFromClipboard();
+    bool CanPaste() const { return CanPasteSlot(); }
+    // Gates every changing operation; a derived control may refuse.
+    virtual bool CanPasteSlot() const { return true; }
+
+    // Undo of the active undo list (the attached source's, else the control's own).
+    void Undo();
+    void Redo();
+    bool CanUndo() { return ActiveUndo().CanUndo(); }
+    bool CanRedo() { return ActiveUndo().CanRedo(); }
+    void ClearUndo() { ActiveUndo().Clear(); }
+
     // Character offsets: every line counts its length plus 2, a line followed by a word-wrap
     // continuation its length alone.
     int PosToCharIndex(int column, int line) const;
@@ -332,6 +367,9 @@ public:
     int AddFoldRegion(int first, int last) { return m_folding.AddFoldRegion(first, last); }
     void ClearFoldRegions() { m_folding.ClearFoldRegions(); }
     void RescanFoldRegions() override;
+    // An edit leaves a rescan pending; the next change of the caret line runs it, and so
+    // does this (a view calls it when idle).
+    void RunPendingRescan() { runPendingRescan(); }
     // Fold rescans run so far (the pending one included).
     int FoldRescans() const { return m_rescans; }
 
@@ -376,9 +414,7 @@ private:
     void RemoveFoldEndingAt(int line) override { m_folding.RemoveFoldEndingAt(line); }
     void ResetFoldRegionCount() override { m_folding.ResetFoldRegionCount(); }
     void RewrapLines() override {}
-    void DeleteCaretLine() override;
     void ClearActiveUndo() override { ActiveUndo().Clear(); }
-    void ClearLines() override;
     void SetLines(const std::vector<std::string> &lines) override;
     void LinesInserted(int index, int count) override { m_folding.LinesInserted(index, count); }
     void LinesRemoved(int index, int count) override { m_folding.LinesRemoved(index, count); }
@@ -387,17 +423,12 @@ private:
     void VisibleRowsChanged(bool keepTopLine) override;
     void FoldingSettingsChanged(int kind) override;
 
-    // The plain editing operations undo steps replay through (UndoTarget); read-only, they
-    // change nothing.
+    // What undo steps replay through besides the editing operations: one byte typed
+    // whatever the overwrite mode, a line put back, a range selected, marks given back.
     void TypeChar(char ch);
-    void NewLine();
-    void Backspace();
-    void DeleteChar();
-    void DoInsertText(std::string_view text);
-    void DeleteSelection(bool repaint);
-    void IndentLines(int first, int last, int amount);
     void InsertLine(int index, std::string_view text);
     void SelectRange(TextPos start, TextPos end);
+    void RestoreLineMarks(const LineMarks &marks);
 
     // The control as the target its undo lists replay on.
     class UndoPort final : public UndoTarget {
@@ -427,6 +458,7 @@ private:
         void SetAutoIndent(bool on) override { m_core.Properties.AutoIndent = on; }
         void Repaint() override { m_core.Repaint(); }
         void SetFocus() override {}
+        void RestoreLineMarks(const LineMarks &marks) override { m_core.RestoreLineMarks(marks); }
         void OnUndoChange(bool canUndo, bool canRedo) override
         {
             if (m_core.OnUndoChange)
@@ -454,7 +486,25 @@ private:
     bool horizontalAllowed() const;
     bool verticalAllowed() const;
     int hitColumn(std::string_view line, int dx, bool nearest) const;
-    void replaceRange(TextPos start, TextPos end, std::string_view text);
+
+    // The editing helpers (memoediting.cpp).
+    bool gateOpen() const { return !m_readOnly && CanPasteSlot(); }
+    template <class Step, class... Args>
+    Step *record(Args &&...args);
+    void finishEdit();
+    void collapseAtCaret();
+    // Inserts text (stored form, CR LF between lines) at a place on an existing line;
+    // returns the place after it.
+    TextPos insertAt(TextPos at, std::string_view text);
+    // Removes the ordered range start..end of existing lines, in place.
+    void removeRange(TextPos start, TextPos end);
+    bool removeSelection();
+    void deleteAtCaret(TextPos before, bool backspace);
+    void backspacePlain();
+    int smartUnindentColumn() const;
+    int smartTabColumn() const;
+    LineMarks marksOf(int line) const;
+    std::vector<LineMarks> marksOfLines(int first, int last) const;
 
     MemoHost &m_host;
     UndoPort m_undoPort{*this};
@@ -472,6 +522,7 @@ private:
     TextExtent m_cell;
     int m_tabSize = 4;
     bool m_readOnly = false;
+    bool m_overwrite = false;
     ScrollBars m_scrollBars = ScrollBars::Both;
     bool m_refresh = true;
 
