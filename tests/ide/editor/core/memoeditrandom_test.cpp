@@ -262,5 +262,135 @@ TEST_P(Differential, CoreAndPlainListAgreeAndUndoAllGivesTheOriginal)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Differential, ::testing::Range(std::uint32_t(1), std::uint32_t(41)));
 
+// ---- with folding on ----
+
+const char *const kCLines[] = {"namespace n", "{", "}", "int f() {", "  return 1;", "#region r",
+                               "#endregion", "/* {", "} */", "// {", "x = 1;", "", "public:",
+                               "} else {", "\"{\" "};
+
+std::string checkLengths(const LineStore &lines)
+{
+    int longest = 0;
+    for (int line = 0; line < lines.Count(); ++line) {
+        if (lines.LineLength(line) != static_cast<int>(lines.Line(line).size()))
+            return "line " + std::to_string(line) + " has a wrong length";
+        longest = std::max(longest, lines.LineLength(line));
+    }
+    if (lines.LongestLine() != longest)
+        return "longest line " + std::to_string(lines.LongestLine()) + ", not " + std::to_string(longest);
+    return {};
+}
+
+std::string checkBookmarks(MemoCore &core)
+{
+    const BookmarkTable::Values &slots = core.Bookmarks().All();
+    for (int line = 0; line < core.LineCount(); ++line) {
+        const bool inTable = std::find(slots.begin(), slots.end(), line) != slots.end();
+        if (inTable != core.IsLineBookmarked(line))
+            return "line " + std::to_string(line) + ": table and mark disagree";
+    }
+    for (const int line : slots) {
+        if (line >= core.LineCount())
+            return "a bookmark past the end";
+    }
+    return {};
+}
+
+class FoldedEditing : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(FoldedEditing, KeepsTheRegionsOfAWholeRescanAndUndoesToTheOriginal)
+{
+    Random random(GetParam());
+    FakeMemoHost host;
+    FixedMetrics metrics;
+    CStyler styler;
+    MemoCore core(host, metrics);
+    ApplyMainEditorPreset(core, &styler);
+    core.Properties.TrimTrailingSpaces = false;
+    core.Properties.AutoIndent = false;
+    core.Properties.AutoExpand = false;
+    Lines original;
+    for (int line = 0; line < 40; ++line)
+        original.push_back(kCLines[random.below(std::size(kCLines))]);
+    core.Lines().Assign(original);
+    core.RescanFoldRegions();
+    core.ClearUndo();
+
+    for (int step = 0; step < 80; ++step) {
+        const int lines = core.LineCount();
+        const int op = random.below(100);
+        std::string what;
+        if (op < 8) {
+            core.MoveCaret(random.below(10), random.below(lines), false);
+            what = "move";
+        } else if (op < 25) {
+            core.InsertChar(random.pick(kTyped));
+            what = "type";
+        } else if (op < 35) {
+            core.NewLine();
+            what = "enter";
+        } else if (op < 42) {
+            core.DeleteChar();
+            what = "delete";
+        } else if (op < 50) {
+            core.Backspace();
+            what = "backspace";
+        } else if (op < 57) {
+            core.ResetSelection();
+            host.clipboard = kCLines[random.below(std::size(kCLines))] + std::string("\n") +
+                             kCLines[random.below(std::size(kCLines))];
+            core.PasteFromClipboard();
+            what = "paste";
+        } else if (op < 63) {
+            const int first = random.below(lines);
+            core.IndentLines(first, first + random.below(4), random.below(2) ? 2 : -2);
+            what = "indent";
+        } else if (op < 68) {
+            core.DeleteCaretLine();
+            what = "delete line";
+        } else if (op < 78) {
+            const int y = random.below(lines);
+            core.MoveCaret(random.below(6), y, false);
+            core.MoveCaret(random.below(6), std::min(y + random.below(6), lines - 1), true);
+            core.ClearSelection();
+            what = "delete selection";
+        } else if (op < 88) {
+            for (int line = random.below(lines); line < lines; ++line) {
+                if (core.IsFoldStart(line)) {
+                    core.Folding().ToggleFold(line);
+                    break;
+                }
+            }
+            what = "fold";
+        } else if (op < 94) {
+            core.SetBookmark(random.below(BookmarkTable::kCount), random.below(lines));
+            what = "bookmark";
+        } else {
+            core.SetBreakpointLine(random.below(lines), true);
+            what = "breakpoint";
+        }
+        core.RunPendingRescan();
+        const std::string context = "step " + std::to_string(step) + ": " + what;
+        ASSERT_EQ(checkFolds(core.ActiveLines(), core.Folding()), "") << context;
+        ASSERT_EQ(checkLengths(core.ActiveLines()), "") << context;
+        ASSERT_EQ(checkBookmarks(core), "") << context;
+
+        FakeMemoHost copyHost;
+        MemoCore copy(copyHost, metrics);
+        ApplyMainEditorPreset(copy, &styler);
+        copy.Lines().Assign(core.ActiveLines().Strings());
+        copy.RescanFoldRegions();
+        ASSERT_EQ(readRegions(core.ActiveLines()).regions, readRegions(copy.ActiveLines()).regions)
+            << context;
+    }
+    while (core.CanUndo())
+        core.Undo();
+    EXPECT_EQ(core.ActiveLines().Strings(), original);
+    EXPECT_EQ(checkFolds(core.ActiveLines(), core.Folding()), "");
+    EXPECT_EQ(checkBookmarks(core), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FoldedEditing, ::testing::Range(std::uint32_t(1), std::uint32_t(21)));
+
 } // namespace
 } // namespace qvx::test
