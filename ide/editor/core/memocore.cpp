@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ide/editor/core/foldscan.h"
 #include "ide/editor/core/memoerror.h"
 #include "ide/editor/core/refreshpause.h"
 #include "platform/flagscope.h"
@@ -199,10 +200,12 @@ bool MemoCore::placeCaretX(int column)
         length = lines.LineLength(0);
     }
     if (column > length) {
-        if (Properties.AutoExpand && changeable())
+        if (Properties.AutoExpand && changeable()) {
+            FoldWatch watch(*this); // padding blanks make no word
             lines.Put(line, std::string(lineAt(line)) + std::string(std::size_t(column - length), ' '));
-        else
+        } else {
             column = length;
+        }
     }
     column = CharStart(lineAt(line), column);
     const bool changed = column != m_caret.x;
@@ -260,6 +263,7 @@ void MemoCore::trimTrailing(int line)
     std::size_t end = text.size();
     while (end > 0 && IsTrailingWhite(text[end - 1]))
         --end;
+    FoldWatch watch(*this); // trailing white space ends no word
     lines.Put(line, std::string(text.substr(0, end)));
 }
 
@@ -305,9 +309,16 @@ void MemoCore::runPendingRescan()
         return;
     m_rescanPending = false;
     const LineStore &lines = ActiveLines();
-    if (lines.Serial() == m_rescanSerial && lines.ChangeCount() == m_rescanChangeCount &&
-        ActiveStyler() == m_rescanStyler && m_stylerGeneration == m_rescanStylerGeneration)
+    const bool sameBase = lines.Serial() == m_rescanSerial && ActiveStyler() == m_rescanStyler &&
+                          m_stylerGeneration == m_rescanStylerGeneration;
+    if (sameBase && lines.ChangeCount() == m_rescanChangeCount)
         return;
+    // Every change since was watched and none could change a region: the regions moved with
+    // their lines and are what a rescan would find.
+    if (sameBase && !m_foldDirty && lines.ChangeCount() == m_foldWatchedCount) {
+        m_rescanChangeCount = lines.ChangeCount();
+        return;
+    }
     RescanFoldRegions();
 }
 
@@ -319,6 +330,8 @@ void MemoCore::RescanFoldRegions()
     m_rescanChangeCount = lines.ChangeCount();
     m_rescanStyler = ActiveStyler();
     m_rescanStylerGeneration = m_stylerGeneration;
+    m_foldDirty = false;
+    m_foldWatchedCount = lines.ChangeCount();
     ++m_rescans;
 }
 
@@ -968,6 +981,7 @@ void MemoCore::VisibleRowsChanged(bool keepTopLine)
 
 void MemoCore::FoldingSettingsChanged(int kind)
 {
+    m_foldDirty = true;
     if (kind == CodeFolding::kEnabledChanged)
         UpdateScrollBars();
     m_host.invalidateAll();

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,7 @@
 
 namespace qvx {
 
+class FoldScanner;
 class MemoCanvas;
 
 enum class BorderStyle { None, Single };
@@ -487,6 +490,27 @@ private:
     bool verticalAllowed() const;
     int hitColumn(std::string_view line, int dx, bool nearest) const;
 
+    // Watches one change of the lines for whether it may change a fold region other than by
+    // moving the region with its lines; while no change since the last rescan could, the
+    // pending rescan is skipped. A change made without a watch makes the next rescan run.
+    class FoldWatch {
+    public:
+        explicit FoldWatch(MemoCore &core);
+        ~FoldWatch();
+        FoldWatch(const FoldWatch &) = delete;
+        FoldWatch &operator=(const FoldWatch &) = delete;
+        void text(std::string_view text);      // a text before or after the change
+        void lines(int first, int last);       // their texts as they stand now
+        void marks(int first, int last);       // lines that start or end a region go or split
+        void relevant() { m_relevant = true; }
+
+    private:
+        MemoCore &m_core;
+        std::unique_ptr<FoldScanner> m_words; // null: nothing to watch
+        bool m_relevant = false;
+    };
+    bool carriesFoldMarks(int line) const;
+
     // The editing helpers (memoediting.cpp).
     bool gateOpen() const { return !m_readOnly && CanPasteSlot(); }
     template <class Step, class... Args>
@@ -536,6 +560,12 @@ private:
     ScrollBarState m_horzScroll;
     ScrollBarState m_vertScroll;
     BracketHighlight m_brackets[2];
+
+    // Whether a change since the last rescan may have changed a region (FoldWatch), and the
+    // line store's change count after the last watched change.
+    bool m_foldDirty = true;
+    std::uint64_t m_foldWatchedCount = 0;
+    std::optional<bool> m_deletingFoldLine; // DeleteCaretLine's line started or ended a region
 
     // The pending fold rescan and what the last rescan saw.
     bool m_rescanPending = false;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ide/editor/core/foldscan.h"
 #include "ide/editor/core/memocore.h"
 #include "ide/editor/core/refreshpause.h"
 #include "ide/editor/core/textcells.h"
@@ -65,6 +66,50 @@ std::string clipboardToText(std::string_view raw)
 
 } // namespace
 
+// ---- watching the fold regions ----
+
+MemoCore::FoldWatch::FoldWatch(MemoCore &core) : m_core(core)
+{
+    LineStore &lines = core.ActiveLines();
+    if (lines.ChangeCount() != core.m_foldWatchedCount)
+        core.m_foldDirty = true; // a change nobody watched
+    const MemoStyler *styler = core.ActiveStyler();
+    if (!core.m_foldDirty && core.m_folding.Enabled() && core.UseStyler() && styler &&
+        !styler->RegionDefinitions.empty())
+        m_words = std::make_unique<FoldScanner>(*styler);
+}
+
+MemoCore::FoldWatch::~FoldWatch()
+{
+    if (m_relevant)
+        m_core.m_foldDirty = true;
+    m_core.m_foldWatchedCount = m_core.ActiveLines().ChangeCount();
+}
+
+void MemoCore::FoldWatch::text(std::string_view text)
+{
+    if (m_words && !m_relevant)
+        m_relevant = m_words->Touches(text);
+}
+
+void MemoCore::FoldWatch::lines(int first, int last)
+{
+    for (int line = first; line <= last && m_words && !m_relevant; ++line)
+        text(m_core.lineAt(line));
+}
+
+void MemoCore::FoldWatch::marks(int first, int last)
+{
+    for (int line = first; line <= last && m_words && !m_relevant; ++line)
+        m_relevant = m_core.carriesFoldMarks(line);
+}
+
+bool MemoCore::carriesFoldMarks(int line) const
+{
+    const LineProps *props = std::as_const(ActiveLines()).GetLineProp(line);
+    return props && (props->foldStart || props->foldEndCount > 0);
+}
+
 // ---- helpers ----
 
 template <class Step, class... Args>
@@ -96,8 +141,14 @@ TextPos MemoCore::insertAt(TextPos at, std::string_view text)
     head.resize(column, ' '); // a caret past the end stands on blanks
     const std::string tail(column < line.size() ? line.substr(column) : std::string_view());
     const std::vector<std::string_view> pieces = splitCrLf(text);
-    if (pieces.size() == 1) {
+    const int added = static_cast<int>(pieces.size()) - 1;
+    FoldWatch watch(*this);
+    watch.text(line);
+    if (added > 0)
+        watch.marks(at.y, at.y); // a region's end or start line split
+    if (added == 0) {
         lines.Put(at.y, head + std::string(text) + tail);
+        watch.lines(at.y, at.y);
         return {static_cast<int>(head.size() + text.size()), at.y};
     }
     const std::string last = std::string(pieces.back()) + tail;
@@ -105,7 +156,8 @@ TextPos MemoCore::insertAt(TextPos at, std::string_view text)
     below.push_back(last);
     lines.Put(at.y, head + std::string(pieces.front()));
     lines.InsertItems(at.y + 1, below);
-    return {static_cast<int>(pieces.back().size()), at.y + static_cast<int>(pieces.size()) - 1};
+    watch.lines(at.y, at.y + added);
+    return {static_cast<int>(pieces.back().size()), at.y + added};
 }
 
 // The joined line keeps the first line's props; the lines removed whole take theirs along,
@@ -113,6 +165,9 @@ TextPos MemoCore::insertAt(TextPos at, std::string_view text)
 void MemoCore::removeRange(TextPos start, TextPos end)
 {
     LineStore &lines = ActiveLines();
+    FoldWatch watch(*this);
+    watch.lines(start.y, end.y);
+    watch.marks(start.y + 1, end.y);
     const std::string_view first = lines.Line(start.y);
     const std::string_view last = lines.Line(end.y);
     std::string joined(first.substr(0, std::size_t(start.x)));
@@ -120,6 +175,7 @@ void MemoCore::removeRange(TextPos start, TextPos end)
     lines.Put(start.y, joined);
     if (end.y > start.y)
         lines.DeleteItems(start.y + 1, end.y - start.y);
+    watch.lines(start.y, start.y);
 }
 
 LineMarks MemoCore::marksOf(int line) const
@@ -205,6 +261,9 @@ void MemoCore::InsertChar(std::string_view ch)
             std::string written(line.substr(0, std::size_t(m_caret.x)));
             written += ch;
             written += line.substr(std::size_t(m_caret.x + size));
+            FoldWatch watch(*this);
+            watch.text(line);
+            watch.text(written);
             lines.Put(m_caret.y, written);
             m_caret.x += static_cast<int>(ch.size());
             record<OverwriteInsertCharUndo>(before, m_caret, std::string(ch), old);
@@ -212,6 +271,7 @@ void MemoCore::InsertChar(std::string_view ch)
             if (m_caret.x > length) {
                 // As the control did: the line gets as many blanks as the caret column, so
                 // the character lands at the caret with the surplus blanks after it.
+                FoldWatch watch(*this); // blanks at the end make no word
                 lines.Put(m_caret.y, std::string(line) + std::string(std::size_t(m_caret.x), ' '));
             }
             const std::string stored = lines.StoredForm(ch);
@@ -482,8 +542,13 @@ void MemoCore::NewLine()
         }
         if (m_folding.Enabled() && IsFoldStart(y) && !IsLineExpanded(y))
             m_folding.SetLineExpanded(y, true);
-        lines.Put(y, std::string_view(line).substr(0, x));
         const std::string below = indent + rest;
+        FoldWatch watch(*this);
+        watch.text(line);
+        watch.marks(y, y);
+        watch.text(std::string_view(line).substr(0, x)); // cutting a word may leave a new one
+        watch.text(below);
+        lines.Put(y, std::string_view(line).substr(0, x));
         lines.InsertItems(y + 1, {below});
         m_caret = {static_cast<int>(indent.size()), y + 1};
         collapseAtCaret();
@@ -542,7 +607,11 @@ void MemoCore::TabKey(bool shift, bool ctrl)
             const std::string blanks(std::size_t(to - m_caret.x), ' ');
             std::string written(line.substr(0, x));
             written.resize(std::size_t(m_caret.x), ' ');
-            ActiveLines().Put(m_caret.y, written + blanks + rest);
+            written += blanks + rest;
+            FoldWatch watch(*this);
+            watch.text(line);
+            watch.text(written);
+            ActiveLines().Put(m_caret.y, written);
             m_caret.x = to;
             collapseAtCaret();
             if (trail.empty())
@@ -579,6 +648,7 @@ void MemoCore::IndentLines(int first, int last, int amount)
     {
         EditPause pause(m_refresh);
         const bool keepTabs = Properties.keepTabs;
+        FoldWatch watch(*this); // leading blanks and TABs separate words as before
         std::vector<std::string> removed;
         for (int y = first; y <= last; ++y) {
             const std::string_view line = lines.Line(y);
@@ -618,7 +688,9 @@ void MemoCore::DeleteCaretLine()
     if (!gateOpen() || lines.Count() == 0)
         return;
     if (!lines.InDelete() && lines.Owner() == this) {
+        m_deletingFoldLine = carriesFoldMarks(m_caret.y);
         lines.Delete(m_caret.y);
+        m_deletingFoldLine.reset();
         return;
     }
     {
@@ -631,6 +703,12 @@ void MemoCore::DeleteCaretLine()
         const bool only = lines.Count() == 1;
         m_caret.x = 0;
         m_markers.RemoveMarkerAt(line);
+        FoldWatch watch(*this);
+        watch.text(text);
+        // The line store's Delete has removed the line's regions already; whether it had any
+        // is known when the deletion began here.
+        if (m_deletingFoldLine.value_or(true))
+            watch.relevant();
         if (only) {
             lines.Put(0, "");
         } else {
@@ -652,6 +730,9 @@ void MemoCore::InsertLine(int index, std::string_view text)
         return;
     {
         EditPause pause(m_refresh);
+        FoldWatch watch(*this);
+        watch.text(text);
+        watch.marks(index - 1, index); // a region that ends above or starts below may grow
         ActiveLines().InsertItem(index, text);
     }
     finishEdit();

@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "ide/editor/core/cstyler.h"
 #include "ide/editor/core/memocore.h"
 #include "ide/editor/core/undosteps.h"
 #include "tests/ide/editor/core/storedump.h"
@@ -473,6 +474,35 @@ TEST_F(Editing, ClearLinesEmptiesTheTextAndTheView)
     EXPECT_EQ(core.TopLine(), 0);
     core.InsertChar("x");
     EXPECT_EQ(text(), (Lines{"x"})) << "an empty text gets one line to type in";
+}
+
+// ---- the fold rescan after an edit ----
+
+TEST_F(Editing, AnEditThatNamesNoRegionRunsNoRescanAndTheRegionsMoveWithTheirLines)
+{
+    CStyler styler;
+    ApplyMainEditorPreset(core, &styler);
+    setText({"namespace a", "{", "  int x;", "}", "namespace b", "{", "}"});
+    core.RescanFoldRegions();
+    const int rescans = core.FoldRescans();
+    put(8, 2);
+    for (const char ch : std::string(" y = x + 1;"))
+        core.InsertChar(std::string(1, ch));
+    core.NewLine();
+    core.InsertChar("z");
+    core.RunPendingRescan();
+    EXPECT_EQ(core.FoldRescans(), rescans);
+    EXPECT_TRUE(core.IsFoldStart(0));
+    EXPECT_EQ(core.Folding().FindFoldEnd(0), 4);
+    EXPECT_EQ(core.Folding().FindFoldEnd(5), 7);
+
+    core.InsertChar("{"); // a brace opens a region
+    core.RunPendingRescan();
+    EXPECT_EQ(core.FoldRescans(), rescans + 1);
+    core.Undo();
+    core.RunPendingRescan();
+    EXPECT_EQ(core.FoldRescans(), rescans + 2);
+    core.SetSyntaxStyles(nullptr);
 }
 
 // ---- a session ----

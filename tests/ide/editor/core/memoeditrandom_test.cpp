@@ -266,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, Differential, ::testing::Range(std::uint32_t(1),
 
 const char *const kCLines[] = {"namespace n", "{", "}", "int f() {", "  return 1;", "#region r",
                                "#endregion", "/* {", "} */", "// {", "x = 1;", "", "public:",
-                               "} else {", "\"{\" "};
+                               "} else {", "\"{\" ", "procedure p", "unit u", "a; procedure"};
 
 std::string checkLengths(const LineStore &lines)
 {
@@ -304,6 +304,11 @@ TEST_P(FoldedEditing, KeepsTheRegionsOfAWholeRescanAndUndoesToTheOriginal)
     FakeMemoHost host;
     FixedMetrics metrics;
     CStyler styler;
+    if (GetParam() % 2) {
+        // Regions that end on the line before the next one starts, and one to the end.
+        styler.RegionDefinitions.emplace_back("procedure", "", "", RegionType::rtOpen);
+        styler.RegionDefinitions.emplace_back("unit", "", "", RegionType::rtFile);
+    }
     MemoCore core(host, metrics);
     ApplyMainEditorPreset(core, &styler);
     core.Properties.TrimTrailingSpaces = false;
@@ -383,6 +388,7 @@ TEST_P(FoldedEditing, KeepsTheRegionsOfAWholeRescanAndUndoesToTheOriginal)
         ASSERT_EQ(readRegions(core.ActiveLines()).regions, readRegions(copy.ActiveLines()).regions)
             << context;
     }
+    EXPECT_LT(core.FoldRescans(), 60) << "most edits leave the regions as they are";
     while (core.CanUndo())
         core.Undo();
     EXPECT_EQ(core.ActiveLines().Strings(), original);
@@ -390,7 +396,7 @@ TEST_P(FoldedEditing, KeepsTheRegionsOfAWholeRescanAndUndoesToTheOriginal)
     EXPECT_EQ(checkBookmarks(core), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, FoldedEditing, ::testing::Range(std::uint32_t(1), std::uint32_t(21)));
+INSTANTIATE_TEST_SUITE_P(Seeds, FoldedEditing, ::testing::Range(std::uint32_t(1), std::uint32_t(41)));
 
 } // namespace
 } // namespace qvx::test
