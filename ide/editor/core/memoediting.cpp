@@ -104,6 +104,13 @@ void MemoCore::FoldWatch::marks(int first, int last)
         m_relevant = m_core.carriesFoldMarks(line);
 }
 
+void MemoCore::FoldWatch::split(int line)
+{
+    if (!m_words || m_relevant || !m_core.carriesFoldMarks(line))
+        return;
+    m_relevant = line + 1 >= m_core.LineCount() || m_words->Touches(m_core.lineAt(line + 1));
+}
+
 bool MemoCore::carriesFoldMarks(int line) const
 {
     const LineProps *props = std::as_const(ActiveLines()).GetLineProp(line);
@@ -145,7 +152,7 @@ TextPos MemoCore::insertAt(TextPos at, std::string_view text)
     FoldWatch watch(*this);
     watch.text(line);
     if (added > 0)
-        watch.marks(at.y, at.y); // a region's end or start line split
+        watch.split(at.y);
     if (added == 0) {
         lines.Put(at.y, head + std::string(text) + tail);
         watch.lines(at.y, at.y);
@@ -544,9 +551,11 @@ void MemoCore::NewLine()
             m_folding.SetLineExpanded(y, true);
         const std::string below = indent + rest;
         FoldWatch watch(*this);
-        watch.text(line);
-        watch.marks(y, y);
-        watch.text(std::string_view(line).substr(0, x)); // cutting a word may leave a new one
+        if (x < line.size()) { // else the line keeps its words
+            watch.text(line);
+            watch.text(std::string_view(line).substr(0, x)); // a cut word may leave a new one
+        }
+        watch.split(y);
         watch.text(below);
         lines.Put(y, std::string_view(line).substr(0, x));
         lines.InsertItems(y + 1, {below});
