@@ -3,7 +3,7 @@
 // regions: 1,000 keystrokes (every twentieth an Enter, followed by the pending fold rescan) at
 // the end of the file and again in its middle, each timed alone (mean and 99th percentile in
 // microseconds); then undoing everything; then deleting a 10,000-line selection and undoing
-// that (milliseconds). The goals: a keystroke a small fraction of a millisecond, the
+// that (milliseconds; the _edit figures without the fold rescan that follows). The goals: a keystroke a small fraction of a millisecond, the
 // 1,000,000-line figures within twice the 10,000-line ones, undo-all and the large deletion
 // well under 100 ms at 100,000 lines. Only the core is timed; the view's repaint is not.
 //
@@ -115,10 +115,12 @@ void BM_CoreEditing(benchmark::State &state, int lines)
         core.MoveCaret(0, first + kDeletedLines, true);
         start = Clock::now();
         core.ClearSelection();
+        state.counters["delete_edit_ms"] = msSince(start);
         core.RunPendingRescan();
         state.counters["delete_ms"] = msSince(start);
         start = Clock::now();
         core.Undo();
+        state.counters["undo_delete_edit_ms"] = msSince(start);
         core.RunPendingRescan();
         state.counters["undo_delete_ms"] = msSince(start);
 

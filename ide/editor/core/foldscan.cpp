@@ -173,6 +173,13 @@ bool FoldScanner::Touches(std::string_view line) const
     return touches;
 }
 
+bool FoldScanner::EndsWithoutAWord() const
+{
+    return std::any_of(m_definitions.begin(), m_definitions.end(), [](const Definition &definition) {
+        return definition.type == RegionType::rtOpen || definition.type == RegionType::rtFile;
+    });
+}
+
 bool FoldScanner::namesADefinition(std::string_view text) const
 {
     for (const Definition &definition : m_definitions) {

@@ -80,6 +80,9 @@ public:
     // may answer differently once it changed. A line that holds neither reads as no word at
     // all to the scan: editing such lines moves regions with their lines and changes none.
     bool Touches(std::string_view line) const;
+    // Some definition makes regions that end on a line without a word of their own (the line
+    // before the next one's start, or the last line).
+    bool EndsWithoutAWord() const;
 
 private:
     struct Definition {

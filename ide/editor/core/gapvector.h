@@ -31,11 +31,12 @@ public:
         m_gapStart = m_gapEnd = 0;
     }
 
-    // Room for count elements in all without another allocation.
+    // Room for count elements in all without another allocation, and a little more, so that
+    // the first edits after a whole text was loaded do not copy the whole index.
     void reserve(std::size_t count)
     {
         if (count > size() && gapLength() < count - size())
-            growGap(count - size());
+            growGap(count - size() + count / 16 + 16);
     }
 
     void push_back(const T &item) { insert(size(), std::span<const T>(&item, 1)); }

@@ -106,7 +106,7 @@ void MemoCore::FoldWatch::marks(int first, int last)
 
 void MemoCore::FoldWatch::split(int line)
 {
-    if (!m_words || m_relevant || !m_core.carriesFoldMarks(line))
+    if (!m_words || m_relevant || !m_words->EndsWithoutAWord() || !m_core.carriesFoldMarks(line))
         return;
     m_relevant = line + 1 >= m_core.LineCount() || m_words->Touches(m_core.lineAt(line + 1));
 }
