@@ -519,7 +519,6 @@ private:
     template <class Step, class... Args>
     Step *record(Args &&...args);
     void finishEdit();
-    void collapseAtCaret();
     // Inserts text (stored form, CR LF between lines) at a place on an existing line;
     // returns the place after it.
     TextPos insertAt(TextPos at, std::string_view text);

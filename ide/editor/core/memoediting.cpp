@@ -134,11 +134,6 @@ void MemoCore::finishEdit()
     DoCursorChange();
 }
 
-void MemoCore::collapseAtCaret()
-{
-    ResetSelection();
-}
-
 TextPos MemoCore::insertAt(TextPos at, std::string_view text)
 {
     LineStore &lines = ActiveLines();
@@ -251,7 +246,7 @@ void MemoCore::InsertChar(std::string_view ch)
                 const int cells = DisplayColumn(line, length, tabRule());
                 if (cells > stop) {
                     m_caret.x = DisplayToCharCol(stop, m_caret.y);
-                    collapseAtCaret();
+                    ResetSelection();
                     return;
                 }
                 blanks = stop - std::max(cells, display);
@@ -285,7 +280,7 @@ void MemoCore::InsertChar(std::string_view ch)
             m_caret = insertAt(m_caret, stored);
             record<InsertCharUndo>(before, m_caret, stored);
         }
-        collapseAtCaret();
+        ResetSelection();
     }
     finishEdit();
 }
@@ -300,7 +295,7 @@ void MemoCore::TypeChar(char ch)
         const TextPos before = m_caret;
         const std::string stored = ActiveLines().StoredForm(std::string_view(&ch, 1));
         m_caret = insertAt(m_caret, stored);
-        collapseAtCaret();
+        ResetSelection();
         record<InsertCharUndo>(before, m_caret, stored);
     }
     finishEdit();
@@ -324,7 +319,7 @@ void MemoCore::DoInsertText(std::string_view text)
             m_caret = insertAt(m_caret, stored);
             record<PasteUndo>(before, m_caret, stored);
         }
-        collapseAtCaret();
+        ResetSelection();
     }
     finishEdit();
     m_host.invalidateAll();
@@ -346,7 +341,7 @@ bool MemoCore::removeSelection()
     start.x = std::clamp(start.x, 0, lines.LineLength(start.y));
     end.x = std::clamp(end.x, 0, lines.LineLength(end.y));
     if (start == end) {
-        collapseAtCaret();
+        ResetSelection();
         return false;
     }
     const TextPos before = m_caret;
@@ -409,7 +404,7 @@ void MemoCore::DeleteChar()
     {
         EditPause pause(m_refresh);
         ensureOneLine();
-        collapseAtCaret();
+        ResetSelection();
         deleteAtCaret(m_caret, false);
     }
     finishEdit();
@@ -487,7 +482,7 @@ void MemoCore::Backspace()
         } else {
             backspacePlain();
         }
-        collapseAtCaret();
+        ResetSelection();
     }
     finishEdit();
 }
@@ -509,7 +504,7 @@ void MemoCore::DeleteWordLeft()
                 isBlank(line[std::size_t(m_caret.x - 1)]))
                 break;
         }
-        collapseAtCaret();
+        ResetSelection();
     }
     finishEdit();
 }
@@ -560,7 +555,7 @@ void MemoCore::NewLine()
         lines.Put(y, std::string_view(line).substr(0, x));
         lines.InsertItems(y + 1, {below});
         m_caret = {static_cast<int>(indent.size()), y + 1};
-        collapseAtCaret();
+        ResetSelection();
         const std::string typed = "\r" + indent;
         if (lead.empty() && trail.empty())
             record<InsertCharUndo>(before, m_caret, typed);
@@ -622,7 +617,7 @@ void MemoCore::TabKey(bool shift, bool ctrl)
             watch.text(written);
             ActiveLines().Put(m_caret.y, written);
             m_caret.x = to;
-            collapseAtCaret();
+            ResetSelection();
             if (trail.empty())
                 record<InsertCharUndo>(before, m_caret, blanks);
             else
@@ -725,7 +720,7 @@ void MemoCore::DeleteCaretLine()
                 m_caret.y = line - 1;
             lines.Delete(line);
         }
-        collapseAtCaret();
+        ResetSelection();
         if (auto *step = record<DeleteLineUndo>(before, m_caret, text, line, only))
             step->SetRemovedMarks(std::move(marks));
     }
@@ -780,7 +775,7 @@ void MemoCore::PasteFromClipboard()
         SetLineModified(line, true);
     // Without word wrap the caret's character offset gives the caret back: no need to count
     // the lines above it.
-    collapseAtCaret();
+    ResetSelection();
     m_host.invalidateAll();
 }
 
