@@ -21,54 +21,13 @@
 #include <string>
 #include <vector>
 
-#include "ide/editor/core/cstyler.h"
-#include "ide/editor/core/linebreaks.h"
-#include "ide/editor/core/memocore.h"
-#include "testing/textgen/textgen.h"
-#include "tests/ide/editor/support/fakememohost.h"
+#include "bench/editor/maineditor.h"
 
 namespace {
 
-constexpr int kSizes[] = {10000, 100000, 1000000};
-constexpr int kCollapsed = 200;
-
-const std::string &generatedText(int lines)
-{
-    static std::map<int, std::string> texts;
-    auto &text = texts[lines];
-    if (text.empty()) {
-        qvx::textgen::Options options;
-        options.lines = lines;
-        text = qvx::textgen::generateC(options);
-    }
-    return text;
-}
-
-// One core per file size, loaded and folded once.
-struct CoreFixture {
-    qvx::test::FakeMemoHost host;
-    qvx::test::FixedMetrics metrics;
-    qvx::CStyler styler;
-    qvx::MemoCore core{host, metrics};
-
-    explicit CoreFixture(int lines)
-    {
-        qvx::ApplyMainEditorPreset(core, &styler);
-        std::vector<std::string> text;
-        text.reserve(static_cast<std::size_t>(lines));
-        qvx::forEachLine(generatedText(lines), [&](std::string_view line) { text.emplace_back(line); });
-        core.Lines().Assign(text);
-        core.RescanFoldRegions();
-        std::vector<int> starts;
-        for (int line = 0; line < core.LineCount(); ++line) {
-            if (core.IsFoldStart(line))
-                starts.push_back(line);
-        }
-        const std::size_t step = std::max<std::size_t>(starts.size() / kCollapsed, 1);
-        for (std::size_t k = 0; k < starts.size() && k / step < kCollapsed; k += step)
-            core.SetLineExpanded(starts[k], false);
-    }
-};
+using qvx::bench::CoreFixture;
+using qvx::bench::generatedText;
+using qvx::bench::kSizes;
 
 // Released before the application goes: widgets must not outlive it.
 std::map<int, std::unique_ptr<CoreFixture>> g_cores;

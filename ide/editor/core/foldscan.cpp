@@ -85,6 +85,16 @@ std::size_t FoldWordSplitter::findCommentEnd(std::string_view text, std::size_t 
     return std::string_view::npos;
 }
 
+bool FoldWordSplitter::HasCommentDelimiter(std::string_view text) const
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (commentAt(text, at) != Comment::None ||
+            (blockComments() && startsWithAt(text, at, m_commentRight)))
+            return true;
+    }
+    return false;
+}
+
 FoldScanner::FoldScanner(const MemoStyler &styler) : m_splitter(styler)
 {
     for (const RegionDefinition &definition : styler.RegionDefinitions) {
@@ -149,6 +159,35 @@ void FoldScanner::Scan(const LineStore &lines, std::vector<int> &ends)
     for (const int start : m_fileRegions)
         record(start, last);
     m_ends = nullptr;
+}
+
+bool FoldScanner::Touches(std::string_view line) const
+{
+    if (m_splitter.HasCommentDelimiter(line))
+        return true;
+    bool inComment = false;
+    bool touches = false;
+    m_splitter.forEachWord(line, inComment, [&](std::string_view text) {
+        touches = touches || (mayMatch(text) && namesADefinition(text));
+    });
+    return touches;
+}
+
+bool FoldScanner::EndsWithoutAWord() const
+{
+    return std::any_of(m_definitions.begin(), m_definitions.end(), [](const Definition &definition) {
+        return definition.type == RegionType::rtOpen || definition.type == RegionType::rtFile;
+    });
+}
+
+bool FoldScanner::namesADefinition(std::string_view text) const
+{
+    for (const Definition &definition : m_definitions) {
+        if (sameUpper(text, definition.identifier) || sameUpper(text, definition.regionStart) ||
+            sameUpper(text, definition.regionEnd))
+            return true;
+    }
+    return false;
 }
 
 void FoldScanner::word(int line, std::string_view text)

@@ -45,6 +45,12 @@ private:
     Comment commentAt(std::string_view text, std::size_t at) const;
     std::size_t findCommentEnd(std::string_view text, std::size_t from) const;
     bool blockComments() const { return !m_commentLeft.empty() && !m_commentRight.empty(); }
+
+public:
+    // Any of the comment delimiters occurs in the text.
+    bool HasCommentDelimiter(std::string_view text) const;
+
+private:
     static std::size_t byte(char ch) { return static_cast<unsigned char>(ch); }
 
     // What a byte may be, as bits; 0 is a byte of a word.
@@ -69,6 +75,14 @@ public:
 
     // ends is resized to the line count.
     void Scan(const LineStore &lines, std::vector<int> &ends);
+
+    // The line holds a comment delimiter or a word some definition names, so that the scan
+    // may answer differently once it changed. A line that holds neither reads as no word at
+    // all to the scan: editing such lines moves regions with their lines and changes none.
+    bool Touches(std::string_view line) const;
+    // Some definition makes regions that end on a line without a word of their own (the line
+    // before the next one's start, or the last line).
+    bool EndsWithoutAWord() const;
 
 private:
     struct Definition {
@@ -97,6 +111,7 @@ private:
     void addPending(int line, int definition);
     void clearPending();
     void record(int start, int end);
+    bool namesADefinition(std::string_view word) const;
     static bool sameUpper(std::string_view word, const std::string &upper);
 
     void noteWord(const std::string &upper);

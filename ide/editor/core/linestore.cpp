@@ -56,8 +56,8 @@ std::vector<std::string> LineStore::Strings() const
 {
     std::vector<std::string> lines;
     lines.reserve(m_lines.size());
-    for (const Entry &entry : m_lines)
-        lines.emplace_back(entry.text, entry.length);
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        lines.emplace_back(m_lines[i].text, m_lines[i].length);
     return lines;
 }
 
@@ -101,12 +101,6 @@ LineStore::Entry LineStore::makeEntry(std::string_view text, bool expand)
     return entry;
 }
 
-void LineStore::insertEntry(int index, std::string_view text)
-{
-    const Entry entry = makeEntry(text, expandsTabs());
-    m_lines.insert(m_lines.begin() + index, entry);
-}
-
 void LineStore::releaseEntry(Entry &entry)
 {
     m_arena.Release(entry.length);
@@ -116,12 +110,24 @@ void LineStore::releaseEntry(Entry &entry)
 
 int LineStore::Add(std::string_view text)
 {
-    insertEntry(Count(), text);
+    const Entry entry = makeEntry(text, expandsTabs());
+    m_lines.push_back(entry);
     textChanged(Count() - 1);
     if (m_owner)
         m_owner->LinesInserted(Count() - 1, 1);
     changed();
     return Count() - 1;
+}
+
+std::string LineStore::StoredForm(std::string_view text) const
+{
+    const std::size_t tabs = expandsTabs() ? countTabs(text) : 0;
+    if (tabs == 0)
+        return std::string(text);
+    const int size = tabSize();
+    std::string stored(text.size() + tabs * static_cast<std::size_t>(size - 1), ' ');
+    copyExpanded(stored.data(), text, size);
+    return stored;
 }
 
 void LineStore::Insert(int index, std::string_view text)
@@ -139,21 +145,36 @@ void LineStore::Insert(int index, std::string_view text)
 
 void LineStore::InsertItem(int index, std::string_view text)
 {
+    InsertItems(index, {text});
+}
+
+void LineStore::InsertItems(int index, const std::vector<std::string_view> &texts)
+{
+    if (texts.empty())
+        return;
     index = std::clamp(index, 0, Count());
+    const int count = static_cast<int>(texts.size());
     if (m_owner) {
         if (index < m_owner->TopLine())
             m_owner->DropTopLineLexerState();
-        m_owner->Bookmarks().LinesInserted(index, 1);
+        m_owner->Bookmarks().LinesInserted(index, count);
     }
-    insertEntry(index, text);
+    const bool expand = expandsTabs();
+    std::vector<Entry> entries;
+    entries.reserve(texts.size());
+    for (const std::string_view text : texts)
+        entries.push_back(makeEntry(text, expand));
+    m_lines.insert(static_cast<std::size_t>(index), entries);
     textChanged(index);
     if (m_owner)
-        m_owner->LinesInserted(index, 1);
-    // A line inserted inside a fold region lies inside it as well. It takes the mark from the
-    // line it pushed down, so that every line inside a region carries the mark and the fold
-    // operations, which read only marks, see the region whole.
-    if (const LineProps *next = GetLineProp(index + 1); next && next->insideRegion)
-        CreateLineProp(index)->insideRegion = true;
+        m_owner->LinesInserted(index, count);
+    // Lines inserted inside a fold region lie inside it as well. They take the mark from the
+    // line they pushed down, so that every line inside a region carries the mark and the
+    // fold operations, which read only marks, see the region whole.
+    if (const LineProps *next = GetLineProp(index + count); next && next->insideRegion) {
+        for (int line = index; line < index + count; ++line)
+            CreateLineProp(line)->insideRegion = true;
+    }
     changed();
 }
 
@@ -197,19 +218,37 @@ void LineStore::removeFoldsOf(int index)
 
 void LineStore::DeleteItem(int index)
 {
-    if (!inRange(index))
+    if (inRange(index))
+        removeRange(index, 1);
+}
+
+void LineStore::DeleteItems(int index, int count)
+{
+    const int first = std::max(index, 0);
+    const int end = std::min(index + std::max(count, 0), Count());
+    if (first >= end)
         return;
+    if (m_owner && m_owner->CodeFoldingEnabled()) {
+        for (int line = first; line < end; ++line)
+            removeFoldsOf(line);
+    }
+    removeRange(first, end - first);
+}
+
+void LineStore::removeRange(int index, int count)
+{
     if (m_owner) {
         if (index < m_owner->TopLine())
             m_owner->DropTopLineLexerState();
-        m_owner->Bookmarks().LinesRemoved(index, 1);
+        m_owner->Bookmarks().LinesRemoved(index, count);
     }
-    releaseEntry(m_lines[static_cast<std::size_t>(index)]);
-    m_lines.erase(m_lines.begin() + index);
+    for (int line = index; line < index + count; ++line)
+        releaseEntry(m_lines[static_cast<std::size_t>(line)]);
+    m_lines.erase(static_cast<std::size_t>(index), static_cast<std::size_t>(count));
     // The next line moved up into its place with the state of another start.
     textChanged(index - 1);
     if (m_owner)
-        m_owner->LinesRemoved(index, 1);
+        m_owner->LinesRemoved(index, count);
     compactIfWorthwhile();
     changed();
 }
@@ -484,8 +523,8 @@ std::string LineStore::Text() const
 {
     const std::string_view lineBreak = lineBreakBytes(m_lineBreak);
     std::size_t size = 0;
-    for (const Entry &entry : m_lines)
-        size += entry.length + lineBreak.size();
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        size += m_lines[i].length + lineBreak.size();
     std::string text;
     text.reserve(size);
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
@@ -553,7 +592,8 @@ void LineStore::compactIfWorthwhile()
         return;
     TextArena fresh;
     fresh.Reserve(m_arena.Used() - m_arena.Garbage());
-    for (Entry &entry : m_lines) {
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        Entry &entry = m_lines[i];
         char *at = fresh.Allocate(entry.length);
         if (entry.length)
             std::memcpy(at, entry.text, entry.length);

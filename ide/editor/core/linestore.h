@@ -4,7 +4,8 @@
 // in step and routes line deletion through the control; detached it is a plain list.
 //
 // Texts are packed in a TextArena behind a 16-byte header per line, so inserting or deleting
-// a line moves only headers; LineProps exist only for lines that carry something.
+// a line moves only headers, and those only between the last edit and this one; LineProps
+// exist only for lines that carry something.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ide/editor/core/gapvector.h"
 #include "ide/editor/core/lexerstate.h"
 #include "ide/editor/core/linebreaks.h"
 #include "ide/editor/core/lineprops.h"
@@ -62,6 +64,16 @@ public:
     void Delete(int index);
     // The removal proper; what Delete does when detached or re-entered.
     void DeleteItem(int index);
+    // Many lines at once, each with one move of the index and one bookmark update. Inserted
+    // lines go before index (clamped to 0..Count()) and lie inside a fold region when the line
+    // they push down does. Removed lines are clipped to the text; attached with folding on,
+    // every fold region starting or ending on one of them goes first, as Delete does.
+    void InsertItems(int index, const std::vector<std::string_view> &texts);
+    void DeleteItems(int index, int count);
+    // Delete is routing through the control (which then removes the line by Delete again).
+    bool InDelete() const { return m_inDelete; }
+    // The line as a write stores it: attached without keepTabs each TAB becomes TabSize blanks.
+    std::string StoredForm(std::string_view text) const;
     // Replaces a line; an index outside the text is ignored.
     void Put(int index, std::string_view text);
 
@@ -150,8 +162,8 @@ private:
     bool expandsTabs() const;
     int tabSize() const;
     Entry makeEntry(std::string_view text, bool expand);
-    void insertEntry(int index, std::string_view text);
     void removeFoldsOf(int index);
+    void removeRange(int index, int count);
     void releaseEntry(Entry &entry);
     Slot *slotOf(const Entry &entry) const;
     Slot &ensureSlot(Entry &entry);
@@ -167,7 +179,7 @@ private:
     void changed();
 
     LineStoreOwner *m_owner = nullptr;
-    std::vector<Entry> m_lines;
+    GapVector<Entry> m_lines; // the gap stays where the last edit was
     TextArena m_arena;
     std::vector<Slot> m_slots;
     std::vector<std::uint32_t> m_freeSlots;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "ide/editor/core/foldscan.h"
 #include "ide/editor/core/memoerror.h"
+#include "ide/editor/core/refreshpause.h"
 #include "platform/flagscope.h"
 
 namespace qvx {
@@ -11,25 +13,6 @@ namespace qvx {
 namespace {
 
 constexpr int kUndoLimitMax = 100;
-
-// Blanks, TABs and control characters end no line.
-bool trailingWhite(char ch)
-{
-    return static_cast<unsigned char>(ch) <= ' ';
-}
-
-// The refresh flag cleared for a scope and set again at its end.
-class RefreshPause {
-public:
-    explicit RefreshPause(bool &flag) : m_flag(flag), m_was(flag) { m_flag = false; }
-    ~RefreshPause() { m_flag = m_was; }
-    RefreshPause(const RefreshPause &) = delete;
-    RefreshPause &operator=(const RefreshPause &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_was;
-};
 
 } // namespace
 
@@ -217,10 +200,12 @@ bool MemoCore::placeCaretX(int column)
         length = lines.LineLength(0);
     }
     if (column > length) {
-        if (Properties.AutoExpand && changeable())
+        if (Properties.AutoExpand && changeable()) {
+            FoldWatch watch(*this); // padding blanks make no word
             lines.Put(line, std::string(lineAt(line)) + std::string(std::size_t(column - length), ' '));
-        else
+        } else {
             column = length;
+        }
     }
     column = CharStart(lineAt(line), column);
     const bool changed = column != m_caret.x;
@@ -271,13 +256,14 @@ void MemoCore::trimTrailing(int line)
 {
     LineStore &lines = ActiveLines();
     const std::string_view text = lines.Line(line);
-    if (text.empty() || !trailingWhite(text.back()))
+    if (text.empty() || !IsTrailingWhite(text.back()))
         return;
     if (const LineProps *next = lines.GetLineProp(line + 1); next && next->wrapContinuation)
         return;
     std::size_t end = text.size();
-    while (end > 0 && trailingWhite(text[end - 1]))
+    while (end > 0 && IsTrailingWhite(text[end - 1]))
         --end;
+    FoldWatch watch(*this); // trailing white space ends no word
     lines.Put(line, std::string(text.substr(0, end)));
 }
 
@@ -323,9 +309,16 @@ void MemoCore::runPendingRescan()
         return;
     m_rescanPending = false;
     const LineStore &lines = ActiveLines();
-    if (lines.Serial() == m_rescanSerial && lines.ChangeCount() == m_rescanChangeCount &&
-        ActiveStyler() == m_rescanStyler && m_stylerGeneration == m_rescanStylerGeneration)
+    const bool sameBase = lines.Serial() == m_rescanSerial && ActiveStyler() == m_rescanStyler &&
+                          m_stylerGeneration == m_rescanStylerGeneration;
+    if (sameBase && lines.ChangeCount() == m_rescanChangeCount)
         return;
+    // Every change since was watched and none could change a region: the regions moved with
+    // their lines and are what a rescan would find.
+    if (sameBase && !m_foldDirty && lines.ChangeCount() == m_foldWatchedCount) {
+        m_rescanChangeCount = lines.ChangeCount();
+        return;
+    }
     RescanFoldRegions();
 }
 
@@ -337,6 +330,8 @@ void MemoCore::RescanFoldRegions()
     m_rescanChangeCount = lines.ChangeCount();
     m_rescanStyler = ActiveStyler();
     m_rescanStylerGeneration = m_stylerGeneration;
+    m_foldDirty = false;
+    m_foldWatchedCount = lines.ChangeCount();
     ++m_rescans;
 }
 
@@ -939,7 +934,15 @@ void MemoCore::ClearCaretAndSelection()
 
 void MemoCore::ClearLines()
 {
-    ActiveLines().Clear();
+    m_caret = m_selStart = m_selEnd = m_extendPoint = {0, 0};
+    m_topLine = 0;
+    m_leftCol = 0;
+    {
+        EditPause pause(m_refresh);
+        ActiveLines().Clear();
+    }
+    LinesChanged();
+    DropLexerCache();
 }
 
 // The Lines property: the lines copied, trailing blanks cut under TrimTrailingSpaces.
@@ -947,12 +950,12 @@ void MemoCore::SetLines(const std::vector<std::string> &lines)
 {
     LineStore &store = ActiveLines();
     {
-        RefreshPause pause(m_refresh);
+        EditPause pause(m_refresh);
         store.Clear();
         if (Properties.TrimTrailingSpaces) {
             std::vector<std::string> trimmed = lines;
             for (std::string &line : trimmed) {
-                while (!line.empty() && trailingWhite(line.back()))
+                while (!line.empty() && IsTrailingWhite(line.back()))
                     line.pop_back();
             }
             store.AddStrings(trimmed);
@@ -978,168 +981,9 @@ void MemoCore::VisibleRowsChanged(bool keepTopLine)
 
 void MemoCore::FoldingSettingsChanged(int kind)
 {
+    m_foldDirty = true;
     if (kind == CodeFolding::kEnabledChanged)
         UpdateScrollBars();
-    m_host.invalidateAll();
-}
-
-// ---- the plain editing operations ----
-
-// Replaces start..end (ordered, on existing lines) with text whose lines are separated by
-// CR LF; the caret ends after the text.
-void MemoCore::replaceRange(TextPos start, TextPos end, std::string_view text)
-{
-    LineStore &lines = ActiveLines();
-    ensureOneLine();
-    OrderPositions(start, end);
-    start.y = std::clamp(start.y, 0, lines.Count() - 1);
-    end.y = std::clamp(end.y, 0, lines.Count() - 1);
-    const std::string first(lines.Line(start.y));
-    const std::string last(lines.Line(end.y));
-    std::string head = first.substr(0, std::min<std::size_t>(std::size_t(std::max(start.x, 0)), first.size()));
-    head.resize(std::size_t(std::max(start.x, 0)), ' ');
-    const std::string tail = std::size_t(end.x) < last.size() ? last.substr(std::size_t(end.x)) : "";
-    std::vector<std::string> parts;
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t at = text.find("\r\n", from);
-        parts.emplace_back(text.substr(from, at == std::string_view::npos ? text.npos : at - from));
-        if (at == std::string_view::npos)
-            break;
-        from = at + 2;
-    }
-    const TextPos after{static_cast<int>((parts.size() == 1 ? head.size() : 0) + parts.back().size()),
-                        start.y + static_cast<int>(parts.size()) - 1};
-    parts.front() = head + parts.front();
-    parts.back() += tail;
-    {
-        RefreshPause pause(m_refresh);
-        for (int line = end.y; line > start.y; --line)
-            lines.DeleteItem(line);
-        lines.Put(start.y, parts.front());
-        for (std::size_t k = 1; k < parts.size(); ++k)
-            lines.InsertItem(start.y + static_cast<int>(k), parts[k]);
-        m_caret = after;
-        m_selStart = m_selEnd = m_extendPoint = after;
-    }
-    LinesChanged();
-}
-
-void MemoCore::TypeChar(char ch)
-{
-    if (changeable())
-        replaceRange(m_caret, m_caret, std::string_view(&ch, 1));
-}
-
-void MemoCore::NewLine()
-{
-    if (changeable())
-        replaceRange(m_caret, m_caret, "\r\n");
-}
-
-void MemoCore::Backspace()
-{
-    if (!changeable())
-        return;
-    const std::string_view line = lineAt(m_caret.y);
-    if (m_caret.x > 0) {
-        const int from = std::min(PrevCharColumn(line, std::min(m_caret.x, int(line.size()) + 1)),
-                                  static_cast<int>(line.size()));
-        replaceRange({from, m_caret.y}, {m_caret.x, m_caret.y}, {});
-    } else if (m_caret.y > 0) {
-        const int above = m_caret.y - 1;
-        replaceRange({ActiveLines().LineLength(above), above}, m_caret, {});
-    }
-}
-
-void MemoCore::DeleteChar()
-{
-    if (!changeable())
-        return;
-    const std::string_view line = lineAt(m_caret.y);
-    if (m_caret.x < static_cast<int>(line.size()))
-        replaceRange(m_caret, {NextCharColumn(line, m_caret.x), m_caret.y}, {});
-    else if (m_caret.y + 1 < ActiveLines().Count())
-        replaceRange(m_caret, {0, m_caret.y + 1}, {});
-}
-
-void MemoCore::DoInsertText(std::string_view text)
-{
-    if (!changeable())
-        return;
-    replaceRange(m_selStart != m_selEnd ? m_selStart : m_caret,
-                 m_selStart != m_selEnd ? m_selEnd : m_caret, text);
-}
-
-void MemoCore::DeleteSelection(bool repaint)
-{
-    if (!changeable() || m_selStart == m_selEnd)
-        return;
-    replaceRange(m_selStart, m_selEnd, {});
-    if (OnSelectionChange)
-        OnSelectionChange();
-    if (repaint)
-        m_host.invalidateAll();
-}
-
-void MemoCore::IndentLines(int first, int last, int amount)
-{
-    if (!changeable())
-        return;
-    LineStore &lines = ActiveLines();
-    first = std::max(first, 0);
-    last = std::min(last, lines.Count() - 1);
-    {
-        RefreshPause pause(m_refresh);
-        for (int line = first; line <= last; ++line) {
-            std::string text = lines.Get(line);
-            if (amount > 0) {
-                text.insert(0, std::size_t(amount), ' ');
-            } else {
-                std::size_t cut = 0;
-                while (cut < std::size_t(-amount) && cut < text.size() && text[cut] == ' ')
-                    ++cut;
-                text.erase(0, cut);
-            }
-            lines.Put(line, text);
-        }
-    }
-    LinesChanged();
-}
-
-// The store's Delete routes here and is re-entered to remove the line.
-void MemoCore::DeleteCaretLine()
-{
-    LineStore &lines = ActiveLines();
-    if (!changeable() || lines.Count() == 0)
-        return;
-    {
-        RefreshPause pause(m_refresh);
-        if (lines.Count() == 1) {
-            lines.Put(0, "");
-        } else {
-            const int line = m_caret.y;
-            lines.Delete(line);
-            m_caret.y = std::min(line, lines.Count() - 1);
-        }
-        m_caret.x = std::min(m_caret.x, lines.LineLength(m_caret.y));
-        m_selStart = m_selEnd = m_extendPoint = m_caret;
-    }
-    LinesChanged();
-}
-
-void MemoCore::InsertLine(int index, std::string_view text)
-{
-    if (changeable())
-        ActiveLines().InsertItem(index, text);
-}
-
-void MemoCore::SelectRange(TextPos start, TextPos end)
-{
-    m_selStart = start;
-    m_selEnd = m_extendPoint = end;
-    if (OnSelectionChange)
-        OnSelectionChange();
     m_host.invalidateAll();
 }
 

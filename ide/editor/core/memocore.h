@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,7 @@
 
 namespace qvx {
 
+class FoldScanner;
 class MemoCanvas;
 
 enum class BorderStyle { None, Single };
@@ -289,6 +292,41 @@ public:
     bool HasSelection() const { return GetSelLength() > 0; }
     void CopyToClipboard();
 
+    // Editing. Every operation that changes text first asks the gate (not read-only, and
+    // CanPasteSlot), records its one undo step in the active undo list, clears the refresh
+    // flag while it works and sets it at its end (so an edit ends a DisableRefresh batch),
+    // and notifies the change itself. A character arrives as one character's bytes.
+    bool Overwrite() const { return m_overwrite; }
+    void SetOverwrite(bool on) { m_overwrite = on; }
+    void InsertChar(std::string_view ch);
+    // Replaces the selection with text (lines separated by CR LF) at the caret.
+    void InsertText(std::string_view text) { DoInsertText(text); }
+    void DoInsertText(std::string_view text);
+    void DeleteSelection(bool repaint);
+    void ClearSelection() { DeleteSelection(true); }
+    void DeleteChar();
+    void Backspace();
+    void DeleteWordLeft();
+    void NewLine();
+    void TabKey(bool shift, bool ctrl = false);
+    void IndentLines(int first, int last, int amount);
+    // Also where the line store's Delete routes; called directly it goes through that Delete.
+    void DeleteCaretLine() override;
+    // Empties the text: caret and view to (0, 0), every cached lexer state invalid.
+    void ClearLines() override;
+    void CutToClipboard();
+    void PasteFromClipboard();
+    bool CanPaste() const { return CanPasteSlot(); }
+    // Gates every changing operation; a derived control may refuse.
+    virtual bool CanPasteSlot() const { return true; }
+
+    // Undo of the active undo list (the attached source's, else the control's own).
+    void Undo();
+    void Redo();
+    bool CanUndo() { return ActiveUndo().CanUndo(); }
+    bool CanRedo() { return ActiveUndo().CanRedo(); }
+    void ClearUndo() { ActiveUndo().Clear(); }
+
     // Character offsets: every line counts its length plus 2, a line followed by a word-wrap
     // continuation its length alone.
     int PosToCharIndex(int column, int line) const;
@@ -332,6 +370,9 @@ public:
     int AddFoldRegion(int first, int last) { return m_folding.AddFoldRegion(first, last); }
     void ClearFoldRegions() { m_folding.ClearFoldRegions(); }
     void RescanFoldRegions() override;
+    // An edit leaves a rescan pending; the next change of the caret line runs it, and so
+    // does this (a view calls it when idle).
+    void RunPendingRescan() { runPendingRescan(); }
     // Fold rescans run so far (the pending one included).
     int FoldRescans() const { return m_rescans; }
 
@@ -376,9 +417,7 @@ private:
     void RemoveFoldEndingAt(int line) override { m_folding.RemoveFoldEndingAt(line); }
     void ResetFoldRegionCount() override { m_folding.ResetFoldRegionCount(); }
     void RewrapLines() override {}
-    void DeleteCaretLine() override;
     void ClearActiveUndo() override { ActiveUndo().Clear(); }
-    void ClearLines() override;
     void SetLines(const std::vector<std::string> &lines) override;
     void LinesInserted(int index, int count) override { m_folding.LinesInserted(index, count); }
     void LinesRemoved(int index, int count) override { m_folding.LinesRemoved(index, count); }
@@ -387,17 +426,12 @@ private:
     void VisibleRowsChanged(bool keepTopLine) override;
     void FoldingSettingsChanged(int kind) override;
 
-    // The plain editing operations undo steps replay through (UndoTarget); read-only, they
-    // change nothing.
+    // What undo steps replay through besides the editing operations: one byte typed
+    // whatever the overwrite mode, a line put back, a range selected, marks given back.
     void TypeChar(char ch);
-    void NewLine();
-    void Backspace();
-    void DeleteChar();
-    void DoInsertText(std::string_view text);
-    void DeleteSelection(bool repaint);
-    void IndentLines(int first, int last, int amount);
     void InsertLine(int index, std::string_view text);
     void SelectRange(TextPos start, TextPos end);
+    void RestoreLineMarks(const LineMarks &marks);
 
     // The control as the target its undo lists replay on.
     class UndoPort final : public UndoTarget {
@@ -427,6 +461,7 @@ private:
         void SetAutoIndent(bool on) override { m_core.Properties.AutoIndent = on; }
         void Repaint() override { m_core.Repaint(); }
         void SetFocus() override {}
+        void RestoreLineMarks(const LineMarks &marks) override { m_core.RestoreLineMarks(marks); }
         void OnUndoChange(bool canUndo, bool canRedo) override
         {
             if (m_core.OnUndoChange)
@@ -454,7 +489,48 @@ private:
     bool horizontalAllowed() const;
     bool verticalAllowed() const;
     int hitColumn(std::string_view line, int dx, bool nearest) const;
-    void replaceRange(TextPos start, TextPos end, std::string_view text);
+
+    // Watches one change of the lines for whether it may change a fold region other than by
+    // moving the region with its lines; while no change since the last rescan could, the
+    // pending rescan is skipped. A change made without a watch makes the next rescan run.
+    class FoldWatch {
+    public:
+        explicit FoldWatch(MemoCore &core);
+        ~FoldWatch();
+        FoldWatch(const FoldWatch &) = delete;
+        FoldWatch &operator=(const FoldWatch &) = delete;
+        void text(std::string_view text);      // a text before or after the change
+        void lines(int first, int last);       // their texts as they stand now
+        void marks(int first, int last);       // lines that start or end a region go
+        // The line is split: a region may end on it without a word (the line before the next
+        // region's start, or the last line) and would then grow by the new line.
+        void split(int line);
+        void relevant() { m_relevant = true; }
+
+    private:
+        MemoCore &m_core;
+        std::unique_ptr<FoldScanner> m_words; // null: nothing to watch
+        bool m_relevant = false;
+    };
+    bool carriesFoldMarks(int line) const;
+
+    // The editing helpers (memoediting.cpp).
+    bool gateOpen() const { return !m_readOnly && CanPasteSlot(); }
+    template <class Step, class... Args>
+    Step *record(Args &&...args);
+    void finishEdit();
+    // Inserts text (stored form, CR LF between lines) at a place on an existing line;
+    // returns the place after it.
+    TextPos insertAt(TextPos at, std::string_view text);
+    // Removes the ordered range start..end of existing lines, in place.
+    void removeRange(TextPos start, TextPos end);
+    bool removeSelection();
+    void deleteAtCaret(TextPos before, bool backspace);
+    void backspacePlain();
+    int smartUnindentColumn() const;
+    int smartTabColumn() const;
+    LineMarks marksOf(int line) const;
+    std::vector<LineMarks> marksOfLines(int first, int last) const;
 
     MemoHost &m_host;
     UndoPort m_undoPort{*this};
@@ -472,6 +548,7 @@ private:
     TextExtent m_cell;
     int m_tabSize = 4;
     bool m_readOnly = false;
+    bool m_overwrite = false;
     ScrollBars m_scrollBars = ScrollBars::Both;
     bool m_refresh = true;
 
@@ -485,6 +562,12 @@ private:
     ScrollBarState m_horzScroll;
     ScrollBarState m_vertScroll;
     BracketHighlight m_brackets[2];
+
+    // Whether a change since the last rescan may have changed a region (FoldWatch), and the
+    // line store's change count after the last watched change.
+    bool m_foldDirty = true;
+    std::uint64_t m_foldWatchedCount = 0;
+    std::optional<bool> m_deletingFoldLine; // DeleteCaretLine's line started or ended a region
 
     // The pending fold rescan and what the last rescan saw.
     bool m_rescanPending = false;

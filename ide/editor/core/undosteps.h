@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "ide/editor/core/textpos.h"
+#include "ide/editor/core/undotarget.h"
 
 namespace qvx {
-
-class UndoTarget;
 
 class UndoStep {
 public:
@@ -28,7 +27,8 @@ public:
     virtual void Redo(UndoTarget &target) = 0;
 
     // The step with the caret put where the edit left it, and afterwards where it began
-    // (line first, then column, so both are clamped to the text).
+    // (line first, then column, so both are clamped to the text). Undo also gives the lines
+    // the edit removed their marks back.
     void PerformUndo(UndoTarget &target);
     void PerformRedo(UndoTarget &target);
 
@@ -36,10 +36,15 @@ public:
     TextPos After() const { return m_after; }
     const std::string &Text() const { return m_text; }
 
+    // The marks of the lines the edit removed, by their lines before the edit.
+    void SetRemovedMarks(std::vector<LineMarks> marks) { m_removedMarks = std::move(marks); }
+    const std::vector<LineMarks> &RemovedMarks() const { return m_removedMarks; }
+
 protected:
     TextPos m_before;
     TextPos m_after;
     std::string m_text;
+    std::vector<LineMarks> m_removedMarks;
 };
 
 // Typing in insert mode, the Tab key and Enter (text: '\r' and the indent blanks).
@@ -49,6 +54,30 @@ public:
     bool Append(const UndoStep &next) override;
     void Undo(UndoTarget &target) override;
     void Redo(UndoTarget &target) override;
+};
+
+// Enter, or the smart Tab, that also cut white space: Enter the trailing white space of the
+// moved tail and, under auto-indent, its leading blanks; the smart Tab the trailing white
+// space of the line. The step keeps what it cut so that undo gives the text back exactly;
+// typing after it merges in, but it never merges into an earlier step.
+class CutInsertUndo : public InsertCharUndo {
+public:
+    CutInsertUndo(TextPos before, TextPos after, std::string text, std::string lead,
+                  std::string trail, bool autoIndent)
+        : InsertCharUndo(before, after, text), m_ownLength(text.size()), m_lead(std::move(lead)),
+          m_trail(std::move(trail)), m_autoIndent(autoIndent)
+    {
+    }
+    void Undo(UndoTarget &target) override;
+    void Redo(UndoTarget &target) override;
+    const std::string &Lead() const { return m_lead; }
+    const std::string &Trail() const { return m_trail; }
+
+private:
+    std::size_t m_ownLength; // of the text; typing merged in follows
+    std::string m_lead;
+    std::string m_trail;
+    bool m_autoIndent; // Enter ran with AutoIndent on
 };
 
 // Typing in overwrite mode over existing characters; Overwritten holds what they were.

@@ -5,10 +5,21 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ide/editor/core/textpos.h"
 
 namespace qvx {
+
+// The marks a line removed by an edit carried, given back when the edit is undone.
+struct LineMarks {
+    int line = 0;
+    bool breakpoint = false;
+    bool bookmark = false;
+    bool modified = false;
+    std::vector<int> bookmarkSlots; // the numbered bookmarks that stood on the line
+    friend bool operator==(const LineMarks &, const LineMarks &) = default;
+};
 
 class UndoTarget {
 public:
@@ -37,6 +48,8 @@ public:
     virtual void SetAutoIndent(bool on) = 0;
     virtual void Repaint() = 0;
     virtual void SetFocus() = 0;
+    // Puts the marks back on their line; a target without marks ignores them.
+    virtual void RestoreLineMarks(const LineMarks & /*marks*/) {}
 
     // The undo list changed (a step stored, undone or redone, or the list cleared).
     virtual void OnUndoChange(bool canUndo, bool canRedo) = 0;

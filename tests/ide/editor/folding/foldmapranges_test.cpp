@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foldcheck.h"
+#include "tests/ide/editor/support/foldcheck.h"
 #include "ide/editor/core/memocore.h"
 #include "tests/ide/editor/support/fakememohost.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "foldcheck.h"
+#include "tests/ide/editor/support/foldcheck.h"
 #include "ide/editor/core/cstyler.h"
 #include "tests/ide/editor/support/foldharness.h"
 

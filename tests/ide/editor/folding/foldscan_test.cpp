@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "foldcheck.h"
+#include "tests/ide/editor/support/foldcheck.h"
 #include "ide/editor/core/cstyler.h"
 #include "ide/editor/core/foldscan.h"
 #include "tests/ide/editor/support/foldharness.h"

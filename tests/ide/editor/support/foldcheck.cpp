@@ -1,4 +1,4 @@
-#include "foldcheck.h"
+#include "tests/ide/editor/support/foldcheck.h"
 
 #include <algorithm>
 #include <sstream>

@@ -1,0 +1,212 @@
+// Editing in the editor core on generated C files of 10,000, 100,000 and 1,000,000 lines, set
+// up as the IDE's main editor (C styler, folding, trailing blanks trimmed) with 200 collapsed
+// regions: 1,000 keystrokes (every twentieth an Enter, followed by the pending fold rescan) at
+// the end of the file and again in its middle, each timed alone (mean and 99th percentile in
+// microseconds); then undoing everything; then deleting a 10,000-line selection and undoing
+// that (milliseconds; the _edit figures without the fold rescan that follows). The goals: a keystroke a small fraction of a millisecond, the
+// 1,000,000-line figures within twice the 10,000-line ones, undo-all and the large deletion
+// well under 100 ms at 100,000 lines. Only the core is timed; the view's repaint is not.
+//
+// Peer: QPlainTextEdit over the same text, with the same inserts, undo and deletion through
+// QTextCursor.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/editor/maineditor.h"
+
+namespace {
+
+using qvx::bench::CoreFixture;
+using qvx::bench::generatedText;
+using qvx::bench::kSizes;
+
+constexpr int kKeystrokes = 1000;
+constexpr int kEnterEvery = 20;
+constexpr int kDeletedLines = 10000;
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+class Times {
+public:
+    template <class Action>
+    void time(Action &&action)
+    {
+        const auto start = Clock::now();
+        action();
+        m_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    void report(benchmark::State &state, const std::string &name)
+    {
+        if (m_us.empty())
+            return;
+        double sum = 0;
+        for (const double us : m_us)
+            sum += us;
+        std::sort(m_us.begin(), m_us.end());
+        state.counters[name + "_mean_us"] = sum / double(m_us.size());
+        state.counters[name + "_p99_us"] = m_us[m_us.size() * 99 / 100];
+    }
+
+private:
+    std::vector<double> m_us;
+};
+
+char keyAt(int k)
+{
+    static const char keys[] = "int value = compute(a, b); ";
+    return keys[k % (sizeof keys - 1)];
+}
+
+void typeInCore(qvx::MemoCore &core, Times &times)
+{
+    for (int k = 0; k < kKeystrokes; ++k) {
+        times.time([&] {
+            if (k % kEnterEvery == kEnterEvery - 1) {
+                core.NewLine();
+                core.RunPendingRescan();
+            } else {
+                core.InsertChar(std::string(1, keyAt(k)));
+            }
+        });
+    }
+}
+
+void BM_CoreEditing(benchmark::State &state, int lines)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        CoreFixture fixture(lines);
+        qvx::MemoCore &core = fixture.core;
+        state.ResumeTiming();
+
+        const int last = core.LineCount() - 1;
+        core.MoveCaret(core.ActiveLines().LineLength(last), last, false);
+        Times atEnd;
+        typeInCore(core, atEnd);
+        core.MoveCaret(0, core.LineCount() / 2, false);
+        Times inMiddle;
+        typeInCore(core, inMiddle);
+
+        auto start = Clock::now();
+        while (core.CanUndo())
+            core.Undo();
+        core.RunPendingRescan();
+        state.counters["undo_all_ms"] = msSince(start);
+
+        const int first = core.LineCount() / 3;
+        core.MoveCaret(0, first, false);
+        core.MoveCaret(0, first + kDeletedLines, true);
+        start = Clock::now();
+        core.ClearSelection();
+        state.counters["delete_edit_ms"] = msSince(start);
+        core.RunPendingRescan();
+        state.counters["delete_ms"] = msSince(start);
+        start = Clock::now();
+        core.Undo();
+        state.counters["undo_delete_edit_ms"] = msSince(start);
+        core.RunPendingRescan();
+        state.counters["undo_delete_ms"] = msSince(start);
+
+        atEnd.report(state, "end");
+        inMiddle.report(state, "middle");
+        state.counters["rescans"] = core.FoldRescans();
+    }
+}
+
+void typeInEdit(QPlainTextEdit &edit, Times &times)
+{
+    for (int k = 0; k < kKeystrokes; ++k) {
+        times.time([&] {
+            QTextCursor cursor = edit.textCursor();
+            if (k % kEnterEvery == kEnterEvery - 1)
+                cursor.insertBlock();
+            else
+                cursor.insertText(QString(QChar(keyAt(k))));
+            edit.setTextCursor(cursor);
+        });
+    }
+}
+
+void BM_QPlainTextEditEditing(benchmark::State &state, int lines)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QPlainTextEdit edit;
+        edit.resize(800, 600);
+        const std::string &text = generatedText(lines);
+        edit.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        edit.show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+
+        edit.moveCursor(QTextCursor::End);
+        Times atEnd;
+        typeInEdit(edit, atEnd);
+        QTextCursor middle(edit.document()->findBlockByNumber(edit.document()->blockCount() / 2));
+        edit.setTextCursor(middle);
+        Times inMiddle;
+        typeInEdit(edit, inMiddle);
+
+        auto start = Clock::now();
+        while (edit.document()->isUndoAvailable())
+            edit.undo();
+        state.counters["undo_all_ms"] = msSince(start);
+
+        QTextCursor cursor(edit.document()->findBlockByNumber(edit.document()->blockCount() / 3));
+        cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, kDeletedLines);
+        start = Clock::now();
+        cursor.removeSelectedText();
+        state.counters["delete_ms"] = msSince(start);
+        start = Clock::now();
+        edit.undo();
+        state.counters["undo_delete_ms"] = msSince(start);
+
+        atEnd.report(state, "end");
+        inMiddle.report(state, "middle");
+    }
+}
+
+void registerAll()
+{
+    for (const int lines : kSizes) {
+        const std::string size = std::to_string(lines);
+        benchmark::RegisterBenchmark(("CoreEditing/" + size).c_str(), BM_CoreEditing, lines)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("QPlainTextEditEditing/" + size).c_str(),
+                                     BM_QPlainTextEditEditing, lines)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
