@@ -64,15 +64,21 @@ timespec realNow()
 }
 
 // File systems stamp times coarsely (a clock tick; whole seconds on some): a file stamped
-// less than this before we read it may change again without its stamp changing.
+// less than this before we read it may change again without its stamp changing. Each read of
+// such a file reads it whole again, so the window is kept as short as the stamps allow: a
+// stamp with a fraction of a second comes from a file system that stamps to the clock tick
+// (a few milliseconds); one without may come from one that stamps whole seconds.
 constexpr std::int64_t kRacyNanoseconds = 2'000'000'000;
+constexpr std::int64_t kRacyNanosecondsFine = 50'000'000;
 
 bool isRacy(const Signature &signature, const timespec &readStarted)
 {
     const auto nanos = [](const timespec &t) {
         return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
     };
-    return nanos(readStarted) - nanos(signature.modified) < kRacyNanoseconds;
+    const std::int64_t window =
+        signature.modified.tv_nsec != 0 ? kRacyNanosecondsFine : kRacyNanoseconds;
+    return nanos(readStarted) - nanos(signature.modified) < window;
 }
 
 class Fd {

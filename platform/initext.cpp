@@ -99,7 +99,8 @@ void IniText::splitLines()
             m_lines.push_back({pos, size, size});
             break;
         }
-        const std::size_t after = (end == cr && lf == cr + 1) ? end + 2 : end + 1;
+        // A CR that ends the file has no LF after it, though "not found" is also cr + 1.
+        const std::size_t after = (end == cr && lf == cr + 1 && lf < size) ? end + 2 : end + 1;
         m_lines.push_back({pos, end, after});
         pos = after;
     }

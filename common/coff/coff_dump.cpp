@@ -15,7 +15,7 @@ using coffdump::hex8;
 
 namespace {
 
-// A section without file data is zero-filled; far beyond any PIC memory means a damaged header.
+// A section without file data reads as zeros; far beyond any PIC memory means a damaged header.
 constexpr std::uint32_t kMaxUnbackedSection = 16 * 1024 * 1024;
 
 template <class Record>
@@ -332,11 +332,10 @@ void TCoff::ReadSections(std::span<const std::uint8_t> Headers)
         section.header = CoffSectionHeader::decode(Headers.subspan(at, kSectionHeaderSize));
         const CoffSectionHeader &h = section.header;
         if (h.s_size != 0) {
+            // Zeros the file does not hold are not held in memory either (see zeroFilled).
             if (h.s_scnptr != 0)
                 section.rawData = input.read(h.s_scnptr, h.s_size, " could not read raw data.");
-            else if (h.s_size <= kMaxUnbackedSection)
-                section.rawData.emplace(h.s_size, 0);
-            else
+            else if (h.s_size > kMaxUnbackedSection)
                 input.fail(" could not read raw data.");
         }
         section.lineNumbers = decodeAll<CoffLineNumber>(
@@ -379,26 +378,44 @@ void TCoff::dumpSection(std::ostream &out, const tSectionInfo &section) const
             << ", r_offset=" << r.r_offset << ", r_type=" << r.r_type << '\n';
     if (!section.relocations.empty())
         out << '\n';
-    if (section.rawData) {
-        const std::vector<std::uint8_t> &data = *section.rawData;
-        out << "Raw Data:\n";
-        // Rows of 32 bytes built in place, a row of zeros written whole: a section without file
-        // data may hold megabytes of zeros, too many for a formatted write per byte.
-        static constexpr char kDigits[] = "0123456789abcdef";
+    if (section.rawData || section.zeroFilled()) {
+        // The bytes of a section without file data are zeros that are never held in memory.
         static constexpr std::uint8_t kZeroRow[32] = {};
+        const std::size_t size = h.s_size;
+        const std::uint8_t *data = section.rawData ? section.rawData->data() : nullptr;
+        out << "Raw Data:\n";
+        // Rows of 32 bytes built in place, rows of zeros written whole and many at a time: a
+        // section without file data may hold megabytes of zeros, too many for a formatted write
+        // per byte.
+        static constexpr char kDigits[] = "0123456789abcdef";
         static constexpr std::string_view kZeroText =
             "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 \n";
-        for (std::size_t row = 0; row < data.size(); row += 32) {
-            const std::size_t count = std::min<std::size_t>(32, data.size() - row);
-            if (count == 32 && std::memcmp(data.data() + row, kZeroRow, 32) == 0) {
+        static constexpr std::size_t kZeroRunRows = 64;
+        static const std::string kZeroRun = [] {
+            std::string run;
+            for (std::size_t i = 0; i < kZeroRunRows; ++i)
+                run += kZeroText;
+            return run;
+        }();
+        for (std::size_t row = 0; row < size;) {
+            const std::size_t count = std::min<std::size_t>(32, size - row);
+            const std::uint8_t *bytes = data ? data + row : kZeroRow;
+            if (!data && count == 32) {
+                const std::size_t rows = std::min(kZeroRunRows, (size - row) / 32);
+                out.write(kZeroRun.data(), static_cast<std::streamsize>(rows * kZeroText.size()));
+                row += rows * 32;
+                continue;
+            }
+            row += count;
+            if (count == 32 && std::memcmp(bytes, kZeroRow, 32) == 0) {
                 out << kZeroText;
                 continue;
             }
             char text[kZeroText.size()];
             std::size_t n = 0;
             for (std::size_t i = 0; i < count; ++i) {
-                text[n++] = kDigits[data[row + i] >> 4];
-                text[n++] = kDigits[data[row + i] & 0xF];
+                text[n++] = kDigits[bytes[i] >> 4];
+                text[n++] = kDigits[bytes[i] & 0xF];
                 if (i % 4 == 3)
                     text[n++] = ' ';
             }
@@ -407,8 +424,9 @@ void TCoff::dumpSection(std::ostream &out, const tSectionInfo &section) const
             out.write(text, static_cast<std::streamsize>(n));
         }
         out << "\n\n";
-        if (h.isCode())
-            DumpExtra(out, h.s_paddr, h.s_size, data);
+        // A section without file data holds no code to show.
+        if (h.isCode() && section.rawData)
+            DumpExtra(out, h.s_paddr, h.s_size, *section.rawData);
     }
     out << '\n';
 }

@@ -24,7 +24,10 @@ struct tStringEntry {
 
 struct tSectionInfo {
     CoffSectionHeader header;
-    std::optional<std::vector<std::uint8_t>> rawData; // s_size bytes; none when s_size is 0
+    // The s_size bytes from the file; none when s_size is 0 or the section has no file data.
+    std::optional<std::vector<std::uint8_t>> rawData;
+    // A section without file data (s_scnptr 0) holds s_size zeros, which are not kept.
+    bool zeroFilled() const { return header.s_size != 0 && header.s_scnptr == 0; }
     std::vector<CoffLineNumber> lineNumbers;
     std::vector<CoffRelocation> relocations;
 };

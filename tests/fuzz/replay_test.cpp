@@ -3,11 +3,14 @@
 // fails aborts the test program; a crash shows the same way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fileio.h"
+#include "testing/devdb/standarddb.h"
 #include "tests/fuzz/targets/fuzztargets.h"
 
 namespace qvx::fuzz {
@@ -16,6 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 
 using Target = int (*)(const std::uint8_t *, std::size_t);
+
+
+int run(Target target, std::string_view bytes)
+{
+    return target(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
+}
 
 std::vector<fs::path> inputsOf(const fs::path &folder)
 {
@@ -60,15 +69,27 @@ std::vector<fs::path> gputilsFiles(const std::string &extension)
 
 TEST(FuzzReplay, SeedsAndRegressions)
 {
-    const struct {
-        const char *folder;
-        Target target;
-    } targets[] = {{"coff", fuzzCoff}, {"cod", fuzzCod}, {"expr", fuzzExpr}, {"ani", fuzzAni}};
-    for (const auto &[folder, target] : targets) {
+    for (const auto &[folder, target] : fuzzTargets()) {
         SCOPED_TRACE(folder);
         const auto inputs = checkedIn(folder);
         EXPECT_FALSE(inputs.empty());
         replay(target, inputs);
+    }
+}
+
+// tools/fuzz runs a target for each corpus folder: each needs its body here and a dictionary.
+TEST(FuzzReplay, EveryCorpusFolderIsATarget)
+{
+    const fs::path here = QVX_TEST_SOURCE_DIR;
+    for (const auto &entry : fs::directory_iterator(here / "corpus")) {
+        if (!entry.is_directory())
+            continue;
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const auto targets = fuzzTargets();
+        EXPECT_TRUE(std::any_of(targets.begin(), targets.end(),
+                                [&](const auto &row) { return row.name == name; }));
+        EXPECT_TRUE(fs::is_regular_file(here / "dict" / (name + ".dict")));
     }
 }
 
@@ -79,6 +100,19 @@ TEST(FuzzReplay, GputilsFixtures)
     EXPECT_FALSE(cof.empty());
     replay(fuzzCoff, cof);
     replay(fuzzCod, cod);
+    const auto hex = gputilsFiles(".hex");
+    EXPECT_FALSE(hex.empty());
+    replay(fuzzHex, hex);
+}
+
+// The standard test database is too large to check in whole: it is replayed as built, and
+// cut at a record boundary and inside a record.
+TEST(FuzzReplay, StandardDeviceDatabase)
+{
+    const std::string database = devdb::standardDatabase();
+    for (std::size_t size : {database.size(), std::size_t{3 * 4096}, std::size_t{4096 + 1000}})
+        EXPECT_EQ(run(fuzzDevdb, std::string_view(database).substr(0, size)), 0);
+    EXPECT_EQ(run(fuzzDevdb, devdb::standardSxDatabase()), 0);
 }
 
 // Inputs too large to check in: deep nesting and a long macro chain.
@@ -100,10 +134,10 @@ TEST(FuzzReplay, ExprGeneratedInputs)
 TEST(FuzzReplay, EmptyInputs)
 {
     const std::uint8_t none = 0;
-    EXPECT_EQ(fuzzCoff(&none, 0), 0);
-    EXPECT_EQ(fuzzCod(&none, 0), 0);
-    EXPECT_EQ(fuzzExpr(&none, 0), 0);
-    EXPECT_EQ(fuzzAni(&none, 0), 0);
+    for (const auto &[folder, target] : fuzzTargets()) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(target(&none, 0), 0);
+    }
 }
 
 } // namespace

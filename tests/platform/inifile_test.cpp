@@ -1,4 +1,5 @@
 #include "platform/inifile.h"
+#include "platform/initext.h"
 
 #include <filesystem>
 #include <string>
@@ -471,3 +472,14 @@ TEST_F(IniFileOnDisk, RelativeNameIsFixedWhenTheObjectIsMade)
 
 } // namespace
 } // namespace qvx
+
+// A file that ends in a lone CR: the line end must not reach past the file when lines are
+// removed.
+TEST(IniTextEdits, RemovingASectionOfAFileEndingInALoneCr)
+{
+    const qvx::IniText text("[a]\rk=1\r[b]\rv=2\r");
+    EXPECT_EQ(text.withoutSections([](std::string_view name) { return name == "a"; }),
+              "[b]\rv=2\r");
+    EXPECT_EQ(text.withoutSections([](std::string_view name) { return name == "b"; }),
+              "[a]\rk=1\r");
+}

@@ -133,6 +133,8 @@ void Lexer::Start(std::string_view text)
     m_token = kTokEnd;
     m_expansions = 0;
     m_expandedText = 0;
+    m_argumentScan = 0;
+    m_argumentScanLimit = kArgumentScanFactor * (text.size() + kMaxExpandedText);
     readToken();
 }
 
@@ -511,6 +513,10 @@ bool Lexer::expandMacro(NameId name)
             std::size_t quote = SIZE_MAX;
             bool quotesOrdinary = false;
             for (;; ++end) {
+                if (++m_argumentScan > m_argumentScanLimit) {
+                    error(kErrExpansionTooLarge);
+                    return false;
+                }
                 const char c = peek(end);
                 if (c == kEnd) {
                     if (quote == SIZE_MAX)

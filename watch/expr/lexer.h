@@ -108,6 +108,11 @@ inline constexpr unsigned kMaxExpansions = 1000;
 // largest size into one watch text.
 inline constexpr std::size_t kMaxExpandedText = 32767;
 inline constexpr std::size_t kMaxMacroParameters = 20;
+// The bytes read while finding macro arguments, in one evaluation, are held to this many times
+// the text that can exist (the watch text and the expansion limit). Finding an argument reads
+// to its end, and past it to the end of the text when a quote in it is never closed, so nested
+// calls would otherwise read the same text again for every expansion.
+inline constexpr std::size_t kArgumentScanFactor = 8;
 
 class Lexer {
 public:
@@ -172,6 +177,8 @@ private:
     std::string m_string;
     unsigned m_expansions = 0;
     std::size_t m_expandedText = 0;
+    std::size_t m_argumentScan = 0;
+    std::size_t m_argumentScanLimit = 0;
 };
 
 } // namespace qvx::watch

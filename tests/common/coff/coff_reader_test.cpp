@@ -247,6 +247,7 @@ TEST(CoffReader, NamesOfEightCharactersAndLongSectionNames)
     EXPECT_EQ(coff.SectionName(coff.Section(0).header), ".config_words");
 }
 
+// Its zeros are not held: memory follows what the file holds, not what its headers claim.
 TEST(CoffReader, SectionWithoutFileDataIsZeroFilled)
 {
     CoffWriter w;
@@ -256,9 +257,12 @@ TEST(CoffReader, SectionWithoutFileDataIsZeroFilled)
     w.addSection(section);
     TCoff coff;
     openBytes(coff, w.build().bytes);
-    ASSERT_TRUE(coff.Section(0).rawData);
-    EXPECT_EQ(*coff.Section(0).rawData, std::vector<std::uint8_t>(8, 0));
+    EXPECT_TRUE(coff.Section(0).zeroFilled());
+    EXPECT_FALSE(coff.Section(0).rawData);
     EXPECT_EQ(coff.Section(0).header.s_scnptr, 0u);
+    std::ostringstream dump;
+    coff.Dump(dump);
+    EXPECT_NE(dump.str().find("Raw Data:\n00000000 00000000 \n\n"), std::string::npos);
 }
 
 TEST(CoffReader, SectionWithoutSizeHasNoRawData)
@@ -445,7 +449,49 @@ TEST(CoffReader, UnbackedSectionOfSixteenMiBStillLoads)
     patch32(bytes, image.layout.sections[1].header + 16, 16 * 1024 * 1024);
     TCoff coff;
     openBytes(coff, bytes);
-    EXPECT_EQ(coff.Section(1).rawData->size(), 16u * 1024 * 1024);
+    EXPECT_TRUE(coff.Section(1).zeroFilled());
+    EXPECT_EQ(coff.Section(1).header.s_size, 16u * 1024 * 1024);
+}
+
+// A small file whose sections all claim up to 16 MiB without file data: nothing of that is
+// held, and the dump still shows every row of zeros, the last one short.
+TEST(CoffReader, ForgedUnbackedSectionsHoldNoMemory)
+{
+    CoffWriter w;
+    for (int i = 0; i < 6; ++i) {
+        CoffSectionSpec section;
+        section.name = ".udata" + std::to_string(i);
+        section.size = 8;
+        w.addSection(section);
+    }
+    const CoffImage image = w.build();
+    for (std::uint32_t size : {16u * 1024 * 1024, 64u * 1024 - 4}) {
+        SCOPED_TRACE(size);
+        std::vector<std::uint8_t> bytes = image.bytes;
+        for (const auto &section : image.layout.sections)
+            patch32(bytes, section.header + 16, size);
+        TCoff coff;
+        openBytes(coff, bytes);
+        ASSERT_EQ(coff.SectionCount(), 6u);
+        for (std::size_t s = 0; s < 6; ++s)
+            EXPECT_FALSE(coff.Section(static_cast<std::ptrdiff_t>(s)).rawData);
+        if (size > 1024 * 1024)
+            continue; // the dump of 96 MiB of zeros is no unit test
+        std::ostringstream dump;
+        coff.Dump(dump);
+        const std::string text = dump.str();
+        const std::string row =
+            "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 \n";
+        std::size_t rows = 0;
+        for (std::size_t at = text.find(row); at != std::string::npos; at = text.find(row, at + 1))
+            ++rows;
+        EXPECT_EQ(rows, 6u * (size / 32));
+        const std::string tail = "\n00000000 00000000 00000000 00000000 00000000 00000000 00000000 \n\n";
+        std::size_t tails = 0;
+        for (std::size_t at = text.find(tail); at != std::string::npos; at = text.find(tail, at + 1))
+            ++tails;
+        EXPECT_EQ(tails, 6u);
+    }
 }
 
 // Open returns where the last read that read bytes ended, in the order the reader reads:
@@ -596,8 +642,7 @@ TEST(CoffReader, RandomDamageGivesLoadsOrCoffErrorsOnly)
             openBytes(coff, bytes);
             std::size_t raw = 0;
             for (std::size_t s = 0; s < coff.SectionCount(); ++s)
-                if (const auto &data = coff.Section(static_cast<std::ptrdiff_t>(s)).rawData)
-                    raw += data->size();
+                raw += coff.Section(static_cast<std::ptrdiff_t>(s)).header.s_size;
             if (raw < 4096) { // a forged size of up to 16 MiB loads; its dump is no test
                 std::ostringstream dump;
                 coff.Dump(dump);

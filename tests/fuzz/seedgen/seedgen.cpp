@@ -1,5 +1,7 @@
 // Writes <folder>/coff/demo.cof, <folder>/cod/demo.cod and a few cut-short forms of both: a
-// header alone and the first half, where the loaders' checks on short files start.
+// header alone and the first half, where the loaders' checks on short files start. Also the
+// device-database seeds: parts of the standard test database (the whole is larger than an
+// input may be) and the SX wizard's database.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,6 +9,7 @@
 
 #include "platform/fileio.h"
 #include "testing/coff/demo.h"
+#include "testing/devdb/standarddb.h"
 
 namespace {
 
@@ -40,5 +43,27 @@ int main(int argc, char **argv)
     ok = write(folder / "cod" / "demo.cod", cod, cod.size()) && ok;
     ok = write(folder / "cod" / "demo-directory.cod", cod, 512) && ok;
     ok = write(folder / "cod" / "demo-half.cod", cod, cod.size() / 2) && ok;
+
+    namespace devdb = qvx::devdb;
+    std::filesystem::create_directories(folder / "devdb");
+    const std::string database = devdb::standardDatabase();
+    const auto record = [&](std::uint32_t number) {
+        return database.substr(std::size_t{number} * 4096, 4096);
+    };
+    std::string head, picked;
+    for (std::uint32_t number = 0; number <= devdb::kRecordPic18f4520; ++number)
+        head += record(number);
+    for (std::uint32_t number :
+         {devdb::kRecordHeader, devdb::kRecordPic16f877a, devdb::kRecordInfo877a,
+          devdb::kRecordNames1, devdb::kRecordNames2, devdb::kRecordWideNames})
+        picked += record(number);
+    const auto bytes = [](const std::string &text) {
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    };
+    const std::string sx = devdb::standardSxDatabase();
+    ok = write(folder / "devdb" / "head.dat", bytes(head), head.size()) && ok;
+    ok = write(folder / "devdb" / "picked.dat", bytes(picked), picked.size()) && ok;
+    ok = write(folder / "devdb" / "cut.dat", bytes(head), 2 * 4096 + 1000) && ok;
+    ok = write(folder / "devdb" / "sx.dat", bytes(sx), std::min<std::size_t>(sx.size(), 65536)) && ok;
     return ok ? 0 : 1;
 }

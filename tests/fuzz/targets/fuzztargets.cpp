@@ -13,6 +13,7 @@
 #include "common/coff/coff_dump.h"
 #include "common/coff/coff_error.h"
 #include "testing/coff/demo.h"
+#include "tests/fuzz/targets/fuzzfiles.h"
 #include "testing/coff/ramimage.h"
 #include "watch/library/watchlibrary.h"
 
@@ -21,12 +22,6 @@ namespace {
 
 using watch::WatchLibrary;
 using Ram = test::RamImage;
-
-[[noreturn]] void fail(const char *what)
-{
-    std::fprintf(stderr, "fuzz oracle: %s\n", what);
-    std::abort();
-}
 
 // A caller's output buffer with guard bytes on both sides: the library must leave the guards
 // alone and, for buffers it fills, end the text with a zero within the size.
@@ -197,7 +192,7 @@ int fuzzExpr(const std::uint8_t *data, std::size_t size)
     const auto *zero = static_cast<const char *>(std::memchr(text, 0, size));
     WatchLibrary library;
     if (library.loadCod(2, MemoryByteSource(demoCodBytes())) != QVXWATCH_DONE)
-        fail("the demo COD file did not load");
+        oracleFailed("the demo COD file did not load");
     std::string watchText(text, size);
     if (zero) {
         // "NAME body" or "NAME(x) body": the name ends at the first blank or parenthesis.

@@ -1,10 +1,11 @@
-// The fuzz targets' bodies: one input each, a fresh watch library per input. Each returns 0 and
-// aborts (with a line on stderr) when an oracle fails; a crash or a sanitizer report is the
-// other kind of finding. The libFuzzer entry points and the g++ replay test both call these.
+// The fuzz targets' bodies: one input each, fresh state per input. Each returns 0 and aborts
+// (with a line on stderr) when an oracle fails; a crash or a sanitizer report is the other kind
+// of finding. The libFuzzer entry points and the g++ replay test both call these.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace qvx::fuzz {
 
@@ -14,7 +15,31 @@ int fuzzCoff(const std::uint8_t *data, std::size_t size);
 int fuzzCod(const std::uint8_t *data, std::size_t size);
 // An optional #define line before the first zero, then a watch text, over the demo COD file.
 int fuzzExpr(const std::uint8_t *data, std::size_t size);
-// The bytes as an animated icon file, then its player (ani_fuzzer.cpp).
+// The bytes as an INI file through IniFile: reads, then writes the reads must show.
+int fuzzIni(const std::uint8_t *data, std::size_t size);
+// The bytes as the registry store's file.
+int fuzzRegistry(const std::uint8_t *data, std::size_t size);
+// The bytes as a project file and as a ".def" file; the build plan.
+int fuzzProject(const std::uint8_t *data, std::size_t size);
+// The bytes as the device database.
+int fuzzDevdb(const std::uint8_t *data, std::size_t size);
+// The bytes as an Intel HEX file.
+int fuzzHex(const std::uint8_t *data, std::size_t size);
+// The bytes as the compiler's error file.
+int fuzzErr(const std::uint8_t *data, std::size_t size);
+// The bytes as the compiler's symbol file.
+int fuzzSym(const std::uint8_t *data, std::size_t size);
+// The bytes as the compiler's extended symbol file.
+int fuzzEsym(const std::uint8_t *data, std::size_t size);
+// The bytes as an animated icon file, then its player.
 int fuzzAni(const std::uint8_t *data, std::size_t size);
+
+// Every target by the name of its folders under corpus/, regressions/ and dict/ (linked by the
+// programs that take every body: the replay test and fuzz_slowest).
+struct FuzzTarget {
+    const char *name;
+    int (*run)(const std::uint8_t *data, std::size_t size);
+};
+std::span<const FuzzTarget> fuzzTargets();
 
 } // namespace qvx::fuzz

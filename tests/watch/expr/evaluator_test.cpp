@@ -236,6 +236,25 @@ TEST_F(ExprTest, DeepNestingIsTooComplexNotAStackOverflow)
     EXPECT_EQ(eval("P"), error(50));
 }
 
+// Finding a macro's arguments reads on to the end of the text when a quote in them is never
+// closed; calls nested in their own arguments would read the whole text again at each of up to
+// a thousand expansions. That reading is held to a few times the text that can exist, with the
+// expansion error past it, while ordinary deep nesting keeps working.
+TEST_F(ExprTest, MacroArgumentsAreReadAtABoundedCost)
+{
+    define("T(x)", "T(\"x) + 1");
+    std::string tail;
+    for (int i = 0; i < 6000; ++i)
+        tail += " + 0";
+    EXPECT_EQ(eval("T(0)" + tail), error(11));
+
+    define("MAX(a,b)", "((a) > (b) ? (a) : (b))");
+    std::string nested = "1";
+    for (int i = 2; i <= 7; ++i)
+        nested = "MAX(" + nested + ", " + std::to_string(i % 7) + ")";
+    EXPECT_EQ(eval(nested + tail), "6");
+}
+
 TEST_F(ExprTest, MacrosExpandWithTheirArguments)
 {
     define("SQR(x)", "x*x");

@@ -1,21 +1,15 @@
 // The animated icon reader as a fuzz target: the bytes as an ".ani" file, then the player run
-// over whatever frames it kept. Linked into the g++ replay test too (its entry point unused).
-#include <cstdio>
-#include <cstdlib>
+// over whatever frames it kept.
+#include <algorithm>
 #include <span>
 
+#include "tests/fuzz/targets/fuzzfiles.h"
 #include "tests/fuzz/targets/fuzztargets.h"
 #include "ui/core/aniiconfile.h"
 
 namespace qvx::fuzz {
 
 namespace {
-
-[[noreturn]] void fail(const char *what)
-{
-    std::fprintf(stderr, "fuzz oracle: %s\n", what);
-    std::abort();
-}
 
 std::uint32_t u32At(const std::vector<std::uint8_t> &bytes, std::size_t at)
 {
@@ -31,31 +25,26 @@ int fuzzAni(const std::uint8_t *data, std::size_t size)
     AniIconFile ani;
     (void)ani.Load(bytes);
     if (!std::equal(ani.Data().begin(), ani.Data().end(), bytes.begin(), bytes.end()))
-        fail("the kept data differs from the input");
+        oracleFailed("the kept data differs from the input");
     if (ani.FrameCount() > AniIconFile::kMaxFrames)
-        fail("more frames than the player holds");
+        oracleFailed("more frames than the player holds");
     for (const auto &frame : ani.Frames()) {
         if (frame.size() <= 22 || u32At(frame, 6 + 12) != 22 || u32At(frame, 6 + 8) != frame.size() - 22)
-            fail("a frame is not a one-image icon file");
+            oracleFailed("a frame is not a one-image icon file");
     }
     const int frames = static_cast<int>(ani.FrameCount());
     for (int k = 0; k < 300; ++k) {
         (void)ani.Tick();
         if (ani.CurrentFrame() < 0 || (frames > 0 && ani.CurrentFrame() >= frames) ||
             (frames == 0 && ani.CurrentFrame() != 0))
-            fail("the player left the frames");
+            oracleFailed("the player left the frames");
     }
     for (const int frame : {-1, 0, 1, 63, 64, 1000}) {
         ani.SetFrame(frame);
         if (ani.CurrentFrame() != (frame >= 0 && frame < frames ? frame : 0))
-            fail("a frame number selected the wrong frame");
+            oracleFailed("a frame number selected the wrong frame");
     }
     return 0;
 }
 
 } // namespace qvx::fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
-    return qvx::fuzz::fuzzAni(data, size);
-}

@@ -1,7 +1,0 @@
-// libFuzzer entry point; built only by tools/fuzz with clang.
-#include "tests/fuzz/targets/fuzztargets.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
-    return qvx::fuzz::fuzzCod(data, size);
-}

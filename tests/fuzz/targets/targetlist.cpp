@@ -1,0 +1,16 @@
+#include "tests/fuzz/targets/fuzztargets.h"
+
+namespace qvx::fuzz {
+
+std::span<const FuzzTarget> fuzzTargets()
+{
+    static constexpr FuzzTarget kTargets[] = {
+        {"coff", fuzzCoff}, {"cod", fuzzCod},         {"expr", fuzzExpr},
+        {"ini", fuzzIni},   {"registry", fuzzRegistry}, {"project", fuzzProject},
+        {"devdb", fuzzDevdb}, {"hex", fuzzHex},       {"err", fuzzErr},
+        {"sym", fuzzSym},   {"esym", fuzzEsym},     {"ani", fuzzAni},
+    };
+    return kTargets;
+}
+
+} // namespace qvx::fuzz
