@@ -319,13 +319,28 @@ void MemoCore::runPendingRescan()
         m_rescanChangeCount = lines.ChangeCount();
         return;
     }
+    // Every change since the last scan is in the store's span: rescan around it.
+    const LineStore::ChangeSpan &span = lines.Changes();
+    if (sameBase && !span.whole && lines.ChangesSince() == m_scanChangeCount) {
+        if (!span.empty())
+            m_folding.RescanChangedLines(span.first, span.end, span.delta);
+        noteRescan();
+        return;
+    }
     RescanFoldRegions();
 }
 
 void MemoCore::RescanFoldRegions()
 {
     m_folding.RescanFoldRegions();
-    const LineStore &lines = ActiveLines();
+    noteRescan();
+}
+
+void MemoCore::noteRescan()
+{
+    LineStore &lines = ActiveLines();
+    lines.ResetChanges();
+    m_scanChangeCount = lines.ChangeCount();
     m_rescanSerial = lines.Serial();
     m_rescanChangeCount = lines.ChangeCount();
     m_rescanStyler = ActiveStyler();
