@@ -260,17 +260,34 @@ bool FoldScanner::Rescan(const LineStore &lines, int first, int end, int delta, 
 
     // The checkpoints follow: the window's are new, those below move with their lines.
     const auto keptBelow = stop == count ? m_checkpoints.end() : below;
-    for (auto point = keptBelow; point != m_checkpoints.end(); ++point) {
-        point->line += delta;
-        forEachLine(point->state, [&](int &line) {
-            if (line >= end - delta)
-                line += delta;
-        });
-    }
+    shiftCheckpoints(keptBelow, end - delta, delta);
     const auto erased = m_checkpoints.erase(from + 1, keptBelow);
     m_checkpoints.insert(erased, std::make_move_iterator(fresh.begin()),
                          std::make_move_iterator(fresh.end()));
     return true;
+}
+
+void FoldScanner::shiftCheckpoints(std::vector<Checkpoint>::iterator from, int oldEnd, int delta)
+{
+    if (delta == 0)
+        return;
+    for (auto point = from; point != m_checkpoints.end(); ++point) {
+        point->line += delta;
+        forEachLine(point->state, [&](int &line) {
+            if (line >= oldEnd)
+                line += delta;
+        });
+    }
+}
+
+void FoldScanner::Follow(int first, int end, int delta)
+{
+    const auto byLine = [](const Checkpoint &point, int line) { return point.line < line; };
+    const auto changed = std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), first,
+                                          [](int line, const Checkpoint &point) { return line < point.line; });
+    const auto below = std::lower_bound(changed, m_checkpoints.end(), end - delta, byLine);
+    shiftCheckpoints(below, end - delta, delta);
+    m_checkpoints.erase(changed, below);
 }
 
 bool FoldScanner::Touches(std::string_view line) const

@@ -99,6 +99,9 @@ public:
     // there) are replaced by window.records; the others stand, moved with their lines.
     // False when there is nothing to start from; the caller scans the whole text.
     bool Rescan(const LineStore &lines, int first, int end, int delta, Window &window);
+    // The same change left every region as it was (no changed line holds a word or a comment
+    // delimiter): the checkpoints move with their lines, those on the changed lines go.
+    void Follow(int first, int end, int delta);
 
     // The line holds a comment delimiter or a word some definition names, so that the scan
     // may answer differently once it changed. A line that holds neither reads as no word at
@@ -149,6 +152,9 @@ private:
     static void forEachLine(State &state, Map &&map);
     // The state now equals the saved one, the lines of the change mapped to the old ones.
     bool sameState(const State &saved, int first, int end, int delta) const;
+    // Moves the checkpoints from `from` on by delta lines, and the lines their states hold
+    // from `oldEnd` on.
+    void shiftCheckpoints(std::vector<Checkpoint>::iterator from, int oldEnd, int delta);
 
     void word(int line, std::string_view word);
     void identifier(int line, int definition);

@@ -65,6 +65,12 @@ public:
     // last rescan, with the same text source and styler: only the lines around the change
     // are scanned and only the regions that differ are removed and added.
     void RescanChangedLines(int first, int end, int delta);
+    // The change left every region as it was: the rescan's checkpoints follow it.
+    void FollowChangedLines(int first, int end, int delta)
+    {
+        if (m_scanner)
+            m_scanner->Follow(first, end, delta);
+    }
     // Lines between the scanner's checkpoints; 0 makes every rescan a whole one.
     void SetScanCheckpointLines(int lines)
     {
