@@ -332,7 +332,6 @@ bool MemoFolding::applyWindow(const FoldScanner::Window &window)
     std::vector<FoldScanner::Record> old;
     std::vector<int> open; // starts inside the window, innermost last
     int above = -1;        // the innermost start above the window not yet matched
-    bool aboveDone = false;
     for (int line = window.first; line < window.end; ++line) {
         const LineProps *marks = props(line);
         if (!marks)
@@ -344,14 +343,10 @@ bool MemoFolding::applyWindow(const FoldScanner::Window &window)
                 continue;
             }
             // Regions above enclose one another: each next one encloses the last.
-            if (aboveDone)
-                return false;
             above = above < 0 ? openStartAbove(window.first, 0)
                               : openStartAbove(above, props(above)->foldEndCount);
-            if (above < 0) {
-                aboveDone = true;
+            if (above < 0)
                 return false; // marks that a rescan did not make
-            }
             old.push_back({above, line});
         }
         if (marks->foldStart)
