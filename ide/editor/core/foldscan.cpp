@@ -95,7 +95,8 @@ bool FoldWordSplitter::HasCommentDelimiter(std::string_view text) const
     return false;
 }
 
-FoldScanner::FoldScanner(const MemoStyler &styler) : m_splitter(styler)
+FoldScanner::FoldScanner(const MemoStyler &styler, int checkpointLines)
+    : m_splitter(styler), m_checkpointLines(std::max(checkpointLines, 1))
 {
     for (const RegionDefinition &definition : styler.RegionDefinitions) {
         Definition &added = m_definitions.emplace_back();
@@ -110,7 +111,7 @@ FoldScanner::FoldScanner(const MemoStyler &styler) : m_splitter(styler)
             noteWord(added.regionEnd);
         }
     }
-    m_open.reserve(64);
+    m_state.open.reserve(64);
 }
 
 void FoldScanner::noteWord(const std::string &upper)
@@ -134,31 +135,159 @@ bool FoldScanner::sameUpper(std::string_view word, const std::string &upper)
     return true;
 }
 
+void FoldScanner::scanLine(const LineStore &lines, int line)
+{
+    m_splitter.forEachWord(lines.Line(line), m_state.inComment, [&](std::string_view text) {
+        if (mayMatch(text))
+            word(line, text);
+    });
+}
+
+void FoldScanner::finish(int last)
+{
+    if (m_state.openRegion >= 0)
+        record(m_state.openRegion, last);
+    for (const int start : m_state.fileRegions)
+        record(start, last);
+}
+
 void FoldScanner::Scan(const LineStore &lines, std::vector<int> &ends)
 {
     const int count = lines.Count();
     ends.assign(static_cast<std::size_t>(count), -1);
     m_ends = &ends;
-    m_older = m_newer = Pending{};
-    m_open.clear();
-    m_anonymous = 0;
-    m_openRegion = -1;
-    m_fileRegions.clear();
-
-    bool inComment = false;
+    m_overwrote = false;
+    m_state = State{};
+    m_checkpoints.clear();
     for (int line = 0; line < count; ++line) {
-        m_splitter.forEachWord(lines.Line(line), inComment,
-                               [&](std::string_view text) {
-                                   if (mayMatch(text))
-                                       word(line, text);
-                               });
+        if (line % m_checkpointLines == 0)
+            m_checkpoints.push_back({line, m_state});
+        scanLine(lines, line);
     }
-    const int last = count - 1;
-    if (m_openRegion >= 0)
-        record(m_openRegion, last);
-    for (const int start : m_fileRegions)
-        record(start, last);
+    finish(count - 1);
     m_ends = nullptr;
+}
+
+template <class Map>
+void FoldScanner::forEachLine(State &state, Map &&map)
+{
+    if (state.older.valid())
+        map(state.older.line);
+    if (state.newer.valid())
+        map(state.newer.line);
+    for (OpenRegion &open : state.open)
+        map(open.start);
+    if (state.openRegion >= 0)
+        map(state.openRegion);
+    for (int &start : state.fileRegions)
+        map(start);
+}
+
+bool FoldScanner::sameState(const State &saved, int first, int end, int delta) const
+{
+    const State &now = m_state;
+    if (now.anonymous != saved.anonymous || now.inComment != saved.inComment ||
+        now.open.size() != saved.open.size() || now.fileRegions.size() != saved.fileRegions.size())
+        return false;
+    // A line of the change is nowhere in the old text.
+    const auto old = [&](int line) {
+        return line < first ? line : line >= end ? line - delta : -2;
+    };
+    const auto samePending = [&](const Pending &a, const Pending &b) {
+        return a.valid() == b.valid() &&
+               (!a.valid() || (old(a.line) == b.line && a.definition == b.definition && a.used == b.used));
+    };
+    if (!samePending(now.older, saved.older) || !samePending(now.newer, saved.newer))
+        return false;
+    if ((now.openRegion < 0) != (saved.openRegion < 0) ||
+        (now.openRegion >= 0 && old(now.openRegion) != saved.openRegion))
+        return false;
+    for (std::size_t i = 0; i < now.open.size(); ++i) {
+        const OpenRegion &a = now.open[i];
+        const OpenRegion &b = saved.open[i];
+        if (old(a.start) != b.start || a.definition != b.definition || a.fromNewer != b.fromNewer)
+            return false;
+    }
+    for (std::size_t i = 0; i < now.fileRegions.size(); ++i) {
+        if (old(now.fileRegions[i]) != saved.fileRegions[i])
+            return false;
+    }
+    return true;
+}
+
+// The window starts at a checkpoint above the change and stops at a checkpoint below it
+// where the state matches; neither may have an rtOpen region pending, so that every region
+// recorded in the window ends on its lines and every other one ends outside them.
+bool FoldScanner::Rescan(const LineStore &lines, int first, int end, int delta, Window &window)
+{
+    window.records.clear();
+    if (m_checkpoints.empty() || m_checkpoints.front().line != 0)
+        return false;
+    const int count = lines.Count();
+    // The last checkpoint above the change (line 0 when the change starts there).
+    auto from = std::lower_bound(m_checkpoints.begin(), m_checkpoints.end(), first,
+                                 [](const Checkpoint &point, int line) { return point.line < line; });
+    if (from != m_checkpoints.begin())
+        --from;
+    while (from != m_checkpoints.begin() && from->state.openRegion >= 0)
+        --from;
+    const int start = from->line;
+    m_state = from->state;
+
+    // The old checkpoints below the change, in old lines.
+    auto below = std::lower_bound(from + 1, m_checkpoints.end(), end - delta,
+                                  [](const Checkpoint &point, int line) { return point.line < line; });
+    std::vector<Checkpoint> fresh;
+    m_records = &window.records;
+    int stop = count;
+    for (int line = start; line < count; ++line) {
+        while (below != m_checkpoints.end() && below->line + delta < line)
+            ++below;
+        if (line > start && below != m_checkpoints.end() && below->line + delta == line &&
+            m_state.openRegion < 0 && sameState(below->state, first, end, delta)) {
+            stop = line;
+            break;
+        }
+        if (line > start && (line - start) % m_checkpointLines == 0)
+            fresh.push_back({line, m_state});
+        scanLine(lines, line);
+    }
+    if (stop == count)
+        finish(count - 1);
+    m_records = nullptr;
+    window.first = start;
+    window.end = stop;
+
+    // The checkpoints follow: the window's are new, those below move with their lines.
+    const auto keptBelow = stop == count ? m_checkpoints.end() : below;
+    shiftCheckpoints(keptBelow, end - delta, delta);
+    const auto erased = m_checkpoints.erase(from + 1, keptBelow);
+    m_checkpoints.insert(erased, std::make_move_iterator(fresh.begin()),
+                         std::make_move_iterator(fresh.end()));
+    return true;
+}
+
+void FoldScanner::shiftCheckpoints(std::vector<Checkpoint>::iterator from, int oldEnd, int delta)
+{
+    if (delta == 0)
+        return;
+    for (auto point = from; point != m_checkpoints.end(); ++point) {
+        point->line += delta;
+        forEachLine(point->state, [&](int &line) {
+            if (line >= oldEnd)
+                line += delta;
+        });
+    }
+}
+
+void FoldScanner::Follow(int first, int end, int delta)
+{
+    const auto byLine = [](const Checkpoint &point, int line) { return point.line < line; };
+    const auto changed = std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), first,
+                                          [](int line, const Checkpoint &point) { return line < point.line; });
+    const auto below = std::lower_bound(changed, m_checkpoints.end(), end - delta, byLine);
+    shiftCheckpoints(below, end - delta, delta);
+    m_checkpoints.erase(changed, below);
 }
 
 bool FoldScanner::Touches(std::string_view line) const
@@ -216,17 +345,17 @@ void FoldScanner::identifier(int line, int definition)
     const Definition &found = m_definitions[static_cast<std::size_t>(definition)];
     switch (found.type) {
     case RegionType::rtOpen:
-        if (m_openRegion >= 0 && line > 0)
-            record(m_openRegion, line - 1);
-        m_openRegion = line;
+        if (m_state.openRegion >= 0 && line > 0)
+            record(m_state.openRegion, line - 1);
+        m_state.openRegion = line;
         return;
     case RegionType::rtFile:
-        m_fileRegions.push_back(line);
+        m_state.fileRegions.push_back(line);
         return;
     case RegionType::rtClosed:
     case RegionType::rtIgnore:
         if (found.identifierStarts)
-            m_open.push_back({line, definition, false});
+            m_state.open.push_back({line, definition, false});
         else
             addPending(line, definition);
         return;
@@ -235,34 +364,34 @@ void FoldScanner::identifier(int line, int definition)
 
 void FoldScanner::startWord()
 {
-    if (m_anonymous == 0 && m_newer.valid() && !m_newer.used) {
-        m_open.push_back({m_newer.line, m_newer.definition, true});
-        m_newer.used = true;
-    } else if (m_anonymous == 0 && !m_newer.valid() && m_older.valid()) {
-        m_open.push_back({m_older.line, m_older.definition, false});
+    if (m_state.anonymous == 0 && m_state.newer.valid() && !m_state.newer.used) {
+        m_state.open.push_back({m_state.newer.line, m_state.newer.definition, true});
+        m_state.newer.used = true;
+    } else if (m_state.anonymous == 0 && !m_state.newer.valid() && m_state.older.valid()) {
+        m_state.open.push_back({m_state.older.line, m_state.older.definition, false});
         clearPending();
     } else {
-        ++m_anonymous;
+        ++m_state.anonymous;
     }
 }
 
 void FoldScanner::endWord(int line, std::string_view text)
 {
-    if (m_anonymous > 0) {
-        --m_anonymous;
+    if (m_state.anonymous > 0) {
+        --m_state.anonymous;
         return;
     }
     // The most recently started region still open that this word ends.
-    for (auto open = m_open.rbegin(); open != m_open.rend(); ++open) {
+    for (auto open = m_state.open.rbegin(); open != m_state.open.rend(); ++open) {
         const Definition &definition = m_definitions[static_cast<std::size_t>(open->definition)];
         if (!sameUpper(text, definition.regionEnd))
             continue;
         const OpenRegion region = *open;
-        m_open.erase(std::next(open).base());
+        m_state.open.erase(std::next(open).base());
         if (definition.type != RegionType::rtIgnore)
             record(region.start, line);
-        if (region.fromNewer && m_newer.valid() && m_newer.used && m_newer.line == region.start)
-            m_newer = Pending{};
+        if (region.fromNewer && m_state.newer.valid() && m_state.newer.used && m_state.newer.line == region.start)
+            m_state.newer = Pending{};
         return;
     }
     clearPending();
@@ -271,23 +400,29 @@ void FoldScanner::endWord(int line, std::string_view text)
 void FoldScanner::addPending(int line, int definition)
 {
     const Pending pending{line, definition, false};
-    if (!m_older.valid()) {
-        m_older = pending;
+    if (!m_state.older.valid()) {
+        m_state.older = pending;
         return;
     }
-    if (m_newer.valid())
-        m_older = m_newer;
-    m_newer = pending;
+    if (m_state.newer.valid())
+        m_state.older = m_state.newer;
+    m_state.newer = pending;
 }
 
 void FoldScanner::clearPending()
 {
-    m_older = m_newer = Pending{};
+    m_state.older = m_state.newer = Pending{};
 }
 
 void FoldScanner::record(int start, int end)
 {
-    (*m_ends)[static_cast<std::size_t>(start)] = end;
+    if (m_records) {
+        m_records->push_back({start, end});
+        return;
+    }
+    int &recorded = (*m_ends)[static_cast<std::size_t>(start)];
+    m_overwrote = m_overwrote || recorded >= 0;
+    recorded = end;
 }
 
 } // namespace qvx

@@ -69,12 +69,39 @@ private:
 // recorded for one start line the last recorded stays (a closed region is recorded at its end
 // word, an open one when the next open identifier or the end of the text ends it, a file
 // region at the end of the text).
+//
+// A scan keeps the scanner's state at checkpoint lines, so that after an edit a rescan runs
+// only from the last checkpoint above the change down to the first checkpoint below it
+// where the state is again the one the last scan saw there.
 class FoldScanner {
 public:
-    explicit FoldScanner(const MemoStyler &styler);
+    static constexpr int kCheckpointLines = 256;
+
+    explicit FoldScanner(const MemoStyler &styler, int checkpointLines = kCheckpointLines);
 
     // ends is resized to the line count.
     void Scan(const LineStore &lines, std::vector<int> &ends);
+    // The last Scan recorded two regions for one start line, so that which one stays
+    // depends on the whole text's order: a rescan of part of it may not answer alike.
+    bool Overwrote() const { return m_overwrote; }
+
+    struct Record {
+        int start;
+        int end;
+    };
+    struct Window {
+        int first = 0; // the rescanned lines, first..end - 1
+        int end = 0;
+        std::vector<Record> records; // the regions recorded on them, in scan order
+    };
+    // Rescans after the change the store reports (lines first..end - 1 new, delta lines
+    // inserted). The regions the last scan recorded on the window's lines (those ending
+    // there) are replaced by window.records; the others stand, moved with their lines.
+    // False when there is nothing to start from; the caller scans the whole text.
+    bool Rescan(const LineStore &lines, int first, int end, int delta, Window &window);
+    // The same change left every region as it was (no changed line holds a word or a comment
+    // delimiter): the checkpoints move with their lines, those on the changed lines go.
+    void Follow(int first, int end, int delta);
 
     // The line holds a comment delimiter or a word some definition names, so that the scan
     // may answer differently once it changed. A line that holds neither reads as no word at
@@ -103,6 +130,31 @@ private:
         int definition;
         bool fromNewer; // started at the newer pending identifier's line
     };
+    // Everything the scan carries from one line to the next.
+    struct State {
+        Pending older;
+        Pending newer;
+        std::vector<OpenRegion> open; // closed regions still waiting for their end word
+        int anonymous = 0;            // blocks opened without an identifier
+        int openRegion = -1;          // start of the current rtOpen region
+        std::vector<int> fileRegions;
+        bool inComment = false;
+    };
+    struct Checkpoint {
+        int line;
+        State state; // at the start of the line
+    };
+
+    void scanLine(const LineStore &lines, int line);
+    void finish(int last);
+    // Calls map(line) on every line a state holds.
+    template <class Map>
+    static void forEachLine(State &state, Map &&map);
+    // The state now equals the saved one, the lines of the change mapped to the old ones.
+    bool sameState(const State &saved, int first, int end, int delta) const;
+    // Moves the checkpoints from `from` on by delta lines, and the lines their states hold
+    // from `oldEnd` on.
+    void shiftCheckpoints(std::vector<Checkpoint>::iterator from, int oldEnd, int delta);
 
     void word(int line, std::string_view word);
     void identifier(int line, int definition);
@@ -126,14 +178,13 @@ private:
     // Most words match no definition; these let them go after a glance.
     FoldWordSplitter::ByteSet m_firstBytes; // first bytes of the definitions' words, both cases
     std::uint64_t m_lengths = 0;            // bit n: a word of n bytes (63: 63 or more)
-    std::vector<int> *m_ends = nullptr;
+    std::vector<int> *m_ends = nullptr;     // a whole scan records here
+    std::vector<Record> *m_records = nullptr; // a rescan here
+    bool m_overwrote = false;
 
-    Pending m_older;
-    Pending m_newer;
-    std::vector<OpenRegion> m_open; // closed regions still waiting for their end word
-    int m_anonymous = 0;            // blocks opened without an identifier
-    int m_openRegion = -1;          // start of the current rtOpen region
-    std::vector<int> m_fileRegions;
+    int m_checkpointLines;
+    State m_state;
+    std::vector<Checkpoint> m_checkpoints; // by line, for the text of the last scan
 };
 
 template <class Visit>

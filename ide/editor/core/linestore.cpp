@@ -4,6 +4,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "ide/editor/core/bookmarktable.h"
@@ -112,6 +113,7 @@ int LineStore::Add(std::string_view text)
 {
     const Entry entry = makeEntry(text, expandsTabs());
     m_lines.push_back(entry);
+    noteChange(Count() - 1, 0, 1);
     textChanged(Count() - 1);
     if (m_owner)
         m_owner->LinesInserted(Count() - 1, 1);
@@ -165,6 +167,7 @@ void LineStore::InsertItems(int index, const std::vector<std::string_view> &text
     for (const std::string_view text : texts)
         entries.push_back(makeEntry(text, expand));
     m_lines.insert(static_cast<std::size_t>(index), entries);
+    noteChange(index, 0, count);
     textChanged(index);
     if (m_owner)
         m_owner->LinesInserted(index, count);
@@ -245,6 +248,7 @@ void LineStore::removeRange(int index, int count)
     for (int line = index; line < index + count; ++line)
         releaseEntry(m_lines[static_cast<std::size_t>(line)]);
     m_lines.erase(static_cast<std::size_t>(index), static_cast<std::size_t>(count));
+    noteChange(index, count, 0);
     // The next line moved up into its place with the state of another start.
     textChanged(index - 1);
     if (m_owner)
@@ -276,6 +280,7 @@ void LineStore::Put(int index, std::string_view text)
     }
     if (m_owner && index < m_owner->TopLine())
         m_owner->DropTopLineLexerState();
+    noteChange(index, 1, 1);
     textChanged(index);
     compactIfWorthwhile();
     changed();
@@ -398,6 +403,7 @@ void LineStore::removeAll()
     std::fill(m_shortCounts.begin(), m_shortCounts.end(), 0);
     m_longCounts.clear();
     m_shortTop = 0;
+    m_changes.whole = true;
     textChanged(-1);
 }
 
@@ -424,6 +430,7 @@ void LineStore::AddStrings(const std::vector<std::string> &lines)
 {
     const int first = Count();
     appendVerbatim(lines);
+    noteChange(first, 0, static_cast<int>(lines.size()));
     textChanged(first);
     if (m_owner && !lines.empty())
         m_owner->LinesInserted(first, static_cast<int>(lines.size()));
@@ -637,6 +644,35 @@ void LineStore::textChanged(int validUpTo)
 {
     ++m_changeCount;
     m_lexerValidUpTo = std::min(m_lexerValidUpTo, validUpTo);
+}
+
+void LineStore::ResetChanges()
+{
+    m_changes = ChangeSpan{std::numeric_limits<int>::max(), 0, 0, false};
+    m_changesSince = m_changeCount;
+}
+
+// The span grows to hold the new change; the lines after it keep one shift.
+void LineStore::noteChange(int index, int removed, int inserted)
+{
+    ChangeSpan &span = m_changes;
+    if (span.whole)
+        return;
+    if (span.empty()) {
+        span.first = index;
+        span.end = index;
+    }
+    int end = span.end;
+    if (end >= index + removed)
+        end -= removed;
+    else if (end > index)
+        end = index;
+    end = std::max(end, index);
+    if (end > index)
+        end += inserted;
+    span.end = std::max(end, index + inserted);
+    span.first = std::min(span.first, index);
+    span.delta += inserted - removed;
 }
 
 void LineStore::changed()

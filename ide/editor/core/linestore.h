@@ -119,6 +119,21 @@ public:
     // happens to sit at an old one's address for the old one.
     std::uint64_t Serial() const { return m_serial; }
 
+    // The lines changed since the last ResetChanges, as one span: the lines before first
+    // are the old ones, the lines from end on are the old lines from end - delta on, the
+    // lines between are new or changed. whole: the text was replaced (or never reset).
+    struct ChangeSpan {
+        int first = 0;
+        int end = 0;
+        int delta = 0;
+        bool whole = true;
+        bool empty() const { return !whole && first > end; }
+    };
+    const ChangeSpan &Changes() const { return m_changes; }
+    // The change count at the last ResetChanges.
+    std::uint64_t ChangesSince() const { return m_changesSince; }
+    void ResetChanges();
+
     // The painter's scanner states cached with the lines. A state stored on line k (the
     // state at its start) depends only on the lines above k, so a change at line i leaves
     // the states up to i good and makes every later one stale. The store keeps that as one
@@ -176,6 +191,8 @@ private:
     void compactIfWorthwhile();
     // The text changed; the states of the lines after validUpTo are stale.
     void textChanged(int validUpTo);
+    // removed lines at index replaced by inserted lines.
+    void noteChange(int index, int removed, int inserted);
     void changed();
 
     LineStoreOwner *m_owner = nullptr;
@@ -200,6 +217,8 @@ private:
     const std::uint64_t m_serial;
     std::uint64_t m_changeCount = 0;
     int m_lexerValidUpTo = -1;
+    ChangeSpan m_changes;
+    std::uint64_t m_changesSince = 0;
     std::uint64_t m_lexerKey = 0;
 };
 

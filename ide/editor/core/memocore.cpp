@@ -315,8 +315,23 @@ void MemoCore::runPendingRescan()
         return;
     // Every change since was watched and none could change a region: the regions moved with
     // their lines and are what a rescan would find.
+    const LineStore::ChangeSpan &span = lines.Changes();
+    const bool spanned = sameBase && !span.whole && lines.ChangesSince() == m_scanChangeCount;
     if (sameBase && !m_foldDirty && lines.ChangeCount() == m_foldWatchedCount) {
         m_rescanChangeCount = lines.ChangeCount();
+        if (spanned) {
+            if (!span.empty())
+                m_folding.FollowChangedLines(span.first, span.end, span.delta);
+            ActiveLines().ResetChanges();
+            m_scanChangeCount = lines.ChangeCount();
+        }
+        return;
+    }
+    // Every change since the last scan is in the store's span: rescan around it.
+    if (spanned) {
+        if (!span.empty())
+            m_folding.RescanChangedLines(span.first, span.end, span.delta);
+        noteRescan();
         return;
     }
     RescanFoldRegions();
@@ -325,7 +340,14 @@ void MemoCore::runPendingRescan()
 void MemoCore::RescanFoldRegions()
 {
     m_folding.RescanFoldRegions();
-    const LineStore &lines = ActiveLines();
+    noteRescan();
+}
+
+void MemoCore::noteRescan()
+{
+    LineStore &lines = ActiveLines();
+    lines.ResetChanges();
+    m_scanChangeCount = lines.ChangeCount();
     m_rescanSerial = lines.Serial();
     m_rescanChangeCount = lines.ChangeCount();
     m_rescanStyler = ActiveStyler();

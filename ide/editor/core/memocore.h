@@ -481,6 +481,7 @@ private:
     void postCaret();
     void trimTrailing(int line);
     void runPendingRescan();
+    void noteRescan(); // after a rescan: what it saw
     void sourceGone();
     void clampView();
     int rowOf(int line) const { return m_folding.LineToVisible(line); }
@@ -573,6 +574,7 @@ private:
     bool m_rescanPending = false;
     std::uint64_t m_rescanSerial = 0;
     std::uint64_t m_rescanChangeCount = 0;
+    std::uint64_t m_scanChangeCount = 0; // the store's change count at the last scan
     const MemoStyler *m_rescanStyler = nullptr;
     std::uint64_t m_stylerGeneration = 0;
     std::uint64_t m_rescanStylerGeneration = 0;

@@ -14,6 +14,7 @@ namespace qvx {
 MemoFolding::MemoFolding(FoldingHost &host)
     : m_host(host), m_settings([this](int kind) {
           InvalidateFoldMap();
+          m_scanner.reset();
           m_host.FoldingSettingsChanged(kind);
       })
 {
@@ -111,6 +112,8 @@ void MemoFolding::ExpandToLine(int line)
 
 int MemoFolding::AddFoldRegion(int start, int end)
 {
+    // A region no scan made: the next rescan must see the whole text to drop it.
+    m_scanner.reset();
     if (addRegion(start, end))
         m_host.VisibleRowsChanged(false);
     return 0;
@@ -236,6 +239,7 @@ void MemoFolding::RemoveFoldEndingAt(int line)
 
 void MemoFolding::ClearFoldRegions()
 {
+    m_scanner.reset();
     if (!Enabled())
         return;
     LineStore &store = lines();
@@ -255,19 +259,34 @@ void MemoFolding::ClearFoldRegions()
 
 void MemoFolding::ResetFoldRegionCount()
 {
+    m_scanner.reset();
     m_regionCount = 0;
     InvalidateFoldMap();
 }
 
-void MemoFolding::RescanFoldRegions()
+bool MemoFolding::canRescan() const
 {
     if (!Enabled())
-        return;
+        return false;
     const MemoStyler *styler = m_host.ActiveStyler();
-    if (!styler || !m_host.UseStyler() || styler->RegionDefinitions.empty())
+    return styler && m_host.UseStyler() && !styler->RegionDefinitions.empty();
+}
+
+void MemoFolding::RescanFoldRegions()
+{
+    if (!canRescan()) {
+        m_scanner.reset(); // its checkpoints would not follow the changes to come
         return;
-    LineStore &store = lines();
+    }
     m_collapsed.clear();
+    rescanAll();
+    m_host.VisibleRowsChanged(true);
+}
+
+// m_collapsed may hold starts collapsed before; those of the marks join them.
+void MemoFolding::rescanAll()
+{
+    LineStore &store = lines();
     for (int line = 0; line < store.Count(); ++line) {
         const LineProps *marks = store.GetLineProp(line);
         if (marks && marks->foldStart && !marks->expanded)
@@ -275,16 +294,96 @@ void MemoFolding::RescanFoldRegions()
     }
     ClearFoldRegions();
 
-    FoldScanner(*styler).Scan(store, m_scanEnds);
+    m_scanner = std::make_unique<FoldScanner>(*m_host.ActiveStyler(), m_checkpointLines);
+    m_scanner->Scan(store, m_scanEnds);
+    bool placed = !m_scanner->Overwrote() && m_checkpointLines > 0;
     for (int start = 0; start < static_cast<int>(m_scanEnds.size()); ++start) {
         const int end = m_scanEnds[static_cast<std::size_t>(start)];
-        if (end >= 0)
-            addRegion(start, end);
+        if (end > start && !addRegion(start, end))
+            placed = false;
     }
+    // A refused region depends on the order of the whole text: rescan it whole next time.
+    if (!placed)
+        m_scanner.reset();
 
     for (const int line : m_collapsed)
         setExpanded(line, false);
+    m_collapsed.clear();
+}
+
+void MemoFolding::RescanChangedLines(int first, int end, int delta)
+{
+    if (!canRescan()) {
+        m_scanner.reset();
+        return;
+    }
+    m_collapsed.clear();
+    if (!m_scanner || !m_scanner->Rescan(lines(), first, end, delta, m_window) ||
+        !applyWindow(m_window))
+        rescanAll();
     m_host.VisibleRowsChanged(true);
+}
+
+// The regions ending on the window's lines are the ones the last scan recorded there: they
+// go, the window's records come. m_collapsed keeps the collapsed starts of those that went.
+bool MemoFolding::applyWindow(const FoldScanner::Window &window)
+{
+    LineStore &store = lines();
+    std::vector<FoldScanner::Record> old;
+    std::vector<int> open; // starts inside the window, innermost last
+    int above = -1;        // the innermost start above the window not yet matched
+    for (int line = window.first; line < window.end; ++line) {
+        const LineProps *marks = props(line);
+        if (!marks)
+            continue;
+        for (int ends = marks->foldEndCount; ends > 0; --ends) {
+            if (!open.empty()) {
+                old.push_back({open.back(), line});
+                open.pop_back();
+                continue;
+            }
+            // Regions above enclose one another: each next one encloses the last.
+            above = above < 0 ? openStartAbove(window.first, 0)
+                              : openStartAbove(above, props(above)->foldEndCount);
+            if (above < 0)
+                return false; // marks that a rescan did not make
+            old.push_back({above, line});
+        }
+        if (marks->foldStart)
+            open.push_back(line);
+    }
+    for (const FoldScanner::Record &region : old) {
+        LineProps *marks = store.GetLineProp(region.start);
+        if (!marks->expanded)
+            m_collapsed.push_back(region.start);
+        removeRegion(region.start, region.end);
+        marks->expanded = true;
+    }
+
+    std::vector<FoldScanner::Record> added;
+    for (const FoldScanner::Record &region : window.records) {
+        if (region.end > region.start)
+            added.push_back(region);
+    }
+    std::sort(added.begin(), added.end(),
+              [](const FoldScanner::Record &a, const FoldScanner::Record &b) { return a.start < b.start; });
+    const auto collapsedBefore = [this](int start) {
+        return std::find(m_collapsed.begin(), m_collapsed.end(), start) != m_collapsed.end();
+    };
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        const FoldScanner::Record &region = added[i];
+        // Two regions for one start: which stays depends on the whole text's order.
+        if ((i > 0 && added[i - 1].start == region.start) || IsFoldStart(region.start))
+            return false;
+        if (LineProps *marks = store.GetLineProp(region.start); marks && !collapsedBefore(region.start))
+            marks->expanded = true;
+        if (!addRegion(region.start, region.end))
+            return false;
+    }
+    for (const int start : m_collapsed)
+        setExpanded(start, false);
+    m_collapsed.clear();
+    return true;
 }
 
 const MemoFolding::FoldMap &MemoFolding::map() const

@@ -12,12 +12,14 @@
 // With folding disabled the marks stay, every change is a no-op and the map is the identity.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ide/editor/core/codefolding.h"
 #include "ide/editor/core/foldinghost.h"
+#include "ide/editor/core/foldscan.h"
 
 namespace qvx {
 
@@ -59,6 +61,22 @@ public:
     // Rebuilds every region from the active styler's region definitions, keeping collapsed
     // the regions whose start line still starts one.
     void RescanFoldRegions();
+    // The same after the change of lines first..end - 1 (delta lines inserted) since the
+    // last rescan, with the same text source and styler: only the lines around the change
+    // are scanned and only the regions that differ are removed and added.
+    void RescanChangedLines(int first, int end, int delta);
+    // The change left every region as it was: the rescan's checkpoints follow it.
+    void FollowChangedLines(int first, int end, int delta)
+    {
+        if (m_scanner)
+            m_scanner->Follow(first, end, delta);
+    }
+    // Lines between the scanner's checkpoints; 0 makes every rescan a whole one.
+    void SetScanCheckpointLines(int lines)
+    {
+        m_checkpointLines = lines;
+        m_scanner.reset();
+    }
 
     // Through the fold map. A negative argument comes back unchanged; past the end the map
     // goes on linearly; LineToVisible of the line count is the last visible row. A line hidden
@@ -112,6 +130,10 @@ private:
     // A region collapsed or expanded, added or removed: the map follows when it is good.
     void noteCollapsed(int start, bool collapsed);
     std::optional<std::string> caption(int line) const;
+    bool canRescan() const;
+    void rescanAll();
+    // False when the regions could not be placed as a whole rescan would place them.
+    bool applyWindow(const FoldScanner::Window &window);
 
     FoldingHost &m_host;
     CodeFolding m_settings;
@@ -119,6 +141,10 @@ private:
     mutable FoldMap m_map;
     std::vector<int> m_scanEnds;  // the rescan's table, kept for its capacity
     std::vector<int> m_collapsed; // start lines collapsed before a rescan
+    // The scanner of the last rescan, with its checkpoints; null when none may follow it.
+    std::unique_ptr<FoldScanner> m_scanner;
+    FoldScanner::Window m_window;
+    int m_checkpointLines = FoldScanner::kCheckpointLines;
 };
 
 } // namespace qvx

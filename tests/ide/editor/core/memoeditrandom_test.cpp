@@ -296,6 +296,16 @@ std::string checkBookmarks(MemoCore &core)
     return {};
 }
 
+std::vector<int> collapsedStarts(const MemoCore &core)
+{
+    std::vector<int> starts;
+    for (int line = 0; line < core.LineCount(); ++line) {
+        if (core.IsFoldStart(line) && !core.IsLineExpanded(line))
+            starts.push_back(line);
+    }
+    return starts;
+}
+
 class FoldedEditing : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(FoldedEditing, KeepsTheRegionsOfAWholeRescanAndUndoesToTheOriginal)
@@ -309,72 +319,89 @@ TEST_P(FoldedEditing, KeepsTheRegionsOfAWholeRescanAndUndoesToTheOriginal)
         styler.RegionDefinitions.emplace_back("procedure", "", "", RegionType::rtOpen);
         styler.RegionDefinitions.emplace_back("unit", "", "", RegionType::rtFile);
     }
+    // The twin takes the same edits and rescans the whole text every time: its regions and
+    // collapsed starts are what the local rescans of the core must give. Close checkpoints
+    // make the short text stop the local rescans below their edits.
+    FakeMemoHost twinHost;
     MemoCore core(host, metrics);
-    ApplyMainEditorPreset(core, &styler);
-    core.Properties.TrimTrailingSpaces = false;
-    core.Properties.AutoIndent = false;
-    core.Properties.AutoExpand = false;
+    MemoCore twin(twinHost, metrics);
+    for (MemoCore *c : {&core, &twin}) {
+        ApplyMainEditorPreset(*c, &styler);
+        c->Properties.TrimTrailingSpaces = false;
+        c->Properties.AutoIndent = false;
+        c->Properties.AutoExpand = false;
+    }
+    core.Folding().SetScanCheckpointLines(1 + static_cast<int>(GetParam() % 5));
+    twin.Folding().SetScanCheckpointLines(0);
     Lines original;
     for (int line = 0; line < 40; ++line)
         original.push_back(kCLines[random.below(std::size(kCLines))]);
-    core.Lines().Assign(original);
-    core.RescanFoldRegions();
-    core.ClearUndo();
+    for (MemoCore *c : {&core, &twin}) {
+        c->Lines().Assign(original);
+        c->RescanFoldRegions();
+        c->ClearUndo();
+    }
+
+    Random twinRandom = random; // the twin draws what the core draws
 
     for (int step = 0; step < 80; ++step) {
-        const int lines = core.LineCount();
-        const int op = random.below(100);
         std::string what;
-        if (op < 8) {
-            core.MoveCaret(random.below(10), random.below(lines), false);
-            what = "move";
-        } else if (op < 25) {
-            core.InsertChar(random.pick(kTyped));
-            what = "type";
-        } else if (op < 35) {
-            core.NewLine();
-            what = "enter";
-        } else if (op < 42) {
-            core.DeleteChar();
-            what = "delete";
-        } else if (op < 50) {
-            core.Backspace();
-            what = "backspace";
-        } else if (op < 57) {
-            core.ResetSelection();
-            host.clipboard = kCLines[random.below(std::size(kCLines))] + std::string("\n") +
-                             kCLines[random.below(std::size(kCLines))];
-            core.PasteFromClipboard();
-            what = "paste";
-        } else if (op < 63) {
-            const int first = random.below(lines);
-            core.IndentLines(first, first + random.below(4), random.below(2) ? 2 : -2);
-            what = "indent";
-        } else if (op < 68) {
-            core.DeleteCaretLine();
-            what = "delete line";
-        } else if (op < 78) {
-            const int y = random.below(lines);
-            core.MoveCaret(random.below(6), y, false);
-            core.MoveCaret(random.below(6), std::min(y + random.below(6), lines - 1), true);
-            core.ClearSelection();
-            what = "delete selection";
-        } else if (op < 88) {
-            for (int line = random.below(lines); line < lines; ++line) {
-                if (core.IsFoldStart(line)) {
-                    core.Folding().ToggleFold(line);
-                    break;
+        for (MemoCore *c : {&core, &twin}) {
+            Random &r = c == &core ? random : twinRandom;
+            FakeMemoHost &h = c == &core ? host : twinHost;
+            const int lines = c->LineCount();
+            const int op = r.below(100);
+            if (op < 8) {
+                c->MoveCaret(r.below(10), r.below(lines), false);
+                what = "move";
+            } else if (op < 25) {
+                c->InsertChar(r.pick(kTyped));
+                what = "type";
+            } else if (op < 35) {
+                c->NewLine();
+                what = "enter";
+            } else if (op < 42) {
+                c->DeleteChar();
+                what = "delete";
+            } else if (op < 50) {
+                c->Backspace();
+                what = "backspace";
+            } else if (op < 57) {
+                c->ResetSelection();
+                h.clipboard = kCLines[r.below(std::size(kCLines))] + std::string("\n") +
+                              kCLines[r.below(std::size(kCLines))];
+                c->PasteFromClipboard();
+                what = "paste";
+            } else if (op < 63) {
+                const int first = r.below(lines);
+                c->IndentLines(first, first + r.below(4), r.below(2) ? 2 : -2);
+                what = "indent";
+            } else if (op < 68) {
+                c->DeleteCaretLine();
+                what = "delete line";
+            } else if (op < 78) {
+                const int y = r.below(lines);
+                c->MoveCaret(r.below(6), y, false);
+                c->MoveCaret(r.below(6), std::min(y + r.below(6), lines - 1), true);
+                c->ClearSelection();
+                what = "delete selection";
+            } else if (op < 88) {
+                for (int line = r.below(lines); line < lines; ++line) {
+                    if (c->IsFoldStart(line)) {
+                        c->Folding().ToggleFold(line);
+                        break;
+                    }
                 }
+                what = "fold";
+            } else if (op < 94) {
+                c->SetBookmark(r.below(BookmarkTable::kCount), r.below(lines));
+                what = "bookmark";
+            } else {
+                c->SetBreakpointLine(r.below(lines), true);
+                what = "breakpoint";
             }
-            what = "fold";
-        } else if (op < 94) {
-            core.SetBookmark(random.below(BookmarkTable::kCount), random.below(lines));
-            what = "bookmark";
-        } else {
-            core.SetBreakpointLine(random.below(lines), true);
-            what = "breakpoint";
+            c->RunPendingRescan();
         }
-        core.RunPendingRescan();
         const std::string context = "step " + std::to_string(step) + ": " + what;
         ASSERT_EQ(checkFolds(core.ActiveLines(), core.Folding()), "") << context;
         ASSERT_EQ(checkLengths(core.ActiveLines()), "") << context;
@@ -387,6 +414,8 @@ TEST_P(FoldedEditing, KeepsTheRegionsOfAWholeRescanAndUndoesToTheOriginal)
         copy.RescanFoldRegions();
         ASSERT_EQ(readRegions(core.ActiveLines()).regions, readRegions(copy.ActiveLines()).regions)
             << context;
+        ASSERT_EQ(core.ActiveLines().Strings(), twin.ActiveLines().Strings()) << context;
+        ASSERT_EQ(collapsedStarts(core), collapsedStarts(twin)) << context;
     }
     EXPECT_LT(core.FoldRescans(), 60) << "most edits leave the regions as they are";
     while (core.CanUndo())
