@@ -104,9 +104,13 @@ void MemoCore::FoldWatch::marks(int first, int last)
         m_relevant = m_core.carriesFoldMarks(line);
 }
 
+// A region that ends without a word grows by a line put in after its end. It may have been a
+// single line before, which carries no marks: then the line holds its starting word.
 void MemoCore::FoldWatch::split(int line)
 {
-    if (!m_words || m_relevant || !m_words->EndsWithoutAWord() || !m_core.carriesFoldMarks(line))
+    if (!m_words || m_relevant || !m_words->EndsWithoutAWord())
+        return;
+    if (!m_core.carriesFoldMarks(line) && !m_words->Touches(m_core.lineAt(line)))
         return;
     m_relevant = line + 1 >= m_core.LineCount() || m_words->Touches(m_core.lineAt(line + 1));
 }

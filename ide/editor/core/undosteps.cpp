@@ -207,8 +207,10 @@ void DeleteCharUndo::Undo(UndoTarget &target)
     std::vector<std::string_view> characters;
     forEachCharBackwards(m_text, [&](std::string_view ch) { characters.push_back(ch); });
     for (auto ch = characters.rbegin(); ch != characters.rend(); ++ch) {
+        // Delete removes at the caret, or at the line end when the caret stood past it: the
+        // step's after is where every character went, its before maybe the column past the end.
         if (!m_backspace)
-            setCaret(target, m_before);
+            setCaret(target, m_after);
         if (*ch == "\r") {
             insertLineBreak(target);
         } else {
