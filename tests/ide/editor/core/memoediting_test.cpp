@@ -505,6 +505,48 @@ TEST_F(Editing, AnEditThatNamesNoRegionRunsNoRescanAndTheRegionsMoveWithTheirLin
     core.SetSyntaxStyles(nullptr);
 }
 
+// An unindent leaves the caret past the end; Delete joins at the end, and its undo puts the
+// break back there, not at the caret's old column.
+TEST_F(Editing, UndoingADeleteFromPastTheEndSplitsAtTheEnd)
+{
+    ApplyMainEditorPreset(core, nullptr); // a caret past the end stays off the text
+    core.Properties.TrimTrailingSpaces = false;
+    setText({"  ab", "cd"});
+    put(4, 0);
+    core.IndentLines(0, 0, -2);
+    ASSERT_EQ(text(), (Lines{"ab", "cd"}));
+    ASSERT_EQ(caret(), (TextPos{4, 0}));
+    core.DeleteChar();
+    core.DeleteChar();
+    EXPECT_EQ(text(), (Lines{"abd"}));
+    core.Undo();
+    EXPECT_EQ(text(), (Lines{"ab", "cd"}));
+    core.Redo();
+    EXPECT_EQ(text(), (Lines{"abd"}));
+    core.Undo();
+    core.Undo();
+    EXPECT_EQ(text(), (Lines{"  ab", "cd"}));
+}
+
+// A region that ends on the line before the next one's start is a single line, with no
+// marks, until Enter puts a line after it.
+TEST_F(Editing, EnterAfterAOneLineOpenRegionRescansTheFolds)
+{
+    CStyler styler;
+    styler.RegionDefinitions.emplace_back("procedure", "", "", RegionType::rtOpen);
+    ApplyMainEditorPreset(core, &styler);
+    core.Folding().SetScanCheckpointLines(0);
+    setText({"procedure p", "procedure q", "x"});
+    core.RescanFoldRegions();
+    ASSERT_FALSE(core.IsFoldStart(0));
+    put(11, 0);
+    core.NewLine();
+    core.RunPendingRescan();
+    EXPECT_TRUE(core.IsFoldStart(0));
+    EXPECT_EQ(core.Folding().FindFoldEnd(0), 1);
+    core.SetSyntaxStyles(nullptr);
+}
+
 // ---- a session ----
 
 struct Snapshot {
