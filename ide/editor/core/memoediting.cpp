@@ -319,9 +319,17 @@ void MemoCore::DoInsertText(std::string_view text)
         // what went in.
         const std::string stored = ActiveLines().StoredForm(text);
         if (!stored.empty()) {
-            const TextPos before = m_caret;
+            // A caret past the end inserts after blanks up to it: the step starts at the line
+            // end and holds them too, so that its undo takes them away as well.
+            TextPos from = m_caret;
+            std::string recorded = stored;
+            const int length = ActiveLines().LineLength(from.y);
+            if (from.x > length) {
+                recorded.insert(0, std::size_t(from.x - length), ' ');
+                from.x = length;
+            }
             m_caret = insertAt(m_caret, stored);
-            record<PasteUndo>(before, m_caret, stored);
+            record<PasteUndo>(from, m_caret, recorded);
         }
         ResetSelection();
     }

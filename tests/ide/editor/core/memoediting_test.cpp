@@ -528,6 +528,24 @@ TEST_F(Editing, UndoingADeleteFromPastTheEndSplitsAtTheEnd)
     EXPECT_EQ(text(), (Lines{"  ab", "cd"}));
 }
 
+// A paste from past the end puts blanks up to the caret first; its undo takes them too.
+TEST_F(Editing, UndoingAPasteFromPastTheEndTakesItsBlanksToo)
+{
+    ApplyMainEditorPreset(core, nullptr);
+    core.Properties.TrimTrailingSpaces = false;
+    setText({"    ", "x"});
+    put(4, 0);
+    core.IndentLines(0, 0, -2);
+    ASSERT_EQ(caret(), (TextPos{4, 0}));
+    host.clipboard = "p\nq";
+    core.PasteFromClipboard();
+    EXPECT_EQ(text(), (Lines{"    p", "q", "x"}));
+    core.Undo();
+    EXPECT_EQ(text(), (Lines{"  ", "x"}));
+    core.Redo();
+    EXPECT_EQ(text(), (Lines{"    p", "q", "x"}));
+}
+
 // A region that ends on the line before the next one's start is a single line, with no
 // marks, until Enter puts a line after it.
 TEST_F(Editing, EnterAfterAOneLineOpenRegionRescansTheFolds)
