@@ -506,6 +506,7 @@ private:
         // The line is split: a region may end on it without a word (the line before the next
         // region's start, or the last line) and would then grow by the new line.
         void split(int line);
+        void removed(int first, int last); // before they go
         void relevant() { m_relevant = true; }
 
     private:

@@ -115,6 +115,15 @@ void MemoCore::FoldWatch::split(int line)
     m_relevant = line + 1 >= m_core.LineCount() || m_words->Touches(m_core.lineAt(line + 1));
 }
 
+// Lines first..last go. A region that ends without a word before the next one's start below
+// them shrinks; it may have crossed another region and been left out, so no marks tell.
+void MemoCore::FoldWatch::removed(int first, int last)
+{
+    if (!m_words || m_relevant || first > last || !m_words->EndsWithoutAWord())
+        return;
+    m_relevant = last + 1 >= m_core.LineCount() || m_words->Touches(m_core.lineAt(last + 1));
+}
+
 bool MemoCore::carriesFoldMarks(int line) const
 {
     const LineProps *props = std::as_const(ActiveLines()).GetLineProp(line);
@@ -174,6 +183,7 @@ void MemoCore::removeRange(TextPos start, TextPos end)
     FoldWatch watch(*this);
     watch.lines(start.y, end.y);
     watch.marks(start.y + 1, end.y);
+    watch.removed(start.y + 1, end.y);
     const std::string_view first = lines.Line(start.y);
     const std::string_view last = lines.Line(end.y);
     std::string joined(first.substr(0, std::size_t(start.x)));
@@ -282,7 +292,16 @@ void MemoCore::InsertChar(std::string_view ch)
             }
             const std::string stored = lines.StoredForm(ch);
             m_caret = insertAt(m_caret, stored);
-            record<InsertCharUndo>(before, m_caret, stored);
+            if (before.x > length) {
+                // The step runs from the old end to the new one, blanks and all, so that its
+                // undo takes the blanks away too.
+                const std::string_view now = lineAt(m_caret.y);
+                record<InsertCharUndo>(TextPos{length, m_caret.y},
+                                       TextPos{static_cast<int>(now.size()), m_caret.y},
+                                       std::string(now.substr(std::size_t(length))));
+            } else {
+                record<InsertCharUndo>(before, m_caret, stored);
+            }
         }
         ResetSelection();
     }
@@ -725,6 +744,8 @@ void MemoCore::DeleteCaretLine()
         // is known when the deletion began here.
         if (m_deletingFoldLine.value_or(true))
             watch.relevant();
+        if (!only)
+            watch.removed(line, line);
         if (only) {
             lines.Put(0, "");
         } else {
@@ -749,6 +770,8 @@ void MemoCore::InsertLine(int index, std::string_view text)
         FoldWatch watch(*this);
         watch.text(text);
         watch.marks(index - 1, index); // a region that ends above or starts below may grow
+        if (index > 0)
+            watch.split(index - 1);
         ActiveLines().InsertItem(index, text);
     }
     finishEdit();

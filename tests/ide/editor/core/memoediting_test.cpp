@@ -528,6 +528,27 @@ TEST_F(Editing, UndoingADeleteFromPastTheEndSplitsAtTheEnd)
     EXPECT_EQ(text(), (Lines{"  ab", "cd"}));
 }
 
+// Typing past the end pads the line with blanks; the undo takes them with the character.
+TEST_F(Editing, UndoingTypingFromPastTheEndTakesItsBlanksToo)
+{
+    ApplyMainEditorPreset(core, nullptr);
+    core.Properties.TrimTrailingSpaces = false;
+    setText({"  ab", "x"});
+    put(4, 0);
+    core.IndentLines(0, 0, -2);
+    ASSERT_EQ(caret(), (TextPos{4, 0}));
+    core.InsertChar("c");
+    const std::string typed = text()[0];
+    EXPECT_EQ(typed.substr(0, 5), "ab  c");
+    core.Undo();
+    EXPECT_EQ(text(), (Lines{"ab", "x"}));
+    core.Redo();
+    EXPECT_EQ(text()[0], typed);
+    core.Undo();
+    core.Undo();
+    EXPECT_EQ(text(), (Lines{"  ab", "x"}));
+}
+
 // A paste from past the end puts blanks up to the caret first; its undo takes them too.
 TEST_F(Editing, UndoingAPasteFromPastTheEndTakesItsBlanksToo)
 {

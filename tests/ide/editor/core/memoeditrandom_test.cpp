@@ -427,8 +427,10 @@ TEST_P(FoldedEditing, KeepsTheRegionsOfAWholeRescanAndUndoesToTheOriginal)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FoldedEditing, ::testing::Range(std::uint32_t(1), std::uint32_t(41)));
 // Seeds that once found faults past the usual range: undo steps that did not give the text
-// back (a Delete or a paste from past the line end), and an Enter whose fold rescan was skipped.
-INSTANTIATE_TEST_SUITE_P(Found, FoldedEditing, ::testing::Values(125u, 365u, 1882u, 2530u));
+// back (Delete, a paste, typing from past the line end), and an Enter or a deleted line whose
+// fold rescan was skipped.
+INSTANTIATE_TEST_SUITE_P(Found, FoldedEditing,
+                         ::testing::Values(125u, 365u, 1882u, 2530u, 3747u, 4161u, 4515u));
 
 } // namespace
 } // namespace qvx::test
