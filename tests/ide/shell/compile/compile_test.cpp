@@ -12,6 +12,7 @@
 #include "ide/shell/docking/dockinglib.h"
 #include "ide/shell/programblock.h"
 #include "platform/clock.h"
+#include "tests/ide/shell/compile/stagedexample.h"
 #include "tests/ide/shell/support/shellworld.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
@@ -28,16 +29,7 @@ protected:
     CompileInTheIde()
     {
         test::testApplication();
-        // The run tree's engines, database and example, copied: compiles write beside them.
-        const fs::path stage = QVX_STAGE_DIR;
-        for (const char *id : {"ZKA", "ZKE", "ZKI"})
-            fs::copy_file(stage / "dll" / (std::string(id) + ".dll"),
-                          world.install + "dll/" + id + ".dll");
-        fs::copy_file(stage / "devices4.dat", world.install + "devices4.dat",
-                      fs::copy_options::overwrite_existing);
-        fs::create_directories(world.install + "Examples/blink");
-        fs::copy(stage / "Examples/blink", world.install + "Examples/blink");
-        example = world.install + "Examples/blink/";
+        example = test::stageEngineDatabaseAndExample(world.install);
         world.writeSettings("first-run.ini");
     }
     ~CompileInTheIde() override { engineBinding().unload(); }

@@ -12,6 +12,7 @@
 #include "ide/shell/programblock.h"
 #include "platform/clock.h"
 #include "platform/inifile.h"
+#include "tests/ide/shell/compile/stagedexample.h"
 #include "tests/ide/shell/support/shellworld.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
@@ -28,15 +29,7 @@ protected:
     UserToolsInTheIde()
     {
         test::testApplication();
-        const fs::path stage = QVX_STAGE_DIR;
-        for (const char *id : {"ZKA", "ZKE", "ZKI"})
-            fs::copy_file(stage / "dll" / (std::string(id) + ".dll"),
-                          world.install + "dll/" + id + ".dll");
-        fs::copy_file(stage / "devices4.dat", world.install + "devices4.dat",
-                      fs::copy_options::overwrite_existing);
-        fs::create_directories(world.install + "Examples/blink");
-        fs::copy(stage / "Examples/blink", world.install + "Examples/blink");
-        example = world.install + "Examples/blink/";
+        example = test::stageEngineDatabaseAndExample(world.install);
         logger = world.install + "tools/argv-logger";
         fs::create_directories(world.install + "tools");
         fs::copy_file(QVX_BUILD_DIR "/testing/bin/argv-logger", logger);
