@@ -33,6 +33,7 @@ void FileNameEdit::setFileName(const std::string &name)
 void FileNameEdit::browse()
 {
     FileDialogRequest request;
+    request.caption = m_caption;
     request.fileName = fileName();
     request.filter = m_filter;
     const auto chosen = m_kind == Kind::Open ? dialogs().openFile(request)

@@ -18,6 +18,8 @@ public:
 
     std::string fileName() const;
     void setFileName(const std::string &name);
+    // The title of the open or save dialog; empty: the dialog's own.
+    void setDialogCaption(std::string caption) { m_caption = std::move(caption); }
     QLineEdit &edit() { return *m_edit; }
     QToolButton &browseButton() { return *m_browse; }
 
@@ -26,6 +28,7 @@ private:
 
     Kind m_kind;
     std::string m_filter;
+    std::string m_caption;
     QLineEdit *m_edit;
     QToolButton *m_browse;
 };

@@ -1,8 +1,5 @@
 // The 14-bit mid-range decoder ('M'). Bits 13-12 select the class; the rest follows the
 // instruction set's fixed fields.
-#include <array>
-#include <string_view>
-
 #include "common/disasm/disasm.h"
 #include "common/disasm/decoders.h"
 
@@ -12,44 +9,33 @@ namespace {
 
 using disasm::LineText;
 
-constexpr std::size_t kOperandColumn = 7; // mnemonics with operands are padded to seven
-
-// Byte-oriented file operations, by bits 11-8 from 2 to 15.
-constexpr std::array<std::string_view, 14> kFileOps = {
-    "SUBWF", "DECF", "IORWF", "ANDWF", "XORWF", "ADDWF", "MOVF",
-    "COMF",  "INCF", "DECFSZ", "RRF",  "RLF",   "SWAPF", "INCFSZ"};
-
-constexpr std::array<std::string_view, 4> kBitOps = {"BCF", "BSF", "BTFSC", "BTFSS"};
-
 LineText &mnemonic(LineText &line, std::string_view name)
 {
-    return line.text(name).padTo(kOperandColumn);
-}
-
-LineText &fileRegister(LineText &line, std::uint32_t word)
-{
-    return line.hex(word & 0x7F, 2);
+    return line.text(name).padTo(disasm::kMidRangeOperandColumn);
 }
 
 // Class 00: the control forms and the byte-oriented file operations.
-void decodeFileClass(std::uint32_t word, LineText &line)
+void decodeFileClass(std::uint32_t word, LineText &line, const disasm::MidRangeOperands &operands)
 {
+    const auto fileRegister = [&](LineText &into) -> LineText & {
+        operands.fileRegister(into, word & 0x7F);
+        return into;
+    };
     const std::uint32_t op = (word >> 8) & 0xF;
     const bool bit7 = (word & 0x80) != 0;
     if (op >= 2) {
-        mnemonic(line, kFileOps[op - 2]);
-        fileRegister(line, word).text(bit7 ? ",F" : ",W");
+        fileRegister(mnemonic(line, disasm::kMidRangeFileOps[op - 2])).text(bit7 ? ",F" : ",W");
         return;
     }
     if (op == 1) {
         if (bit7)
-            fileRegister(mnemonic(line, "CLRF"), word);
+            fileRegister(mnemonic(line, "CLRF"));
         else
             line.text("CLRW");
         return;
     }
     if (bit7) {
-        fileRegister(mnemonic(line, "MOVWF"), word);
+        fileRegister(mnemonic(line, "MOVWF"));
         return;
     }
     switch (word & 0x7F) {
@@ -68,7 +54,8 @@ void decodeFileClass(std::uint32_t word, LineText &line)
 
 // Class 11: literal operations; bits 11-8 choose, with don't-care bits in MOVLW, RETLW, SUBLW
 // and ADDLW.
-void decodeLiteralClass(std::uint32_t word, LineText &line)
+void decodeLiteralClass(std::uint32_t word, LineText &line,
+                        const disasm::MidRangeOperands &operands)
 {
     const std::uint32_t op = (word >> 8) & 0xF;
     std::string_view name;
@@ -92,12 +79,19 @@ void decodeLiteralClass(std::uint32_t word, LineText &line)
         line.text("???");
         return;
     }
-    mnemonic(line, name).hex(word & 0xFF, 2);
+    operands.literal(mnemonic(line, name), word & 0xFF);
 }
 
 } // namespace
 
 void disasm::decodeMidRange(std::uint32_t word, DecoderFlags flags, LineText &line)
+{
+    static const MidRangeOperands ownForm;
+    decodeMidRange(word, flags, line, ownForm);
+}
+
+void disasm::decodeMidRange(std::uint32_t word, DecoderFlags flags, LineText &line,
+                            const MidRangeOperands &operands)
 {
     word &= 0xFFFF;
     if (flags == DecoderFlags::DataWord) {
@@ -105,15 +99,15 @@ void disasm::decodeMidRange(std::uint32_t word, DecoderFlags flags, LineText &li
         return;
     }
     switch ((word >> 12) & 0x3) {
-    case 0: decodeFileClass(word, line); break;
+    case 0: decodeFileClass(word, line, operands); break;
     case 1:
-        mnemonic(line, kBitOps[(word >> 10) & 0x3]);
-        fileRegister(line, word).ch('.').decimal((word >> 7) & 0x7);
+        operands.bit(mnemonic(line, kMidRangeBitOps[(word >> 10) & 0x3]), word & 0x7F,
+                     (word >> 7) & 0x7);
         break;
     case 2:
-        mnemonic(line, (word & 0x800) ? "GOTO" : "CALL").hex(word & 0x7FF, 3);
+        operands.branchTarget(mnemonic(line, (word & 0x800) ? "GOTO" : "CALL"), word & 0x7FF);
         break;
-    default: decodeLiteralClass(word, line); break;
+    default: decodeLiteralClass(word, line, operands); break;
     }
 }
 

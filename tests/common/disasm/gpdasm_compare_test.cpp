@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "common/disasm/disasm.h"
+#include "testing/gputils/canonical.h"
 #include "testing/gputils/gputils.h"
 #include "testing/hexgen/hexgen.h"
 #include "tests/support/scratch.h"
@@ -26,70 +27,11 @@ using hexgen::ProgramWord;
 
 // ---- Normalising both notations to "MNEMONIC v1,v2,..." with numbers in plain hex ----------
 
-std::string upper(std::string_view text)
-{
-    std::string result(text);
-    for (char &c : result)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return result;
-}
-
-std::vector<std::string> splitOperands(std::string_view operands, std::string_view separators)
-{
-    std::vector<std::string> tokens;
-    std::string token;
-    for (char c : operands) {
-        if (c == ' ')
-            continue;
-        if (separators.find(c) != std::string_view::npos) {
-            tokens.push_back(token);
-            token.clear();
-        } else {
-            token += c;
-        }
-    }
-    if (!token.empty() || !tokens.empty())
-        tokens.push_back(token);
-    return tokens;
-}
-
-std::optional<std::uint32_t> parseHex(std::string_view text)
-{
-    if (text.starts_with("0x") || text.starts_with("0X"))
-        text.remove_prefix(2);
-    if (text.empty() || text.size() > 8)
-        return std::nullopt;
-    std::uint32_t value = 0;
-    for (char c : text) {
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        if (digit < 0)
-            return std::nullopt;
-        value = value * 16 + std::uint32_t(digit);
-    }
-    return value;
-}
-
-std::string hexText(std::uint32_t value)
-{
-    char text[12];
-    std::snprintf(text, sizeof text, "%X", unsigned(value));
-    return text;
-}
-
-std::string joinCanonical(const std::string &mnemonic, const std::vector<std::string> &operands)
-{
-    std::string result = mnemonic;
-    for (std::size_t i = 0; i < operands.size(); ++i)
-        result += (i == 0 ? " " : ",") + operands[i];
-    return result;
-}
+using gputils::canonicalGpdasm;
+using gputils::hexText;
+using gputils::joinCanonical;
+using gputils::parseHex;
+using gputils::splitOperands;
 
 // PIC18 mnemonics whose first operand is a file register with its access bit.
 const std::set<std::string> kPic18FileOps = {
@@ -134,23 +76,6 @@ std::string canonicalOurs(char family, const std::string &text)
         operands.push_back(hexText(*accessBit));
     if (family == 'H' && mnemonic == "CALL" && operands.size() == 1)
         operands.push_back("0"); // ",1" is printed only for the fast form
-    return joinCanonical(mnemonic, operands);
-}
-
-// gpdasm's text: "movwf   0x80, 0x0", "call    0x000420, 0x1", "dw      0xf123".
-std::string canonicalGpdasm(const std::string &text)
-{
-    if (text.empty())
-        return text;
-    const std::size_t space = text.find(' ');
-    const std::string mnemonic = upper(text.substr(0, space));
-    std::vector<std::string> operands;
-    if (space != std::string::npos) {
-        for (const std::string &token : splitOperands(std::string_view(text).substr(space), ",")) {
-            const auto value = parseHex(token);
-            operands.push_back(value ? hexText(*value) : upper(token));
-        }
-    }
     return joinCanonical(mnemonic, operands);
 }
 

@@ -1,0 +1,88 @@
+#include "testing/gputils/canonical.h"
+
+#include <cstdio>
+
+namespace qvx::gputils {
+
+std::string upper(std::string_view text)
+{
+    std::string result(text);
+    for (char &c : result)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return result;
+}
+
+std::vector<std::string> splitOperands(std::string_view operands, std::string_view separators)
+{
+    std::vector<std::string> tokens;
+    std::string token;
+    for (char c : operands) {
+        if (c == ' ')
+            continue;
+        if (separators.find(c) != std::string_view::npos) {
+            tokens.push_back(token);
+            token.clear();
+        } else {
+            token += c;
+        }
+    }
+    if (!token.empty() || !tokens.empty())
+        tokens.push_back(token);
+    return tokens;
+}
+
+std::optional<std::uint32_t> parseHex(std::string_view text)
+{
+    if (text.starts_with("0x") || text.starts_with("0X"))
+        text.remove_prefix(2);
+    if (text.empty() || text.size() > 8)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : text) {
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        value = value * 16 + std::uint32_t(digit);
+    }
+    return value;
+}
+
+std::string hexText(std::uint32_t value)
+{
+    char text[12];
+    std::snprintf(text, sizeof text, "%X", unsigned(value));
+    return text;
+}
+
+std::string joinCanonical(const std::string &mnemonic, const std::vector<std::string> &operands)
+{
+    std::string result = mnemonic;
+    for (std::size_t i = 0; i < operands.size(); ++i)
+        result += (i == 0 ? " " : ",") + operands[i];
+    return result;
+}
+
+std::string canonicalGpdasm(const std::string &text)
+{
+    if (text.empty())
+        return text;
+    const std::size_t space = text.find(' ');
+    const std::string mnemonic = upper(text.substr(0, space));
+    std::vector<std::string> operands;
+    if (space != std::string::npos) {
+        for (const std::string &token : splitOperands(std::string_view(text).substr(space), ",")) {
+            const auto value = parseHex(token);
+            operands.push_back(value ? hexText(*value) : upper(token));
+        }
+    }
+    return joinCanonical(mnemonic, operands);
+}
+
+} // namespace qvx::gputils
