@@ -17,6 +17,9 @@ std::vector<std::string> splitOperands(std::string_view operands, std::string_vi
 std::optional<std::uint32_t> parseHex(std::string_view text);
 std::string hexText(std::uint32_t value);
 std::string joinCanonical(const std::string &mnemonic, const std::vector<std::string> &operands);
+// The target disassembler's text ('M' 14-bit, 'H' PIC18): "MOVWF  x25", "ADDWF  02,F",
+// "BSF    03.5", "LFSR  FSR2,345", "CALL   0420".
+std::string canonicalOurs(char family, const std::string &text);
 // gpdasm's text: "movwf   0x80, 0x0", "call    0x000420, 0x1", "dw      0xf123".
 std::string canonicalGpdasm(const std::string &text);
 

@@ -216,11 +216,11 @@ std::uint32_t resolveFourteenBit(std::span<const std::uint16_t> words, std::uint
         return target;
     const std::uint16_t before = words[address - 1];
     target = applyPclathBit(before, target);
-    if (address < 2)
-        return target;
-    const std::uint16_t twoBefore = words[address - 2];
-    target = applyPclathBit(twoBefore, target);
-    if (before == 0x008A && ((twoBefore >> 10) & 0xF) == 0xC) // MOVLW k; MOVWF PCLATH
+    const bool hasTwoBefore = address >= 2;
+    const std::uint16_t twoBefore = hasTwoBefore ? words[address - 2] : kErasedWord;
+    if (hasTwoBefore)
+        target = applyPclathBit(twoBefore, target);
+    if (before == 0x008A && hasTwoBefore && ((twoBefore >> 10) & 0xF) == 0xC) // MOVLW; MOVWF PCLATH
         target = (target & ~0x1800u) | ((std::uint32_t(twoBefore) & 0x18) << 8);
     else if (before == 0x018A) // CLRF PCLATH
         target &= ~0x1800u;

@@ -28,56 +28,11 @@ using hexgen::ProgramWord;
 // ---- Normalising both notations to "MNEMONIC v1,v2,..." with numbers in plain hex ----------
 
 using gputils::canonicalGpdasm;
+using gputils::canonicalOurs;
 using gputils::hexText;
 using gputils::joinCanonical;
 using gputils::parseHex;
 using gputils::splitOperands;
-
-// PIC18 mnemonics whose first operand is a file register with its access bit.
-const std::set<std::string> kPic18FileOps = {
-    "MULWF", "DECF",  "IORWF",  "ANDWF",  "XORWF",  "COMF",   "ADDWFC", "ADDWF",  "INCF",
-    "DECFSZ", "RRCF", "RLCF",   "SWAPF",  "INCFSZ", "RRNCF",  "RLNCF",  "INFSNZ", "DCFSNZ",
-    "MOVF",  "SUBFWB", "SUBWFB", "SUBWF", "CPFSLT", "CPFSEQ", "CPFSGT", "TSTFSZ", "SETF",
-    "CLRF",  "NEGF",  "MOVWF",  "BTG",    "BSF",    "BCF",    "BTFSS",  "BTFSC"};
-
-// Our text: "MOVWF  x25", "ADDWF  02,F", "BSF    03.5", "LFSR  FSR2,345", "CALL   0420".
-std::string canonicalOurs(char family, const std::string &text)
-{
-    if (text.empty() || text == "???")
-        return text;
-    const std::size_t space = text.find(' ');
-    const std::string mnemonic = text.substr(0, space);
-    std::vector<std::string> tokens =
-        space == std::string::npos ? std::vector<std::string>{}
-                                   : splitOperands(std::string_view(text).substr(space), ",.");
-    std::vector<std::string> operands;
-    std::optional<std::uint32_t> accessBit;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        std::string token = tokens[i];
-        if (family == 'H' && i == 0 && kPic18FileOps.count(mnemonic)) {
-            // x25 is banked; F80-FFF is the access bank's SFR half, f + F00
-            accessBit = token.starts_with('x') ? 1 : 0;
-            std::uint32_t f = parseHex(*accessBit ? token.substr(1) : token).value_or(~0u);
-            if (!*accessBit && f >= 0xF80 && f <= 0xFFF)
-                f -= 0xF00;
-            operands.push_back(hexText(f));
-            continue;
-        }
-        if (i > 0 && (token == "W" || token == "F")) { // the destination d
-            operands.push_back(token == "W" ? "0" : "1");
-            continue;
-        }
-        if (token.starts_with("FSR"))
-            token = token.substr(3);
-        const auto value = parseHex(token);
-        operands.push_back(value ? hexText(*value) : token);
-    }
-    if (accessBit)
-        operands.push_back(hexText(*accessBit));
-    if (family == 'H' && mnemonic == "CALL" && operands.size() == 1)
-        operands.push_back("0"); // ",1" is printed only for the fast form
-    return joinCanonical(mnemonic, operands);
-}
 
 // ---- The reviewed differences ----------------------------------------------------------------
 
