@@ -57,9 +57,6 @@ Tfzdwdasm::Tfzdwdasm(QWidget *parent)
     setWindowTitle(QStringLiteral("Disassembly"));
     m_infile->setDialogCaption("Input File");
     m_filename->setDialogCaption("Output File");
-    m_labelc->setChecked(true);
-    m_numberc->setChecked(true);
-
     auto *files = new QFormLayout;
     files->addRow(QStringLiteral("Input file:"), m_infile);
     files->addRow(QStringLiteral("Output file:"), m_filename);
@@ -80,6 +77,9 @@ Tfzdwdasm::Tfzdwdasm(QWidget *parent)
     layout->addLayout(groups);
     layout->addLayout(buttons);
     m_infile->setMinimumWidth(320);
+    // after the groups own their buttons: siblings of one parent would be exclusive together
+    m_labelc->setChecked(true);
+    m_numberc->setChecked(true);
 
     connect(m_disassemble, &QPushButton::clicked, this,
             [this] { guardedSlot("Tfzdwdasm.BitBtn3Click", [this] { BitBtn3Click(); }); });

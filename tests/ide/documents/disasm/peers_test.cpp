@@ -298,3 +298,21 @@ TEST_F(ListingPeers, Pic18ListingsAgreeWithGpdasm)
 
 } // namespace
 } // namespace qvx
+
+namespace qvx {
+namespace {
+
+// A PIC18 image above 64 KB read as 14-bit words: only words below 4000h are stored.
+TEST_F(ListingPeers, Pic18ImageReadAsFourteenBitStaysInsideTheBuffer)
+{
+    const std::string hex = assemble("pic18f8722", "p18f8722");
+    ListingOptions options;
+    options.width = ListingWidth::Bits14;
+    options.hexInput = true;
+    const std::string listing = disassemble(options, read(hex));
+    EXPECT_TRUE(listing.starts_with("0000: \n"));
+    EXPECT_EQ(listing.find("\n8"), std::string::npos) << "nothing from 10000h aliases in";
+}
+
+} // namespace
+} // namespace qvx
