@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QTabBar>
 #include <QUrl>
 
@@ -19,6 +22,7 @@
 #include "ide/debugger/nodebugger.h"
 #include "ide/documents/core/coddumphook.h"
 #include "ide/documents/core/editorregistry.h"
+#include "ide/documents/zdwdasm.h"
 #include "ide/shell/core/hexdump.h"
 #include "ide/shell/placeholder/placeholderdocument.h"
 #include "ide/shell/programblock.h"
@@ -32,6 +36,7 @@
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
 #include "ui/actionbinding.h"
+#include "ui/filenameedit.h"
 #include "ui/scripteddialogs.h"
 
 namespace qvx {
@@ -551,6 +556,30 @@ TEST_F(FileOpening, NavigatorAndErrorListPositions)
     main.GotoFilePosition(1, 3, 5, 9, 1);
     EXPECT_EQ(document(1).Ranges, (std::vector<std::vector<int>>{{2, 2, 4, 8}}));
     main.GotoFilePosition(7, 3, 5, 9, 1); // no such document
+    main.close();
+}
+
+// The disassembler's output file, written in the current folder, opens as a text document.
+TEST_F(FileOpening, DisassemblyListingOpensAsAText)
+{
+    Tfzdwmain &main = start();
+    test::writeFile(folder + "prog.hex", ":0400000005300800BF\n:00000001FF\n");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    QTimer::singleShot(0, [this] {
+        auto *dialog = qobject_cast<Tfzdwdasm *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->infile().setFileName(folder + "prog.hex");
+        dialog->opcode14().click();
+        dialog->filehex().click();
+        dialog->BitBtn3().click();
+    });
+    const std::string listing = ShowDisassembler(&main);
+    std::filesystem::current_path(previous);
+    ASSERT_EQ(listing, "asmoutput.asm");
+    EXPECT_EQ(main.OpenFileByExt(folder + listing, false), 0);
+    EXPECT_EQ(document(0).ClassName, "Text");
+    EXPECT_EQ(document(0).Text, "0000: \n       MOVLW  5\n       RETURN\n");
     main.close();
 }
 
