@@ -1,6 +1,7 @@
 #include "ide/editor/core/foldscan.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ide/editor/core/linestore.h"
 #include "ide/editor/core/memostyler.h"
@@ -300,6 +301,22 @@ bool FoldScanner::Touches(std::string_view line) const
         touches = touches || (mayMatch(text) && namesADefinition(text));
     });
     return touches;
+}
+
+bool FoldScanner::SameForScan(std::string_view a, std::string_view b) const
+{
+    if (a == b)
+        return true;
+    const auto words = [this](std::string_view text, bool inComment) {
+        std::pair<std::vector<std::string>, bool> found;
+        m_splitter.forEachWord(text, inComment, [&](std::string_view word) {
+            if (mayMatch(word) && namesADefinition(word))
+                found.first.push_back(upper(word));
+        });
+        found.second = inComment;
+        return found;
+    };
+    return words(a, false) == words(b, false) && words(a, true) == words(b, true);
 }
 
 bool FoldScanner::EndsWithoutAWord() const

@@ -107,6 +107,9 @@ public:
     // may answer differently once it changed. A line that holds neither reads as no word at
     // all to the scan: editing such lines moves regions with their lines and changes none.
     bool Touches(std::string_view line) const;
+    // The two texts of a line read alike to the scan, in a comment or not: the same words
+    // that name a definition, in the same order, and the same comment state after them.
+    bool SameForScan(std::string_view a, std::string_view b) const;
     // Some definition makes regions that end on a line without a word of their own (the line
     // before the next one's start, or the last line).
     bool EndsWithoutAWord() const;
