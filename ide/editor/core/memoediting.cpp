@@ -277,11 +277,11 @@ void MemoCore::InsertChar(std::string_view ch)
                 blanks = stop - std::max(cells, display);
                 m_caret.x = std::max(m_caret.x, length);
             }
-            // The step starts where the blanks went, so that its redo puts them there.
-            const TextPos at = m_caret;
-            const std::string inserted(std::size_t(blanks), ' ');
-            m_caret = insertAt(m_caret, inserted);
-            record<InsertCharUndo>(at, m_caret, inserted);
+            // The step starts where the blanks went, so that its redo puts them there; from
+            // past the line end it starts at the end and holds the padding blanks too.
+            const TextPos at{std::min(m_caret.x, length), m_caret.y};
+            m_caret = insertAt(m_caret, std::string(std::size_t(blanks), ' '));
+            record<InsertCharUndo>(at, m_caret, std::string(std::size_t(m_caret.x - at.x), ' '));
         } else if (m_overwrite && ch != "\t" && m_caret.x < length) {
             const int size = std::max(CharLength(line, m_caret.x), 1);
             const std::string old(line.substr(std::size_t(m_caret.x), std::size_t(size)));
