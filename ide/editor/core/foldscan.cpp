@@ -257,6 +257,10 @@ bool FoldScanner::Rescan(const LineStore &lines, int first, int end, int delta, 
     m_records = nullptr;
     window.first = start;
     window.end = stop;
+    // A new checkpoint just above the kept one would be put in on every Enter there, each
+    // time moving all the checkpoints below: the window's last stretch may grow instead.
+    while (stop < count && !fresh.empty() && fresh.back().first > stop - m_checkpointLines / 2)
+        fresh.pop_back();
 
     // The checkpoints follow: the window's are new, those below move with their lines.
     const auto keptBelow = stop == count ? m_checkpoints.end() : below;
