@@ -160,10 +160,12 @@ void FoldScanner::Scan(const LineStore &lines, std::vector<int> &ends)
     m_overwrote = false;
     m_state = State{};
     m_checkpoints.clear();
+    m_points.clear();
+    m_freePoints.clear();
     m_anchors.reset(count);
     for (int line = 0; line < count; ++line) {
         if (line % m_checkpointLines == 0)
-            m_checkpoints.push_back(saved(line));
+            m_checkpoints.push_back(addPoint(saved(line)));
         scanLine(lines, line);
     }
     finish(count - 1);
@@ -223,28 +225,29 @@ bool FoldScanner::sameState(const State &saved, int first, int end, int delta) c
 bool FoldScanner::Rescan(const LineStore &lines, int first, int end, int delta, Window &window)
 {
     window.records.clear();
-    if (m_checkpoints.empty() || lineOf(m_checkpoints.front()) != 0)
+    if (m_checkpoints.empty() || lineAt(0) != 0)
         return false;
     const int count = lines.Count();
     // The last checkpoint above the change (line 0 when the change starts there).
-    auto from = findCheckpoint(m_checkpoints.begin(), first);
-    if (from != m_checkpoints.begin())
+    std::size_t from = findCheckpoint(0, first);
+    if (from > 0)
         --from;
-    while (from != m_checkpoints.begin() && from->state.openRegion >= 0)
+    while (from > 0 && point(from).state.openRegion >= 0)
         --from;
-    const int start = lineOf(*from);
-    m_state = restored(from->state);
+    const int start = lineAt(from);
+    m_state = restored(point(from).state);
 
     // The old checkpoints below the change, in old lines.
-    auto below = findCheckpoint(from + 1, end - delta);
+    std::size_t below = findCheckpoint(from + 1, end - delta);
+    const std::size_t points = m_checkpoints.size();
     std::vector<std::pair<int, State>> fresh;
     m_records = &window.records;
     int stop = count;
     for (int line = start; line < count; ++line) {
-        while (below != m_checkpoints.end() && lineOf(*below) + delta < line)
+        while (below < points && lineAt(below) + delta < line)
             ++below;
-        if (line > start && below != m_checkpoints.end() && lineOf(*below) + delta == line &&
-            m_state.openRegion < 0 && sameState(restored(below->state), first, end, delta)) {
+        if (line > start && below < points && lineAt(below) + delta == line &&
+            m_state.openRegion < 0 && sameState(restored(point(below).state), first, end, delta)) {
             stop = line;
             break;
         }
@@ -263,30 +266,55 @@ bool FoldScanner::Rescan(const LineStore &lines, int first, int end, int delta, 
         fresh.pop_back();
 
     // The checkpoints follow: the window's are new, those below move with their lines.
-    const auto keptBelow = stop == count ? m_checkpoints.end() : below;
+    const std::size_t keptBelow = stop == count ? points : below;
     m_anchors.change(first, end - delta, delta);
-    auto at = from + 1;
+    std::size_t at = from + 1;
     std::size_t next = 0;
-    for (; at != keptBelow && next < fresh.size(); ++at, ++next) {
+    for (; at < keptBelow && next < fresh.size(); ++at, ++next) {
         m_state = std::move(fresh[next].second);
-        *at = saved(fresh[next].first);
+        point(at) = saved(fresh[next].first);
     }
-    at = m_checkpoints.erase(at, keptBelow);
-    std::vector<Checkpoint> more;
+    erasePoints(at, keptBelow);
+    std::vector<int> more;
     for (; next < fresh.size(); ++next) {
         m_state = std::move(fresh[next].second);
-        more.push_back(saved(fresh[next].first));
+        more.push_back(addPoint(saved(fresh[next].first)));
     }
-    m_checkpoints.insert(at, std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    m_checkpoints.insert(at, more);
     return true;
 }
 
-std::vector<FoldScanner::Checkpoint>::iterator
-FoldScanner::findCheckpoint(std::vector<Checkpoint>::iterator from, int line, bool after)
+int FoldScanner::addPoint(Checkpoint point)
 {
-    return std::partition_point(from, m_checkpoints.end(), [&](const Checkpoint &point) {
-        return after ? lineOf(point) <= line : lineOf(point) < line;
-    });
+    if (m_freePoints.empty()) {
+        m_points.push_back(std::move(point));
+        return static_cast<int>(m_points.size() - 1);
+    }
+    const int id = m_freePoints.back();
+    m_freePoints.pop_back();
+    m_points[static_cast<std::size_t>(id)] = std::move(point);
+    return id;
+}
+
+void FoldScanner::erasePoints(std::size_t from, std::size_t to)
+{
+    for (std::size_t index = from; index < to; ++index)
+        m_freePoints.push_back(m_checkpoints[index]);
+    m_checkpoints.erase(from, to - from);
+}
+
+std::size_t FoldScanner::findCheckpoint(std::size_t from, int line, bool after) const
+{
+    std::size_t high = m_checkpoints.size();
+    while (from < high) {
+        const std::size_t middle = from + (high - from) / 2;
+        const int at = lineAt(middle);
+        if (after ? at <= line : at < line)
+            from = middle + 1;
+        else
+            high = middle;
+    }
+    return from;
 }
 
 FoldScanner::Checkpoint FoldScanner::saved(int line)
@@ -305,10 +333,10 @@ FoldScanner::State FoldScanner::restored(const State &stored) const
 
 void FoldScanner::Follow(int first, int end, int delta)
 {
-    const auto changed = findCheckpoint(m_checkpoints.begin(), first, true);
-    const auto below = findCheckpoint(changed, end - delta);
+    const std::size_t changed = findCheckpoint(0, first, true);
+    const std::size_t below = findCheckpoint(changed, end - delta);
     m_anchors.change(first, end - delta, delta);
-    m_checkpoints.erase(changed, below);
+    erasePoints(changed, below);
 }
 
 void FoldScanner::Anchors::reset(int lineCount)

@@ -189,10 +189,16 @@ private:
     static void forEachLine(State &state, Map &&map);
     // The state now equals the saved one, the lines of the change mapped to the old ones.
     bool sameState(const State &saved, int first, int end, int delta) const;
-    int lineOf(const Checkpoint &point) const { return m_anchors.line(point.at); }
-    // The first checkpoint at or after the line (after it with `after`).
-    std::vector<Checkpoint>::iterator findCheckpoint(std::vector<Checkpoint>::iterator from, int line,
-                                                     bool after = false);
+    Checkpoint &point(std::size_t index) { return m_points[static_cast<std::size_t>(m_checkpoints[index])]; }
+    int lineAt(std::size_t index) const
+    {
+        return m_anchors.line(m_points[static_cast<std::size_t>(m_checkpoints[index])].at);
+    }
+    // The index of the first checkpoint from `from` on at or after the line (after it with
+    // `after`).
+    std::size_t findCheckpoint(std::size_t from, int line, bool after = false) const;
+    int addPoint(Checkpoint point);
+    void erasePoints(std::size_t from, std::size_t to);
     Checkpoint saved(int line);                    // the scan's state, as anchors
     State restored(const State &stored) const;     // a saved state, as lines
 
@@ -224,7 +230,11 @@ private:
 
     int m_checkpointLines;
     State m_state;
-    std::vector<Checkpoint> m_checkpoints; // by line, for the text of the last scan
+    // The checkpoints of the text of the last scan, by line; a gap at the last edit, so that
+    // one that goes or comes moves only those between two edits.
+    GapVector<int> m_checkpoints;
+    std::vector<Checkpoint> m_points; // by m_checkpoints' entries
+    std::vector<int> m_freePoints;
     Anchors m_anchors;
 };
 
