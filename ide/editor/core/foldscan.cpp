@@ -225,9 +225,9 @@ bool FoldScanner::sameState(const State &saved, int first, int end, int delta) c
 bool FoldScanner::Rescan(const LineStore &lines, int first, int end, int delta, Window &window)
 {
     window.records.clear();
-    if (m_checkpoints.empty() || lineAt(0) != 0)
-        return false;
     const int count = lines.Count();
+    if (m_checkpoints.empty() || lineAt(0) != 0 || m_anchors.lineCount() + delta != count)
+        return false;
     // The last checkpoint above the change (line 0 when the change starts there).
     std::size_t from = findCheckpoint(0, first);
     if (from > 0)

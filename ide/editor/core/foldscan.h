@@ -163,6 +163,7 @@ private:
         // oldEnd on move by delta, those on the changed lines stay where they were (and,
         // below the first, are not looked up again).
         void change(int first, int oldEnd, int delta);
+        int lineCount() const { return m_lineCount; }
 
     private:
         struct Anchor {
