@@ -190,7 +190,10 @@ private:
     static void forEachLine(State &state, Map &&map);
     // The state now equals the saved one, the lines of the change mapped to the old ones.
     bool sameState(const State &saved, int first, int end, int delta) const;
-    Checkpoint &point(std::size_t index) { return m_points[static_cast<std::size_t>(m_checkpoints[index])]; }
+    Checkpoint &point(std::size_t index)
+    {
+        return m_points[static_cast<std::size_t>(m_checkpoints[index])];
+    }
     int lineAt(std::size_t index) const
     {
         return m_anchors.line(m_points[static_cast<std::size_t>(m_checkpoints[index])].at);
@@ -200,8 +203,8 @@ private:
     std::size_t findCheckpoint(std::size_t from, int line, bool after = false) const;
     int addPoint(Checkpoint point);
     void erasePoints(std::size_t from, std::size_t to);
-    Checkpoint saved(int line);                    // the scan's state, as anchors
-    State restored(const State &stored) const;     // a saved state, as lines
+    Checkpoint saved(int line);                // the scan's state, as anchors
+    State restored(const State &stored) const; // a saved state, as lines
 
     void word(int line, std::string_view word);
     void identifier(int line, int definition);
