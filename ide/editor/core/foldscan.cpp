@@ -1,6 +1,7 @@
 #include "ide/editor/core/foldscan.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ide/editor/core/linestore.h"
 #include "ide/editor/core/memostyler.h"
@@ -159,9 +160,12 @@ void FoldScanner::Scan(const LineStore &lines, std::vector<int> &ends)
     m_overwrote = false;
     m_state = State{};
     m_checkpoints.clear();
+    m_points.clear();
+    m_freePoints.clear();
+    m_anchors.reset(count);
     for (int line = 0; line < count; ++line) {
         if (line % m_checkpointLines == 0)
-            m_checkpoints.push_back({line, m_state});
+            m_checkpoints.push_back(addPoint(saved(line)));
         scanLine(lines, line);
     }
     finish(count - 1);
@@ -221,35 +225,34 @@ bool FoldScanner::sameState(const State &saved, int first, int end, int delta) c
 bool FoldScanner::Rescan(const LineStore &lines, int first, int end, int delta, Window &window)
 {
     window.records.clear();
-    if (m_checkpoints.empty() || m_checkpoints.front().line != 0)
-        return false;
     const int count = lines.Count();
+    if (m_checkpoints.empty() || lineAt(0) != 0 || m_anchors.lineCount() + delta != count)
+        return false;
     // The last checkpoint above the change (line 0 when the change starts there).
-    auto from = std::lower_bound(m_checkpoints.begin(), m_checkpoints.end(), first,
-                                 [](const Checkpoint &point, int line) { return point.line < line; });
-    if (from != m_checkpoints.begin())
+    std::size_t from = findCheckpoint(0, first);
+    if (from > 0)
         --from;
-    while (from != m_checkpoints.begin() && from->state.openRegion >= 0)
+    while (from > 0 && point(from).state.openRegion >= 0)
         --from;
-    const int start = from->line;
-    m_state = from->state;
+    const int start = lineAt(from);
+    m_state = restored(point(from).state);
 
     // The old checkpoints below the change, in old lines.
-    auto below = std::lower_bound(from + 1, m_checkpoints.end(), end - delta,
-                                  [](const Checkpoint &point, int line) { return point.line < line; });
-    std::vector<Checkpoint> fresh;
+    std::size_t below = findCheckpoint(from + 1, end - delta);
+    const std::size_t points = m_checkpoints.size();
+    std::vector<std::pair<int, State>> fresh;
     m_records = &window.records;
     int stop = count;
     for (int line = start; line < count; ++line) {
-        while (below != m_checkpoints.end() && below->line + delta < line)
+        while (below < points && lineAt(below) + delta < line)
             ++below;
-        if (line > start && below != m_checkpoints.end() && below->line + delta == line &&
-            m_state.openRegion < 0 && sameState(below->state, first, end, delta)) {
+        if (line > start && below < points && lineAt(below) + delta == line &&
+            m_state.openRegion < 0 && sameState(restored(point(below).state), first, end, delta)) {
             stop = line;
             break;
         }
         if (line > start && (line - start) % m_checkpointLines == 0)
-            fresh.push_back({line, m_state});
+            fresh.emplace_back(line, m_state);
         scanLine(lines, line);
     }
     if (stop == count)
@@ -257,37 +260,146 @@ bool FoldScanner::Rescan(const LineStore &lines, int first, int end, int delta, 
     m_records = nullptr;
     window.first = start;
     window.end = stop;
+    // A new checkpoint just above the kept one would be put in on every Enter there, each
+    // time moving all the checkpoints below: the window's last stretch may grow instead.
+    while (stop < count && !fresh.empty() && fresh.back().first > stop - m_checkpointLines / 2)
+        fresh.pop_back();
 
     // The checkpoints follow: the window's are new, those below move with their lines.
-    const auto keptBelow = stop == count ? m_checkpoints.end() : below;
-    shiftCheckpoints(keptBelow, end - delta, delta);
-    const auto erased = m_checkpoints.erase(from + 1, keptBelow);
-    m_checkpoints.insert(erased, std::make_move_iterator(fresh.begin()),
-                         std::make_move_iterator(fresh.end()));
+    const std::size_t keptBelow = stop == count ? points : below;
+    m_anchors.change(first, end - delta, delta);
+    std::size_t at = from + 1;
+    std::size_t next = 0;
+    for (; at < keptBelow && next < fresh.size(); ++at, ++next) {
+        m_state = std::move(fresh[next].second);
+        point(at) = saved(fresh[next].first);
+    }
+    erasePoints(at, keptBelow);
+    std::vector<int> more;
+    for (; next < fresh.size(); ++next) {
+        m_state = std::move(fresh[next].second);
+        more.push_back(addPoint(saved(fresh[next].first)));
+    }
+    m_checkpoints.insert(at, more);
     return true;
 }
 
-void FoldScanner::shiftCheckpoints(std::vector<Checkpoint>::iterator from, int oldEnd, int delta)
+int FoldScanner::addPoint(Checkpoint point)
 {
-    if (delta == 0)
-        return;
-    for (auto point = from; point != m_checkpoints.end(); ++point) {
-        point->line += delta;
-        forEachLine(point->state, [&](int &line) {
-            if (line >= oldEnd)
-                line += delta;
-        });
+    if (m_freePoints.empty()) {
+        m_points.push_back(std::move(point));
+        return static_cast<int>(m_points.size() - 1);
     }
+    const int id = m_freePoints.back();
+    m_freePoints.pop_back();
+    m_points[static_cast<std::size_t>(id)] = std::move(point);
+    return id;
+}
+
+void FoldScanner::erasePoints(std::size_t from, std::size_t to)
+{
+    for (std::size_t index = from; index < to; ++index)
+        m_freePoints.push_back(m_checkpoints[index]);
+    m_checkpoints.erase(from, to - from);
+}
+
+std::size_t FoldScanner::findCheckpoint(std::size_t from, int line, bool after) const
+{
+    std::size_t high = m_checkpoints.size();
+    while (from < high) {
+        const std::size_t middle = from + (high - from) / 2;
+        const int at = lineAt(middle);
+        if (after ? at <= line : at < line)
+            from = middle + 1;
+        else
+            high = middle;
+    }
+    return from;
+}
+
+FoldScanner::Checkpoint FoldScanner::saved(int line)
+{
+    Checkpoint point{m_anchors.make(line), m_state};
+    forEachLine(point.state, [&](int &at) { at = m_anchors.make(at); });
+    return point;
+}
+
+FoldScanner::State FoldScanner::restored(const State &stored) const
+{
+    State state = stored;
+    forEachLine(state, [&](int &at) { at = m_anchors.line(at); });
+    return state;
 }
 
 void FoldScanner::Follow(int first, int end, int delta)
 {
-    const auto byLine = [](const Checkpoint &point, int line) { return point.line < line; };
-    const auto changed = std::upper_bound(m_checkpoints.begin(), m_checkpoints.end(), first,
-                                          [](int line, const Checkpoint &point) { return line < point.line; });
-    const auto below = std::lower_bound(changed, m_checkpoints.end(), end - delta, byLine);
-    shiftCheckpoints(below, end - delta, delta);
-    m_checkpoints.erase(changed, below);
+    const std::size_t changed = findCheckpoint(0, first, true);
+    const std::size_t below = findCheckpoint(changed, end - delta);
+    m_anchors.change(first, end - delta, delta);
+    erasePoints(changed, below);
+}
+
+void FoldScanner::Anchors::reset(int lineCount)
+{
+    m_pool.clear();
+    m_order.clear();
+    m_split = 0;
+    m_lineCount = lineCount;
+}
+
+std::size_t FoldScanner::Anchors::lowerBound(int line) const
+{
+    std::size_t low = 0;
+    std::size_t high = m_order.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (this->line(m_order[middle]) < line)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+int FoldScanner::Anchors::make(int line)
+{
+    const std::size_t index = lowerBound(line);
+    if (index < m_order.size() && this->line(m_order[index]) == line)
+        return m_order[index];
+    const int anchor = static_cast<int>(m_pool.size());
+    const bool fromEnd = index > m_split;
+    m_pool.push_back({fromEnd ? line - m_lineCount : line, fromEnd});
+    m_order.insert(index, std::span<const int>(&anchor, 1));
+    if (!fromEnd)
+        ++m_split;
+    return anchor;
+}
+
+void FoldScanner::Anchors::moveSplit(std::size_t index)
+{
+    for (; m_split < index; ++m_split) {
+        Anchor &at = m_pool[static_cast<std::size_t>(m_order[m_split])];
+        at = {at.value + m_lineCount, false};
+    }
+    while (m_split > index) {
+        Anchor &at = m_pool[static_cast<std::size_t>(m_order[--m_split])];
+        at = {at.value - m_lineCount, true};
+    }
+}
+
+void FoldScanner::Anchors::change(int first, int oldEnd, int delta)
+{
+    moveSplit(lowerBound(oldEnd));
+    if (delta != 0) {
+        // The changed lines below the first leave the order, which the lines moving up past
+        // them would break: only the checkpoints on them, which go, hold them.
+        const std::size_t changed = lowerBound(first + 1);
+        if (changed < m_split) {
+            m_order.erase(changed, m_split - changed);
+            m_split = changed;
+        }
+    }
+    m_lineCount += delta;
 }
 
 bool FoldScanner::Touches(std::string_view line) const
@@ -300,6 +412,22 @@ bool FoldScanner::Touches(std::string_view line) const
         touches = touches || (mayMatch(text) && namesADefinition(text));
     });
     return touches;
+}
+
+bool FoldScanner::SameForScan(std::string_view a, std::string_view b) const
+{
+    if (a == b)
+        return true;
+    const auto words = [this](std::string_view text, bool inComment) {
+        std::pair<std::vector<std::string>, bool> found;
+        m_splitter.forEachWord(text, inComment, [&](std::string_view word) {
+            if (mayMatch(word) && namesADefinition(word))
+                found.first.push_back(upper(word));
+        });
+        found.second = inComment;
+        return found;
+    };
+    return words(a, false) == words(b, false) && words(a, true) == words(b, true);
 }
 
 bool FoldScanner::EndsWithoutAWord() const

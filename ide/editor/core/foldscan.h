@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ide/editor/core/gapvector.h"
 #include "ide/editor/core/regiondefinition.h"
 #include "platform/initext.h"
 
@@ -107,6 +108,9 @@ public:
     // may answer differently once it changed. A line that holds neither reads as no word at
     // all to the scan: editing such lines moves regions with their lines and changes none.
     bool Touches(std::string_view line) const;
+    // The two texts of a line read alike to the scan, in a comment or not: the same words
+    // that name a definition, in the same order, and the same comment state after them.
+    bool SameForScan(std::string_view a, std::string_view b) const;
     // Some definition makes regions that end on a line without a word of their own (the line
     // before the next one's start, or the last line).
     bool EndsWithoutAWord() const;
@@ -140,9 +144,43 @@ private:
         std::vector<int> fileRegions;
         bool inComment = false;
     };
+    // The lines the checkpoints hold: each line once, so that an edit moves the ones below it
+    // without a visit to every checkpoint. In line order, those above the split (where the
+    // last edit was) keep their line, those below it their distance from the text's end,
+    // which an edit above them does not change; moving the split converts only the lines
+    // between the two edits.
+    class Anchors {
+    public:
+        void reset(int lineCount);
+        // The anchor on the line, made when there is none.
+        int make(int line);
+        int line(int anchor) const
+        {
+            const Anchor &at = m_pool[static_cast<std::size_t>(anchor)];
+            return at.fromEnd ? at.value + m_lineCount : at.value;
+        }
+        // Lines first..oldEnd - 1 changed and delta lines were inserted: the anchors from
+        // oldEnd on move by delta, those on the changed lines stay where they were (and,
+        // below the first, are not looked up again).
+        void change(int first, int oldEnd, int delta);
+        int lineCount() const { return m_lineCount; }
+
+    private:
+        struct Anchor {
+            int value;
+            bool fromEnd;
+        };
+        std::size_t lowerBound(int line) const;
+        void moveSplit(std::size_t index);
+
+        std::vector<Anchor> m_pool; // by anchor
+        GapVector<int> m_order;     // anchors by line
+        std::size_t m_split = 0;
+        int m_lineCount = 0;
+    };
     struct Checkpoint {
-        int line;
-        State state; // at the start of the line
+        int at;      // the anchor of its line
+        State state; // at the start of the line, its lines as anchors
     };
 
     void scanLine(const LineStore &lines, int line);
@@ -152,9 +190,21 @@ private:
     static void forEachLine(State &state, Map &&map);
     // The state now equals the saved one, the lines of the change mapped to the old ones.
     bool sameState(const State &saved, int first, int end, int delta) const;
-    // Moves the checkpoints from `from` on by delta lines, and the lines their states hold
-    // from `oldEnd` on.
-    void shiftCheckpoints(std::vector<Checkpoint>::iterator from, int oldEnd, int delta);
+    Checkpoint &point(std::size_t index)
+    {
+        return m_points[static_cast<std::size_t>(m_checkpoints[index])];
+    }
+    int lineAt(std::size_t index) const
+    {
+        return m_anchors.line(m_points[static_cast<std::size_t>(m_checkpoints[index])].at);
+    }
+    // The index of the first checkpoint from `from` on at or after the line (after it with
+    // `after`).
+    std::size_t findCheckpoint(std::size_t from, int line, bool after = false) const;
+    int addPoint(Checkpoint point);
+    void erasePoints(std::size_t from, std::size_t to);
+    Checkpoint saved(int line);                // the scan's state, as anchors
+    State restored(const State &stored) const; // a saved state, as lines
 
     void word(int line, std::string_view word);
     void identifier(int line, int definition);
@@ -184,7 +234,12 @@ private:
 
     int m_checkpointLines;
     State m_state;
-    std::vector<Checkpoint> m_checkpoints; // by line, for the text of the last scan
+    // The checkpoints of the text of the last scan, by line; a gap at the last edit, so that
+    // one that goes or comes moves only those between two edits.
+    GapVector<int> m_checkpoints;
+    std::vector<Checkpoint> m_points; // by m_checkpoints' entries
+    std::vector<int> m_freePoints;
+    Anchors m_anchors;
 };
 
 template <class Visit>

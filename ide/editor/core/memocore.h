@@ -502,6 +502,7 @@ private:
         FoldWatch &operator=(const FoldWatch &) = delete;
         void text(std::string_view text);      // a text before or after the change
         void lines(int first, int last);       // their texts as they stand now
+        void replaced(std::string_view before, std::string_view after); // one line's text
         void marks(int first, int last);       // lines that start or end a region go
         // The line is split: a region may end on it without a word (the line before the next
         // region's start, or the last line) and would then grow by the new line.

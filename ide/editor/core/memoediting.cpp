@@ -92,6 +92,12 @@ void MemoCore::FoldWatch::text(std::string_view text)
         m_relevant = m_words->Touches(text);
 }
 
+void MemoCore::FoldWatch::replaced(std::string_view before, std::string_view after)
+{
+    if (m_words && !m_relevant)
+        m_relevant = !m_words->SameForScan(before, after);
+}
+
 void MemoCore::FoldWatch::lines(int first, int last)
 {
     for (int line = first; line <= last && m_words && !m_relevant; ++line)
@@ -158,14 +164,14 @@ TextPos MemoCore::insertAt(TextPos at, std::string_view text)
     const std::vector<std::string_view> pieces = splitCrLf(text);
     const int added = static_cast<int>(pieces.size()) - 1;
     FoldWatch watch(*this);
-    watch.text(line);
-    if (added > 0)
-        watch.split(at.y);
     if (added == 0) {
-        lines.Put(at.y, head + std::string(text) + tail);
-        watch.lines(at.y, at.y);
+        const std::string written = head + std::string(text) + tail;
+        watch.replaced(line, written);
+        lines.Put(at.y, written);
         return {static_cast<int>(head.size() + text.size()), at.y};
     }
+    watch.text(line);
+    watch.split(at.y);
     const std::string last = std::string(pieces.back()) + tail;
     std::vector<std::string_view> below(pieces.begin() + 1, pieces.end() - 1);
     below.push_back(last);
@@ -181,13 +187,18 @@ void MemoCore::removeRange(TextPos start, TextPos end)
 {
     LineStore &lines = ActiveLines();
     FoldWatch watch(*this);
-    watch.lines(start.y, end.y);
-    watch.marks(start.y + 1, end.y);
-    watch.removed(start.y + 1, end.y);
     const std::string_view first = lines.Line(start.y);
     const std::string_view last = lines.Line(end.y);
     std::string joined(first.substr(0, std::size_t(start.x)));
     joined += last.substr(std::size_t(end.x));
+    if (end.y == start.y) {
+        watch.replaced(first, joined);
+        lines.Put(start.y, joined);
+        return;
+    }
+    watch.lines(start.y, end.y);
+    watch.marks(start.y + 1, end.y);
+    watch.removed(start.y + 1, end.y);
     lines.Put(start.y, joined);
     if (end.y > start.y)
         lines.DeleteItems(start.y + 1, end.y - start.y);
@@ -266,11 +277,11 @@ void MemoCore::InsertChar(std::string_view ch)
                 blanks = stop - std::max(cells, display);
                 m_caret.x = std::max(m_caret.x, length);
             }
-            // The step starts where the blanks went, so that its redo puts them there.
-            const TextPos at = m_caret;
-            const std::string inserted(std::size_t(blanks), ' ');
-            m_caret = insertAt(m_caret, inserted);
-            record<InsertCharUndo>(at, m_caret, inserted);
+            // The step starts where the blanks went, so that its redo puts them there; from
+            // past the line end it starts at the end and holds the padding blanks too.
+            const TextPos at{std::min(m_caret.x, length), m_caret.y};
+            m_caret = insertAt(m_caret, std::string(std::size_t(blanks), ' '));
+            record<InsertCharUndo>(at, m_caret, std::string(std::size_t(m_caret.x - at.x), ' '));
         } else if (m_overwrite && ch != "\t" && m_caret.x < length) {
             const int size = std::max(CharLength(line, m_caret.x), 1);
             const std::string old(line.substr(std::size_t(m_caret.x), std::size_t(size)));
@@ -278,8 +289,7 @@ void MemoCore::InsertChar(std::string_view ch)
             written += ch;
             written += line.substr(std::size_t(m_caret.x + size));
             FoldWatch watch(*this);
-            watch.text(line);
-            watch.text(written);
+            watch.replaced(line, written);
             lines.Put(m_caret.y, written);
             m_caret.x += static_cast<int>(ch.size());
             record<OverwriteInsertCharUndo>(before, m_caret, std::string(ch), old);
@@ -644,8 +654,7 @@ void MemoCore::TabKey(bool shift, bool ctrl)
             written.resize(std::size_t(m_caret.x), ' ');
             written += blanks + rest;
             FoldWatch watch(*this);
-            watch.text(line);
-            watch.text(written);
+            watch.replaced(line, written);
             ActiveLines().Put(m_caret.y, written);
             m_caret.x = to;
             ResetSelection();
@@ -710,6 +719,12 @@ void MemoCore::IndentLines(int first, int last, int amount)
                 lines.Put(y, std::string(line.substr(cut)));
         }
         record<IndentUndo>(first, last, amount, std::move(removed));
+    }
+    // The caret and selection stay, but a place that now falls inside a character goes back
+    // to its start: an edit there would split the character.
+    for (TextPos *at : {&m_caret, &m_selStart, &m_selEnd, &m_extendPoint}) {
+        if (at->y >= first && at->y <= last)
+            at->x = CharStart(lines.Line(at->y), at->x);
     }
     finishEdit();
     m_host.invalidateAll();

@@ -505,6 +505,37 @@ TEST_F(Editing, AnEditThatNamesNoRegionRunsNoRescanAndTheRegionsMoveWithTheirLin
     core.SetSyntaxStyles(nullptr);
 }
 
+// Typing in a line that holds region words runs no rescan while the words and the comment
+// state after them stay alike; a comment that opens does.
+TEST_F(Editing, AnEditThatKeepsALinesRegionWordsRunsNoRescan)
+{
+    CStyler styler;
+    ApplyMainEditorPreset(core, &styler);
+    core.Properties.TrimTrailingSpaces = false;
+    setText({"namespace a", "{", "  x;", "}"});
+    core.RescanFoldRegions();
+    const int rescans = core.FoldRescans();
+    ASSERT_EQ(core.Folding().FindFoldEnd(0), 3);
+    put(11, 0);
+    for (const char ch : std::string(" b;"))
+        core.InsertChar(std::string(1, ch));
+    put(1, 3);
+    for (const char ch : std::string(" // f"))
+        core.InsertChar(std::string(1, ch));
+    core.Backspace();
+    core.RunPendingRescan();
+    EXPECT_EQ(core.FoldRescans(), rescans);
+    EXPECT_EQ(core.Folding().FindFoldEnd(0), 3);
+
+    put(0, 2);
+    core.InsertChar("/");
+    core.InsertChar("*"); // the brace below is in a comment now
+    core.RunPendingRescan();
+    EXPECT_EQ(core.FoldRescans(), rescans + 1);
+    EXPECT_FALSE(core.IsFoldStart(0));
+    core.SetSyntaxStyles(nullptr);
+}
+
 // An unindent leaves the caret past the end; Delete joins at the end, and its undo puts the
 // break back there, not at the caret's old column.
 TEST_F(Editing, UndoingADeleteFromPastTheEndSplitsAtTheEnd)
@@ -547,6 +578,49 @@ TEST_F(Editing, UndoingTypingFromPastTheEndTakesItsBlanksToo)
     core.Undo();
     core.Undo();
     EXPECT_EQ(text(), (Lines{"  ab", "x"}));
+}
+
+// A TAB typed past the end becomes blanks up to the next stop after the padding blanks; the
+// undo takes both, in insert and in overwrite mode.
+TEST_F(Editing, UndoingATabFromPastTheEndTakesItsBlanksToo)
+{
+    ApplyMainEditorPreset(core, nullptr);
+    core.Properties.TrimTrailingSpaces = false;
+    core.SetTabSize(4);
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite ? "overwrite" : "insert");
+        core.SetOverwrite(overwrite);
+        setText({"  ab", "x"});
+        put(4, 0);
+        core.IndentLines(0, 0, -2);
+        ASSERT_EQ(caret(), (TextPos{4, 0}));
+        core.InsertChar("\t");
+        EXPECT_EQ(text(), (Lines{"ab      ", "x"}));
+        core.Undo();
+        EXPECT_EQ(text(), (Lines{"ab", "x"}));
+        core.Redo();
+        EXPECT_EQ(text(), (Lines{"ab      ", "x"}));
+    }
+}
+
+// Indenting leaves the caret where it was; where that now falls inside a character it goes
+// back to the character's start, so that typing there does not split the character.
+TEST_F(Editing, AfterAnIndentTheCaretStaysOnACharacterStart)
+{
+    ApplyMainEditorPreset(core, nullptr);
+    const std::string euro = "\xE2\x82\xAC";
+    for (const int amount : {2, -2}) {
+        SCOPED_TRACE(amount);
+        setText({amount > 0 ? "a" + euro : "  a" + euro + euro});
+        put(amount > 0 ? 4 : 6, 0); // after a character of three bytes
+        core.IndentLines(0, 0, amount);
+        EXPECT_EQ(caret(), (TextPos{amount > 0 ? 3 : 4, 0}));
+        core.InsertChar("b");
+        EXPECT_EQ(text(), (Lines{amount > 0 ? "  ab" + euro : "a" + euro + "b" + euro}));
+        core.Undo();
+        core.Undo();
+        EXPECT_EQ(text(), (Lines{amount > 0 ? "a" + euro : "  a" + euro + euro}));
+    }
 }
 
 // A paste from past the end puts blanks up to the caret first; its undo takes them too.

@@ -427,10 +427,12 @@ TEST_P(FoldedEditing, KeepsTheRegionsOfAWholeRescanAndUndoesToTheOriginal)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FoldedEditing, ::testing::Range(std::uint32_t(1), std::uint32_t(41)));
 // Seeds that once found faults past the usual range: undo steps that did not give the text
-// back (Delete, a paste, typing from past the line end), and an Enter or a deleted line whose
-// fold rescan was skipped.
+// back (Delete, a paste, typing or a TAB from past the line end), an Enter or a deleted line
+// whose fold rescan was skipped, an indent that left the caret inside a character, and a text
+// dense in region words whose every edit rescanned.
 INSTANTIATE_TEST_SUITE_P(Found, FoldedEditing,
-                         ::testing::Values(125u, 365u, 1882u, 2530u, 3747u, 4161u, 4515u));
+                         ::testing::Values(125u, 365u, 1882u, 2530u, 3747u, 4161u, 4515u, 6066u, 6550u,
+                                           6835u, 11371u, 17511u));
 
 } // namespace
 } // namespace qvx::test
