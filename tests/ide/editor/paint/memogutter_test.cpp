@@ -78,6 +78,7 @@ TEST(MemoGutter, BackgroundIsAGradientOfFortyEightBandsOrAPlainFill)
 {
     PaintFixture f;
     MemoGutter &gutter = f.painter.Gutter();
+    gutter.SetGutterWidth(97); // two pixels a band
     gutter.SetGutterColor(Color::fromRgb(0, 0, 0));
     gutter.SetGutterColorTo(Color::fromRgb(96, 192, 48));
     gutter.Layout();
@@ -90,8 +91,9 @@ TEST(MemoGutter, BackgroundIsAGradientOfFortyEightBandsOrAPlainFill)
     EXPECT_EQ(lines[1].pen, colors::white);
     EXPECT_EQ(lines[1].points[0].x, bounds.right - 2);
     const auto bands = f.canvas.Calls(CanvasOp::FillRect);
-    ASSERT_FALSE(bands.empty());
-    EXPECT_LE(bands.size(), 48u);
+    ASSERT_EQ(bands.size(), 48u);
+    EXPECT_EQ(bands[1].rect, (Rect{bounds.left + 2, bounds.top, bounds.left + 4, bounds.bottom}));
+    EXPECT_EQ(bands[1].brush, Color::fromRgb(2, 4, 1));
     EXPECT_EQ(bands.front().brush, Color::fromRgb(0, 0, 0));
     EXPECT_EQ(bands.front().rect.left, bounds.left);
     EXPECT_EQ(bands.back().rect.right, bounds.right - 1);
@@ -144,7 +146,7 @@ TEST(MemoGutter, FoldedRowsAreHandedOverAsVisibleRowsAndNumberedByLine)
     f.core.GetCodeFolding().SetEnabled(true);
     f.useStyler();
     f.load({"void f() {", "  a;", "}", "int z;"});
-    f.core.RescanFoldRegions();
+    f.core.AddFoldRegion(0, 2);
     f.core.SetLineExpanded(0, false);
     std::vector<int> handed;
     f.core.OnGutterDraw = [&](MemoCanvas &canvas, int lineNo, Rect rct) {

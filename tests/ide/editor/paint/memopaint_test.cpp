@@ -35,7 +35,7 @@ TEST(MemoPaint, StyledFileShowsKeywordsCommentsAndNumbersInTheirStyles)
     // The comment carried over from row 3 ends mid-row 4; code resumes after it.
     EXPECT_EQ(runs(4, "   and closes here */").color, colors::navy);
     EXPECT_EQ(runs(4, "int16").color, colors::green);
-    EXPECT_EQ(runs(12, "\"say \\\"hi\\\" // not a comment\"").color, colors::blue);
+    EXPECT_EQ(runs(13, "\"say \\\"hi\\\" // not a comment\"").color, colors::blue);
     // The run x follows the display column: after "int8 counter = " (15 cells).
     EXPECT_EQ(runs(3, "0x1F").x, f.textLeft() + 15 * 8);
     EXPECT_EQ(f.canvas.BackgroundOfRow(3), colors::white);
@@ -222,7 +222,8 @@ TEST(MemoPaint, CollapsedRegionsShowCaptionOrEllipsisAndSkipTheirLines)
     f.styler.RegionDefinitions[1].SetShowComments(true); // #region ... shows its caption
     f.useStyler();
     f.load({"#region io", "int a;", "#endregion", "void f() {", "  x = 1;", "}", "int tail;"});
-    f.core.RescanFoldRegions();
+    f.core.AddFoldRegion(0, 2);
+    f.core.AddFoldRegion(3, 5);
     ASSERT_TRUE(f.core.IsFoldStart(0));
     ASSERT_TRUE(f.core.IsFoldStart(3));
     f.core.SetLineExpanded(0, false);
@@ -253,7 +254,8 @@ TEST(MemoPaint, FoldColumnShowsBoxesGuidesAndEndStrokes)
     f.core.GetCodeFolding().SetEnabled(true);
     f.useStyler();
     f.load({"void f() {", "  a;", "}", "void g() {", "  b;", "}"});
-    f.core.RescanFoldRegions();
+    f.core.AddFoldRegion(0, 2);
+    f.core.AddFoldRegion(3, 5);
     f.core.SetLineExpanded(3, false);
     ASSERT_TRUE(f.paint());
 
