@@ -95,23 +95,23 @@ bool MemoPainter::Paint(MemoCanvas &canvas)
         const int origin = text.left - m_memo.LeftCol() * cell.width;
         for (int row = 0; y < text.bottom && line < count; ++row, y += cell.height) {
             const LineFrame frame{{text.left, y, text.right, y + cell.height}, origin, cell, false};
-            bool failed = false;
+            bool stateFromCache = false; // the state the line left cannot be used
             try {
                 if (folding.Enabled())
                     drawFoldFigure(canvas, line, frame.row);
                 drawLine(canvas, line, frame, state, tokenizer);
             } catch (const std::exception &) {
                 m_host.trace(std::to_string(line) + "-" + std::to_string(row));
-                failed = true;
+                stateFromCache = true;
             }
             if (folding.Enabled() && folding.IsFoldStart(line) && !folding.IsLineExpanded(line)) {
                 // The region's lines are skipped; the state after them comes from the cache.
                 line = std::max(folding.VisibleToLine(folding.LineToVisible(line) + 1), line + 1);
-                failed = true;
+                stateFromCache = true;
             } else {
                 ++line;
             }
-            if (failed && line < count)
+            if (stateFromCache && line < count)
                 state = cache.ComputeLineState(lines, words, line);
         }
         m_styler = nullptr;
@@ -469,11 +469,13 @@ void MemoPainter::drawToken(MemoCanvas &canvas, const LineFrame &frame, std::str
         selTo = std::min(to, selection.to);
     }
     // The part ahead of the selection, the whole token when none of it is selected.
-    if (from < selFrom) {
+    if (from < selFrom && !m_memo.LinePaintHook) {
+        drawBracketed(canvas, frame, text, from, selFrom, display, customDraw);
+    } else if (from < selFrom) {
         int after = display;
         drawRun(canvas, frame, text, from, selFrom, after, false, false);
         bool drawn = false;
-        if (m_memo.LinePaintHook && frame.origin + after * frame.cell.width > frame.row.left) {
+        if (frame.origin + after * frame.cell.width > frame.row.left) {
             std::string part(text.substr(static_cast<std::size_t>(from),
                                          static_cast<std::size_t>(selFrom - from)));
             const std::string original = part;

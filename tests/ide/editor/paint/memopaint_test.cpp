@@ -3,6 +3,8 @@
 // extras of a line, the paint order's guards and the state of rows far below an edit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "tests/ide/editor/paint/paintfixture.h"
@@ -171,6 +173,42 @@ TEST(MemoPaint, BytesReachTheCanvasAsDisplayCharacters)
     f.load({"caf\xE9 \xC2\xB5s \x80"});
     ASSERT_TRUE(f.paint());
     EXPECT_EQ(f.canvas.TextOfRow(0), "caf\xC3\xA9 \xC2\xB5s \xE2\x82\xAC");
+}
+
+// A styler that draws its keywords itself, recording what it was asked to draw.
+class DrawingStyler : public MemoStyler {
+public:
+    DrawingStyler()
+    {
+        ElementStyle &keywords = AllStyles().Add();
+        keywords.SetKeyWords({"int"});
+        CustomDraw = true;
+    }
+    mutable std::vector<std::pair<std::string, int>> drawn; // text, x
+    void DrawKeyword(MemoCanvas &, std::string_view token, int x, int) const override
+    {
+        drawn.emplace_back(std::string(token), x);
+    }
+};
+
+TEST(MemoPaint, CustomDrawnKeywordsGoToTheStylerAndLinksGetTheUrlStyle)
+{
+    PaintFixture f;
+    DrawingStyler styler;
+    f.core.SetSyntaxStyles(&styler);
+    f.load({"int x;"});
+    ASSERT_TRUE(f.paint());
+    EXPECT_EQ(styler.drawn, (std::vector<std::pair<std::string, int>>{{"int", f.textLeft()}}));
+    EXPECT_EQ(f.canvas.TextOfRow(0), " x;");
+
+    PaintFixture plain; // no styler: a link is the only styled piece
+    plain.core.Properties.UrlAware = true;
+    plain.load({"see http://example.com now"});
+    ASSERT_TRUE(plain.paint());
+    const auto runs = plain.canvas.RunsOnRow(0);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1], (TextRun{plain.textLeft() + 4 * 8, "http://example.com", colors::blue,
+                                colors::white, FontStyle::Underline}));
 }
 
 TEST(MemoPaint, ErrorRangesBracketsAndEmptySelectedLinesGetTheirMarks)
