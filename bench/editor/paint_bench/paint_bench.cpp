@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,9 @@ public:
         return {8 * static_cast<int>(text.size()), 16};
     }
 };
+
+// Mean microseconds per page by file size: ours, then the peer's; a verdict line each at the end.
+std::map<int, std::pair<double, double>> g_pageMeans;
 
 class Times {
 public:
@@ -124,6 +129,7 @@ void BM_CorePaging(benchmark::State &state, int lines)
             pages.time([&] { f.painter.Paint(f.canvas); });
         } while (f.pageDown());
         pages.report(state, "page");
+        g_pageMeans[lines].first = state.counters["page_mean_us"];
         state.counters["rows"] = f.core.VisibleRows();
         state.counters["calls_per_page"] = double(f.canvas.calls) / state.counters["page_count"];
     }
@@ -194,6 +200,7 @@ void BM_QPlainTextEditPaging(benchmark::State &state, int lines)
             bar->setValue(bar->value() + bar->pageStep());
         }
         pages.report(state, "page");
+        g_pageMeans[lines].second = state.counters["page_mean_us"];
     }
 }
 
@@ -224,5 +231,11 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (const auto &[lines, means] : g_pageMeans) {
+        if (means.first > 0 && means.second > 0)
+            std::printf("%d lines, a page: core %.3f ms, QPlainTextEdit render %.3f ms: %s\n", lines,
+                        means.first / 1000, means.second / 1000,
+                        means.first <= means.second ? "not slower" : "SLOWER");
+    }
     return 0;
 }
