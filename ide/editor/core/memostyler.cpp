@@ -13,7 +13,7 @@ void MemoStyler::SetCharStyle(int index, const CharStyle &style)
         m_numberStyle = style;
 }
 
-void MemoStyler::DrawKeyword(MemoCanvas &, std::string_view, int, int)
+void MemoStyler::DrawKeyword(MemoCanvas &, std::string_view, int, int) const
 {
 }
 

@@ -62,7 +62,7 @@ public:
     // 1: the comment style, 2: the number style; other indexes change nothing.
     virtual void SetCharStyle(int index, const CharStyle &style);
     // Draws a keyword token when CustomDraw is set; the base draws nothing.
-    virtual void DrawKeyword(MemoCanvas &canvas, std::string_view token, int x, int y);
+    virtual void DrawKeyword(MemoCanvas &canvas, std::string_view token, int x, int y) const;
 
     // Lower-cases (unless caseSensitive) and sorts the list of every keyword style.
     void PrepareKeywords(bool caseSensitive);
