@@ -138,6 +138,10 @@ void Tfqvxcmain::DO_IT(bool &done)
         // The routine could not write its error file, or a project file could not be read.
         showPlainMessage(error.what());
         s.ErrorWord = 1;
+    } catch (...) {
+        // Whatever happened, the run must end rather than wait in its event loop.
+        showPlainMessage("The compile failed");
+        s.ErrorWord = 1;
     }
     int exitCode = s.exitWithErrors ? s.ErrorWord : 0;
     if (s.ended)

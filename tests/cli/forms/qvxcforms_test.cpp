@@ -11,6 +11,7 @@
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
 #include "tests/support/scratch.h"
+#include "ui/scripteddialogs.h"
 
 namespace qvx {
 namespace {
@@ -100,6 +101,39 @@ TEST_F(QvxcForms, OpenFileModeOpensTheFirstFolderThatHasTheFile)
     ShowExampleFile("NONAME.C");
     EXPECT_EQ(openedFiles(), (std::vector<std::string>{GetDriversDir() + "both.h",
                                                        GetDevicesDir() + "16F877A.h"}));
+}
+
+TEST_F(QvxcForms, PromptAsksUntilCancelledOrGivenAJob)
+{
+    ScriptedDialogs answers([](const std::string &failure) { ADD_FAILURE() << failure; });
+    answers.expectPrompt("Enter file to compile: ", std::string())
+        .expectPrompt("Enter file to compile: ", std::nullopt);
+    {
+        ScopedDialogs installed(answers);
+        EXPECT_EQ(RunQvxc({}), 0); // an empty entry asks again; Cancel ends with 0
+    }
+    answers.verify();
+
+    ScriptedDialogs about([](const std::string &failure) { ADD_FAILURE() << failure; });
+    about.expectPrompt("Enter file to compile: ", std::string("+V"));
+    {
+        ScopedDialogs installed(about);
+        EXPECT_EQ(RunQvxc({}), kExitWindowClosed); // the About box, closed at once headless
+    }
+    about.verify();
+}
+
+TEST_F(QvxcForms, FatalErrorsAreEachShownAndStartNothing)
+{
+    test::writeFile(GetDevicesDir() + "x.h", "");
+    ScriptedDialogs answers([](const std::string &failure) { ADD_FAILURE() << failure; });
+    answers.expectInformation("Invalid option: +K").expectInformation("Unknown option: +IX");
+    {
+        ScopedDialogs installed(answers);
+        EXPECT_EQ(RunQvxc({"+X", "+K", "x.h", "+IX"}), kExitWindowClosed);
+    }
+    answers.verify();
+    EXPECT_TRUE(launcher.requests.empty()); // open-file mode did not run
 }
 
 } // namespace
