@@ -16,6 +16,7 @@ namespace qvx {
 namespace {
 
 constexpr int kSingleFileThreshold = 99999;
+constexpr unsigned kFirstWarning = 200; // message numbers mod 1000 from here on are warnings
 constexpr std::string_view kErrorsPage = "Error_Messages/Errors.htm";
 constexpr std::string_view kWarningsPage = "Warnings/Warnings.htm";
 constexpr std::string_view kContentsPage = "index.htm";
@@ -179,8 +180,17 @@ void ShowHelpTopic(const std::string &Topic, bool Second)
 void ShowMessageHelp(std::uint16_t Number)
 {
     const std::string &folder = chosenFolder(Number >= state().threshold);
-    const std::string_view page = Number % 1000 > 199 ? kWarningsPage : kErrorsPage;
+    const std::string_view page = Number % 1000 >= kFirstWarning ? kWarningsPage : kErrorsPage;
     openPage(folder, page, folder.empty() ? std::string() : contextAnchor(folder, Number));
+}
+
+void ShowMessageHelpAnchor(std::uint16_t Number)
+{
+    const unsigned n = Number % 1000;
+    if (n >= kFirstWarning)
+        openPage(chosenFolder(false), kWarningsPage, "W" + std::to_string(n));
+    else
+        openPage(chosenFolder(false), kErrorsPage, "E" + std::to_string(n));
 }
 
 void ShowHelpContents(bool Second)

@@ -26,6 +26,9 @@ void ShowHelpTopic(const std::string &Topic, bool Second);
 // Opens the error or warning page of a message number, at the anchor the file's context map
 // gives for it.
 void ShowMessageHelp(std::uint16_t Number);
+// Opens the first file's error or warning page at the anchor of the number itself: n = Number
+// mod 1000, "Warnings/Warnings.htm#W" + n from 200 on, else "Error_Messages/Errors.htm#E" + n.
+void ShowMessageHelpAnchor(std::uint16_t Number);
 // Opens the chosen file's "index.htm".
 void ShowHelpContents(bool Second);
 // Opens the first file's "keywords.htm".

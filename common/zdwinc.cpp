@@ -50,24 +50,6 @@ bool containsIgnoringCase(std::string_view text, std::string_view part)
     return false;
 }
 
-// base.osym and base.o exist and the ".osym" is not older than the newest file it was made from.
-bool unitUpToDate(const std::string &base)
-{
-    const std::string symbols = base + ".osym";
-    const auto made = modificationTime(symbols);
-    return made && fileExists(symbols) && fileExists(base + ".o") &&
-           !isOlder(*made, NewestProjectFileAge(symbols));
-}
-
-// The same test for a program: base.sym and base.hex.
-bool programUpToDate(const std::string &base)
-{
-    const std::string symbols = base + ".sym";
-    const auto made = modificationTime(symbols);
-    return made && fileExists(symbols) && fileExists(base + ".hex") &&
-           !isOlder(*made, NewestProjectFileAge(symbols));
-}
-
 std::string hex4(DeviceNumber number)
 {
     char text[8];
@@ -76,6 +58,24 @@ std::string hex4(DeviceNumber number)
 }
 
 } // namespace
+
+// base.osym and base.o exist and the ".osym" is not older than the newest file it was made from.
+bool UnitUpToDate(const std::string &base)
+{
+    const std::string symbols = base + ".osym";
+    const auto made = modificationTime(symbols);
+    return made && fileExists(symbols) && fileExists(base + ".o") &&
+           !isOlder(*made, NewestProjectFileAge(symbols));
+}
+
+// The same test for a program: base.sym and base.hex.
+bool ProgramUpToDate(const std::string &base)
+{
+    const std::string symbols = base + ".sym";
+    const auto made = modificationTime(symbols);
+    return made && fileExists(symbols) && fileExists(base + ".hex") &&
+           !isOlder(*made, NewestProjectFileAge(symbols));
+}
 
 FileFormatOptions ReadFileFormatOptions(const IniFile &file, bool sxMode)
 {
@@ -297,10 +297,10 @@ BuildPlan GetUnitsToCompile(const std::string &ProjectFile, bool Force)
         for (std::size_t i = 0; i < units.size(); ++i) {
             // Without linking the first unit makes the program, so it is always compiled.
             const bool makesProgram = plan.linkObjects.empty() && i == 0;
-            if (Force || makesProgram || !unitUpToDate(units[i].base))
+            if (Force || makesProgram || !UnitUpToDate(units[i].base))
                 plan.toCompile.push_back(units[i].name + ".c");
         }
-    } else if (Force || !programUpToDate(units.front().base)) {
+    } else if (Force || !ProgramUpToDate(units.front().base)) {
         plan.toCompile.push_back(units.front().name + ".c");
     }
     plan.hexFile = ChangeExtRelative(ProjectFile, ".hex");

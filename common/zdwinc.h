@@ -96,6 +96,12 @@ struct BuildPlan {
 // the units are linked separately, unless the project file is read-only.
 BuildPlan GetUnitsToCompile(const std::string &ProjectFile, bool Force);
 
+// Whether the compiled files of base are newer than what they were made from: for a unit
+// base.osym and base.o, for a program base.sym and base.hex, the symbol file not older than
+// the newest file of its "Project Files:".
+bool UnitUpToDate(const std::string &base);
+bool ProgramUpToDate(const std::string &base);
+
 // The [Units] entries 1..Count that have a value, in number order, with '\' turned into '/'
 // and their " (main)" or " (#import)" markers kept.
 std::vector<std::string> ProjectUnitEntries(const IniFile &Project);

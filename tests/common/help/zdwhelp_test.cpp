@@ -200,3 +200,29 @@ TEST_F(Help, SetHelpFileKeepsTheSecondFile)
 
 } // namespace
 } // namespace qvx
+
+namespace qvx {
+namespace {
+
+TEST_F(Help, MessageAnchorIsTheNumberItselfInTheFirstFile)
+{
+    const struct {
+        std::uint16_t number;
+        const char *expected;
+    } rows[] = {
+        {20404, "qvxc/Warnings/Warnings.htm#W404"},
+        {1117, "qvxc/Error_Messages/Errors.htm#E117"},
+        {1200, "qvxc/Warnings/Warnings.htm#W200"},
+        {1199, "qvxc/Error_Messages/Errors.htm#E199"},
+        {5, "qvxc/Error_Messages/Errors.htm#E5"},
+    };
+    SetHelpFile("qvxc");
+    for (const auto &row : rows) {
+        ShowMessageHelpAnchor(row.number);
+        EXPECT_EQ(opened(), url(row.expected)) << row.number;
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
+} // namespace
+} // namespace qvx
