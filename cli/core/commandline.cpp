@@ -355,4 +355,11 @@ void CommandLineParser::parseAssignment(const std::string &token)
     }
 }
 
+int ExitCodeOfStatus(std::uint16_t statusWord)
+{
+    if (statusWord != 0 && (statusWord & 0xFF) == 0)
+        return 1;
+    return statusWord;
+}
+
 } // namespace qvx

@@ -50,6 +50,11 @@ struct CommandLineSettings {
     bool sourceFileNamed() const { return sourceFile != kNoSourceFile; }
 };
 
+// The process exit code of a run that ends with errors: the status word, except that a
+// nonzero word whose low byte is 0 gives 1, since a process keeps only that byte and a
+// failed build must never read as success.
+int ExitCodeOfStatus(std::uint16_t statusWord);
+
 // What the parser needs of the program.
 class CommandLineHost {
 public:

@@ -143,7 +143,7 @@ void Tfqvxcmain::DO_IT(bool &done)
         showPlainMessage("The compile failed");
         s.ErrorWord = 1;
     }
-    int exitCode = s.exitWithErrors ? s.ErrorWord : 0;
+    int exitCode = s.exitWithErrors ? ExitCodeOfStatus(s.ErrorWord) : 0;
     if (s.ended)
         exitCode = kExitWindowClosed;
     m_exitCode = exitCode;

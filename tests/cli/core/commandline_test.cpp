@@ -2,6 +2,7 @@
 #include "cli/core/commandline.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -258,6 +259,16 @@ TEST(OptionTokens, EmptyAndBlankTextsGiveNoToken)
     EXPECT_TRUE(OptionTokens("").empty());
     EXPECT_TRUE(OptionTokens(" \r\n\t ").empty());
     EXPECT_EQ(OptionTokens("\"a\tb\"").front(), "\"ab\""); // a tab inside quotes is dropped
+}
+
+TEST(ExitCodeOfStatus, AFailedStatusNeverReadsAsSuccess)
+{
+    const std::pair<std::uint16_t, int> cases[] = {
+        {0, 0}, {1, 1}, {0x00FF, 0xFF}, {0x0100, 1}, {0x1200, 1}, {0x1234, 0x1234}};
+    for (const auto &[status, code] : cases) {
+        EXPECT_EQ(ExitCodeOfStatus(status), code) << status;
+        EXPECT_EQ((ExitCodeOfStatus(status) & 0xFF) != 0, status != 0) << "what a process keeps";
+    }
 }
 
 } // namespace
