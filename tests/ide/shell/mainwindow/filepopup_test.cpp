@@ -19,7 +19,7 @@
 #include "ide/shell/mrumenu.h"
 #include "ide/shell/programblock.h"
 #include "platform/inifile.h"
-#include "tests/ide/shell/support/shellworld.h"
+#include "tests/ide/support/shellworld.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
 #include "tests/support/scratch.h"

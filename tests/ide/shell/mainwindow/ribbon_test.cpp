@@ -23,7 +23,7 @@
 #include "ide/shell/core/windowstyle.h"
 #include "ide/shell/programblock.h"
 #include "platform/inifile.h"
-#include "tests/ide/shell/support/shellworld.h"
+#include "tests/ide/support/shellworld.h"
 #include "tests/support/qtapp.h"
 #include "ui/actionbinding.h"
 #include "ui/aniicon.h"
