@@ -93,7 +93,7 @@ TEST_F(DocumentHost, FilesOpenInTheirClassesAndAreFoundByAnyFormOfTheName)
     ASSERT_EQ(host.fileTabs().count(), 4);
     EXPECT_EQ(host.files().IndexOfFile("./src/../src/main.c"), 0);
     EXPECT_EQ(host.files().IndexOfFile(host.world.project + "SRC/MAIN.C"), 0);
-    EXPECT_EQ(host.main().doopenfile("src/main.c"), 0) << "the open document, not a second";
+    EXPECT_EQ(host.main().doopenfile("./x/../src/Main.C"), 0) << "the open document, not a second";
     EXPECT_EQ(host.files().Count(), 4);
 }
 
