@@ -3,6 +3,7 @@
 // window the user works in, and are checked against the disk by their full names whatever the
 // current folder.
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include <QApplication>
