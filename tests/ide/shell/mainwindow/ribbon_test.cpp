@@ -55,11 +55,13 @@ protected:
     Tfzdwmain &start(const std::string &settingsFile)
     {
         world.writeSettings(settingsFile);
-        program = test::startProgram(world, observed, {.adjust = [this](MainWindowParts &parts) {
-                                         auto recording = std::make_unique<RecordingNavigator>();
-                                         navigator = recording.get();
-                                         parts.Seams.Navigator = std::move(recording);
-                                     }});
+        test::StartOptions options;
+        options.adjust = [this](MainWindowParts &parts) {
+            auto recording = std::make_unique<RecordingNavigator>();
+            navigator = recording.get();
+            parts.Seams.Navigator = std::move(recording);
+        };
+        program = test::startProgram(world, observed, std::move(options));
         Tfzdwmain &main = *program->MainWindow();
         main.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
