@@ -330,6 +330,14 @@ void Tfzdwmain::FormCreate()
     m_editorFiles.SetActiveFormQuery([] {
         return dynamic_cast<IactiveHelpers *>(QApplication::activeWindow());
     });
+    // The window that now has the focus tells the list which document the user works in.
+    m_activeFormChange =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+            guardedSlot("ActiveFormChanged", [this, now] {
+                QWidget *form = now ? now->window() : QApplication::activeWindow();
+                m_editorFiles.ActiveFormChanged(dynamic_cast<IactiveHelpers *>(form));
+            });
+        });
     m_parts.Build->SetHelpFiles("qvxc", 20000, "zdw");
     buildStatusBar();
     m_symbolData.RegisterChangeCallback(this, true, [](std::intptr_t, TesymFileData &, int) {},
@@ -398,6 +406,7 @@ void Tfzdwmain::FormDestroy()
     }
     m_editorFiles.DefaultHost = nullptr;
     m_editorFiles.SetActiveFormQuery({});
+    disconnect(m_activeFormChange);
     for (TeditorfileBase *document = m_editorFiles.GetFile(0); document;
          document = m_editorFiles.GetFile(0))
         CloseDocument(document, false);

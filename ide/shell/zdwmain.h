@@ -405,6 +405,7 @@ private:
     bool m_shown = false;
     bool m_closed = false;
     bool m_destroying = false; // FormDestroy has begun: the documents are going
+    QMetaObject::Connection m_activeFormChange; // the screen's focus to EditorFiles
     bool m_tabChangeGuard = false; // a tab selected while a file opens activates nothing
     std::vector<std::vector<std::string>> m_pendingHandOvers;
 };

@@ -117,10 +117,12 @@ bool TeditorfileBase::Reserved()
     return false;
 }
 
+// By FullName: the IDE changes its current folder when a project opens, and FileName may be
+// relative to the folder it had when the document was named.
 int TeditorfileBase::GetFileStamp(TFileStamp &stamp)
 {
     struct stat info {};
-    if (::stat(FileName.c_str(), &info) != 0)
+    if (::stat(FullName.c_str(), &info) != 0)
         return -1;
     if (S_ISDIR(info.st_mode))
         return 0;
@@ -232,7 +234,7 @@ bool TeditorfileBase::CheckFileChanged()
     if (fresh == FileStamp)
         return true;
     if (reloadQuestion() && reloadQuestion()(FileName)) {
-        LoadFromFile(FileName);
+        LoadFromFile(FullName);
         return true;
     }
     FileStamp = fresh;

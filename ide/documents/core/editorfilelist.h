@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qvx {
@@ -14,6 +15,7 @@ class TeditorfileBase;
 
 class IactiveHelpers {
 public:
+    static constexpr std::string_view Identifier = "{DCD439E8-F4C1-495A-84E8-E147A378837C}";
     virtual ~IactiveHelpers() = default;
     virtual TeditorfileBase *GetActiveHelper() = 0;
     virtual bool IsFocusOnToolbar() = 0;

@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 
 #include "ide/build/listtext.h"
+#include "ide/documents/documentclasses.h"
 #include "platform/fileio.h"
 
 namespace qvx {
@@ -102,7 +103,9 @@ const TEditorClass &PlaceholderDocumentClass()
 
 void RegisterPlaceholderDocument()
 {
-    RegisterEditorHelper(kPlaceholderClass, "*.*", TViewerKind::Default);
+    RegisterDocumentClasses([](std::string_view className) -> const TEditorClass * {
+        return className == "TEditorFileMemoText" ? &kPlaceholderClass : nullptr;
+    });
     SetBinaryTextClass(&kPlaceholderClass);
 }
 

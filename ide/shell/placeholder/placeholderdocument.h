@@ -36,7 +36,8 @@ private:
     std::unique_ptr<TDocumentControl> m_control;
 };
 
-// The placeholder's class, and its registration as the default and as the binary-text class.
+// The placeholder's class; the registration of the document class table with the placeholder
+// standing in for the text document (the default), and as the binary-text class.
 const TEditorClass &PlaceholderDocumentClass();
 void RegisterPlaceholderDocument();
 

@@ -1,5 +1,9 @@
 #include "ide/documents/core/editorfilelist.h"
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "ide/documents/core/editorfilebase.h"
@@ -104,6 +108,45 @@ TEST_F(EditorFileList, ChangedFileAsksAndDeletedFileDoesNot)
     EXPECT_FALSE(document.CheckFileChanged());
     EXPECT_EQ(asked, 1);
     TeditorfileBase::SetReloadQuestion({});
+}
+
+// The IDE changes its current folder when a project opens; a document opened by a relative name
+// still checks and reloads the file it was opened from, not the same name in the new folder.
+TEST_F(EditorFileList, ChecksAndReloadsTheFileItWasOpenedFromAfterTheFolderChanges)
+{
+    class Reloading final : public TeditorfileBase {
+    public:
+        Reloading() : TeditorfileBase({}) {}
+        void LoadFromFile(const std::string &fileName) override
+        {
+            TeditorfileBase::LoadFromFile(fileName);
+            loadedFrom.push_back(FullName);
+        }
+        std::vector<std::string> loadedFrom;
+    };
+    test::makeTree(scratch.path(), {"one/a.c=first", "two/a.c=another file"});
+    const std::string start = currentFolder();
+    ASSERT_TRUE(setCurrentFolder(scratch.dir() + "one"));
+    Reloading document;
+    document.LoadFromFile("a.c");
+    ASSERT_TRUE(setCurrentFolder(scratch.dir() + "two"));
+    std::vector<std::string> asked;
+    TeditorfileBase::SetReloadQuestion([&](const std::string &fileName) {
+        asked.push_back(fileName);
+        return true;
+    });
+
+    EXPECT_TRUE(document.CheckFileChanged()) << "unchanged, whatever lies in the new folder";
+    test::writeFile(scratch / "one/a.c", "first, longer");
+    EXPECT_TRUE(document.CheckFileChanged());
+    EXPECT_EQ(asked, std::vector<std::string>{"a.c"}) << "the question names it as opened";
+    EXPECT_EQ(document.loadedFrom.back(), scratch.dir() + "one/a.c");
+    EXPECT_EQ(document.FullName, scratch.dir() + "one/a.c");
+    std::filesystem::remove(scratch / "one/a.c");
+    EXPECT_FALSE(document.CheckFileChanged()) << "gone, though two/a.c exists";
+
+    TeditorfileBase::SetReloadQuestion({});
+    ASSERT_TRUE(setCurrentFolder(start));
 }
 
 TEST_F(EditorFileList, BackupReplacesTheExtension)

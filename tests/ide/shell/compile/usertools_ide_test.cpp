@@ -13,7 +13,7 @@
 #include "platform/clock.h"
 #include "platform/inifile.h"
 #include "tests/ide/shell/compile/stagedexample.h"
-#include "tests/ide/shell/support/shellworld.h"
+#include "tests/ide/support/shellworld.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"

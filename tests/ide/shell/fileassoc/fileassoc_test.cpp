@@ -25,7 +25,7 @@
 #include "common/zk_dirs.h"
 #include "ide/shell/programblock.h"
 #include "platform/files.h"
-#include "tests/ide/shell/support/shellworld.h"
+#include "tests/ide/support/shellworld.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"

@@ -18,7 +18,7 @@
 #include "ide/shell/core/instancemessage.h"
 #include "ide/shell/instancechannel.h"
 #include "ide/shell/programblock.h"
-#include "tests/ide/shell/support/shellworld.h"
+#include "tests/ide/support/shellworld.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
 #include "ui/scripteddialogs.h"

@@ -31,7 +31,7 @@
 #include "platform/paths.h"
 #include "platform/shellopen.h"
 #include "tests/ide/shell/support/goldendumps.h"
-#include "tests/ide/shell/support/shellworld.h"
+#include "tests/ide/support/shellworld.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"

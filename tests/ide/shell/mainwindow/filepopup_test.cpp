@@ -19,7 +19,7 @@
 #include "ide/shell/mrumenu.h"
 #include "ide/shell/programblock.h"
 #include "platform/inifile.h"
-#include "tests/ide/shell/support/shellworld.h"
+#include "tests/ide/support/idehost.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
 #include "tests/support/scratch.h"
@@ -41,12 +41,7 @@ protected:
         test::writeFile(world.project + "R&D.c", "int rd;\n");
         test::writeFile(world.project + "R&D.pjt", "[Units]\r\nCount=1\r\n1=R&D.c\r\n");
         world.writeSettings(settingsFile);
-        ProgramOptions options;
-        options.StartFolder = world.folderA;
-        options.HeadlessRule = false;
-        options.Parts = [this] { return world.parts(); };
-        program = std::make_unique<ZdwProgram>(std::vector<std::string>{}, std::move(options));
-        EXPECT_TRUE(program->Start());
+        program = test::startProgram(world, observed);
         Tfzdwmain &main = *program->MainWindow();
         main.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
@@ -86,6 +81,7 @@ protected:
     }
 
     test::ShellWorld world;
+    test::ObservedParts observed;
     std::unique_ptr<ZdwProgram> program;
     ScriptedDialogs answers{[](const std::string &failure) { ADD_FAILURE() << failure; }};
     ScopedDialogs installed{answers};

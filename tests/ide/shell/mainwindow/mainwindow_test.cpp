@@ -34,7 +34,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/shellopen.h"
-#include "tests/ide/shell/support/shellworld.h"
+#include "tests/ide/support/idehost.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
 #include "ui/actionbinding.h"
@@ -59,18 +59,8 @@ protected:
                                       std::string startFolder = {},
                                       std::function<void(MainWindowParts &)> adjust = {})
     {
-        ProgramOptions options;
-        options.StartFolder = startFolder.empty() ? world.folderA : startFolder;
-        options.HeadlessRule = false;
-        options.Parts = [this, adjust] {
-            MainWindowParts parts = world.parts(&observed);
-            if (adjust)
-                adjust(parts);
-            return parts;
-        };
-        auto program = std::make_unique<ZdwProgram>(std::move(parameters), std::move(options));
-        EXPECT_TRUE(program->Start());
-        return program;
+        return test::startProgram(world, observed,
+                                  {std::move(parameters), std::move(startFolder), std::move(adjust)});
     }
 
     test::ShellWorld world;

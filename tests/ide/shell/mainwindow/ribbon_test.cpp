@@ -23,7 +23,7 @@
 #include "ide/shell/core/windowstyle.h"
 #include "ide/shell/programblock.h"
 #include "platform/inifile.h"
-#include "tests/ide/shell/support/shellworld.h"
+#include "tests/ide/support/idehost.h"
 #include "tests/support/qtapp.h"
 #include "ui/actionbinding.h"
 #include "ui/aniicon.h"
@@ -55,18 +55,13 @@ protected:
     Tfzdwmain &start(const std::string &settingsFile)
     {
         world.writeSettings(settingsFile);
-        ProgramOptions options;
-        options.StartFolder = world.folderA;
-        options.HeadlessRule = false;
-        options.Parts = [this] {
-            MainWindowParts parts = world.parts(&observed);
+        test::StartOptions options;
+        options.adjust = [this](MainWindowParts &parts) {
             auto recording = std::make_unique<RecordingNavigator>();
             navigator = recording.get();
             parts.Seams.Navigator = std::move(recording);
-            return parts;
         };
-        program = std::make_unique<ZdwProgram>(std::vector<std::string>{}, std::move(options));
-        EXPECT_TRUE(program->Start());
+        program = test::startProgram(world, observed, std::move(options));
         Tfzdwmain &main = *program->MainWindow();
         main.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&main));

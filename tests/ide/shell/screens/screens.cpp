@@ -12,7 +12,7 @@
 
 #include "ide/shell/filepopup.h"
 #include "ide/shell/programblock.h"
-#include "tests/ide/shell/support/shellworld.h"
+#include "tests/ide/support/shellworld.h"
 #include "ui/aniicon.h"
 
 namespace qvx {

@@ -1,4 +1,4 @@
-#include "tests/ide/shell/support/shellworld.h"
+#include "tests/ide/support/shellworld.h"
 
 #include <filesystem>
 
@@ -109,7 +109,7 @@ std::string ShellWorld::settingsFile() const
 
 void ShellWorld::writeSettings(const std::string &dataFile) const
 {
-    std::string text = readFile(fs::path(QVX_TEST_SOURCE_DIR) / "../data" / dataFile);
+    std::string text = readFile(fs::path(QVX_SHELL_DATA_DIR) / dataFile);
     replaceAll(text, "@PROJECT@", project);
     replaceAll(text, "@INSTALL@", install);
     replaceAll(text, "@FOLDER_A@", folderA);

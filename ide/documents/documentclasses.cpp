@@ -1,0 +1,39 @@
+#include "ide/documents/documentclasses.h"
+
+#include <array>
+
+namespace qvx {
+
+namespace {
+
+// A specific pattern wins over the default wherever the default stands, so the default's place
+// only matters among defaults; the order is kept as the modules registered them.
+constexpr std::array kTable{
+    TDocumentClassRow{"TeditorFilememoFileCompare", "compare.$$$", TViewerKind::FileName, nullptr},
+    TDocumentClassRow{"TeditorFileSrc", ".C", TViewerKind::Extension, nullptr},
+    TDocumentClassRow{"TeditorFileSrc", ".H", TViewerKind::Extension, nullptr},
+    TDocumentClassRow{"TBreakpointEditor", ".lst", TViewerKind::Extension, nullptr},
+    TDocumentClassRow{"TEditorFileMemoText", "*.*", TViewerKind::Default, nullptr},
+    TDocumentClassRow{"TEditorFileHex", ".HEX", TViewerKind::Extension, nullptr},
+    TDocumentClassRow{"TSTAfileHelper", ".STA", TViewerKind::Extension, nullptr},
+    TDocumentClassRow{"TTreFileHelper", ".TRE", TViewerKind::Extension, nullptr},
+};
+
+} // namespace
+
+std::span<const TDocumentClassRow> DocumentClassTable()
+{
+    return kTable;
+}
+
+void RegisterDocumentClasses(const TDocumentStandIn &standIn)
+{
+    for (const TDocumentClassRow &row : kTable) {
+        const TEditorClass *editorClass =
+            row.Class ? row.Class() : (standIn ? standIn(row.ClassName) : nullptr);
+        if (editorClass)
+            RegisterEditorHelper(*editorClass, row.Pattern, row.Kind);
+    }
+}
+
+} // namespace qvx
