@@ -593,7 +593,9 @@ private:
     // The line's character columns above which Up and Down do not go.
     int verticalLimit(int line, int column) const;
     // Find and replace (memofind.cpp).
-    std::optional<TextPos> findNext(std::string_view text, FindOptions options);
+    // Selects the next match; without place the caret and selection are only set, as a run of
+    // replacements wants them.
+    std::optional<TextPos> findNext(std::string_view text, FindOptions options, bool place = true);
     // One undo step: start..end (ordered, on existing lines) becomes text; the caret after it.
     void replaceRange(TextPos start, TextPos end, std::string_view text);
 

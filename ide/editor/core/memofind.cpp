@@ -126,7 +126,7 @@ void MemoCore::replaceRange(TextPos start, TextPos end, std::string_view text)
     m_host.invalidateAll();
 }
 
-std::optional<TextPos> MemoCore::findNext(std::string_view text, FindOptions options)
+std::optional<TextPos> MemoCore::findNext(std::string_view text, FindOptions options, bool place)
 {
     if (text.empty())
         return std::nullopt;
@@ -161,8 +161,13 @@ std::optional<TextPos> MemoCore::findNext(std::string_view text, FindOptions opt
             continue;
         const TextPos start{static_cast<int>(at) + offset, line};
         const TextPos end{start.x + static_cast<int>(text.size()), line};
-        keyMove(start, false);
-        SelectRange(start, end);
+        if (place) {
+            keyMove(start, false);
+            SelectRange(start, end);
+        } else {
+            m_caret = m_selStart = start;
+            m_selEnd = m_extendPoint = end;
+        }
         return start;
     }
 }
@@ -198,7 +203,9 @@ bool MemoCore::ReplaceNext(std::string_view findText, std::string_view replaceTe
 }
 
 // Each search goes on from the text put in last (before it, searching up), so the run reads
-// the text once and a replacement that holds the find text is not found again.
+// the text once and a replacement that holds the find text is not found again. The matches
+// are not shown one by one: the caret goes from match to match without scrolling, and the
+// fold rescan the changes need runs once, at the end.
 int MemoCore::ReplaceAll(std::string_view findText, std::string_view replaceText,
                          FindOptions options)
 {
@@ -206,17 +213,23 @@ int MemoCore::ReplaceAll(std::string_view findText, std::string_view replaceText
         return 0;
     int count = 0;
     std::optional<TextPos> previous;
-    while (const std::optional<TextPos> found = findNext(findText, options)) {
+    while (const std::optional<TextPos> found = findNext(findText, options, false)) {
         // An empty replacement leaves the next match where the last one was; that is progress.
         if (previous && *previous == *found && !replaceText.empty())
             break;
         previous = found;
         replaceRange(*found, m_selEnd, replaceText);
         if (!options.down)
-            keyMove(*found, false);
+            m_caret = m_selStart = m_selEnd = m_extendPoint = *found;
         ++count;
     }
-    m_host.invalidateAll();
+    runPendingRescan();
+    RefreshCursor();
+    MakeCaretVisible();
+    if (OnStatusChange)
+        OnStatusChange();
+    postCaret();
+    DoCursorChange();
     return count;
 }
 
