@@ -356,6 +356,9 @@ public:
     bool WantsCharacters() const { return true; }
     // An Alt+key character the control swallows: Alt+Backspace, so that it does not beep.
     static bool SwallowsSystemChar(int ch) { return ch == 8; }
+    // Whether the last key-down came without Ctrl: the caret's parameter-hint refresh waits
+    // for one.
+    bool LastKeyCtrlFree() const { return m_keys.ctrlFree; }
     // A mouse placement forgets the display column Up and Down keep.
     void ForgetDisplayColumn() { m_keys.rememberedColumn.reset(); }
     // The completion list and parameter hint as far as the keys reach them: whether the list

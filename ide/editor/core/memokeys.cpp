@@ -183,9 +183,12 @@ void MemoCore::wordEnded(char ch)
             const std::string word = GetWordBeforeCursor();
             const int start = m_caret.x - static_cast<int>(word.size());
             const std::string corrected = checker->CorrectWord(line, start, word);
-            if (!word.empty() && corrected != word)
+            if (!word.empty() && corrected != word) {
                 replaceRange({start, line}, m_caret, corrected);
-            checker->CheckWord(line, start, word);
+                checker->CheckWord(line, start, corrected);
+            } else {
+                checker->CheckWord(line, start, word);
+            }
         }
     }
     if (ch == '\r') {

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "ide/editor/core/cstyler.h"
 #include "ide/editor/core/memocore.h"
 #include "tests/ide/editor/support/fakememohost.h"
+#include "tests/ide/editor/support/foldcheck.h"
 #include "tests/ide/editor/support/keyscript.h"
 
 namespace qvx::test {
@@ -224,6 +226,25 @@ TEST_F(Find, ReplaceAllOnAReadOnlyTextChangesNothing)
     EXPECT_FALSE(core.ReplaceNext("z", "b", {}));
     EXPECT_EQ(core.ActiveLines().Strings(), Lines{"aaa"});
     EXPECT_FALSE(core.CanUndo());
+}
+
+TEST_F(Find, ReplaceAllLeavesTheFoldsAWholeRescanWouldFind)
+{
+    CStyler styler;
+    ApplyMainEditorPreset(core, &styler);
+    core.Folding().SetScanCheckpointLines(2); // local rescans start and stop inside the text
+    setText({"namespace a", "BEGIN", "  x;", "END", "namespace b", "BEGIN", "  BEGIN", "  y;", "  END",
+             "END", "z;"});
+    core.RescanFoldRegions();
+    ASSERT_EQ(core.ReplaceAll("BEGIN", "{", {}), 3);
+    core.MoveCaret(0, 0, false);
+    ASSERT_EQ(core.ReplaceAll("END", "}", {}), 3);
+    const std::vector<Region> after = readRegions(core.ActiveLines()).regions;
+    EXPECT_EQ(checkFolds(core.ActiveLines(), core.Folding()), "");
+    core.RescanFoldRegions();
+    EXPECT_EQ(after, readRegions(core.ActiveLines()).regions);
+    EXPECT_FALSE(after.empty());
+    core.SetSyntaxStyles(nullptr);
 }
 
 // ---- a session ----

@@ -261,6 +261,65 @@ TEST_F(Keys, AWordCompleteHandlerSeesAndMayChangeTheWord)
     EXPECT_EQ(seen, (std::vector<std::string>{"x>x", "ab>ab"}));
 }
 
+// Records what the control asks of it; corrects "wrod" to "word".
+class RecordingChecker : public MemoChecker {
+public:
+    Kind kind = Kind::CheckWord;
+    std::vector<std::string> calls;
+    Kind CheckKind() const override { return kind; }
+    std::string CorrectWord(int line, int column, std::string_view word) override
+    {
+        calls.push_back("correct word " + std::to_string(line) + ":" + std::to_string(column) + " " +
+                        std::string(word));
+        return word == "wrod" ? "word" : std::string(word);
+    }
+    void CheckWord(int line, int column, std::string_view word) override
+    {
+        calls.push_back("check word " + std::to_string(line) + ":" + std::to_string(column) + " " +
+                        std::string(word));
+    }
+    void CheckLine(int line) override { calls.push_back("check line " + std::to_string(line)); }
+    void CorrectLine(int line) override
+    {
+        calls.push_back("correct line " + std::to_string(line));
+        Memo()->CheckerLines().Put(line, "corrected line");
+    }
+};
+
+TEST_F(Keys, TheCheckerIsCalledOnEnterTabAndBlank)
+{
+    RecordingChecker checker;
+    core.SetMemoChecker(&checker);
+    setText({""});
+    run("type \"a wrod \"");
+    EXPECT_EQ(core.ActiveLines().Strings(), Lines{"a word "});
+    EXPECT_EQ(checker.calls, (std::vector<std::string>{"correct word 0:0 a", "check word 0:0 a",
+                                                       "correct word 0:2 wrod", "check word 0:2 word"}));
+    checker.calls.clear();
+    run("key Enter");
+    EXPECT_EQ(checker.calls, std::vector<std::string>{"check word 0:7 "});
+
+    checker.kind = MemoChecker::Kind::CheckLine;
+    checker.calls.clear();
+    run("type \"b\"; key Enter");
+    EXPECT_EQ(checker.calls, std::vector<std::string>{"check line 1"});
+
+    checker.kind = MemoChecker::Kind::CorrectLine;
+    checker.calls.clear();
+    const KeyScriptResult r = run("type \"c\"; key Left; key Enter");
+    EXPECT_EQ(checker.calls, std::vector<std::string>{"correct line 2"});
+    EXPECT_EQ(r.text, (Lines{"a word ", "b", "corrected line", ""})) << "Enter went in at the line's end";
+    core.SetMemoChecker(nullptr);
+}
+
+TEST_F(Keys, TheCtrlFreeFlagFollowsTheLastKeyDown)
+{
+    run("down Ctrl+Left");
+    EXPECT_FALSE(core.LastKeyCtrlFree());
+    run("down Shift+Left");
+    EXPECT_TRUE(core.LastKeyCtrlFree());
+}
+
 // ---- folding ----
 
 class FoldedKeys : public Keys {
