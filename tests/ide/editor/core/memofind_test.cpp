@@ -18,23 +18,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Find : public ::testing::Test {
+class Find : public ::testing::Test, public ScriptedCore {
 protected:
-    void setText(const Lines &text, TextPos caret = {0, 0})
-    {
-        core.Lines().Assign(text);
-        core.MoveCaret(caret.x, caret.y, false);
-    }
     void select(TextPos from, TextPos to)
     {
         core.MoveCaret(from.x, from.y, false);
         core.MoveCaret(to.x, to.y, true);
     }
-    KeyScriptResult run(std::string_view script) { return runKeyScript(core, host, script); }
-
-    FakeMemoHost host;
-    FixedMetrics metrics;
-    MemoCore core{host, metrics};
 };
 
 struct FindRow {

@@ -19,19 +19,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class Keys : public ::testing::Test {
-protected:
-    void setText(const Lines &text, TextPos caret = {0, 0})
-    {
-        core.Lines().Assign(text);
-        core.MoveCaret(caret.x, caret.y, false);
-    }
-    KeyScriptResult run(std::string_view script) { return runKeyScript(core, host, script); }
-
-    FakeMemoHost host;
-    FixedMetrics metrics;
-    MemoCore core{host, metrics};
-};
+class Keys : public ::testing::Test, public ScriptedCore {};
 
 // ---- the table ----
 
@@ -141,6 +129,7 @@ const KeyRow kKeyRows[] = {
      {"ab "}, {3, 0}},
     {"AutoCorrectOnBlank", {""}, {0, 0}, autoCorrectTeh, "type \"teh x\"", {"the x"}, {5, 0}},
     {"AutoCorrectOnEnter", {""}, {0, 0}, autoCorrectTeh, "type \"teh\"; key Enter", {"the", ""}, {0, 1}},
+    {"AutoCorrectReplacesTheWordAroundTheCaret", {"teh"}, {1, 0}, autoCorrectTeh, "type \" \"", {"the "}, {4, 0}},
     {"AutoCorrectLeavesOtherWords", {""}, {0, 0}, autoCorrectTeh, "type \"tehx \"", {"tehx "}, {5, 0}},
 };
 

@@ -64,4 +64,18 @@ private:
 // One run on a fresh runner.
 KeyScriptResult runKeyScript(MemoCore &core, FakeMemoHost &host, std::string_view script);
 
+// A core on a fake host with 8 x 16 cells, for tests that set a text and run scripts on it.
+struct ScriptedCore {
+    void setText(const std::vector<std::string> &text, TextPos caret = {0, 0})
+    {
+        core.Lines().Assign(text);
+        core.MoveCaret(caret.x, caret.y, false);
+    }
+    KeyScriptResult run(std::string_view script) { return runKeyScript(core, host, script); }
+
+    FakeMemoHost host;
+    FixedMetrics metrics;
+    MemoCore core{host, metrics};
+};
+
 } // namespace qvx::test
