@@ -426,9 +426,11 @@ void MemoCore::verticalKey(int dy, int shift)
 {
     if (!m_keys.rememberedColumn)
         rememberColumn();
+    const int line = m_caret.y;
     MoveCaretBy(0, dy, shift);
+    // On the first or last line the key moves nothing, not even to the remembered column.
     const int remembered = *m_keys.rememberedColumn;
-    if (CharToDisplayCol(m_caret.x, m_caret.y) < remembered) {
+    if (m_caret.y != line && CharToDisplayCol(m_caret.x, m_caret.y) < remembered) {
         const int column = verticalLimit(m_caret.y, DisplayToCharCol(remembered, m_caret.y));
         if (column > m_caret.x)
             SetCurX(column);

@@ -78,6 +78,7 @@ const KeyRow kKeyRows[] = {
      "key Shift+Down x2", {"0123456789", "xy", "0123456789"}, {6, 2}, {6, 0}, {6, 2}},
     {"LeftSetsANewRememberedColumn", {"0123456789", "xy", "0123456789"}, {6, 0}, noAutoExpand,
      "key Down; key Left; key Down", {"0123456789", "xy", "0123456789"}, {0, 2}},
+    {"UpOnTheFirstLineLeavesTheCaret", {"abcdef"}, {6, 0}, {}, "key End; key BkSp x3; key Up", {"abc"}, {3, 0}},
     // Home and End.
     {"EnhancedHomeGoesToTheFirstNonBlank", {"    abc"}, {7, 0}, enhancedHome, "key Home", {"    abc"}, {4, 0}},
     {"EnhancedHomeTwiceGoesToColumnZero", {"    abc"}, {7, 0}, enhancedHome, "key Home x2", {"    abc"}, {0, 0}},
