@@ -593,10 +593,10 @@ private:
     bool collapsedWithCaption(int line) const;
     bool textEmpty() const;
     void wordEnded(char ch);
-    // The line's character columns above which Up and Down do not go.
+    // Where Up and Down put the caret for a wanted column: without AutoExpand a column past
+    // the line's end becomes its last character.
     int verticalLimit(int line, int column) const;
-    // Find and replace (memofind.cpp).
-    // Selects the next match; without place the caret and selection are only set, as a run of
+    // Find and replace (memofind.cpp). findNext selects the next match; without place the caret and selection are only set, as a run of
     // replacements wants them.
     std::optional<TextPos> findNext(std::string_view text, FindOptions options, bool place = true);
     // One undo step: start..end (ordered, on existing lines) becomes text; the caret after it.
