@@ -22,6 +22,9 @@ namespace vk {
 inline constexpr std::uint8_t Back = 0x08;
 inline constexpr std::uint8_t Tab = 0x09;
 inline constexpr std::uint8_t Return = 0x0D;
+inline constexpr std::uint8_t Shift = 0x10;
+inline constexpr std::uint8_t Control = 0x11;
+inline constexpr std::uint8_t Menu = 0x12; // Alt
 inline constexpr std::uint8_t Escape = 0x1B;
 inline constexpr std::uint8_t Space = 0x20;
 inline constexpr std::uint8_t Prior = 0x21;
@@ -42,6 +45,12 @@ inline constexpr std::uint8_t Decimal = 0x6E;
 inline constexpr std::uint8_t Divide = 0x6F;
 inline constexpr std::uint8_t F1 = 0x70;
 inline constexpr std::uint8_t F24 = 0x87;
+inline constexpr std::uint8_t LShift = 0xA0;
+inline constexpr std::uint8_t RShift = 0xA1;
+inline constexpr std::uint8_t LControl = 0xA2;
+inline constexpr std::uint8_t RControl = 0xA3;
+inline constexpr std::uint8_t LMenu = 0xA4;
+inline constexpr std::uint8_t RMenu = 0xA5;
 inline constexpr std::uint8_t Oem1 = 0xBA;      // ;
 inline constexpr std::uint8_t OemPlus = 0xBB;   // =
 inline constexpr std::uint8_t OemComma = 0xBC;  // ,

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/editor/maineditor.h"
+#include "bench/editor/qtbenchmain.h"
 
 namespace {
 
@@ -201,12 +202,5 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qvx::bench::runWithQt(argc, argv, registerAll);
 }

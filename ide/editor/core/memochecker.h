@@ -3,6 +3,7 @@
 // marks; the operations on all lines run the one-line operation on every line in order.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "ide/editor/core/linestore.h"
@@ -29,6 +30,18 @@ public:
     // Attaching to a control; dropped by itself when that control is destroyed.
     void SetMemo(MemoCheckerHost *memo) { m_memo.reset(memo); }
     MemoCheckerHost *Memo() const { return m_memo.get(); }
+
+    // How the control calls the checker on Enter: correct the caret line, check it, or check
+    // the word before the caret.
+    enum class Kind { CorrectLine, CheckLine, CheckWord };
+    virtual Kind CheckKind() const { return Kind::CheckWord; }
+    // The word before the caret as it should stand, on TAB and blank; the base keeps it.
+    virtual std::string CorrectWord(int line, int column, std::string_view word)
+    {
+        (void)line;
+        (void)column;
+        return std::string(word);
+    }
 
     // In the order derived checkers override them.
     virtual void CheckLine(int line);

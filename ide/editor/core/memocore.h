@@ -156,6 +156,13 @@ struct MemoProperties {
     bool TabStop = true;
 };
 
+// The find dialog's options the control uses.
+struct FindOptions {
+    bool down = true;
+    bool matchCase = false;
+    bool wholeWord = false;
+};
+
 // What UpdateCaret tells the view to do with its caret.
 struct CaretUpdate {
     bool hide = false;
@@ -326,6 +333,59 @@ public:
     bool CanUndo() { return ActiveUndo().CanUndo(); }
     bool CanRedo() { return ActiveUndo().CanRedo(); }
     void ClearUndo() { ActiveUndo().Clear(); }
+
+    // Keyboard (memokeys.cpp). Keys are Windows virtual-key codes, shift states the bits
+    // kScShift, kScCtrl and kScAlt of ui/core/shortcut.h; a character is one character's bytes
+    // or a control character 1-31 (Ctrl+letter gives 1-26).
+    void KeyDown(int key, int shift);
+    void KeyUp(int key, int shift);
+    void KeyChar(std::string_view ch);
+    // The commands keys and control characters share; a read-only memo runs only the first
+    // group (copy, Esc, the page keys, Home, End).
+    void ExecuteKeyCommand(int c, int shift);
+    // By dx characters (with Ctrl: a word) and dy visible lines, as the arrow keys do.
+    void MoveCaretBy(int dx, int dy, int shift);
+    void WordLeft(int shift);
+    void WordRight(int shift);
+    void MovePage(int direction, int shift);
+    void CaretHome(int shift);
+    void CaretEnd(int shift);
+    // The keys the view must hand to KeyDown rather than use itself: the arrows and Enter
+    // always, TAB while WantTab; every character goes to KeyChar.
+    bool WantsKey(int key) const;
+    bool WantsCharacters() const { return true; }
+    // An Alt+key character the control swallows: Alt+Backspace, so that it does not beep.
+    static bool SwallowsSystemChar(int ch) { return ch == 8; }
+    // Whether the last key-down came without Ctrl: the caret's parameter-hint refresh waits
+    // for one.
+    bool LastKeyCtrlFree() const { return m_keys.ctrlFree; }
+    // A mouse placement forgets the display column Up and Down keep.
+    void ForgetDisplayColumn() { m_keys.rememberedColumn.reset(); }
+    // The completion list and parameter hint as far as the keys reach them: whether the list
+    // was asked to show (and for which scope), how often the hint was.
+    bool CompletionListActive() const { return m_keys.completionShown; }
+    void CloseCompletionList() { m_keys.completionShown = false; }
+    const std::string &CompletionScope() const { return m_keys.completionScope; }
+    TextPos CompletionScopeStart() const { return m_keys.completionScopeStart; }
+    int ParameterHintRequests() const { return m_keys.hintRequests; }
+
+    // Words (memowords.cpp). All answer "" for a position past the end of its line; the caret
+    // forms clamp a caret line past the text first.
+    static bool IsWordSeparator(char ch);
+    std::string GetWordAtCursor() const;
+    std::string GetWordAtCursorStart(int &start) const; // start: 1-based column
+    std::string GetWordBeforeCursor() const;
+    std::string GetWordAt(int column, int line) const;
+    std::string GetDelimitedWordAt(int column, int line) const;
+    std::string GetCompletionToken() const;
+
+    // Find and replace (memofind.cpp), line by line from the caret. FindText selects the match
+    // and answers the character offset of its start, or -1 (the selection cleared when the
+    // search ran off the text). ReplaceNext replaces the selection when it is the find text
+    // and selects the next match; false when none is found. ReplaceAll answers how many.
+    int FindText(std::string_view text, FindOptions options);
+    bool ReplaceNext(std::string_view findText, std::string_view replaceText, FindOptions options);
+    int ReplaceAll(std::string_view findText, std::string_view replaceText, FindOptions options);
 
     // Character offsets: every line counts its length plus 2, a line followed by a word-wrap
     // continuation its length alone.
@@ -516,6 +576,32 @@ private:
         bool m_relevant = false;
     };
     bool carriesFoldMarks(int line) const;
+
+    // The keyboard's state and helpers (memokeys.cpp).
+    struct KeyState {
+        bool completionReady = true; // cleared by Ctrl+Space so its character is not typed
+        bool ctrlFree = true;        // the last key-down came without Ctrl
+        std::optional<int> rememberedColumn; // display column of Up and Down
+        bool completionShown = false;
+        std::string completionScope;
+        TextPos completionScopeStart;
+        int hintRequests = 0;
+    } m_keys;
+    void keyMove(TextPos target, bool shift);
+    void rememberColumn() { m_keys.rememberedColumn = CharToDisplayCol(m_caret.x, m_caret.y); }
+    void verticalKey(int dy, int shift);
+    void completionKey();
+    bool collapsedWithCaption(int line) const;
+    bool textEmpty() const;
+    void wordEnded(char ch);
+    // Where Up and Down put the caret for a wanted column: without AutoExpand a column past
+    // the line's end becomes its last character.
+    int verticalLimit(int line, int column) const;
+    // Find and replace (memofind.cpp). findNext selects the next match; without place the caret and selection are only set, as a run of
+    // replacements wants them.
+    std::optional<TextPos> findNext(std::string_view text, FindOptions options, bool place = true);
+    // One undo step: start..end (ordered, on existing lines) becomes text; the caret after it.
+    void replaceRange(TextPos start, TextPos end, std::string_view text);
 
     // The editing helpers (memoediting.cpp).
     bool gateOpen() const { return !m_readOnly && CanPasteSlot(); }
