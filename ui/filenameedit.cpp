@@ -35,6 +35,7 @@ void FileNameEdit::browse()
     FileDialogRequest request;
     request.fileName = fileName();
     request.filter = m_filter;
+    request.defaultExt = m_defaultExt;
     const auto chosen = m_kind == Kind::Open ? dialogs().openFile(request)
                                              : dialogs().saveFile(request);
     if (chosen)

@@ -18,6 +18,8 @@ public:
 
     std::string fileName() const;
     void setFileName(const std::string &name);
+    // Added by the dialogs to a typed name without one ("hex", no dot).
+    void setDefaultExt(std::string ext) { m_defaultExt = std::move(ext); }
     QLineEdit &edit() { return *m_edit; }
     QToolButton &browseButton() { return *m_browse; }
 
@@ -26,6 +28,7 @@ private:
 
     Kind m_kind;
     std::string m_filter;
+    std::string m_defaultExt;
     QLineEdit *m_edit;
     QToolButton *m_browse;
 };
