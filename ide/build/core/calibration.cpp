@@ -75,7 +75,7 @@ std::string PicFloatScientific(std::uint32_t Value)
     const int exponent = std::atoi(exact + e + 1);
     std::string text(1, value < 0 ? '-' : ' ');
     text += digits.substr(0, 2 + (kSignificantDigits - 1)); // "d." and seven digits
-    char tail[8];
+    char tail[16];
     std::snprintf(tail, sizeof tail, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     return text + tail;
 }

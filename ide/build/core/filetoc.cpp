@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <system_error>
 
 #include "common/picfloat.h"
 #include "ide/build/core/hexline.h"

@@ -3,6 +3,7 @@
 // the last program address, and the devices offered.
 #include "ide/build/core/calibration.h"
 
+#include <cstdio>
 #include <limits>
 
 #include "common/zk_chipr.h"
@@ -44,14 +45,14 @@ TEST_P(ReadsTheCalibrationWord, FromTheHexLines)
 INSTANTIATE_TEST_SUITE_P(Rows, ReadsTheCalibrationWord, ::testing::ValuesIn(kWordReads),
                          [](const auto &row) { return std::string(row.param.name); });
 
-TEST(ReadProgramWords, TheSwitchHoldsForTheRestOfTheRange)
+TEST(ReadProgramWords, OnlyTheStartWordDecidesTheOrder)
 {
-    // Two words from 0x3FE: the start word is a RETLW, so the next is read swapped too; an
-    // odd trailing byte makes no word.
-    const auto words = ReadProgramWords(":0507FC0070341234AA00\n", 0x3FE, 0x3FF);
-    EXPECT_EQ(words, (std::vector<ProgramMemoryWord>{0x3412, 0x0000}));
-    const auto both = ReadProgramWords(":0407FC007034123400\n", 0x3FE, 0x3FF);
-    EXPECT_EQ(both, (std::vector<ProgramMemoryWord>{0x3470, 0x3412}));
+    // A RETLW at the start: every later word is read low byte first; an odd byte is no word.
+    EXPECT_EQ(ReadProgramWords(":0507FC0070341234AA00\n", 0x3FE, 0x3FF),
+              (std::vector<ProgramMemoryWord>{0x3470, 0x3412}));
+    // Something else at the start: a RETLW further on does not switch.
+    EXPECT_EQ(ReadProgramWords(":0407FC00FF3F703400\n", 0x3FE, 0x3FF),
+              (std::vector<ProgramMemoryWord>{0xFF3F, 0x7034}));
 }
 
 struct Scientific {
@@ -126,7 +127,8 @@ TEST_F(CalibrationFromAssembledImages, OffersThePartsWithCalibrationData)
                                                "PIC16F676", "PIC12F509", "PIC14000",
                                                "PIC16F505"}));
     EXPECT_EQ(CalibrationDeviceNames(compilerBit(1)),
-              (std::vector<std::string>{"PIC14000"}));
+              (std::vector<std::string>{"PIC12F629", "PIC12F675", "PIC16F630", "PIC16F676",
+                                        "PIC14000"}));
 }
 
 } // namespace

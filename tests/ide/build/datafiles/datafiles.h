@@ -2,6 +2,7 @@
 // Intel HEX by objcopy, both independent of the readers under test.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,15 +30,18 @@ inline void assembleInto(const std::string &source, const std::string &processor
 // memory order from 0xFC0, then the Fosc and Twdt words.
 inline std::string pic14000Source(const double (&constants)[4], int fosc, int twdt)
 {
+    const auto retlw = [](unsigned byte) {
+        char line[32];
+        std::snprintf(line, sizeof line, "        retlw   0x%02X\n", byte & 0xFF);
+        return std::string(line);
+    };
     std::string source = "        org     0xFC0\n";
     for (const double constant : constants) {
         const std::uint32_t value = IeeeToPicFloat(constant);
         for (int byte = 0; byte < 4; ++byte)
-            source += "        retlw   " + std::to_string(value >> (8 * byte) & 0xFF) + "\n";
+            source += retlw(value >> (8 * byte));
     }
-    source += "        retlw   " + std::to_string(fosc) + "\n        retlw   0\n";
-    source += "        retlw   " + std::to_string(twdt) + "\n        retlw   0\n        end\n";
-    return source;
+    return source + retlw(fosc) + retlw(0) + retlw(twdt) + retlw(0) + "        end\n";
 }
 
 // objcopy's Intel HEX of a binary file, its first byte at address offset.
