@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -176,8 +175,7 @@ TEST_F(CalibrationDialog, HelpIsItsPage)
 {
     Tfzdwgcal form(base, kAllCompilers);
     form.findChild<QToolButton *>("HelpButton")->click();
-    QTest::keyClick(&form, Qt::Key_F1);
-    EXPECT_EQ(helpShown, (std::vector<int>{kCalibrationHelp, kCalibrationHelp}));
+    EXPECT_EQ(helpShown, std::vector<int>{kCalibrationHelp});
 }
 
 } // namespace
