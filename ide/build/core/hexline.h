@@ -15,9 +15,9 @@ inline constexpr std::uint8_t kHexSegmentAddressRecord = 0x02;
 inline constexpr std::uint8_t kHexLinearAddressRecord = 0x04;
 
 struct HexLine {
-    bool colon = false;       // the line began with ":"
-    std::uint16_t address = 0; // characters 4-7
-    std::uint8_t type = 0;     // characters 8-9
+    bool colon = false;             // the line began with ":"
+    std::uint16_t address = 0;      // characters 4-7
+    std::uint8_t type = 0;          // characters 8-9
     std::vector<std::uint8_t> data; // as many bytes as characters 2-3 announce
 };
 

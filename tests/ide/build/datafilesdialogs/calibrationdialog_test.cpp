@@ -3,14 +3,11 @@
 #include "ide/build/zdwgcal.h"
 
 #include <filesystem>
-#include <functional>
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -19,21 +16,13 @@
 #include "ide/build/myhtcombou.h"
 #include "testing/gputils/gputils.h"
 #include "tests/ide/build/devicetools/devicetoolstree.h"
+#include "tests/support/onmodal.h"
 #include "ui/filenameedit.h"
 
 namespace qvx {
 namespace {
 
 namespace fs = std::filesystem;
-
-void onModal(std::function<void(Tfzdwgcal &)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto *form = qobject_cast<Tfzdwgcal *>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
-        act(*form);
-    });
-}
 
 bool shown(QWidget &widget)
 {
@@ -71,7 +60,7 @@ protected:
 
 TEST_F(CalibrationDialog, HexFileSourceWritesTheOscillatorWord)
 {
-    onModal([this](Tfzdwgcal &form) {
+    test::onModal<Tfzdwgcal>([this](Tfzdwgcal &form) {
         EXPECT_EQ(form.windowTitle(), "Extract Calibration Data");
         EXPECT_TRUE(form.HexFileSource().isChecked());
         EXPECT_TRUE(shown(form.FilenameBox()) && shown(form.CreateButton()));
@@ -92,7 +81,7 @@ TEST_F(CalibrationDialog, HexFileSourceWritesTheOscillatorWord)
 TEST_F(CalibrationDialog, TargetReadThroughTheDebuggerProgramThenCreated)
 {
     installDebuggerProgram(hex);
-    onModal([](Tfzdwgcal &form) {
+    test::onModal<Tfzdwgcal>([](Tfzdwgcal &form) {
         form.IcdSource().setChecked(true);
         EXPECT_FALSE(shown(form.FilenameBox()) || shown(form.CreateButton()));
         EXPECT_TRUE(shown(form.IcdBox()) && shown(form.ReadTargetButton()));
@@ -138,18 +127,18 @@ TEST_F(CalibrationDialog, DebuggerProgramMissingIsNamed)
 
 TEST_F(CalibrationDialog, FailuresAndCancelReturnNoFile)
 {
-    onModal([](Tfzdwgcal &form) { form.CancelButton().click(); });
+    test::onModal<Tfzdwgcal>([](Tfzdwgcal &form) { form.CancelButton().click(); });
     EXPECT_EQ(ShowCalibrationExtract(base, kAllCompilers), "");
 
     answers.expectError("Can not open input file");
-    onModal([this](Tfzdwgcal &form) {
+    test::onModal<Tfzdwgcal>([this](Tfzdwgcal &form) {
         form.InputEdit().setFileName(path("image/none.hex"));
         form.CreateButton().click();
     });
     EXPECT_EQ(ShowCalibrationExtract(base, kAllCompilers), "");
 
     answers.expectError("Can not open output file");
-    onModal([this](Tfzdwgcal &form) {
+    test::onModal<Tfzdwgcal>([this](Tfzdwgcal &form) {
         form.InputEdit().setFileName(hex);
         form.OutputEdit().setFileName(path("no/such/folder/cal.h"));
         form.CreateButton().click();

@@ -3,17 +3,15 @@
 #include "ide/build/zdwfiletoc.h"
 
 #include <filesystem>
-#include <functional>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/filetree.h"
+#include "tests/support/onmodal.h"
 #include "tests/support/qtapp.h"
 #include "tests/support/scratch.h"
 #include "ui/filenameedit.h"
@@ -24,15 +22,6 @@ namespace qvx {
 namespace {
 
 namespace fs = std::filesystem;
-
-void onModal(std::function<void(Tfzdwfiletoc &)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto *form = qobject_cast<Tfzdwfiletoc *>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
-        act(*form);
-    });
-}
 
 class FileToCDialog : public test::ScratchTest {
 protected:
@@ -78,7 +67,7 @@ TEST_F(FileToCDialog, CreateWaitsForTheOutputFormatAndSize)
 TEST_F(FileToCDialog, FloatsScaledIntoAConstTable)
 {
     test::writeFile(scratch / "values.txt", "2.5 0.5\n");
-    onModal([this](Tfzdwfiletoc &form) {
+    test::onModal<Tfzdwfiletoc>([this](Tfzdwfiletoc &form) {
         chooseFiles(form, path("values.txt"), path("table.c"));
         form.InputFormat().setCurrentText("Floats");
         form.OutputFormat().setCurrentText("CONST");
@@ -115,7 +104,7 @@ TEST_F(FileToCDialog, RefusalsKeepTheDialogOpenAndWriteNothing)
 
 TEST_F(FileToCDialog, CancelReturnsNoFile)
 {
-    onModal([](Tfzdwfiletoc &form) { form.CancelButton().click(); });
+    test::onModal<Tfzdwfiletoc>([](Tfzdwfiletoc &form) { form.CancelButton().click(); });
     EXPECT_EQ(ShowFileToC(), "");
 }
 

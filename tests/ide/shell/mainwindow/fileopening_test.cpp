@@ -13,7 +13,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -35,6 +34,7 @@
 #include "tests/ide/shell/support/shellworld.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
+#include "tests/support/onmodal.h"
 #include "tests/support/qtapp.h"
 #include "ui/actionbinding.h"
 #include "ui/filenameedit.h"
@@ -354,14 +354,12 @@ TEST_F(FileOpening, ConvertDataToCWritesTheTableAndOpensIt)
     test::writeFile(folder + "data.bin", std::string("\x01\x02\xFF", 3));
     answers.expectOpenFile("", std::vector<std::string>{folder + "data.bin"})
         .expectSaveFile("", folder + "table.c");
-    QTimer::singleShot(0, [] {
-        auto *form = qobject_cast<Tfzdwfiletoc *>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
-        form->InputEdit().browseButton().click();
-        form->OutputEdit().browseButton().click();
-        form->OutputFormat().setCurrentText("CONST");
-        form->OutputSize().setCurrentText("int8");
-        form->CreateButton().click();
+    test::onModal<Tfzdwfiletoc>([](Tfzdwfiletoc &form) {
+        form.InputEdit().browseButton().click();
+        form.OutputEdit().browseButton().click();
+        form.OutputFormat().setCurrentText("CONST");
+        form.OutputSize().setCurrentText("int8");
+        form.CreateButton().click();
     });
     main.Actions().Get("ConvertDataToCAct").Update();
     ASSERT_TRUE(main.Actions().Get("ConvertDataToCAct").Enabled());
