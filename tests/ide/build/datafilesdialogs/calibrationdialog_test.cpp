@@ -16,7 +16,7 @@
 #include "ide/build/myhtcombou.h"
 #include "testing/gputils/gputils.h"
 #include "tests/ide/build/devicetools/devicetoolstree.h"
-#include "tests/support/onmodal.h"
+#include "tests/ui/modal.h"
 #include "ui/filenameedit.h"
 
 namespace qvx {
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(CalibrationDialog, HexFileSourceWritesTheOscillatorWord)
 {
-    test::onModal<Tfzdwgcal>([this](Tfzdwgcal &form) {
+    test::whenShown<Tfzdwgcal>([this](Tfzdwgcal &form) {
         EXPECT_EQ(form.windowTitle(), "Extract Calibration Data");
         EXPECT_TRUE(form.HexFileSource().isChecked());
         EXPECT_TRUE(shown(form.FilenameBox()) && shown(form.CreateButton()));
@@ -81,7 +81,7 @@ TEST_F(CalibrationDialog, HexFileSourceWritesTheOscillatorWord)
 TEST_F(CalibrationDialog, TargetReadThroughTheDebuggerProgramThenCreated)
 {
     installDebuggerProgram(hex);
-    test::onModal<Tfzdwgcal>([](Tfzdwgcal &form) {
+    test::whenShown<Tfzdwgcal>([](Tfzdwgcal &form) {
         form.IcdSource().setChecked(true);
         EXPECT_FALSE(shown(form.FilenameBox()) || shown(form.CreateButton()));
         EXPECT_TRUE(shown(form.IcdBox()) && shown(form.ReadTargetButton()));
@@ -127,18 +127,18 @@ TEST_F(CalibrationDialog, DebuggerProgramMissingIsNamed)
 
 TEST_F(CalibrationDialog, FailuresAndCancelReturnNoFile)
 {
-    test::onModal<Tfzdwgcal>([](Tfzdwgcal &form) { form.CancelButton().click(); });
+    test::whenShown<Tfzdwgcal>([](Tfzdwgcal &form) { form.CancelButton().click(); });
     EXPECT_EQ(ShowCalibrationExtract(base, kAllCompilers), "");
 
     answers.expectError("Can not open input file");
-    test::onModal<Tfzdwgcal>([this](Tfzdwgcal &form) {
+    test::whenShown<Tfzdwgcal>([this](Tfzdwgcal &form) {
         form.InputEdit().setFileName(path("image/none.hex"));
         form.CreateButton().click();
     });
     EXPECT_EQ(ShowCalibrationExtract(base, kAllCompilers), "");
 
     answers.expectError("Can not open output file");
-    test::onModal<Tfzdwgcal>([this](Tfzdwgcal &form) {
+    test::whenShown<Tfzdwgcal>([this](Tfzdwgcal &form) {
         form.InputEdit().setFileName(hex);
         form.OutputEdit().setFileName(path("no/such/folder/cal.h"));
         form.CreateButton().click();

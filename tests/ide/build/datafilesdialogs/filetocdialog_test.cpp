@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/filetree.h"
-#include "tests/support/onmodal.h"
 #include "tests/support/qtapp.h"
 #include "tests/support/scratch.h"
+#include "tests/ui/modal.h"
 #include "ui/filenameedit.h"
 #include "ui/fnpnumericedit.h"
 #include "ui/scripteddialogs.h"
@@ -67,7 +67,7 @@ TEST_F(FileToCDialog, CreateWaitsForTheOutputFormatAndSize)
 TEST_F(FileToCDialog, FloatsScaledIntoAConstTable)
 {
     test::writeFile(scratch / "values.txt", "2.5 0.5\n");
-    test::onModal<Tfzdwfiletoc>([this](Tfzdwfiletoc &form) {
+    test::whenShown<Tfzdwfiletoc>([this](Tfzdwfiletoc &form) {
         chooseFiles(form, path("values.txt"), path("table.c"));
         form.InputFormat().setCurrentText("Floats");
         form.OutputFormat().setCurrentText("CONST");
@@ -104,7 +104,7 @@ TEST_F(FileToCDialog, RefusalsKeepTheDialogOpenAndWriteNothing)
 
 TEST_F(FileToCDialog, CancelReturnsNoFile)
 {
-    test::onModal<Tfzdwfiletoc>([](Tfzdwfiletoc &form) { form.CancelButton().click(); });
+    test::whenShown<Tfzdwfiletoc>([](Tfzdwfiletoc &form) { form.CancelButton().click(); });
     EXPECT_EQ(ShowFileToC(), "");
 }
 

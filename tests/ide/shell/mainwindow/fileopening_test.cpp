@@ -34,8 +34,8 @@
 #include "tests/ide/shell/support/shellworld.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
-#include "tests/support/onmodal.h"
 #include "tests/support/qtapp.h"
+#include "tests/ui/modal.h"
 #include "ui/actionbinding.h"
 #include "ui/filenameedit.h"
 #include "ui/scripteddialogs.h"
@@ -354,7 +354,7 @@ TEST_F(FileOpening, ConvertDataToCWritesTheTableAndOpensIt)
     test::writeFile(folder + "data.bin", std::string("\x01\x02\xFF", 3));
     answers.expectOpenFile("", std::vector<std::string>{folder + "data.bin"})
         .expectSaveFile("", folder + "table.c");
-    test::onModal<Tfzdwfiletoc>([](Tfzdwfiletoc &form) {
+    test::whenShown<Tfzdwfiletoc>([](Tfzdwfiletoc &form) {
         form.InputEdit().browseButton().click();
         form.OutputEdit().browseButton().click();
         form.OutputFormat().setCurrentText("CONST");
