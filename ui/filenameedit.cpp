@@ -36,6 +36,7 @@ void FileNameEdit::browse()
     request.caption = m_caption;
     request.fileName = fileName();
     request.filter = m_filter;
+    request.defaultExt = m_defaultExt;
     const auto chosen = m_kind == Kind::Open ? dialogs().openFile(request)
                                              : dialogs().saveFile(request);
     if (chosen)

@@ -20,6 +20,8 @@ public:
     void setFileName(const std::string &name);
     // The title of the open or save dialog; empty: the dialog's own.
     void setDialogCaption(std::string caption) { m_caption = std::move(caption); }
+    // Added by the dialogs to a typed name without one ("hex", no dot).
+    void setDefaultExt(std::string ext) { m_defaultExt = std::move(ext); }
     QLineEdit &edit() { return *m_edit; }
     QToolButton &browseButton() { return *m_browse; }
 
@@ -29,6 +31,7 @@ private:
     Kind m_kind;
     std::string m_filter;
     std::string m_caption;
+    std::string m_defaultExt;
     QLineEdit *m_edit;
     QToolButton *m_browse;
 };

@@ -124,6 +124,11 @@ void TMyHtComboPic::ListDevices(CompilerSet compilers)
     } catch (const IoError &) {
         names.clear(); // no device database: nothing to choose from
     }
+    SetDeviceNames(names);
+}
+
+void TMyHtComboPic::SetDeviceNames(const std::vector<std::string> &names)
+{
     const QSignalBlocker quiet(this);
     clear();
     for (const std::string &name : names)

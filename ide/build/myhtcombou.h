@@ -62,6 +62,8 @@ public:
     // Fills the list with the devices of the compiler-id set (none without a device database)
     // and selects nothing.
     void ListDevices(CompilerSet compilers);
+    // Fills the list with names chosen by the caller and selects nothing.
+    void SetDeviceNames(const std::vector<std::string> &names);
     std::vector<std::string> DeviceNames() const;
     // The two selections a program makes; neither signals deviceChanged.
     // Selects the device; false (and nothing selected) when the list does not hold it.

@@ -13,6 +13,7 @@
 #include "common/exportframe.h"
 #include "common/zk_dirs.h"
 #include "ide/build/reportingfailure.h"
+#include "ide/build/zdwfiletoc.h"
 #include "ide/shell/core/fileopening.h"
 #include "platform/asciicase.h"
 #include "platform/fileio.h"
@@ -98,6 +99,10 @@ void Tfzdwmain::wireFileActions()
                    OpenWithDialog(OutputFileFilter(m_project.ProjectName), false, {});
                }));
     wireAction("ActionFileOpenBinary", reported("Open", [this] { openBinaryFile(); }));
+    wireAction("ConvertDataToCAct", reported("Convert Data to C", [this] {
+                   if (const std::string written = ShowFileToC(); !written.empty())
+                       doopenfile(written);
+               }));
 
     // The project's output views: enabled by the project state from the files present.
     wireAction("ActionViewList", reported("View", [this] { openProjectOutput(".lst"); }))

@@ -8,17 +8,20 @@
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QTabBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include "common/zk_dirs.h"
+#include "ide/build/zdwfiletoc.h"
 #include "ide/debugger/nodebugger.h"
 #include "ide/documents/core/coddumphook.h"
 #include "ide/documents/core/editorregistry.h"
@@ -35,6 +38,7 @@
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
+#include "tests/ui/modal.h"
 #include "ui/actionbinding.h"
 #include "ui/filenameedit.h"
 #include "ui/scripteddialogs.h"
@@ -343,6 +347,31 @@ TEST_F(FileOpening, NewCreatesAnEmptySourceAndOpensIt)
     ASSERT_EQ(main.EditorFiles().Count(), 1);
     EXPECT_EQ(document(0).FullName, folder + "n.c");
     EXPECT_TRUE(main.Actions().Get("ActionFormatFile").Enabled());
+    answers.verify();
+    main.close();
+}
+
+TEST_F(FileOpening, ConvertDataToCWritesTheTableAndOpensIt)
+{
+    Tfzdwmain &main = start();
+    test::writeFile(folder + "data.bin", std::string("\x01\x02\xFF", 3));
+    answers.expectOpenFile("", std::vector<std::string>{folder + "data.bin"})
+        .expectSaveFile("", folder + "table.c");
+    test::whenShown<Tfzdwfiletoc>([](Tfzdwfiletoc &form) {
+        form.InputEdit().browseButton().click();
+        form.OutputEdit().browseButton().click();
+        form.OutputFormat().setCurrentText("CONST");
+        form.OutputSize().setCurrentText("int8");
+        form.CreateButton().click();
+    });
+    main.Actions().Get("ConvertDataToCAct").Update();
+    ASSERT_TRUE(main.Actions().Get("ConvertDataToCAct").Enabled());
+    execute("ConvertDataToCAct");
+    EXPECT_EQ(test::readFile(folder + "table.c"),
+              "const int8 table[3] = {\n      0x01,0x02,0xFF\n};\n");
+    ASSERT_EQ(main.EditorFiles().Count(), 1);
+    EXPECT_EQ(document(0).FullName, folder + "table.c");
+    EXPECT_EQ(document(0).ClassName, "Source");
     answers.verify();
     main.close();
 }

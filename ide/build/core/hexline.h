@@ -1,0 +1,44 @@
+// One line of an Intel HEX text, read field by field: ":", the byte count, the 16-bit address,
+// the record type and the data bytes. The checksum is not read. Both the calibration extraction
+// and File to C read their HEX input through it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace qvx {
+
+inline constexpr std::uint8_t kHexDataRecord = 0x00;
+inline constexpr std::uint8_t kHexSegmentAddressRecord = 0x02;
+inline constexpr std::uint8_t kHexLinearAddressRecord = 0x04;
+
+struct HexLine {
+    bool colon = false;             // the line began with ":"
+    std::uint16_t address = 0;      // characters 4-7
+    std::uint8_t type = 0;          // characters 8-9
+    std::vector<std::uint8_t> data; // as many bytes as characters 2-3 announce
+};
+
+// The value of one hex digit of either case; none for any other character.
+std::optional<std::uint8_t> HexDigitValue(char ch);
+
+// The line's fields; none when the line is too short for its byte count or a field holds a
+// character that is not a hex digit. A trailing CR is ignored.
+std::optional<HexLine> ReadHexLine(std::string_view line);
+
+// Calls take(line) for each readable line of text, in order; other lines are skipped.
+template <class Take>
+void ForEachHexLine(std::string_view text, Take &&take)
+{
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (const std::optional<HexLine> read = ReadHexLine(line))
+            take(*read);
+    }
+}
+
+} // namespace qvx
