@@ -33,6 +33,7 @@
 #include "ide/debugger/nodebugger.h"
 #include "ide/shell/docking/dockform.h"
 #include "ide/shell/docking/dockinglib.h"
+#include "ide/shell/toolbarsetu.h"
 #include "ide/shell/docking/editordocksite.h"
 #include "ide/shell/editorarea.h"
 #include "ide/shell/core/ribbonlayout.h"
@@ -113,6 +114,7 @@ MainWindowParts DefaultMainWindowParts()
         return std::make_unique<NoDebugger>(docking, parent);
     };
     parts.Seams.RecentLists = MakeFilePopUpRecentLists();
+    parts.Seams.Toolbar = MakeToolbarSetupSeam();
     return parts;
 }
 
@@ -161,6 +163,10 @@ void Tfzdwmain::buildWindow()
     connect(m_fileTabs, &QTabBar::tabCloseRequested, this, [this](int index) {
         guardedSlot("FileTabs close", [&] { tabCloseRequested(index); });
     });
+
+    m_standardBar = addToolBar(QStringLiteral("Standard"));
+    m_standardBar->setObjectName(QStringLiteral("StandardToolBar"));
+    m_standardBar->hide();
 
     auto *toolBar = addToolBar(QStringLiteral("Compiler Select"));
     toolBar->setObjectName(QStringLiteral("CompilerSelectBar"));
