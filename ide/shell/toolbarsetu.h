@@ -141,7 +141,7 @@ private:
     Tfzdwmain &m_main;
     ActionListBinding *m_actions = nullptr;
     TActionList m_visibility;
-    std::unique_ptr<ActionListBinding> m_visibilityBinding;
+    ActionListBinding *m_visibilityBinding = nullptr; // a child of the dialog
     std::vector<Registered> m_toolbars;
     std::string m_layoutFile;
     bool m_largeIcons = false;
