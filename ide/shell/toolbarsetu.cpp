@@ -99,7 +99,7 @@ std::string bytes(const QString &text)
     return text.toUtf8().toStdString();
 }
 
-std::string objectName(const QObject &object)
+std::string nameOf(const QObject &object)
 {
     return bytes(object.objectName());
 }
@@ -114,10 +114,10 @@ std::string boolText(bool value)
 std::string itemName(const QAction &placed)
 {
     if (placed.isSeparator())
-        return objectName(placed);
+        return nameOf(placed);
     if (const auto *item = qobject_cast<const QWidgetAction *>(&placed)) {
         if (const QWidget *widget = item->defaultWidget())
-            return objectName(*widget);
+            return nameOf(*widget);
     }
     return {};
 }
@@ -131,7 +131,7 @@ std::vector<std::string> itemsOf(const QToolBar &toolBar)
         if (placed->isSeparator())
             items.emplace_back(kToolbarSeparator);
         else if (const QAction *action = ItemButtonAction(*placed))
-            items.push_back(objectName(*action));
+            items.push_back(nameOf(*action));
     }
     return items;
 }
@@ -159,7 +159,7 @@ void rebuildItems(QToolBar &toolBar, const std::vector<std::string> &items, bool
     for (QWidgetAction *placed :
          toolBar.findChildren<QWidgetAction *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (const QAction *action = ItemButtonAction(*placed))
-            kept.emplace(objectName(*action), placed);
+            kept.emplace(nameOf(*action), placed);
     }
     for (QAction *placed : toolBar.actions()) {
         if (placed->isSeparator()) {
@@ -169,7 +169,7 @@ void rebuildItems(QToolBar &toolBar, const std::vector<std::string> &items, bool
             toolBar.removeAction(placed);
         }
     }
-    const std::string toolBarName = objectName(toolBar);
+    const std::string toolBarName = nameOf(toolBar);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::string &name = items[i];
         if (name == kToolbarSeparator) {
@@ -556,7 +556,7 @@ void TFrmToolBar::ShowButtonsInList(QToolBar &toolBar, std::string_view list)
 {
     for (QAction *placed : toolBar.actions()) {
         const QAction *qt = ItemButtonAction(*placed);
-        const TAction *action = qt ? m_actions->List().Find(objectName(*qt)) : nullptr;
+        const TAction *action = qt ? m_actions->List().Find(nameOf(*qt)) : nullptr;
         if (action)
             SetItemShown(*placed, ShownByList(list, action->Name(), action->Caption()));
     }
@@ -588,6 +588,11 @@ QToolBar *TFrmToolBar::ToolbarNamed(std::string_view caption) const
             return entry.toolBar.data();
     }
     return nullptr;
+}
+
+QMenu &TFrmToolBar::OptionsMenu() const
+{
+    return *m_optionsMenu;
 }
 
 QToolBar *TFrmToolBar::OptionsMenuToolbar() const
@@ -653,7 +658,7 @@ void TFrmToolBar::loadToolbarLayout(const std::string &layout, const std::string
         QToolBar *toolBar = entry.toolBar.data();
         if (!toolBar)
             continue;
-        const std::string name = objectName(*toolBar);
+        const std::string name = nameOf(*toolBar);
         if (withButtons)
             loadToolbarButtons(*toolBar, layout, ini);
         if (!onRibbonPage(m_main, *toolBar) && toolbarShown(*toolBar))
@@ -678,7 +683,7 @@ void TFrmToolBar::loadToolbarLayout(const std::string &layout, const std::string
         for (const Registered &entry : m_toolbars) {
             if (!entry.toolBar || onRibbonPage(m_main, *entry.toolBar))
                 continue;
-            const std::string name = objectName(*entry.toolBar);
+            const std::string name = nameOf(*entry.toolBar);
             if (ini.ValueExists(section, name + "-LINE"))
                 placed.push_back({ini.ReadInteger(section, name + "-LINE", 0),
                                   ini.ReadInteger(section, name + "-INDEX", 0), entry.toolBar});
@@ -703,7 +708,7 @@ void TFrmToolBar::loadToolbarLayout(const std::string &layout, const std::string
 void TFrmToolBar::loadToolbarButtons(QToolBar &toolBar, const std::string &layout,
                                      const IniFile &ini)
 {
-    const std::string name = objectName(toolBar);
+    const std::string name = nameOf(toolBar);
     const std::string section = layout + kButtons;
     // A tool bar the layout does not list keeps its buttons, as every missing key keeps the
     // current state.
@@ -730,7 +735,7 @@ void TFrmToolBar::saveToolbarLayout(const std::string &layout, const std::string
         const QToolBar *toolBar = entry.toolBar.data();
         if (!toolBar)
             continue;
-        const std::string name = objectName(*toolBar);
+        const std::string name = nameOf(*toolBar);
         const std::vector<std::string> items = itemsOf(*toolBar);
         for (std::size_t i = 0; i < items.size(); ++i)
             buttons.emplace_back(name + "-BUTTON-" + std::to_string(i), items[i]);
@@ -784,7 +789,7 @@ void TFrmToolBar::saveToolbarLayout(const std::string &layout, const std::string
                 ++line;
                 order = 0;
             }
-            const std::string name = objectName(*toolBar);
+            const std::string name = nameOf(*toolBar);
             keys.emplace_back(name + "-LINE", std::to_string(line));
             keys.emplace_back(name + "-INDEX", std::to_string(order++));
             keys.emplace_back(name + "-FLOATING", boolText(toolBar->isFloating()));
@@ -980,6 +985,8 @@ void TFrmToolBar::removeKey()
         m_currentKeys->clear();
         m_currentKeys->addItem(QString::fromLatin1(kNone));
     }
+    // Nothing stays selected: the next line clicked enables Remove again.
+    m_currentKeys->setCurrentRow(-1);
     m_remove->setEnabled(false);
 }
 
@@ -1028,7 +1035,7 @@ void TFrmToolBar::ListToolbarCommands()
         return;
     for (const QAction *placed : toolBar->actions()) {
         const QAction *qt = ItemButtonAction(*placed);
-        const TAction *action = qt ? m_actions->List().Find(objectName(*qt)) : nullptr;
+        const TAction *action = qt ? m_actions->List().Find(nameOf(*qt)) : nullptr;
         if (!action)
             continue;
         auto *line = new QListWidgetItem(qt->icon(), fromBytes(WithoutAmpersands(action->Caption())),
@@ -1048,7 +1055,7 @@ void TFrmToolBar::ApplyToolbarCommands()
         return;
     for (QAction *placed : toolBar->actions()) {
         const QAction *qt = ItemButtonAction(*placed);
-        const TAction *action = qt ? m_actions->List().Find(objectName(*qt)) : nullptr;
+        const TAction *action = qt ? m_actions->List().Find(nameOf(*qt)) : nullptr;
         if (!action)
             continue;
         const QList<QListWidgetItem *> lines = m_commandList->findItems(

@@ -83,7 +83,7 @@ public:
     TActionList &VisibilityActions() { return m_visibility; }
     const std::string &LayoutFile() const { return m_layoutFile; }
     // The menu a tool bar's context menu shows; its "toolbar" property names the tool bar.
-    QMenu &OptionsMenu() const { return *m_optionsMenu; }
+    QMenu &OptionsMenu() const;
     QToolBar *OptionsMenuToolbar() const;
     // The tool bar the Customize Toolbar action works on: the options menu's, else the user
     // toolbar.

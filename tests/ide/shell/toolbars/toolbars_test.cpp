@@ -32,6 +32,7 @@
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
 #include "ui/actionbinding.h"
+#include "ui/ribbonbar.h"
 #include "ui/scripteddialogs.h"
 
 namespace qvx {
@@ -147,8 +148,9 @@ TEST_F(Toolbars, StartRegistersEveryToolbarAndSavesTheDefaultLayout)
         << "the default list's separators are skipped";
     ASSERT_NE(placedFor(standard, "ActionCompile"), nullptr);
     EXPECT_TRUE(ItemShown(*placedFor(standard, "ActionCompile")));
-    if (QAction *enable = placedFor(standard, "ActionDbgEnable"))
+    if (QAction *enable = placedFor(standard, "ActionDbgEnable")) {
         EXPECT_TRUE(ItemShown(*enable));
+    }
 
     const IniFile ini(desktops());
     EXPECT_EQ(storedItems(ini, "DEFAULT_TOOLBAR_SEC", "Edit"), itemsOf(*dialog.ToolbarNamed("Edit")));
