@@ -37,21 +37,6 @@
 
 namespace qvx {
 
-const char *const kStandardToolbarList =
-    "$ICD,$actionfileOpen,$actionfilesaveall,$actionfilecloseAll,$--TOOLBAR_SEPARATOR--,"
-    "$actionCompile,$WizardAction,$SxWizardAction,$--TOOLBAR_SEPARATOR--,$ActionViewList,"
-    "$actionViewMap,$ActionViewCallTree,$ActionViewStatistics,$--TOOLBAR_SEPARATOR--,"
-    "$ActionDbgEnable,$ActionDbgRun,$ActionDbgHalt,$actionDbgReset,$actiondbgStep,"
-    "$actionDbgStepOver,$ActionDbgRunTo,$actiondbgSnapShot,$ActionhelpContents,"
-    "$--TOOLBAR_SEPARATOR--,$ActionProjectFindText,";
-const char *const kStandardToolbarShown =
-    "$actionfileOpen,$actionfilesaveall,$actionfilecloseAll,$--TOOLBAR_SEPARATOR--,"
-    "$actionCompile,$WizardAction,$SxWizardAction,$--TOOLBAR_SEPARATOR--,$ActionViewList,"
-    "$actionViewMap,$ActionViewCallTree,$ActionViewStatistics,$--TOOLBAR_SEPARATOR--,"
-    "$ActionDbgEnable,$actionDbgDisable,$ActionDbgRun,$ActionDbgHalt,$actionDbgReset,"
-    "$actiondbgStep,$actionDbgStepOver,$ActionDbgRunTo,$actiondbgSnapShot,$ActionhelpContents,"
-    "$--TOOLBAR_SEPARATOR--,$ICD,$ActionProjectFindText,";
-
 namespace {
 
 constexpr int kSmallImage = 16;

@@ -38,10 +38,6 @@ inline constexpr std::string_view kLastLayout = "LAST";
 inline constexpr std::string_view kDefaultLayout = "DEFAULT_TOOLBAR_SEC";
 inline constexpr int kToolbarSetupHelp = 20401;
 
-// The Standard toolbar's default list and the list of its buttons shown.
-extern const char *const kStandardToolbarList;
-extern const char *const kStandardToolbarShown;
-
 class TFrmToolBar final : public QDialog {
     Q_OBJECT
 public:

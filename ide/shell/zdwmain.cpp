@@ -33,6 +33,7 @@
 #include "ide/debugger/nodebugger.h"
 #include "ide/shell/docking/dockform.h"
 #include "ide/shell/docking/dockinglib.h"
+#include "ide/shell/core/toolbarlayout.h"
 #include "ide/shell/toolbarsetu.h"
 #include "ide/shell/docking/editordocksite.h"
 #include "ide/shell/editorarea.h"
@@ -85,16 +86,6 @@ QIcon statusButtonIcon(std::string_view actionName)
 QString fromBytes(const std::string &text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string withoutAmpersands(std::string_view text)
-{
-    std::string plain;
-    for (const char c : text) {
-        if (c != '&')
-            plain += c;
-    }
-    return plain;
 }
 
 // The text up to the first blank (the whole text when it has none).
@@ -422,7 +413,7 @@ void Tfzdwmain::SelectCompiler(const std::string &id)
     }
     const QList<QAction *> items = m_classicCompilerGroup->actions();
     for (int i = 0; i < items.size(); ++i) {
-        if (firstWord(withoutAmpersands(items[i]->text().toStdString())) == id) {
+        if (firstWord(WithoutAmpersands(items[i]->text().toStdString())) == id) {
             m_compilerCombo->setCurrentIndex(i);
             items[i]->setChecked(true);
             if (QAction *ribbonItem = m_compilerGroup->actions().value(i))

@@ -17,6 +17,10 @@ class TActionList;
 // The item a stored layout and a default list write for a separator.
 inline constexpr std::string_view kToolbarSeparator = "--TOOLBAR_SEPARATOR--";
 
+// The Standard toolbar's default list and the list of its buttons shown.
+extern const char *const kStandardToolbarList;
+extern const char *const kStandardToolbarShown;
+
 // The items of a default toolbar list, in order: each item runs up to and including a ",",
 // and every "$" and "," is taken out of it. A last item without "," is taken as well; empty
 // items are dropped. Separators stay in the list as kToolbarSeparator.

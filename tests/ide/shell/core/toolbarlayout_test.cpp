@@ -11,32 +11,16 @@
 namespace qvx {
 namespace {
 
-// The Standard toolbar's two lists as the main window gives them.
-constexpr const char *kFilled =
-    "$ICD,$actionfileOpen,$actionfilesaveall,$actionfilecloseAll,$--TOOLBAR_SEPARATOR--,"
-    "$actionCompile,$WizardAction,$SxWizardAction,$--TOOLBAR_SEPARATOR--,$ActionViewList,"
-    "$actionViewMap,$ActionViewCallTree,$ActionViewStatistics,$--TOOLBAR_SEPARATOR--,"
-    "$ActionDbgEnable,$ActionDbgRun,$ActionDbgHalt,$actionDbgReset,$actiondbgStep,"
-    "$actionDbgStepOver,$ActionDbgRunTo,$actiondbgSnapShot,$ActionhelpContents,"
-    "$--TOOLBAR_SEPARATOR--,$ActionProjectFindText,";
-constexpr const char *kShown =
-    "$actionfileOpen,$actionfilesaveall,$actionfilecloseAll,$--TOOLBAR_SEPARATOR--,"
-    "$actionCompile,$WizardAction,$SxWizardAction,$--TOOLBAR_SEPARATOR--,$ActionViewList,"
-    "$actionViewMap,$ActionViewCallTree,$ActionViewStatistics,$--TOOLBAR_SEPARATOR--,"
-    "$ActionDbgEnable,$actionDbgDisable,$ActionDbgRun,$ActionDbgHalt,$actionDbgReset,"
-    "$actiondbgStep,$actionDbgStepOver,$ActionDbgRunTo,$actiondbgSnapShot,$ActionhelpContents,"
-    "$--TOOLBAR_SEPARATOR--,$ICD,$ActionProjectFindText,";
-
 using Items = std::vector<std::string>;
 
 TEST(DefaultListItems, TheStandardListsInOrderWithTheirSeparators)
 {
-    const Items items = DefaultListItems(kFilled);
+    const Items items = DefaultListItems(kStandardToolbarList);
     ASSERT_EQ(items.size(), 25u);
     EXPECT_EQ(items.front(), "ICD");
     EXPECT_EQ(items[4], "--TOOLBAR_SEPARATOR--");
     EXPECT_EQ(items.back(), "ActionProjectFindText");
-    EXPECT_EQ(DefaultListItems(kShown).size(), 26u);
+    EXPECT_EQ(DefaultListItems(kStandardToolbarShown).size(), 26u);
 }
 
 struct ListRow {
@@ -60,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, DefaultListRows, ::testing::ValuesIn(kListRows),
 
 TEST(ShownByList, NameOrCaptionWithoutRegardToCaseAndOnlyWholeItems)
 {
-    EXPECT_TRUE(ShownByList(kShown, "ACTIONDBGDISABLE", "Disable"));
-    EXPECT_FALSE(ShownByList(kFilled, "actionDbgDisable", "Disable")) << "only in the shown list";
+    EXPECT_TRUE(ShownByList(kStandardToolbarShown, "ACTIONDBGDISABLE", "Disable"));
+    EXPECT_FALSE(ShownByList(kStandardToolbarList, "actionDbgDisable", "Disable")) << "only in the shown list";
     EXPECT_TRUE(ShownByList("$Compile,", "ActionCompile", "Compile")) << "by caption";
     EXPECT_FALSE(ShownByList("$actionCompileAll,", "actionCompile", "C&ompile"))
         << "a longer name is another item";
