@@ -752,7 +752,7 @@ void TFrmToolBar::saveToolbarLayout(const std::string &layout, const std::string
     else
         batch.ReplaceSection(layout + kHostDockSite, std::move(hostDockSite));
 
-    // Per area: each tool bar's line, its order in the line and, while it floats, where.
+    // Per area: each tool bar's area, line, order in the line and, while it floats, where.
     for (const DockArea &area : kDockAreas) {
         std::vector<QToolBar *> inArea;
         for (const Registered &entry : m_toolbars) {
@@ -775,6 +775,7 @@ void TFrmToolBar::saveToolbarLayout(const std::string &layout, const std::string
                 order = 0;
             }
             const std::string name = nameOf(*toolBar);
+            keys.emplace_back(name + "-AREA", area.name);
             keys.emplace_back(name + "-LINE", std::to_string(line));
             keys.emplace_back(name + "-INDEX", std::to_string(order++));
             keys.emplace_back(name + "-FLOATING", boolText(toolBar->isFloating()));

@@ -156,6 +156,8 @@ TEST_F(Toolbars, StartRegistersEveryToolbarAndSavesTheDefaultLayout)
     EXPECT_EQ(storedItems(ini, "DEFAULT_TOOLBAR_SEC", "Edit"), itemsOf(*dialog.ToolbarNamed("Edit")));
     EXPECT_EQ(ini.ReadString("DEFAULT_TOOLBAR_SEC-VISIBLE-TOOLBARS", "StandardToolBar", "?"), "0");
     EXPECT_EQ(ini.ReadString("DEFAULT_TOOLBAR_SEC-TOOLBAR", "USER_NAME", "?"), "User Toolbar");
+    EXPECT_EQ(ini.ReadString("TopDockPanel-DEFAULT_TOOLBAR_SEC-POSITION", "StandardToolBar-AREA", "?"),
+              "TopDockPanel");
     EXPECT_TRUE(ini.ValueExists("TopDockPanel-DEFAULT_TOOLBAR_SEC-POSITION", "StandardToolBar-LINE"));
 
     // The options menu lists the tool bars in reverse order above its own items.
