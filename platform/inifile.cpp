@@ -1,5 +1,6 @@
 #include "platform/inifile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -178,6 +179,67 @@ void IniFile::EraseSection(std::string_view section)
 void IniFile::DeleteKey(std::string_view section, std::string_view key)
 {
     editIniText(m_fileName, [&](const IniText &text) { return text.withoutKey(section, key); });
+}
+
+void IniBatch::ReplaceSection(std::string_view section,
+                              std::vector<std::pair<std::string, std::string>> keys)
+{
+    section = trimBlanks(section);
+    for (auto &[key, value] : keys) {
+        key = std::string(trimBlanks(key));
+        checkWritable(m_file.FileName(), section, key, value);
+    }
+    m_changes.push_back({std::string(section), std::move(keys), Change::Kind::Replace});
+}
+
+void IniBatch::WriteString(std::string_view section, std::string_view key, std::string_view value)
+{
+    section = trimBlanks(section);
+    key = trimBlanks(key);
+    checkWritable(m_file.FileName(), section, key, value);
+    m_changes.push_back({std::string(section), {{std::string(key), std::string(value)}},
+                         Change::Kind::Set});
+}
+
+void IniBatch::EraseSection(std::string_view section)
+{
+    m_changes.push_back({std::string(trimBlanks(section)), {}, Change::Kind::Erase});
+}
+
+void IniBatch::Commit()
+{
+    if (m_changes.empty())
+        return;
+    editIniText(m_file.FileName(), [&](const IniText &original) {
+        std::string bytes = original.bytes();
+        const std::string lineEnd(original.lineEnd());
+        for (const Change &change : m_changes) {
+            const IniText text(bytes);
+            if (change.kind == Change::Kind::Set) {
+                bytes = text.withValue(change.section, change.keys.front().first,
+                                       change.keys.front().second);
+                continue;
+            }
+            bytes = text.withoutSections(
+                [&](std::string_view name) { return equalsIgnoringCase(name, change.section); });
+            if (change.kind == Change::Kind::Erase)
+                continue;
+            // The section goes to the end whole, one line per key.
+            if (!bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r')
+                bytes += lineEnd;
+            bytes += "[" + change.section + "]" + lineEnd;
+            std::vector<std::string_view> written;
+            for (const auto &[key, value] : change.keys) {
+                const auto same = [&](std::string_view seen) { return equalsIgnoringCase(seen, key); };
+                if (std::any_of(written.begin(), written.end(), same))
+                    continue;
+                written.push_back(key);
+                bytes += key + "=" + value + lineEnd;
+            }
+        }
+        return bytes;
+    });
+    m_changes.clear();
 }
 
 } // namespace qvx

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qvx {
@@ -66,6 +67,32 @@ public:
 
 private:
     std::string m_fileName;
+};
+
+// Many writes to one INI file that reach it with one write, for a caller that saves a whole
+// layout at once. Sections given whole replace every section of their name (a layout saved
+// anew leaves no stale keys); single keys are set as WriteString sets them. Nothing reaches the
+// file before Commit; the names and values are checked as WriteString checks them.
+class IniBatch {
+public:
+    explicit IniBatch(IniFile &file) : m_file(file) {}
+
+    // Replaces the section by these keys, in this order (the first value of a key wins).
+    void ReplaceSection(std::string_view section,
+                        std::vector<std::pair<std::string, std::string>> keys);
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    // Removes every section of that name.
+    void EraseSection(std::string_view section);
+    void Commit();
+
+private:
+    struct Change {
+        std::string section;
+        std::vector<std::pair<std::string, std::string>> keys;
+        enum class Kind { Replace, Set, Erase } kind;
+    };
+    IniFile &m_file;
+    std::vector<Change> m_changes;
 };
 
 // The number rules of ReadInteger.

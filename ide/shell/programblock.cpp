@@ -10,6 +10,7 @@
 #include "ide/shell/instancechannel.h"
 #include "ide/shell/placeholder/placeholderdocument.h"
 #include "ide/shell/signalclose.h"
+#include "ide/shell/toolbarsetu.h"
 #include "platform/paths.h"
 #include "ui/qtplatform.h"
 
@@ -52,6 +53,7 @@ void registerDocumentClasses()
     static const bool registered = [] {
         RegisterPlaceholderDocument();
         RegisterFormFactory(FormSlot::About, {createAboutBox, {}});
+        RegisterFormFactory(FormSlot::ToolbarSetup, {CreateToolbarSetup, {}});
         return true;
     }();
     (void)registered;

@@ -64,7 +64,15 @@ public:
     virtual ~ToolbarSeam() = default;
     // The dialog gets the image lists, toolbar index 0 and the action list.
     virtual void Prepare(TActionList &) {}
+    // The first steps of resetting the desktop: the Standard toolbar filled and hidden, the
+    // tool bars registered (their start-up state saved as the default layout).
+    virtual void ResetToolbars() {}
     virtual void LoadShortcutsAndCategories() {}
+    // The named tool-bar layouts of a desktops file ("LAST" for an empty name).
+    virtual void LoadNamedLayout(const std::string &, const std::string &) {}
+    virtual void SaveNamedLayout(const std::string &, const std::string &) {}
+    // (name, file): every section the layout's save writes.
+    virtual void EraseToolbarLayout(const std::string &, const std::string &) {}
 };
 
 // The project navigator.

@@ -6,12 +6,14 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidgetAction>
 
 namespace qvx {
 
 namespace {
 
 constexpr int kRibbonTextMargin = 12;
+constexpr const char *kItemHidden = "itemHidden";
 
 // The tool bar's button bound to this action, if any.
 bool hasButtonFor(const QToolBar &toolBar, const QAction &action)
@@ -22,6 +24,25 @@ bool hasButtonFor(const QToolBar &toolBar, const QAction &action)
 }
 
 } // namespace
+
+QAction *ItemButtonAction(const QAction &placed)
+{
+    const auto *item = qobject_cast<const QWidgetAction *>(&placed);
+    const auto *button = item ? qobject_cast<QToolButton *>(item->defaultWidget()) : nullptr;
+    return button ? button->defaultAction() : nullptr;
+}
+
+void SetItemShown(QAction &placed, bool shown)
+{
+    placed.setProperty(kItemHidden, !shown);
+    const QAction *action = ItemButtonAction(placed);
+    placed.setVisible(shown && (!action || action->isVisible()));
+}
+
+bool ItemShown(const QAction &placed)
+{
+    return !placed.property(kItemHidden).toBool();
+}
 
 std::string ToolbarButtonName(const std::string &actionName, const std::string &toolBarName)
 {
@@ -58,8 +79,9 @@ QToolButton *AddActionButton(QToolBar &toolBar, QAction &action, const std::stri
     }
     QAction *placed = toolBar.addWidget(button);
     placed->setVisible(action.isVisible());
-    QObject::connect(&action, &QAction::changed, placed,
-                     [placed, &action] { placed->setVisible(action.isVisible()); });
+    QObject::connect(&action, &QAction::changed, placed, [placed, &action] {
+        placed->setVisible(action.isVisible() && ItemShown(*placed));
+    });
     return button;
 }
 

@@ -22,6 +22,15 @@ inline constexpr int kRibbonButtonHeight = 60;
 QToolButton *AddActionButton(QToolBar &toolBar, QAction &action, const std::string &actionName,
                              bool onRibbonPage);
 
+// A tool bar item's own visibility, apart from its action's: the layouts and the toolbar
+// dialog hide items the user took off. placed is the item's action in the tool bar (the one
+// QToolBar::addWidget gave, or a separator); a button shows while both its action is visible
+// and the item is shown.
+void SetItemShown(QAction &placed, bool shown);
+// The action of the button a tool bar item holds; none for separators and other controls.
+QAction *ItemButtonAction(const QAction &placed);
+bool ItemShown(const QAction &placed);
+
 // The name AddActionButton gives.
 std::string ToolbarButtonName(const std::string &actionName, const std::string &toolBarName);
 

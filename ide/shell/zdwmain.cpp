@@ -33,6 +33,8 @@
 #include "ide/debugger/nodebugger.h"
 #include "ide/shell/docking/dockform.h"
 #include "ide/shell/docking/dockinglib.h"
+#include "ide/shell/core/toolbarlayout.h"
+#include "ide/shell/toolbarsetu.h"
 #include "ide/shell/docking/editordocksite.h"
 #include "ide/shell/editorarea.h"
 #include "ide/shell/core/ribbonlayout.h"
@@ -86,16 +88,6 @@ QString fromBytes(const std::string &text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string withoutAmpersands(std::string_view text)
-{
-    std::string plain;
-    for (const char c : text) {
-        if (c != '&')
-            plain += c;
-    }
-    return plain;
-}
-
 // The text up to the first blank (the whole text when it has none).
 std::string_view firstWord(std::string_view text)
 {
@@ -113,6 +105,7 @@ MainWindowParts DefaultMainWindowParts()
         return std::make_unique<NoDebugger>(docking, parent);
     };
     parts.Seams.RecentLists = MakeFilePopUpRecentLists();
+    parts.Seams.Toolbar = MakeToolbarSetupSeam();
     return parts;
 }
 
@@ -161,6 +154,10 @@ void Tfzdwmain::buildWindow()
     connect(m_fileTabs, &QTabBar::tabCloseRequested, this, [this](int index) {
         guardedSlot("FileTabs close", [&] { tabCloseRequested(index); });
     });
+
+    m_standardBar = addToolBar(QStringLiteral("Standard"));
+    m_standardBar->setObjectName(QStringLiteral("StandardToolBar"));
+    m_standardBar->hide();
 
     auto *toolBar = addToolBar(QStringLiteral("Compiler Select"));
     toolBar->setObjectName(QStringLiteral("CompilerSelectBar"));
@@ -425,7 +422,7 @@ void Tfzdwmain::SelectCompiler(const std::string &id)
     }
     const QList<QAction *> items = m_classicCompilerGroup->actions();
     for (int i = 0; i < items.size(); ++i) {
-        if (firstWord(withoutAmpersands(items[i]->text().toStdString())) == id) {
+        if (firstWord(WithoutAmpersands(items[i]->text().toStdString())) == id) {
             m_compilerCombo->setCurrentIndex(i);
             items[i]->setChecked(true);
             if (QAction *ribbonItem = m_compilerGroup->actions().value(i))

@@ -88,6 +88,9 @@ public:
     // The start-up step after every form exists: settings, placement, files of the command line
     // (absolute names) or of the previous run, include path, compiler.
     void StartUp(const std::vector<std::string> &filesToOpen);
+    // The tool bars' part first (the Standard toolbar, the toolbar registry), then the
+    // desktops' (the windows, the default desktops on a first run).
+    void ResetDesktop(bool rebuildDefaults);
     // Shows the window in the state StartUp restored (normal, minimised or maximised).
     void ShowRestored();
     bool StartUpDone() const { return m_startUpDone; }
@@ -221,6 +224,9 @@ public:
     void SelectText(int editorIndex, EditorPoint from, EditorPoint to) override;
     void ProcessPendingEvents() override;
 
+    ShellSeams &Seams() { return m_parts.Seams; }
+    // The tool bar of the top area that the toolbar dialog fills at every start.
+    QToolBar &StandardToolBar() { return *m_standardBar; }
     TActionList &Actions() { return m_actions; }
     ActionListBinding &ActionBinding() { return *m_binding; }
     TDockingLib &DockingLib() { return *m_docking; }
@@ -365,6 +371,7 @@ private:
     QActionGroup *m_compilerGroup = nullptr;
     QActionGroup *m_classicCompilerGroup = nullptr;
     QToolBar *m_compilerSelectBar = nullptr;
+    QToolBar *m_standardBar = nullptr;
     QMenuBar *m_menuBar = nullptr;
     QMenu *m_compileUnitMenu = nullptr;   // the classic Compile menu's compile-unit item
     RibbonBar *m_ribbon = nullptr;

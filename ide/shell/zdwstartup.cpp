@@ -84,7 +84,7 @@ void Tfzdwmain::StartUp(const std::vector<std::string> &filesToOpen)
     m_parts.Seams.Toolbar->Prepare(m_actions);
     m_toolbarStyle = settings.ReadInteger("LAST_STYLE", "TOOLBAR_STYLE", 1);
     // 8.
-    m_parts.Seams.Desktops->ResetDesktop(!settings.SectionExists("zdwform"));
+    ResetDesktop(!settings.SectionExists("zdwform"));
     m_parts.Seams.Toolbar->LoadShortcutsAndCategories();
     // 9.
     m_parts.Seams.EditorProperties->LoadSettings(settings);
@@ -119,6 +119,12 @@ void Tfzdwmain::StartUp(const std::vector<std::string> &filesToOpen)
 
     m_startUpDone = true;
     QTimer::singleShot(0, this, [this] { guardedSlot("hand-over", [this] { handOverPending(); }); });
+}
+
+void Tfzdwmain::ResetDesktop(bool rebuildDefaults)
+{
+    m_parts.Seams.Toolbar->ResetToolbars();
+    m_parts.Seams.Desktops->ResetDesktop(rebuildDefaults);
 }
 
 void Tfzdwmain::readPlacement(IniFile &settings)

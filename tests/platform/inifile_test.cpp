@@ -483,3 +483,41 @@ TEST(IniTextEdits, RemovingASectionOfAFileEndingInALoneCr)
     EXPECT_EQ(text.withoutSections([](std::string_view name) { return name == "b"; }),
               "[a]\rk=1\r");
 }
+
+namespace qvx {
+namespace {
+
+class IniBatchWrites : public test::ScratchTest {
+protected:
+    std::string name = (scratch / "desktops.ini").string();
+};
+
+TEST_F(IniBatchWrites, ReplacedSectionsTakeEverySpellingAndKeepTheRestOfTheFile)
+{
+    test::writeFile(name, "; kept\r\n[X-Buttons]\r\nold=1\r\n[other]\r\na=1\r\n[x-buttons]\r\nCOUNT=9\r\n");
+    IniFile ini(name);
+    IniBatch batch(ini);
+    batch.ReplaceSection("X-Buttons", {{"T-BUTTON-0", "a"}, {"T-COUNT", "1"}, {"t-count", "2"}});
+    batch.WriteString("other", "b", "2");
+    batch.WriteString("Shortcuts", "File Save", "Ctrl+S");
+    EXPECT_EQ(test::readFile(name).find("T-BUTTON-0"), std::string::npos) << "nothing before Commit";
+    batch.Commit();
+    EXPECT_EQ(test::readFile(name), "; kept\r\n[other]\r\na=1\r\nb=2\r\n[X-Buttons]\r\nT-BUTTON-0=a\r\n"
+                                    "T-COUNT=1\r\n[Shortcuts]\r\nFile Save=Ctrl+S\r\n");
+}
+
+TEST_F(IniBatchWrites, EraseAndBadNames)
+{
+    test::writeFile(name, "[a]\nk=1\n[b]\nk=2");
+    IniFile ini(name);
+    IniBatch batch(ini);
+    EXPECT_THROW(batch.WriteString("a", "bad=key", "v"), IoError);
+    EXPECT_THROW(batch.ReplaceSection("a", {{"k", "two\nlines"}}), IoError);
+    batch.EraseSection("A");
+    batch.ReplaceSection("c", {});
+    batch.Commit();
+    EXPECT_EQ(test::readFile(name), "[b]\nk=2\n[c]\n");
+}
+
+} // namespace
+} // namespace qvx
