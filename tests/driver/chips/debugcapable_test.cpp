@@ -423,14 +423,17 @@ TEST_F(DebugChip, AStopEndsARunAlsoWhileTheTargetWaitsForInput)
     }
 }
 
-TEST_F(DebugChip, APopOfAnEmptyStackEndsTheRun)
+TEST_F(DebugChip, APopOfAnEmptyStackEndsTheRunAndHaltsTheTarget)
 {
     sim.setRunPath(unit, {0x10, 0x20}, 2);
     sim.setStreamScript(unit, {{StreamKey::Time, 0, StreamAction::Pop}});
     ASSERT_TRUE(chip.AddBreakpoint(0x20, 0, 0));
     std::int32_t pc = 0;
+    const int stops = sim.unitStops(unit);
     EXPECT_EQ(test::failure<EICDException>([&] { chip.Go(pc, true); }), "The TByteStack was empty");
     EXPECT_FALSE(chip.Running);
+    EXPECT_EQ(sim.unitStops(unit), stops + 1);
+    EXPECT_FALSE(sim.targetRunning(unit)) << "the next exports must not meet a running target";
 }
 
 TEST_F(DebugChip, TheClockComesFromTheBootloadersDivisorOrTheUnitsFamily)
