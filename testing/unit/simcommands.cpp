@@ -144,7 +144,7 @@ void SimCommands::write(SimMemory memory, std::uint32_t address, std::string_vie
 void SimCommands::setWordTarget(const WordTargetShape &shape)
 {
     m_wordTarget.configure(shape);
-    m_debug.setExecutiveLayout(shape.bits == 14);
+    m_debug.setExecutiveLayout(shape.bits == 14, shape.bits == 12 ? 0x0FFF : 0x3FFF);
 }
 
 void SimCommands::setClockModel(std::uint16_t ramAddress, std::uint8_t crossing, double mhzPerStep)

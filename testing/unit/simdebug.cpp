@@ -120,7 +120,10 @@ Answer SimDebug::status(std::uint8_t state, std::uint32_t counter) const
 bool SimDebug::executiveInPlace() const
 {
     const std::uint32_t word = *m_executiveWord;
-    if (m_port.readProgram(2 * word, m_executive.size()) != m_executive)
+    std::string image = m_executive;
+    for (std::size_t i = 1; m_wordMask != 0 && i < image.size(); i += 2)
+        image[i] = static_cast<char>(at(image, i) & (m_wordMask >> 8));
+    if (m_port.readProgram(2 * word, image.size()) != image)
         return false;
     if (!m_jumpAndDebugBit)
         return true;

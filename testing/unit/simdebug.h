@@ -64,8 +64,12 @@ public:
     // Configuration.
     void setExecutive(std::uint32_t wordAddress, std::string image);
     // The 14-bit layout checks the entry jump and the DEBUG bit too; the 12-bit one only the
-    // image.
-    void setExecutiveLayout(bool jumpAndDebugBit) { m_jumpAndDebugBit = jumpAndDebugBit; }
+    // image. Program cells of wordMask bits hold the image with each word masked (0: bytes).
+    void setExecutiveLayout(bool jumpAndDebugBit, std::uint16_t wordMask)
+    {
+        m_jumpAndDebugBit = jumpAndDebugBit;
+        m_wordMask = wordMask;
+    }
     // A reset into the debugger found the executive: it answers until the target is held in
     // reset, released to run alone or reset without it.
     bool inExecutive() const { return m_inExecutive; }
@@ -118,6 +122,7 @@ private:
     std::optional<std::uint32_t> m_executiveWord;
     std::string m_executive;
     bool m_jumpAndDebugBit = true;
+    std::uint16_t m_wordMask = 0;
     bool m_inExecutive = false;
     std::uint32_t m_resetCounter = 0;
     std::vector<MapEntry> m_map;
