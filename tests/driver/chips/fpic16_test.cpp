@@ -557,7 +557,7 @@ TEST_F(Pic16Debug, ATwelveBitSoftwareBreakpointRewritesItsWholeRow)
 TEST_F(Pic16Debug, APopOfAnEmptyStackFailsTheRunAndLeavesTheTargetHalted)
 {
     debugTarget("PIC16F877A", kPic16f877a, 0x3772, 1, m_program);
-    sim.setRunPath(unit, {1, 2, 3, 4}, 2);
+    sim.setRunPath(unit, {1, 2, 3}, 2); // never reaches the breakpoint: only a halt stops it
     sim.setStreamScript(unit, {{StreamKey::Time, 0, StreamAction::Pop}});
     ASSERT_TRUE(chip.AddBreakpoint(4, 0, 0));
     std::int32_t pc = 0;
