@@ -613,6 +613,14 @@ TEST_F(Pic16Debug, CalibrationNeedsAnOscillatorRegisterAndTheExecutive)
     HoldReset();
     EXPECT_NE(test::failure<EICDException>([&] { chip.Calibrate(cal, frequency); }), "no exception")
         << "the unit measures nothing without a program that answers";
+
+    // A calibration program the unit knows, released to run, answers as the executive does.
+    sim.setMemory(unit, Memory::Program, 0, m_program);
+    sim.addCalibrationProgram(unit, 0, m_program);
+    sim.setClockModel(unit, 0x90, 0x7E, 0.02);
+    ReleaseReset();
+    EXPECT_EQ(test::failure<EICDException>([&] { chip.Calibrate(cal, frequency); }), "no exception");
+    EXPECT_EQ(cal, 0x347C);
 }
 
 } // namespace
