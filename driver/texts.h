@@ -30,6 +30,10 @@ inline constexpr std::string_view kLoadFileInternalError = "Internal error in TV
 inline constexpr std::string_view kDebuggerCaption = "Debugger";
 inline constexpr std::string_view kDownloadingDebugger = "Downloading Debugger";
 inline constexpr std::string_view kInternalErrorCaps = "Internal Error";
+inline constexpr std::string_view kBadHexConfigBits = "Bad HEX file config bits";
+inline constexpr std::string_view kBlankCaption = "Blank";
+inline constexpr std::string_view kBlankProgramCaption = "Blank Program";
+inline constexpr std::string_view kBlankEepromCaption = "Blank EEPROM";
 inline constexpr std::string_view kCannotCalibrate =
     "Cannot calibrate target, the device does not support this functionality.";
 inline constexpr std::string_view kExecutiveBeyondRecord =

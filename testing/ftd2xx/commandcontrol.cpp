@@ -23,6 +23,11 @@ void onCommands(int number, Body &&body)
         body(device->unit->commands());
 }
 
+std::string bytesOf(const std::uint8_t *bytes, std::uint32_t count)
+{
+    return bytes ? std::string(reinterpret_cast<const char *>(bytes), count) : std::string();
+}
+
 bool knownMemory(int memory)
 {
     return memory >= static_cast<int>(SimMemory::Program) &&
@@ -112,4 +117,29 @@ QVXSIM_EXPORT std::uint32_t qvxsim_unit_history(int device, int kind, std::uint8
             std::copy_n(history.begin(), std::min(held, size), buffer);
     });
     return held;
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_word_target(int device, const qvxsim_word_target *shape)
+{
+    if (!shape)
+        return;
+    const WordTargetShape target{shape->bits == 12 ? 12 : 14, shape->programWords,
+                                 shape->configWord, shape->deviceId, shape->protectMask,
+                                 shape->bandGap != 0, shape->oscCal, shape->oscCalBackup};
+    onCommands(device, [&](SimCommands &commands) { commands.setWordTarget(target); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_clock_model(int device, std::uint16_t ramAddress,
+                                               std::uint8_t crossing, double mhzPerStep)
+{
+    onCommands(device,
+               [&](SimCommands &commands) { commands.setClockModel(ramAddress, crossing, mhzPerStep); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_add_calibration_program(int device, std::uint32_t fileAddress,
+                                                       const std::uint8_t *image, std::uint32_t count)
+{
+    onCommands(device, [&](SimCommands &commands) {
+        commands.addCalibrationProgram(fileAddress, bytesOf(image, count));
+    });
 }

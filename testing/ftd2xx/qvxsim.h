@@ -147,6 +147,30 @@ typedef struct {
 } qvxsim_stream_event;
 void qvxsim_unit_set_stream_script(int device, const qvxsim_stream_event *events, uint32_t count);
 
+/* Slice 6 (testing/unit/simwordtarget.h): a 12-bit or 14-bit target in place of the flat one,
+ * freshly erased with its device id at 0x2006 and factory calibration words. Program memory
+ * commands and memory 0 then address device words, two bytes a word. Code protection: any bit
+ * of protectMask clear in the configuration word. RAM and clock commands are answered only
+ * while the debug executive or, after 0x51, a calibration program runs. */
+typedef struct {
+    int32_t bits;
+    uint32_t programWords;
+    uint32_t configWord;
+    uint16_t deviceId;
+    uint16_t protectMask;
+    int32_t bandGap;
+    uint16_t oscCal;
+    uint32_t oscCalBackup;
+} qvxsim_word_target;
+void qvxsim_unit_set_word_target(int device, const qvxsim_word_target *shape);
+/* The target clock follows the RAM cell ramAddress: 4.0 MHz at crossing, mhzPerStep more per
+ * step above; 0x66 answers the count of that clock. */
+void qvxsim_unit_set_clock_model(int device, uint16_t ramAddress, uint8_t crossing,
+                                 double mhzPerStep);
+/* A calibration program the unit recognises by these bytes at a file address. */
+void qvxsim_unit_add_calibration_program(int device, uint32_t fileAddress, const uint8_t *image,
+                                         uint32_t count);
+
 /* Texts, one line per call or trace entry, each ended by '\n'. Copies up to size - 1
  * characters and a zero byte; returns the whole length. */
 uint32_t qvxsim_call_log(char *buffer, uint32_t size);

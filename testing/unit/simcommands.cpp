@@ -12,6 +12,10 @@ constexpr std::uint8_t kBadCommand = 0xFF;
 constexpr std::uint8_t kLinkTestLength = 64;
 // Own choice: a unit's hardware revision byte (top bits 011: the 40 MHz reference, 5 volts).
 constexpr std::uint8_t kDefaultRevision = 0x60;
+// The unit's count of the target clock is this over the clock in MHz: a 32 us window against
+// the 40 MHz reference of the default revision.
+constexpr double kReferenceCount = 1280.0;
+constexpr std::uint16_t kBreakWord = 0x0061;
 
 char byteOf(std::uint32_t value)
 {
@@ -80,6 +84,7 @@ SimCommands::SimCommands(std::function<void(std::uint32_t)> switchBaud)
 
 void SimCommands::reboot()
 {
+    m_calibrating = false;
     m_voltageOn = false;
     m_algorithm.reset();
     m_debug.reboot();
@@ -123,12 +128,78 @@ const SimCommands::Space &SimCommands::space(SimMemory memory) const
 
 std::string SimCommands::read(SimMemory memory, std::uint32_t address, std::size_t count) const
 {
+    if (memory == SimMemory::Program && m_wordTarget.active())
+        return m_wordTarget.raw(address, count);
     return space(memory).read(address, count);
 }
 
 void SimCommands::write(SimMemory memory, std::uint32_t address, std::string_view bytes)
 {
-    space(memory).write(address, bytes);
+    if (memory == SimMemory::Program && m_wordTarget.active())
+        m_wordTarget.setRaw(address, bytes);
+    else
+        space(memory).write(address, bytes);
+}
+
+void SimCommands::setWordTarget(const WordTargetShape &shape)
+{
+    m_wordTarget.configure(shape);
+    m_debug.setExecutiveLayout(shape.bits == 14, shape.bits == 12 ? 0x0FFF : 0x3FFF);
+}
+
+void SimCommands::setClockModel(std::uint16_t ramAddress, std::uint8_t crossing, double mhzPerStep)
+{
+    m_clockModel = ClockModel{ramAddress, crossing, mhzPerStep};
+}
+
+double SimCommands::targetMhz() const
+{
+    if (!m_clockModel)
+        return kReferenceCount / m_targetSpeed;
+    const auto value = static_cast<std::uint8_t>(m_ram.read(m_clockModel->ramAddress, 1)[0]);
+    return 4.0 + (static_cast<int>(value) - m_clockModel->crossing) * m_clockModel->mhzPerStep;
+}
+
+std::uint16_t SimCommands::speedCount() const
+{
+    if (!m_clockModel)
+        return m_targetSpeed;
+    const double mhz = targetMhz();
+    if (mhz <= 0)
+        return 0xFFFF;
+    return static_cast<std::uint16_t>(std::clamp(std::lround(kReferenceCount / mhz), 1L, 0xFFFFL));
+}
+
+void SimCommands::addCalibrationProgram(std::uint32_t fileAddress, std::string image)
+{
+    m_calibrationPrograms.emplace_back(fileAddress, std::move(image));
+}
+
+bool SimCommands::calibrationProgramInPlace() const
+{
+    return std::any_of(m_calibrationPrograms.begin(), m_calibrationPrograms.end(),
+                       [&](const auto &program) {
+                           return programFileBytes(program.first, program.second.size()) ==
+                                  program.second;
+                       });
+}
+
+bool SimCommands::targetAnswers() const
+{
+    return !m_wordTarget.active() || m_debug.inExecutive() || m_calibrating;
+}
+
+std::string SimCommands::programFileBytes(std::uint32_t address, std::size_t count) const
+{
+    if (!m_wordTarget.active())
+        return m_program.read(address, count);
+    // Own choice: file addresses are even here; an odd one starts at its word's high byte.
+    return m_wordTarget.raw(address / 2, count + address % 2).substr(address % 2);
+}
+
+bool SimCommands::breakWordAt(std::uint32_t word) const
+{
+    return m_wordTarget.active() && m_wordTarget.word(word) == kBreakWord;
 }
 
 const std::vector<std::uint8_t> &SimCommands::history(SimHistory kind) const
@@ -282,7 +353,11 @@ std::optional<Answer> SimCommands::programming(std::uint8_t command, const std::
     case 0x42:
         if (payload.size() < 3)
             return bad();
-        m_program.write(littleEndian(payload, 3), std::string_view(payload).substr(3));
+        if (m_wordTarget.active())
+            m_wordTarget.program(littleEndian(payload, 3), std::string_view(payload).substr(3),
+                                 ProgramEraseAlgorithm(*m_algorithm));
+        else
+            m_program.write(littleEndian(payload, 3), std::string_view(payload).substr(3));
         return done();
     case 0x43: {
         // Own choice: an erase without its kind is refused.
@@ -290,7 +365,9 @@ std::optional<Answer> SimCommands::programming(std::uint8_t command, const std::
             return bad();
         const std::uint8_t kind = at(payload, 0);
         m_history[static_cast<int>(SimHistory::EraseKinds)].push_back(kind);
-        if (kind != 1)
+        if (m_wordTarget.active())
+            m_wordTarget.erase(kind);
+        else if (kind != 1)
             m_program.erase();
         if (kind != 0)
             m_dataEeprom.erase();
@@ -347,8 +424,15 @@ std::optional<Answer> SimCommands::runControl(std::uint8_t command, const std::s
         space(memory).write(littleEndian(payload, width), std::string_view(payload).substr(width));
         return done();
     };
+    if (command == 0x51)
+        m_calibrating = m_wordTarget.active() && calibrationProgramInPlace();
+    else if (command == 0x50 || command == 0x52)
+        m_calibrating = false;
     if (auto answer = m_debug.command(command, payload))
         return answer;
+    const bool needsProgram = command == 0x60 || command == 0x61 || command == 0x66 || command == 0x69;
+    if (needsProgram && !targetAnswers())
+        return bad();
     switch (command) {
     case 0x60:
     case 0x69:
@@ -363,11 +447,17 @@ std::optional<Answer> SimCommands::runControl(std::uint8_t command, const std::s
     case 0x63:
         return write(SimMemory::DataEeprom, 2);
     case 0x64:
+        if (m_wordTarget.active()) {
+            if (payload.size() < 3)
+                return bad();
+            m_wordTarget.setRaw(littleEndian(payload, 3), std::string_view(payload).substr(3));
+            return done();
+        }
         return write(SimMemory::Program, 3);
     case 0x65:
         return readAnswer(command, 0xC4, SimMemory::Program, payload, 3);
     case 0x66:
-        return frame(0x97, littleEndianBytes(m_targetSpeed, 2));
+        return frame(0x97, littleEndianBytes(speedCount(), 2));
     case 0x67:
         return readAnswer(command, 0xE6, SimMemory::Stack, payload, 2, true);
     case 0x68:
@@ -385,8 +475,13 @@ Answer SimCommands::readAnswer(std::uint8_t command, std::uint8_t answerCode, Si
     const std::uint32_t address = littleEndian(payload, width);
     std::size_t count = at(payload, width);
     // Target RAM is read through the map, each real cell counted.
-    std::string data = memory == SimMemory::Ram ? readRam(address, count)
-                                                : space(memory).read(address, count);
+    std::string data;
+    if (memory == SimMemory::Ram)
+        data = readRam(address, count);
+    else if (memory == SimMemory::Program && m_wordTarget.active())
+        data = m_wordTarget.read(address, count);
+    else
+        data = space(memory).read(address, count);
     if (takeFault(CommandFault::MissingByte, command) && !data.empty())
         data.pop_back();
     const std::uint32_t echoed =

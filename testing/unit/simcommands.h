@@ -19,6 +19,7 @@
 
 #include "testing/unit/simdebug.h"
 #include "testing/unit/simlink.h"
+#include "testing/unit/simwordtarget.h"
 
 namespace qvx::sim {
 
@@ -35,6 +36,7 @@ enum class CommandFault : int {
 // The memories a test reads and writes directly.
 enum class SimMemory : int {
     Program = 0,    // target program memory, configuration and ids: 24-bit device addresses
+                    // (a 12/14-bit target: device words, two bytes each, as they are)
     DataEeprom = 1, // target data EEPROM: 16-bit addresses
     Ram = 2,        // target RAM: 16-bit addresses
     Stack = 3,      // target stack: 16-bit addresses
@@ -84,6 +86,21 @@ public:
     void hostInput(std::uint8_t value) { m_debug.hostInput(value); }
     bool voltageOn() const { return m_voltageOn; }
 
+    // Slice 6: a 12-bit or 14-bit target in place of the flat one. Its RAM and clock commands
+    // are answered only while the debug executive or, after 0x51, a calibration program runs.
+    void setWordTarget(const WordTargetShape &shape);
+    const SimWordTarget &wordTarget() const { return m_wordTarget; }
+    // The target clock follows the OSCCAL register at ramAddress: 4.0 MHz when it holds
+    // crossing, mhzPerStep more for each step above.
+    void setClockModel(std::uint16_t ramAddress, std::uint8_t crossing, double mhzPerStep);
+    double targetMhz() const;
+    // A calibration program the unit recognises in program memory (file addressing).
+    void addCalibrationProgram(std::uint32_t fileAddress, std::string image);
+    // Program memory in file addressing, as the debug slice checks the executive.
+    std::string programFileBytes(std::uint32_t address, std::size_t count) const;
+    // Whether a 12/14-bit target's program word at the address is the break word 0x0061.
+    bool breakWordAt(std::uint32_t word) const;
+
     void injectFault(CommandFault fault, int times, int command);
     void clearFaults() { m_faults.clear(); }
 
@@ -123,6 +140,10 @@ private:
     std::string readRam(std::uint32_t address, std::size_t count);
     void writeRam(std::uint32_t address, std::string_view bytes);
     std::string signalStates() const;
+    std::uint16_t speedCount() const;
+    bool calibrationProgramInPlace() const;
+    // The RAM and clock commands of a 12/14-bit target need a program that answers them.
+    bool targetAnswers() const;
 
     std::function<void(std::uint32_t)> m_switchBaud;
     double m_supplyVolts = 5.0;
@@ -141,6 +162,15 @@ private:
     Space m_stack{0xFFFF, 0x00, {}};
     Space m_unitEeprom{0xFF, 0xFF, {}};
     Space m_unitFlash{0xFFFFFF, 0xFF, {}};
+    SimWordTarget m_wordTarget;
+    struct ClockModel {
+        std::uint16_t ramAddress;
+        std::uint8_t crossing;
+        double mhzPerStep;
+    };
+    std::optional<ClockModel> m_clockModel;
+    std::vector<std::pair<std::uint32_t, std::string>> m_calibrationPrograms;
+    bool m_calibrating = false;
 };
 
 } // namespace qvx::sim

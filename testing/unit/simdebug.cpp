@@ -107,6 +107,7 @@ void SimDebug::setTarget(bool running, std::uint32_t programCounter)
 
 void SimDebug::reboot()
 {
+    m_inExecutive = false;
     setTarget(false, 0);
     m_waitingForInput = false;
 }
@@ -119,8 +120,13 @@ Answer SimDebug::status(std::uint8_t state, std::uint32_t counter) const
 bool SimDebug::executiveInPlace() const
 {
     const std::uint32_t word = *m_executiveWord;
-    if (m_port.readProgram(2 * word, m_executive.size()) != m_executive)
+    std::string image = m_executive;
+    for (std::size_t i = 1; m_wordMask != 0 && i < image.size(); i += 2)
+        image[i] = static_cast<char>(at(image, i) & (m_wordMask >> 8));
+    if (m_port.readProgram(2 * word, image.size()) != image)
         return false;
+    if (!m_jumpAndDebugBit)
+        return true;
     const std::string jump{static_cast<char>(word & 0xFF),
                            static_cast<char>(kGoto | ((word >> 8) & 0x0F))};
     if (m_port.readProgram(kJumpAddress, 2) != jump)
@@ -133,17 +139,21 @@ std::optional<Answer> SimDebug::command(std::uint8_t code, const std::string &pa
 {
     switch (code) {
     case 0x50: // held in reset
+        m_inExecutive = false;
         setTarget(false, 0);
         return status(kStatusHalted, 0);
     case 0x51:
+        m_inExecutive = false;
         setTarget(true, m_programCounter);
         return status(kStatusRunning, m_programCounter);
     case 0x52:
         // Own choice: without its executive the target runs the user's program from 0.
         if (m_executiveWord && !executiveInPlace()) {
+            m_inExecutive = false;
             setTarget(true, 0);
             return status(kStatusRunning, 0);
         }
+        m_inExecutive = true;
         setTarget(false, m_resetCounter);
         return status(kStatusHalted, m_programCounter);
     case 0x53:
@@ -272,6 +282,10 @@ void SimDebug::step()
     if (!m_waitingForInput) {
         if (m_walked && m_breakAddress && m_programCounter == *m_breakAddress) {
             halt("break");
+            return;
+        }
+        if (m_walked && m_port.breakWordAt && m_port.breakWordAt(m_programCounter)) {
+            halt("break word");
             return;
         }
         m_programCounter = m_path[m_pathIndex++ % m_path.size()] & 0xFFFFFF;

@@ -53,6 +53,8 @@ struct DebugPort {
     std::function<void(std::string bytes)> raw;                         // user-stream frames
     std::function<std::string(std::uint32_t address, std::size_t count)> readProgram;
     std::function<void(std::string what)> note;                         // a trace line
+    // Whether program memory holds the break word at a program counter (12/14-bit targets).
+    std::function<bool(std::uint32_t counter)> breakWordAt;
 };
 
 class SimDebug {
@@ -61,6 +63,16 @@ public:
 
     // Configuration.
     void setExecutive(std::uint32_t wordAddress, std::string image);
+    // The 14-bit layout checks the entry jump and the DEBUG bit too; the 12-bit one only the
+    // image. Program cells of wordMask bits hold the image with each word masked (0: bytes).
+    void setExecutiveLayout(bool jumpAndDebugBit, std::uint16_t wordMask)
+    {
+        m_jumpAndDebugBit = jumpAndDebugBit;
+        m_wordMask = wordMask;
+    }
+    // A reset into the debugger found the executive: it answers until the target is held in
+    // reset, released to run alone or reset without it.
+    bool inExecutive() const { return m_inExecutive; }
     void setResetCounter(std::uint32_t counter) { m_resetCounter = counter & 0xFFFFFF; }
     // Entries of four bytes as the 'I' record holds them; empty: RAM is flat.
     void setRamMap(const std::string &entries);
@@ -109,6 +121,9 @@ private:
 
     std::optional<std::uint32_t> m_executiveWord;
     std::string m_executive;
+    bool m_jumpAndDebugBit = true;
+    std::uint16_t m_wordMask = 0;
+    bool m_inExecutive = false;
     std::uint32_t m_resetCounter = 0;
     std::vector<MapEntry> m_map;
     std::map<std::uint32_t, int> m_ramReads;

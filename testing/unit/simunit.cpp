@@ -48,9 +48,10 @@ SimUnit::SimUnit(SimClock &clock, SimTrace &trace, std::string name)
         m_clock, DebugPort{[this](std::uint8_t code, std::string payload) { m_link.sendPacket(code, payload); },
                            [this](std::string bytes) { send(bytes); },
                            [this](std::uint32_t address, std::size_t count) {
-                               return m_commands.read(SimMemory::Program, address, count);
+                               return m_commands.programFileBytes(address, count);
                            },
-                           [this](std::string what) { note(std::move(what)); }});
+                           [this](std::string what) { note(std::move(what)); },
+                           [this](std::uint32_t counter) { return m_commands.breakWordAt(counter); }});
     m_clock.attach(*this);
 }
 

@@ -375,6 +375,27 @@ std::string Ftd2xxSim::history(int device, History kind)
     return bytes;
 }
 
+void Ftd2xxSim::setWordTarget(int device, const WordTarget &shape)
+{
+    const qvxsim_word_target target{shape.bits,     shape.programWords, shape.configWord,
+                                    shape.deviceId, shape.protectMask,  shape.bandGap ? 1 : 0,
+                                    shape.oscCal,   shape.oscCalBackup};
+    QVXSIM_CALL(qvxsim_unit_set_word_target)(device, &target);
+}
+
+void Ftd2xxSim::setClockModel(int device, std::uint16_t ramAddress, std::uint8_t crossing,
+                              double mhzPerStep)
+{
+    QVXSIM_CALL(qvxsim_unit_set_clock_model)(device, ramAddress, crossing, mhzPerStep);
+}
+
+void Ftd2xxSim::addCalibrationProgram(int device, std::uint32_t fileAddress, std::string_view image)
+{
+    QVXSIM_CALL(qvxsim_unit_add_calibration_program)(
+        device, fileAddress, reinterpret_cast<const std::uint8_t *>(image.data()),
+        static_cast<std::uint32_t>(image.size()));
+}
+
 void Ftd2xxSim::setExecutive(int device, std::uint32_t wordAddress, std::string_view image)
 {
     QVXSIM_CALL(qvxsim_unit_set_executive)(device, wordAddress,

@@ -76,6 +76,18 @@ enum class History : int { Algorithms = 0, EraseKinds = 1, VoltageLevels = 2 };
 // One event of a user-stream script (testing/unit/simdebug.h).
 enum class StreamKey : int { Time = 0, ProgramCounter = 1 };
 enum class StreamAction : int { Display = 0, Push = 1, Pop = 2, Input = 3 };
+// A 12-bit or 14-bit target (testing/unit/simwordtarget.h).
+struct WordTarget {
+    int bits = 14;
+    std::uint32_t programWords = 1024;
+    std::uint32_t configWord = 0x2007;
+    std::uint16_t deviceId = 0;
+    std::uint16_t protectMask = 0x2000; // any of these bits clear: code protected
+    bool bandGap = false;
+    std::uint16_t oscCal = 0;           // the factory word in the last program word
+    std::uint32_t oscCalBackup = 0;
+};
+
 struct StreamEvent {
     StreamKey key;
     std::uint32_t at;
@@ -159,6 +171,10 @@ public:
     void setRunPath(int device, const std::vector<std::uint32_t> &path, std::int64_t msPerStep = 1);
     void setFreeRunAddress(int device, std::uint32_t address);
     void setStreamScript(int device, const std::vector<StreamEvent> &events);
+    // Slice 6: a 12/14-bit target, its clock and the calibration programs it recognises.
+    void setWordTarget(int device, const WordTarget &shape);
+    void setClockModel(int device, std::uint16_t ramAddress, std::uint8_t crossing, double mhzPerStep);
+    void addCalibrationProgram(int device, std::uint32_t fileAddress, std::string_view image);
 
     std::vector<std::string> callLog();
     // The log without the calls of one entry point (the probes, say).

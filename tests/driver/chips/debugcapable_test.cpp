@@ -50,14 +50,6 @@ void collectOutput(std::uint8_t value)
     g_output += static_cast<char>(value);
 }
 
-DeviceRecord infoRecord(std::uint8_t selector)
-{
-    DeviceRecord info;
-    if (!FindInfoRecord(selector, info))
-        throw std::runtime_error("no 'I' record " + std::to_string(selector));
-    return info;
-}
-
 DeviceRecord recordOf(const devdb::InfoBuilder &builder)
 {
     DeviceRecord record;
@@ -75,7 +67,7 @@ protected:
         g_cancelAt = -1;
         g_output.clear();
         sim.setPacketSize(unit, 64);
-        use("PIC16F877A", infoRecord(1));
+        use("PIC16F877A", test::standardInfo(1));
         chip.SetStreamCallback(collectOutput);
     }
     ~DebugChip() override { SetMessagePump(nullptr); }
@@ -93,18 +85,6 @@ protected:
         sim.setMemory(unit, Memory::Program, kConfigAddress, kDebugConfig);
     }
 
-    // The data lengths of the commands of code the unit carried out, in order.
-    std::vector<std::size_t> lengths(const std::string &code, std::size_t addressWidth)
-    {
-        std::vector<std::size_t> found;
-        for (const std::string &line : traced("link executes packet " + code)) {
-            const std::size_t colon = line.find(" : ");
-            const std::size_t pairs = colon == std::string::npos ? 0 : (line.size() - colon - 3 + 1) / 3;
-            found.push_back(pairs - addressWidth);
-        }
-        return found;
-    }
-
     test::ScratchDir scratch;
     TDebugTestFamily chip;
 };
@@ -119,7 +99,7 @@ TEST_F(DebugChip, TheExecutiveAndItsJumpAreWrittenVerifiedAndTheUnitResetsIntoIt
         devdb::InfoData info;
         DeviceRecord record;
     } rows[] = {
-        {"record 21", devdb::info877aData(), infoRecord(1)},
+        {"record 21", devdb::info877aData(), test::standardInfo(1)},
         {"0x80 words", partExample, recordOf(devdb::infoBuilder(partExample))},
     };
     for (const auto &row : rows) {
@@ -278,7 +258,7 @@ TEST_F(DebugChip, RamReadsUseTheFamilysCommandAndNoneForAWindowOfZeros)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        use(row.device, infoRecord(row.selector));
+        use(row.device, test::standardInfo(row.selector));
         const int before8 = sim.executed(unit, 0x60);
         const int before16 = sim.executed(unit, 0x69);
         std::vector<std::uint8_t> buffer(row.count, 0xEE);
@@ -293,7 +273,7 @@ TEST_F(DebugChip, RamReadsUseTheFamilysCommandAndNoneForAWindowOfZeros)
 
 TEST_F(DebugChip, ProgramCounterAndZeroRangesAndValidRamFollowTheSmallPartsMap)
 {
-    use("PIC16F505", infoRecord(5));
+    use("PIC16F505", test::standardInfo(5));
     const devdb::InfoData info = devdb::info505Data();
     sim.setRamMap(unit, devdb::ramMapBytes(info));
     for (std::uint32_t real = 0; real < 0x80; ++real)
@@ -339,8 +319,8 @@ TEST_F(DebugChip, RamAndEepromGoInPiecesOfSixteenAndAMirrorWriteReachesItsCell)
         chip.WriteEepromDebug(memdata{0x08, bytes, kDataBlock});
         memdata read;
         chip.ReadEepromDebug(0x08, static_cast<std::uint16_t>(row.length), read);
-        EXPECT_EQ(lengths("61", 2), row.pieces);
-        EXPECT_EQ(lengths("63", 2), row.pieces);
+        EXPECT_EQ(commandDataLengths("61", 2), row.pieces);
+        EXPECT_EQ(commandDataLengths("63", 2), row.pieces);
         EXPECT_EQ(traced("link executes packet 62").size(), row.pieces.size());
         EXPECT_EQ(sim.memory(unit, Memory::Ram, 0x20, row.length), bytes);
         EXPECT_EQ(read.Address, 0x08u);
@@ -423,14 +403,17 @@ TEST_F(DebugChip, AStopEndsARunAlsoWhileTheTargetWaitsForInput)
     }
 }
 
-TEST_F(DebugChip, APopOfAnEmptyStackEndsTheRun)
+TEST_F(DebugChip, APopOfAnEmptyStackEndsTheRunAndHaltsTheTarget)
 {
     sim.setRunPath(unit, {0x10, 0x20}, 2);
     sim.setStreamScript(unit, {{StreamKey::Time, 0, StreamAction::Pop}});
     ASSERT_TRUE(chip.AddBreakpoint(0x20, 0, 0));
     std::int32_t pc = 0;
+    const int stops = sim.unitStops(unit);
     EXPECT_EQ(test::failure<EICDException>([&] { chip.Go(pc, true); }), "The TByteStack was empty");
     EXPECT_FALSE(chip.Running);
+    EXPECT_EQ(sim.unitStops(unit), stops + 1);
+    EXPECT_FALSE(sim.targetRunning(unit)) << "the next exports must not meet a running target";
 }
 
 TEST_F(DebugChip, TheClockComesFromTheBootloadersDivisorOrTheUnitsFamily)

@@ -1,8 +1,7 @@
 // A debug-capable family for the debug-capable chip's tests, on the simulated unit's flat
 // target: program memory written and read at the addresses given (identity addressing, since
 // the flat target keeps bytes where the commands put them), EnterDebugMode a reset into the
-// executive, and a Go loop of the real families' shape over PollTarget, the stop byte and the
-// halt. Breakpoints are a plain list. It stands in for the PIC12/16, PIC18 and 24-bit models.
+// executive, and Go the families' shared run loop. Breakpoints are a plain list.
 #pragma once
 
 #include <vector>

@@ -78,4 +78,16 @@ std::vector<long> LinkOverSim::tracedAt(const std::string &what)
     return times;
 }
 
+std::vector<std::size_t> LinkOverSim::commandDataLengths(const std::string &code,
+                                                         std::size_t addressWidth)
+{
+    std::vector<std::size_t> found;
+    for (const std::string &line : traced("link executes packet " + code)) {
+        const std::size_t colon = line.find(" : ");
+        const std::size_t pairs = colon == std::string::npos ? 0 : (line.size() - colon - 3 + 1) / 3;
+        found.push_back(pairs - addressWidth);
+    }
+    return found;
+}
+
 } // namespace qvx::test

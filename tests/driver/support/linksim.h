@@ -48,6 +48,9 @@ protected:
     std::vector<std::string> traced(const std::string &what);
     // Their virtual times.
     std::vector<long> tracedAt(const std::string &what);
+    // The data lengths of the commands of code (two hex digits) the unit carried out, in
+    // order: the bytes after an address of addressWidth bytes.
+    std::vector<std::size_t> commandDataLengths(const std::string &code, std::size_t addressWidth);
 
     const ScopedEnv d2xxLibrary{"QVX_FTD2XX", QVX_FTD2XX_SIM};
     const ScopedEnv clockLibrary{"QVX_CLOCK", QVX_FTD2XX_SIM};

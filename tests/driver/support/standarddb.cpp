@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "common/zk_chipr.h"
+#include "driver/runtime/deviceinfo.h"
 #include "tests/support/filetree.h"
 #include "testing/devdb/standarddb.h"
 
@@ -22,6 +23,14 @@ DeviceRecord standardDevice(std::string_view name)
     if (!FindDevice(name, record))
         throw std::runtime_error("no device " + std::string(name) + " in the database");
     return record;
+}
+
+DeviceRecord standardInfo(std::uint8_t selector)
+{
+    DeviceRecord info;
+    if (!FindInfoRecord(selector, info))
+        throw std::runtime_error("no 'I' record " + std::to_string(selector));
+    return info;
 }
 
 } // namespace qvx::test

@@ -16,6 +16,8 @@ std::string useStandardDatabase(const ScratchDir &dir);
 // The device record of that name, read with FindDevice (which also loads the header texts the
 // fuse names come from); std::runtime_error when the database has no such device.
 DeviceRecord standardDevice(std::string_view name);
+// The programming-information record of that selector; std::runtime_error when there is none.
+DeviceRecord standardInfo(std::uint8_t selector);
 
 // A fixture with the standard database in force in its scratch folder.
 class StandardDbTest : public ScratchTest {
