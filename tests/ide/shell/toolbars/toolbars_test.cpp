@@ -28,7 +28,7 @@
 #include "ide/shell/zdwactiontable.h"
 #include "platform/asciicase.h"
 #include "platform/inifile.h"
-#include "tests/ide/shell/support/shellworld.h"
+#include "tests/ide/support/shellworld.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
 #include "ui/actionbinding.h"
