@@ -15,6 +15,18 @@ constexpr std::string_view kOffscreen = "offscreen";
 
 std::atomic<bool> g_chosenHeadless{false};
 
+QtMessageHandler g_previousHandler = nullptr;
+
+// Without a display the offscreen platform reports every window feature it lacks; a program
+// run from a script is not to print that on every run.
+void quietOffscreenNotes(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg && isOffscreenPlatformNote(text.toStdString()))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
 std::string environmentValue(const char *name)
 {
     const char *value = std::getenv(name);
@@ -22,6 +34,12 @@ std::string environmentValue(const char *name)
 }
 
 } // namespace
+
+bool isOffscreenPlatformNote(std::string_view text)
+{
+    return text.starts_with("This plugin does not support") ||
+           text.starts_with("QStandardPaths: XDG_RUNTIME_DIR not set");
+}
 
 bool isHeadlessPlatform(std::string_view platform)
 {
@@ -50,8 +68,10 @@ void chooseQtPlatform()
     const PlatformChoice choice = choosePlatform({environmentValue("QT_QPA_PLATFORM"),
                                                   environmentValue("DISPLAY"),
                                                   environmentValue("WAYLAND_DISPLAY")});
-    if (!choice.setQtQpaPlatform.empty())
+    if (!choice.setQtQpaPlatform.empty()) {
         ::setenv("QT_QPA_PLATFORM", choice.setQtQpaPlatform.c_str(), 1);
+        g_previousHandler = qInstallMessageHandler(quietOffscreenNotes);
+    }
     g_chosenHeadless.store(choice.headless);
 }
 

@@ -29,7 +29,12 @@ PlatformChoice choosePlatform(const PlatformEnvironment &environment);
 // nothing to a person.
 bool isHeadlessPlatform(std::string_view platform);
 
+// What the offscreen platform says about window features it lacks (raise, masks, ...) and
+// about a missing runtime folder: notes nobody can act on.
+bool isOffscreenPlatformNote(std::string_view text);
+
 // Reads the environment, applies choosePlatform and remembers whether the program is headless.
+// When it picks the offscreen platform itself, the platform's notes are no longer printed.
 void chooseQtPlatform();
 // True when the program runs on a platform nobody sees: the running application's platform
 // when there is one, else what chooseQtPlatform decided.

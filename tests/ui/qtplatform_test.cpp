@@ -132,5 +132,15 @@ TEST(Headless, StagedRunTreeIsACompleteInstall)
     EXPECT_EQ(run.exitCode, 0) << run.errors;
 }
 
+TEST(OffscreenPlatformNotes, OnlyThePlatformsOwnNotesAreQuiet)
+{
+    EXPECT_TRUE(isOffscreenPlatformNote("This plugin does not support raise()"));
+    EXPECT_TRUE(isOffscreenPlatformNote("This plugin does not support setting window masks"));
+    EXPECT_TRUE(isOffscreenPlatformNote(
+        "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'"));
+    EXPECT_FALSE(isOffscreenPlatformNote("Information (VIRC COMPILER): Invalid option: +X"));
+    EXPECT_FALSE(isOffscreenPlatformNote(""));
+}
+
 } // namespace
 } // namespace qvx
