@@ -6,7 +6,7 @@
 
 #include "common/picfloat.h"
 #include "common/zk_chipr.h"
-#include "ide/build/core/hexline.h"
+#include "common/hexline.h"
 
 namespace qvx {
 

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "common/picfloat.h"
-#include "ide/build/core/hexline.h"
+#include "common/hexline.h"
 
 namespace qvx {
 

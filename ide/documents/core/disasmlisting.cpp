@@ -4,6 +4,7 @@
 
 #include "common/disasm/decoders.h"
 #include "common/disasm/disasm.h"
+#include "common/hexline.h"
 #include "platform/fileio.h"
 
 namespace qvx {
@@ -14,67 +15,34 @@ using disasm::LineText;
 
 // ---- Intel HEX records ---------------------------------------------------------------------
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 0; // nothing checks a record: a stray character reads as a zero digit
-}
-
-// The value of count hex digits from position; digits past the line read as zero.
-std::uint32_t hexField(std::string_view line, std::size_t position, int count)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < count; ++i) {
-        const std::size_t at = position + std::size_t(i);
-        value = value * 16 + std::uint32_t(at < line.size() ? hexDigit(line[at]) : 0);
-    }
-    return value;
-}
-
 struct HexRecord {
-    std::uint32_t type = 0;
     std::uint32_t linearAddress = 0; // the record address under the last type-04 upper address
-    std::string_view data;           // the data digits present on the line, two a byte
-    std::uint32_t byteCount = 0;     // bytes in data
+    const std::vector<std::uint8_t> *data = nullptr;
 
-    std::uint8_t byte(std::uint32_t index) const
-    {
-        return std::uint8_t(hexField(data, std::size_t(index) * 2, 2));
-    }
+    std::uint32_t byteCount() const { return std::uint32_t(data->size()); }
+    std::uint8_t byte(std::uint32_t index) const { return (*data)[index]; }
 };
 
-// Calls handle for every record; type-04 records set the upper address and are passed on too.
-// Lines that do not start with ':' carry nothing; a record never reads past its line, and
-// the checksum is not checked.
+// Calls handle for every data record with its linear address. Lines that are not records or
+// cannot be read (too short, a character that is no hex digit) carry nothing.
 template <class Handler>
-void forEachHexRecord(std::string_view text, Handler &&handle)
+void forEachDataRecord(std::string_view text, Handler &&handle)
 {
     std::uint32_t upper = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.empty() || line.front() != ':')
-            continue;
+    ForEachHexLine(text, [&](const HexLine &line) {
+        if (!line.colon)
+            return;
+        if (line.type == kHexLinearAddressRecord && line.data.size() >= 2) {
+            upper = (std::uint32_t(line.data[0]) << 8) | line.data[1];
+            return;
+        }
+        if (line.type != kHexDataRecord)
+            return;
         HexRecord record;
-        const std::uint32_t count = hexField(line, 1, 2);
-        const std::uint32_t address = hexField(line, 3, 4);
-        record.type = hexField(line, 7, 2);
-        const std::string_view rest = line.size() > 9 ? line.substr(9) : std::string_view{};
-        record.byteCount = std::min<std::uint32_t>(count, std::uint32_t(rest.size() / 2));
-        record.data = rest.substr(0, std::size_t(record.byteCount) * 2);
-        if (record.type == 4)
-            upper = hexField(rest, 0, 4);
-        record.linearAddress = (upper << 16) | address;
+        record.linearAddress = (upper << 16) | line.address;
+        record.data = &line.data;
         handle(record);
-    }
+    });
 }
 
 // ---- Number formats and the 12/14-bit decoders ---------------------------------------------
@@ -276,11 +244,9 @@ std::vector<std::uint16_t> erasedSmallImage()
 std::vector<std::uint16_t> readSmallWordHex(std::string_view text)
 {
     std::vector<std::uint16_t> words = erasedSmallImage();
-    forEachHexRecord(text, [&](const HexRecord &record) {
-        if (record.type != 0)
-            return;
+    forEachDataRecord(text, [&](const HexRecord &record) {
         const std::uint32_t first = record.linearAddress / 2;
-        for (std::uint32_t i = 0; i < record.byteCount / 2; ++i) {
+        for (std::uint32_t i = 0; i < record.byteCount() / 2; ++i) {
             const std::uint32_t address = first + i;
             if (address >= kSmallImageWords)
                 break;
@@ -306,10 +272,8 @@ Pic18Image readPic18Hex(std::string_view text)
     constexpr std::uint32_t kProgramEnd = 0x200000;
     Pic18Image image;
     bool stored = false;
-    forEachHexRecord(text, [&](const HexRecord &record) {
-        if (record.type != 0)
-            return;
-        for (std::uint32_t i = 0; i < record.byteCount / 2; ++i) {
+    forEachDataRecord(text, [&](const HexRecord &record) {
+        for (std::uint32_t i = 0; i < record.byteCount() / 2; ++i) {
             const std::uint32_t byteAddress = (record.linearAddress & ~1u) + 2 * i;
             if (byteAddress >= kProgramEnd)
                 break;
@@ -331,11 +295,9 @@ Pic18Image readPic18Hex(std::string_view text)
 std::vector<std::uint32_t> readDsPicHex(std::string_view text)
 {
     std::vector<std::uint32_t> words(kDsPicListedWords, kErasedDsPicWord);
-    forEachHexRecord(text, [&](const HexRecord &record) {
-        if (record.type != 0)
-            return;
+    forEachDataRecord(text, [&](const HexRecord &record) {
         const std::uint32_t first = record.linearAddress / 4;
-        for (std::uint32_t i = 0; i < record.byteCount / 4; ++i) {
+        for (std::uint32_t i = 0; i < record.byteCount() / 4; ++i) {
             const std::uint32_t index = first + i;
             if (index >= kDsPicListedWords)
                 break;

@@ -1,5 +1,5 @@
 // The HEX line reader both data-file readers share: its fields, and the lines it refuses.
-#include "ide/build/core/hexline.h"
+#include "common/hexline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // One line of an Intel HEX text, read field by field: ":", the byte count, the 16-bit address,
-// the record type and the data bytes. The checksum is not read. Both the calibration extraction
-// and File to C read their HEX input through it.
+// the record type and the data bytes. The checksum is not read. The calibration extraction,
+// File to C and the disassembly listing read their HEX input through it.
 #pragma once
 
 #include <cstdint>

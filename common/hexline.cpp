@@ -1,4 +1,4 @@
-#include "ide/build/core/hexline.h"
+#include "common/hexline.h"
 
 namespace qvx {
 
