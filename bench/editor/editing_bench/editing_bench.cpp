@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/editor/latencytimes.h"
 #include "bench/editor/maineditor.h"
 #include "bench/editor/qtbenchmain.h"
 
@@ -44,30 +45,7 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-class Times {
-public:
-    template <class Action>
-    void time(Action &&action)
-    {
-        const auto start = Clock::now();
-        action();
-        m_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
-    void report(benchmark::State &state, const std::string &name)
-    {
-        if (m_us.empty())
-            return;
-        double sum = 0;
-        for (const double us : m_us)
-            sum += us;
-        std::sort(m_us.begin(), m_us.end());
-        state.counters[name + "_mean_us"] = sum / double(m_us.size());
-        state.counters[name + "_p99_us"] = m_us[m_us.size() * 99 / 100];
-    }
-
-private:
-    std::vector<double> m_us;
-};
+using qvx::bench::Times;
 
 char keyAt(int k)
 {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/editor/latencytimes.h"
 #include "bench/editor/maineditor.h"
 #include "ide/editor/core/memocanvas.h"
 #include "ide/editor/core/memopaint.h"
@@ -69,31 +70,7 @@ public:
 // Mean microseconds per page by file size: ours, then the peer's; a verdict line each at the end.
 std::map<int, std::pair<double, double>> g_pageMeans;
 
-class Times {
-public:
-    template <class Action>
-    void time(Action &&action)
-    {
-        const auto start = Clock::now();
-        action();
-        m_us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    }
-    void report(benchmark::State &state, const std::string &name)
-    {
-        if (m_us.empty())
-            return;
-        double sum = 0;
-        for (const double us : m_us)
-            sum += us;
-        std::sort(m_us.begin(), m_us.end());
-        state.counters[name + "_mean_us"] = sum / double(m_us.size());
-        state.counters[name + "_p99_us"] = m_us[m_us.size() * 99 / 100];
-        state.counters[name + "_count"] = double(m_us.size());
-    }
-
-private:
-    std::vector<double> m_us;
-};
+using qvx::bench::Times;
 
 struct PaintedCore : CoreFixture {
     qvx::MemoPainter painter{core, host};
