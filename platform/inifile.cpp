@@ -229,7 +229,9 @@ void IniBatch::Commit()
                 bytes += lineEnd;
             bytes += "[" + change.section + "]" + lineEnd;
             std::vector<std::string_view> written;
-            for (const auto &[key, value] : change.keys) {
+            for (const auto &entry : change.keys) {
+                const std::string &key = entry.first;
+                const std::string &value = entry.second;
                 const auto same = [&](std::string_view seen) { return equalsIgnoringCase(seen, key); };
                 if (std::any_of(written.begin(), written.end(), same))
                     continue;
