@@ -1,5 +1,6 @@
 // The main of the editor benchmarks that time a Qt peer: an offscreen QApplication around the
-// registered benchmarks.
+// registered benchmarks; afterRun (when given) reports or frees what the runs kept while the
+// application still exists.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,7 +9,7 @@
 
 namespace qvx::bench {
 
-inline int runWithQt(int argc, char **argv, void (*registerAll)())
+inline int runWithQt(int argc, char **argv, void (*registerAll)(), void (*afterRun)() = nullptr)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -17,6 +18,8 @@ inline int runWithQt(int argc, char **argv, void (*registerAll)())
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (afterRun)
+        afterRun();
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "driver/chips/families.h"
 #include "driver/chips/optimizealiases.h"
 #include "driver/chips/progresssteps.h"
 #include "driver/commands/commandutils.h"
@@ -17,9 +18,6 @@ namespace qvx {
 
 namespace {
 
-constexpr std::uint8_t kPic18 = 3;
-constexpr std::uint8_t kFamily24Bit = 6;
-constexpr std::uint8_t kFamily14Bit = 1;
 
 // RAM map entry kinds of the 'I' record.
 enum RamMapKind : std::uint8_t {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "driver/chips/families.h"
 #include "driver/chips/progresssteps.h"
 #include "driver/commands/qvxcommands.h"
 #include "driver/files/hexloader.h"
@@ -16,10 +17,6 @@ namespace qvx {
 namespace {
 
 constexpr std::uint8_t kErasedByte = 0xFF;
-constexpr std::uint8_t kPic18 = 3;
-constexpr std::uint8_t kFamily12Bit = 0;
-constexpr std::uint8_t kFamily14Bit = 1;
-constexpr std::uint8_t kFamily24Bit = 6;
 // A unit that reports fewer bytes per packet than this told us nothing usable.
 constexpr int kSmallestPacket = 16;
 constexpr int kDefaultBlockSize = 64;

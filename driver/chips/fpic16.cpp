@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 
+#include "driver/chips/families.h"
 #include "driver/chips/fuses/fuses.h"
 #include "driver/chips/imagemerge.h"
 #include "driver/chips/runtarget.h"
@@ -19,10 +20,6 @@ namespace qvx {
 
 namespace {
 
-constexpr std::uint8_t kTwelveBit = 0;
-constexpr std::uint8_t kFourteenBit = 1;
-constexpr std::uint8_t kFourteenBitToo = 7;
-constexpr std::uint8_t kTwentyFourBit = 6;
 
 // File layout.
 constexpr BlockAddress kConfigFileAddress = 0x400E;
@@ -105,12 +102,12 @@ std::uint32_t TFPIC16::BreakRowWords(std::uint8_t Code)
 
 bool TFPIC16::isFourteenBit() const
 {
-    return compilerId() == kFourteenBit || compilerId() == kFourteenBitToo;
+    return compilerId() == kFamily14Bit || compilerId() == kFamily14BitToo;
 }
 
 std::uint32_t TFPIC16::configWordAddress() const
 {
-    return compilerId() == kTwelveBit ? Device.configAddress() : kConfigWord;
+    return compilerId() == kFamily12Bit ? Device.configAddress() : kConfigWord;
 }
 
 bool TFPIC16::hasBandGapBits() const
@@ -166,7 +163,7 @@ void TFPIC16::SelectAlgorithm()
 
 void TFPIC16::EraseForDownload(bool EraseFirst)
 {
-    if (compilerId() != kTwelveBit && !isFourteenBit())
+    if (compilerId() != kFamily12Bit && !isFourteenBit())
         return;
     memdata config;
     ReadTargetRom(configWordAddress(), 2, config);
@@ -185,13 +182,13 @@ void TFPIC16::EraseForDownload(bool EraseFirst)
 void TFPIC16::BeginProgramWrite(BlockAddress, bool Erase)
 {
     if (EraseMode == 1 && !ProgramBlocks.empty() && Erase && (BurnFlags & kBurnProgram))
-        EraseProgram(compilerId() == kTwentyFourBit);
+        EraseProgram(compilerId() == kFamily24Bit);
 }
 
 void TFPIC16::BeginEepromWrite(BlockAddress, bool Erase)
 {
     if (EraseMode == 1 && Erase && !EepromBlocks.empty() && (BurnFlags & kBurnEeprom))
-        EraseEeprom(compilerId() == kTwentyFourBit);
+        EraseEeprom(compilerId() == kFamily24Bit);
 }
 
 void TFPIC16::WriteProgramBlock(const memdata &Block)
@@ -241,7 +238,7 @@ bool TFPIC16::AddLoadedRecord(const memdata &Record, const THEXLoader *)
     if (Record.Kind != kDataBlock)
         return false;
     const StoredMem stored{Record.Address, Record.Data};
-    if (compilerId() == kTwelveBit) {
+    if (compilerId() == kFamily12Bit) {
         if (Record.Address == kConfig12BitFileAddress)
             ConfigRecords.push_back({static_cast<BlockAddress>(Device.configAddress()) * 2, Record.Data});
         else if (Record.Address < kProgram12BitEnd)

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/editor/maineditor.h"
+#include "bench/editor/qtbenchmain.h"
 
 namespace {
 
@@ -196,14 +197,8 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_edits.clear();
-    g_cores.clear();
-    return 0;
+    return qvx::bench::runWithQt(argc, argv, registerAll, [] {
+        g_edits.clear();
+        g_cores.clear();
+    });
 }

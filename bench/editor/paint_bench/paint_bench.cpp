@@ -26,6 +26,7 @@
 
 #include "bench/editor/latencytimes.h"
 #include "bench/editor/maineditor.h"
+#include "bench/editor/qtbenchmain.h"
 #include "ide/editor/core/memocanvas.h"
 #include "ide/editor/core/memopaint.h"
 
@@ -201,18 +202,12 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    registerAll();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const auto &[lines, means] : g_pageMeans) {
-        if (means.first > 0 && means.second > 0)
-            std::printf("%d lines, a page: core %.3f ms, QPlainTextEdit render %.3f ms: %s\n", lines,
-                        means.first / 1000, means.second / 1000,
-                        means.first <= means.second ? "not slower" : "SLOWER");
-    }
-    return 0;
+    return qvx::bench::runWithQt(argc, argv, registerAll, [] {
+        for (const auto &[lines, means] : g_pageMeans) {
+            if (means.first > 0 && means.second > 0)
+                std::printf("%d lines, a page: core %.3f ms, QPlainTextEdit render %.3f ms: %s\n",
+                            lines, means.first / 1000, means.second / 1000,
+                            means.first <= means.second ? "not slower" : "SLOWER");
+        }
+    });
 }
