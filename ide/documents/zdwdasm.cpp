@@ -38,8 +38,10 @@ QGroupBox *radioGroup(const char *title, std::initializer_list<QRadioButton *> b
 
 Tfzdwdasm::Tfzdwdasm(QWidget *parent)
     : QDialog(parent),
-      m_infile(new FileNameEdit(FileNameEdit::Kind::Open, "HEX files|*.hex|Binary files|*.bin|All files|*.*", this)),
-      m_filename(new FileNameEdit(FileNameEdit::Kind::Save, "Assembler files|*.asm|All files|*.*", this)),
+      m_infile(new FileNameEdit(FileNameEdit::Kind::Open,
+                                "HEX files|*.hex|Binary files|*.bin|All files|*.*", this)),
+      m_filename(new FileNameEdit(FileNameEdit::Kind::Save, "Assembler files|*.asm|All files|*.*",
+                                  this)),
       m_opcode12(new QRadioButton(QStringLiteral("12 Bit opcode"), this)),
       m_opcode14(new QRadioButton(QStringLiteral("14 Bit opcode"), this)),
       m_opcode16(new QRadioButton(QStringLiteral("16 bit opcode"), this)),
@@ -62,10 +64,12 @@ Tfzdwdasm::Tfzdwdasm(QWidget *parent)
     files->addRow(QStringLiteral("Output file:"), m_filename);
 
     auto *groups = new QGridLayout;
-    groups->addWidget(radioGroup("Disassemble as", {m_opcode12, m_opcode14, m_opcode16, m_opcode24}, this), 0, 0);
+    groups->addWidget(
+        radioGroup("Disassemble as", {m_opcode12, m_opcode14, m_opcode16, m_opcode24}, this), 0, 0);
     groups->addWidget(radioGroup("Label format", {m_labeladdr, m_labelc, m_labelmc}, this), 0, 1);
     groups->addWidget(radioGroup("Input file", {m_filehex, m_filebin}, this), 1, 0);
-    groups->addWidget(radioGroup("Numeric Format", {m_numbersimple, m_numberasm, m_numberc}, this), 1, 1);
+    groups->addWidget(
+        radioGroup("Numeric Format", {m_numbersimple, m_numberasm, m_numberc}, this), 1, 1);
 
     m_disassemble->setDefault(true);
     auto *buttons = new QHBoxLayout;

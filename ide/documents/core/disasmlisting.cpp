@@ -15,16 +15,11 @@ using disasm::LineText;
 
 // ---- Intel HEX records ---------------------------------------------------------------------
 
-struct HexRecord {
-    std::uint32_t linearAddress = 0; // the record address under the last type-04 upper address
-    const std::vector<std::uint8_t> *data = nullptr;
+using RecordBytes = std::vector<std::uint8_t>;
 
-    std::uint32_t byteCount() const { return std::uint32_t(data->size()); }
-    std::uint8_t byte(std::uint32_t index) const { return (*data)[index]; }
-};
-
-// Calls handle for every data record with its linear address. Lines that are not records or
-// cannot be read (too short, a character that is no hex digit) carry nothing.
+// Calls handle(linearAddress, bytes) for every data record, its 16-bit address under the last
+// type-04 upper address. Lines that are not records or cannot be read (too short, a character
+// that is no hex digit) carry nothing.
 template <class Handler>
 void forEachDataRecord(std::string_view text, Handler &&handle)
 {
@@ -32,16 +27,10 @@ void forEachDataRecord(std::string_view text, Handler &&handle)
     ForEachHexLine(text, [&](const HexLine &line) {
         if (!line.colon)
             return;
-        if (line.type == kHexLinearAddressRecord && line.data.size() >= 2) {
+        if (line.type == kHexLinearAddressRecord && line.data.size() >= 2)
             upper = (std::uint32_t(line.data[0]) << 8) | line.data[1];
-            return;
-        }
-        if (line.type != kHexDataRecord)
-            return;
-        HexRecord record;
-        record.linearAddress = (upper << 16) | line.address;
-        record.data = &line.data;
-        handle(record);
+        else if (line.type == kHexDataRecord)
+            handle((upper << 16) | line.address, line.data);
     });
 }
 
@@ -183,12 +172,10 @@ std::uint32_t resolveFourteenBit(std::span<const std::uint16_t> words, std::uint
     if (address < 1)
         return target;
     const std::uint16_t before = words[address - 1];
-    target = applyPclathBit(before, target);
-    const bool hasTwoBefore = address >= 2;
-    const std::uint16_t twoBefore = hasTwoBefore ? words[address - 2] : kErasedWord;
-    if (hasTwoBefore)
-        target = applyPclathBit(twoBefore, target);
-    if (before == 0x008A && hasTwoBefore && ((twoBefore >> 10) & 0xF) == 0xC) // MOVLW; MOVWF PCLATH
+    // before address 0 stands an erased word, which selects nothing
+    const std::uint16_t twoBefore = address >= 2 ? words[address - 2] : kErasedWord;
+    target = applyPclathBit(twoBefore, applyPclathBit(before, target));
+    if (before == 0x008A && ((twoBefore >> 10) & 0xF) == 0xC) // MOVLW; MOVWF PCLATH
         target = (target & ~0x1800u) | ((std::uint32_t(twoBefore) & 0x18) << 8);
     else if (before == 0x018A) // CLRF PCLATH
         target &= ~0x1800u;
@@ -244,13 +231,13 @@ std::vector<std::uint16_t> erasedSmallImage()
 std::vector<std::uint16_t> readSmallWordHex(std::string_view text)
 {
     std::vector<std::uint16_t> words = erasedSmallImage();
-    forEachDataRecord(text, [&](const HexRecord &record) {
-        const std::uint32_t first = record.linearAddress / 2;
-        for (std::uint32_t i = 0; i < record.byteCount() / 2; ++i) {
+    forEachDataRecord(text, [&](std::uint32_t linearAddress, const RecordBytes &bytes) {
+        const std::uint32_t first = linearAddress / 2;
+        for (std::uint32_t i = 0; i < bytes.size() / 2; ++i) {
             const std::uint32_t address = first + i;
             if (address >= kSmallImageWords)
                 break;
-            words[address] = std::uint16_t(record.byte(2 * i) | (record.byte(2 * i + 1) << 8));
+            words[address] = std::uint16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
         }
     });
     return words;
@@ -261,7 +248,8 @@ std::vector<std::uint16_t> readSmallWordBinary(std::string_view bytes)
     std::vector<std::uint16_t> words = erasedSmallImage();
     const std::size_t count = std::min<std::size_t>(bytes.size(), 16384) / 2;
     for (std::size_t i = 0; i < count; ++i)
-        words[i] = std::uint16_t(std::uint8_t(bytes[2 * i]) | (std::uint8_t(bytes[2 * i + 1]) << 8));
+        words[i] =
+            std::uint16_t(std::uint8_t(bytes[2 * i]) | (std::uint8_t(bytes[2 * i + 1]) << 8));
     return words;
 }
 
@@ -272,9 +260,9 @@ Pic18Image readPic18Hex(std::string_view text)
     constexpr std::uint32_t kProgramEnd = 0x200000;
     Pic18Image image;
     bool stored = false;
-    forEachDataRecord(text, [&](const HexRecord &record) {
-        for (std::uint32_t i = 0; i < record.byteCount() / 2; ++i) {
-            const std::uint32_t byteAddress = (record.linearAddress & ~1u) + 2 * i;
+    forEachDataRecord(text, [&](std::uint32_t linearAddress, const RecordBytes &bytes) {
+        for (std::uint32_t i = 0; i < bytes.size() / 2; ++i) {
+            const std::uint32_t byteAddress = (linearAddress & ~1u) + 2 * i;
             if (byteAddress >= kProgramEnd)
                 break;
             const std::uint32_t index = byteAddress / 2;
@@ -282,7 +270,7 @@ Pic18Image readPic18Hex(std::string_view text)
                 image.words.resize(std::max<std::size_t>(index + 1, image.words.size() * 2),
                                    kErasedWord);
             image.words[index] =
-                std::uint16_t(record.byte(2 * i) | (record.byte(2 * i + 1) << 8));
+                std::uint16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
             image.lastByteAddress = stored ? std::max(image.lastByteAddress, byteAddress)
                                            : byteAddress;
             stored = true;
@@ -295,15 +283,15 @@ Pic18Image readPic18Hex(std::string_view text)
 std::vector<std::uint32_t> readDsPicHex(std::string_view text)
 {
     std::vector<std::uint32_t> words(kDsPicListedWords, kErasedDsPicWord);
-    forEachDataRecord(text, [&](const HexRecord &record) {
-        const std::uint32_t first = record.linearAddress / 4;
-        for (std::uint32_t i = 0; i < record.byteCount() / 4; ++i) {
+    forEachDataRecord(text, [&](std::uint32_t linearAddress, const RecordBytes &bytes) {
+        const std::uint32_t first = linearAddress / 4;
+        for (std::uint32_t i = 0; i < bytes.size() / 4; ++i) {
             const std::uint32_t index = first + i;
             if (index >= kDsPicListedWords)
                 break;
-            words[index] = std::uint32_t(record.byte(4 * i)) |
-                           (std::uint32_t(record.byte(4 * i + 1)) << 8) |
-                           (std::uint32_t(record.byte(4 * i + 2)) << 16);
+            words[index] = std::uint32_t(bytes[4 * i]) |
+                           (std::uint32_t(bytes[4 * i + 1]) << 8) |
+                           (std::uint32_t(bytes[4 * i + 2]) << 16);
         }
     });
     return words;
