@@ -81,6 +81,7 @@ void TEditorFileHex::LoadFromFile(const std::string &fileName)
     m_frame->SetLayout(layout);
     m_frame->LoadHexFile(FullName, 0, kRangeEndAll);
     m_frame->SetColumns(layout.BytesPerRow);
+    UpdateTabCaption(); // a reload drops the edits and their star
 }
 
 void TEditorFileHex::Save()

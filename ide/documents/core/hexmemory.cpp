@@ -246,6 +246,13 @@ std::string RewriteHex(std::string_view text, const TcellDataTable &cells,
 
 namespace {
 
+// The grid's cell columns: BytesPerRow div CellSize, at least one.
+std::uint32_t cellsPerRowOf(const TMemoryLayout &layout)
+{
+    const std::uint32_t cellSize = std::max<std::uint32_t>(1, layout.CellSize);
+    return std::max<std::uint32_t>(1, layout.BytesPerRow / cellSize);
+}
+
 bool rowHasUsedCell(const TcellDataTable &cells, std::uint64_t rowAddress,
                     std::uint32_t cellsPerRow, std::uint32_t step)
 {
@@ -265,8 +272,7 @@ bool rowHasUsedCell(const TcellDataTable &cells, std::uint64_t rowAddress,
 // run from the base up to the last block wherever the data starts.
 TMemoryRows::TMemoryRows(const TcellDataTable &cells, const TMemoryLayout &layout,
                          CellAddress base)
-    : m_cellsPerRow(std::max<std::uint32_t>(1, layout.BytesPerRow / std::max<std::uint32_t>(
-                                                                        1, layout.CellSize))),
+    : m_cellsPerRow(cellsPerRowOf(layout)),
       m_step(std::max<std::uint32_t>(1, layout.AddressStep)), m_base(base)
 {
     const std::uint64_t rowSpan = std::uint64_t{m_cellsPerRow} * m_step;
@@ -298,10 +304,8 @@ std::uint64_t TMemoryRows::CellAddressAt(std::size_t gridRow, std::uint32_t colu
 
 std::vector<std::string> MemoryHeadings(const TMemoryLayout &layout)
 {
-    const std::uint32_t cellsPerRow =
-        std::max<std::uint32_t>(1, layout.BytesPerRow / std::max<std::uint32_t>(1, layout.CellSize));
     std::vector<std::string> headings{"Address"};
-    for (std::uint32_t c = 0; c < cellsPerRow; ++c)
+    for (std::uint32_t c = 0; c < cellsPerRowOf(layout); ++c)
         headings.push_back(hexText(std::uint64_t{c} * layout.AddressStep, 2));
     return headings;
 }
