@@ -224,6 +224,7 @@ void TFrmMemory::LoadHexFile(const std::string &fileName, CellAddress rangeStart
         RangeStart = rangeStart;
         RangeEnd = rangeEnd;
         m_cells = LoadHex(*text, m_layout, {rangeStart, rangeEnd});
+        m_loaded = m_cells;
         BaseAddress = rangeStart;
         TotalSize = m_cells.Span();
         Modified = false;
@@ -246,10 +247,12 @@ void TFrmMemory::SaveHexFile(const std::string &sourceFile, const std::string &d
     const auto source = readFileBytes(sourceFile);
     if (!source)
         throw std::runtime_error("Cannot save " + destFile + ": " + source.error().text());
-    const std::string text = RewriteHex(*source, m_cells, m_layout, {RangeStart, RangeEnd});
+    const std::string text =
+        RewriteHex(*source, m_cells, m_loaded, m_layout, {RangeStart, RangeEnd});
     if (const auto written = writeFileBytes(destFile, text); !written)
         throw std::runtime_error(written.error().text());
     FileName = destFile;
+    m_loaded = m_cells;
 }
 
 void TFrmMemory::BeginEdit()

@@ -53,6 +53,7 @@ private:
 
     TMemoryLayout m_layout;
     TcellDataTable m_cells;
+    TcellDataTable m_loaded; // the cells as the file holds them: what a save leaves alone
     TMemoryRows m_rows;
     QTableView *m_grid = nullptr;
     THexMemoryModel *m_model = nullptr;

@@ -143,19 +143,30 @@ std::string hexText(std::uint64_t value, int minDigits)
 
 // The data record with the cells' bytes and a fresh checksum, the rest of the line after the
 // checksum kept; none when no byte differs or the record is not a whole data record.
+struct Edits {
+    const TcellDataTable &cells;
+    const TcellDataTable &loaded;
+    const TMemoryLayout &layout;
+    TCellRange range;
+};
+
 std::optional<std::string> rebuiltRecord(const Record &record, std::string_view line,
-                                         std::uint64_t extended, const TcellDataTable &cells,
-                                         const TMemoryLayout &layout, TCellRange range)
+                                         std::uint64_t extended, const Edits &edits)
 {
     if (record.type != kHexDataRecord || !record.complete)
         return std::nullopt;
     std::vector<std::uint8_t> bytes = record.data;
     bool changed = false;
     for (std::size_t k = 0; k < bytes.size(); ++k) {
-        const auto lane = laneOf(extended + record.address + k, layout);
-        if (!lane || !range.Holds(lane->cell) || !cells.IsUsed(lane->cell))
+        const auto lane = laneOf(extended + record.address + k, edits.layout);
+        if (!lane || !edits.range.Holds(lane->cell) || !edits.cells.IsUsed(lane->cell))
             continue;
-        const auto byte = static_cast<std::uint8_t>(cells.GetCell(lane->cell) >> lane->shift);
+        const auto byteOf = [&](const TcellDataTable &table) {
+            return static_cast<std::uint8_t>(table.GetCell(lane->cell) >> lane->shift);
+        };
+        const std::uint8_t byte = byteOf(edits.cells);
+        if (edits.loaded.IsUsed(lane->cell) && byte == byteOf(edits.loaded))
+            continue; // not edited: the file's byte stands
         changed = changed || byte != bytes[k];
         bytes[k] = byte;
     }
@@ -222,8 +233,10 @@ TcellDataTable LoadHex(std::string_view text, const TMemoryLayout &layout, TCell
 }
 
 std::string RewriteHex(std::string_view text, const TcellDataTable &cells,
-                       const TMemoryLayout &layout, TCellRange range)
+                       const TcellDataTable &loaded, const TMemoryLayout &layout,
+                       TCellRange range)
 {
+    const Edits edits{cells, loaded, layout, range};
     std::string out;
     out.reserve(text.size());
     std::uint64_t extended = 0;
@@ -233,7 +246,7 @@ std::string RewriteHex(std::string_view text, const TcellDataTable &cells,
         if (record) {
             if (const auto address = extendedAddress(*record))
                 extended = *address;
-            rebuilt = rebuiltRecord(*record, line, extended, cells, layout, range);
+            rebuilt = rebuiltRecord(*record, line, extended, edits);
         }
         if (rebuilt)
             out += *rebuilt;

@@ -40,11 +40,13 @@ struct TCellRange {
 // gives the bytes it holds and nothing past the line's text.
 TcellDataTable LoadHex(std::string_view text, const TMemoryLayout &layout, TCellRange range);
 
-// The text with every data record whose bytes differ from the used cells of the range rebuilt
-// with a fresh checksum. Every other line, every unchanged or damaged record and every line end
-// stays exactly as it was.
+// The text with the edits rebuilt into its data records, each with a fresh checksum: a byte is
+// taken from the cells where its lane of a used cell in the range differs from that lane as
+// loaded. Every other line, every unchanged or damaged record and every line end stays exactly
+// as it was, so records that disagree about a byte stay as they were until it is edited.
 std::string RewriteHex(std::string_view text, const TcellDataTable &cells,
-                       const TMemoryLayout &layout, TCellRange range);
+                       const TcellDataTable &loaded, const TMemoryLayout &layout,
+                       TCellRange range);
 
 // The grid's rows: memory rows of CellsPerRow cells from BaseAddress, of which only those with
 // a used cell are kept.

@@ -127,7 +127,7 @@ TEST_P(HexPlacement, SavingWithoutEditsGivesTheSameText)
 {
     const Placement &row = GetParam();
     const TcellDataTable cells = LoadHex(row.text, row.layout, {});
-    EXPECT_EQ(RewriteHex(row.text, cells, row.layout, {}), row.text);
+    EXPECT_EQ(RewriteHex(row.text, cells, cells, row.layout, {}), row.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HexPlacement, ::testing::ValuesIn(placements()),
@@ -189,12 +189,13 @@ TEST(HexRewrite, EveryByteTakesItsLaneOfTheEditedCell)
         if (std::string(row.name) == "CrLfAndCrLineEnds")
             continue; // the shared line reader knows LF ends only
         TcellDataTable cells = LoadHex(row.text, row.layout, {});
+        const TcellDataTable loaded = cells;
         std::uint32_t next = 0x8C7B6A59;
         for (const auto &[address, value] : row.used) {
             *cells.CellRef(address) = next;
             next += 0x11111111;
         }
-        const std::string saved = RewriteHex(row.text, cells, row.layout, {});
+        const std::string saved = RewriteHex(row.text, cells, loaded, row.layout, {});
         EXPECT_TRUE(changedChecksumsHold(row.text, saved)) << row.name << "\n" << saved;
         const auto before = byteImage(row.text);
         const auto after = byteImage(saved);
@@ -218,10 +219,11 @@ TEST(HexRewrite, OnlyTheChangedRecordIsRebuiltEverythingElseStaysByteForByte)
                              "garbage line\r\n"
                              ":00000001FF";
     TcellDataTable cells = LoadHex(text, kZki, {});
+    const TcellDataTable loaded = cells;
     ASSERT_EQ(cells.GetCell(0x0A), 0x0E12u);
     *cells.CellRef(0x0A) = 0x0EAB;
     *cells.CellRef(0x00) = 0x1234; // the damaged record's cell
-    const std::string saved = RewriteHex(text, cells, kZki, {});
+    const std::string saved = RewriteHex(text, cells, loaded, kZki, {});
     EXPECT_EQ(saved, ":020000040000FA\r\n"
                      ":04000000341200F0C6\r\n"
                      ":080008001000AB0E206E000099\r\n"
@@ -230,16 +232,35 @@ TEST(HexRewrite, OnlyTheChangedRecordIsRebuiltEverythingElseStaysByteForByte)
                      ":00000001FF");
 }
 
+// Two records that disagree about a byte: the later one shows, both stay as they were until the
+// cell is edited, and then both take the edit.
+TEST(HexRewrite, RecordsThatDisagreeStayUntilTheirCellIsEdited)
+{
+    const std::string text = lines({record(0x0000, 0, {1, 2, 3, 4}), record(0x0002, 0, {5, 6})});
+    TcellDataTable cells = LoadHex(text, kZke, {});
+    const TcellDataTable loaded = cells;
+    EXPECT_EQ(cells.GetCell(1), 0x0605u);
+    EXPECT_EQ(RewriteHex(text, cells, loaded, kZke, {}), text);
+    *cells.CellRef(0) = 0x0B0A; // another cell: the disagreement stays
+    EXPECT_EQ(RewriteHex(text, cells, loaded, kZke, {}),
+              lines({record(0x0000, 0, {0x0A, 0x0B, 3, 4}), record(0x0002, 0, {5, 6})}));
+    *cells.CellRef(1) = 0x0D0C;
+    EXPECT_EQ(RewriteHex(text, cells, loaded, kZke, {}),
+              lines({record(0x0000, 0, {0x0A, 0x0B, 0x0C, 0x0D}),
+                     record(0x0002, 0, {0x0C, 0x0D})}));
+}
+
 TEST(HexRewrite, CellsOutsideTheRangeAreNeitherReadNorWritten)
 {
     const std::string text = lines({record(0x0000, 0, {1, 2, 3, 4, 5, 6})});
     TcellDataTable cells = LoadHex(text, kZke, {1, 1});
+    const TcellDataTable loaded = cells;
     EXPECT_FALSE(cells.IsUsed(0));
     EXPECT_EQ(cells.GetCell(1), 0x0403u);
     EXPECT_FALSE(cells.IsUsed(2));
     *cells.CellRef(1) = 0xBBAA;
     cells.SetCell(2, 0xEEEE); // outside the range: not written
-    EXPECT_EQ(RewriteHex(text, cells, kZke, {1, 1}),
+    EXPECT_EQ(RewriteHex(text, cells, loaded, kZke, {1, 1}),
               lines({record(0x0000, 0, {1, 2, 0xAA, 0xBB, 5, 6})}));
 }
 
