@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "ide/documents/hexfiledocument.h"
+
 namespace qvx {
 
 namespace {
@@ -14,7 +16,7 @@ constexpr std::array kTable{
     TDocumentClassRow{"TeditorFileSrc", ".H", TViewerKind::Extension, nullptr},
     TDocumentClassRow{"TBreakpointEditor", ".lst", TViewerKind::Extension, nullptr},
     TDocumentClassRow{"TEditorFileMemoText", "*.*", TViewerKind::Default, nullptr},
-    TDocumentClassRow{"TEditorFileHex", ".HEX", TViewerKind::Extension, nullptr},
+    TDocumentClassRow{"TEditorFileHex", ".HEX", TViewerKind::Extension, EditorFileHexClass},
     TDocumentClassRow{"TSTAfileHelper", ".STA", TViewerKind::Extension, nullptr},
     TDocumentClassRow{"TTreFileHelper", ".TRE", TViewerKind::Extension, nullptr},
 };

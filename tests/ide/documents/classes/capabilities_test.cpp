@@ -13,6 +13,8 @@
 #include "ide/documents/core/editorfilebase.h"
 #include "ide/documents/core/editorfilelist.h"
 #include "ide/documents/core/editorinterfaces.h"
+#include "ide/documents/hexfiledocument.h"
+#include "tests/support/qtapp.h"
 
 namespace qvx {
 namespace {
@@ -100,6 +102,12 @@ const ClassRow kClasses[] = {
     {"extensions of the interfaces", [] { return std::make_unique<Extensions>(); },
      {"IEditorFile", "IEditorCaret", "IEditorSelectRange", "IEditorFind", "IEditorFindAll",
       "IEditorSelection", "IEditorIndent", "IEditorFormat", "IEditorCommentToggle"}},
+    {"TEditorFileHex",
+     [] {
+         test::testApplication(); // its memory grid is a widget
+         return EditorFileHexClass()->Create({});
+     },
+     {"IEditorFile", "IEditorSave"}},
 };
 
 TEST(CapabilityMatrix, EachClassOffersExactlyItsInterfaces)
