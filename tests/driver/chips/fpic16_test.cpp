@@ -83,9 +83,7 @@ protected:
     }
     std::string writeHex(const char *name, const std::string &records)
     {
-        const std::string fileName = (scratch / name).string();
-        std::ofstream(fileName) << records << ":00000001FF\n";
-        return fileName;
+        return test::writeHexFile(scratch.path(), name, records);
     }
     std::string eraseKindsSince(std::size_t before)
     {

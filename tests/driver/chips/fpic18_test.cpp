@@ -107,9 +107,7 @@ protected:
     }
     std::string writeHex(const char *name, const std::string &records)
     {
-        const std::string fileName = (scratch / name).string();
-        std::ofstream(fileName) << records << ":00000001FF\n";
-        return fileName;
+        return test::writeHexFile(scratch.path(), name, records);
     }
     // The payloads (address first) of the commands of code the unit carried out.
     std::vector<std::string> payloads(const std::string &code)
@@ -477,6 +475,20 @@ TEST_F(Pic18Debug, ProgramBreaksGoIntoTheSlotRegistersAndHaltTheRun)
     EXPECT_EQ(ram(0xFB1, 4), std::string(4, '\0'));
     EXPECT_EQ(chip.Breakpoints.Count(), 2);
     EXPECT_FALSE(chip.RemoveBreakpoint(0x4444, 1));
+}
+
+TEST_F(Pic18Debug, APassCountLetsTheBreakHaltOnlyAtThatHit)
+{
+    debugTarget(kPic18f4520);
+    ASSERT_TRUE(chip.AddBreakpoint(0x0100, 1, 0)); // what Go sends: never reached
+    ASSERT_TRUE(chip.AddBreakpoint(0x0042, 3, 2));
+    EXPECT_EQ(ram(0xFAD, 4), "\x02\x21\x00\x10"s);
+    sim.setRunPath(unit, {0x40, 0x42, 0x44, 0x46}, 2);
+    std::int32_t pc = 0;
+    const std::int64_t start = sim.now();
+    EXPECT_TRUE(chip.Go(pc, false));
+    EXPECT_EQ(pc, 0x42);
+    EXPECT_GE(sim.now() - start, 12) << "the walk went round once before the second hit";
 }
 
 TEST_F(Pic18Debug, RamBreaksWriteTheAccessWordAndValueAndHaltAtAMatchingAccess)

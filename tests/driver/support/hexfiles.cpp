@@ -76,4 +76,12 @@ std::string hexRecord(std::uint32_t address, const std::string &data)
     return lines + record(0, static_cast<std::uint16_t>(address & 0xFFFF), data);
 }
 
+std::string writeHexFile(const std::filesystem::path &dir, const char *name,
+                         const std::string &records)
+{
+    const std::string fileName = (dir / name).string();
+    std::ofstream(fileName) << records << ":00000001FF\n";
+    return fileName;
+}
+
 } // namespace qvx::test
