@@ -3,14 +3,13 @@
 // gputils fixture programs.
 #include "driver/chips/fpic16.h"
 
-#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "driver/commands/qvxcommands.h"
 #include "driver/runtime/icdexceptions.h"
 #include "driver/verify/verificationresults.h"
-#include "tests/driver/support/hexfiles.h"
+#include "tests/driver/chips/chipoversim.h"
 #include "tests/driver/support/linksim.h"
 #include "tests/driver/support/standarddb.h"
 #include "tests/support/scratch.h"
@@ -48,15 +47,8 @@ std::string wordBytes(std::initializer_list<std::uint16_t> words)
     return bytes;
 }
 
-class Pic16 : public test::LinkOverSim {
+class Pic16 : public test::ChipOverSim<TFPIC16> {
 protected:
-    Pic16()
-    {
-        test::useStandardDatabase(scratch);
-        sim.setPacketSize(unit, 64);
-        VerificationResults().Clear();
-    }
-
     // A fresh simulated part with this configuration word, and the model for it.
     void use(std::string_view device, const WordTarget &shape, std::uint16_t config)
     {
@@ -74,24 +66,10 @@ protected:
         return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[0]) |
                                           static_cast<std::uint8_t>(bytes[1]) << 8);
     }
-    std::string load(const std::string &fileName)
-    {
-        std::string comment;
-        std::string error;
-        chip.LoadHexFile(fileName, comment, error);
-        return error;
-    }
-    std::string writeHex(const char *name, const std::string &records)
-    {
-        return test::writeHexFile(scratch.path(), name, records);
-    }
     std::string eraseKindsSince(std::size_t before)
     {
         return sim.history(unit, History::EraseKinds).substr(before);
     }
-
-    test::ScratchDir scratch;
-    TFPIC16 chip;
 };
 
 TEST(Pic16Tables, AlgorithmAndBreakRowByCode)

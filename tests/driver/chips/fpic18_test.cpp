@@ -3,7 +3,6 @@
 // fixture programs.
 #include "driver/chips/fpic18.h"
 
-#include <fstream>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -12,7 +11,7 @@
 #include "driver/commands/qvxcommands.h"
 #include "driver/runtime/icdexceptions.h"
 #include "driver/verify/verificationresults.h"
-#include "tests/driver/support/hexfiles.h"
+#include "tests/driver/chips/chipoversim.h"
 #include "tests/driver/support/linksim.h"
 #include "tests/driver/support/standarddb.h"
 #include "tests/support/scratch.h"
@@ -72,15 +71,9 @@ std::int32_t warn(const std::uint8_t *Text, const std::uint8_t *Caption)
     return g_warnings.answer;
 }
 
-class Pic18 : public test::LinkOverSim {
+class Pic18 : public test::ChipOverSim<TFPIC18> {
 protected:
-    Pic18()
-    {
-        test::useStandardDatabase(scratch);
-        sim.setPacketSize(unit, 64);
-        VerificationResults().Clear();
-        g_warnings = Warnings{};
-    }
+    Pic18() { g_warnings = Warnings{}; }
 
     // A fresh simulated part, its configuration bytes as given, and the model for it.
     void use(const Part &part, const std::string &config = {})
@@ -98,31 +91,11 @@ protected:
             chip.ProgramMode = 0;
         }
     }
-    std::string load(const std::string &fileName)
-    {
-        std::string comment;
-        std::string error;
-        chip.LoadHexFile(fileName, comment, error);
-        return error;
-    }
-    std::string writeHex(const char *name, const std::string &records)
-    {
-        return test::writeHexFile(scratch.path(), name, records);
-    }
-    // The payloads (address first) of the commands of code the unit carried out.
-    std::vector<std::string> payloads(const std::string &code)
-    {
-        std::vector<std::string> found;
-        for (const std::string &line : traced("link executes packet " + code)) {
-            const std::size_t colon = line.find(" : ");
-            found.push_back(colon == std::string::npos ? "" : line.substr(colon + 3));
-        }
-        return found;
-    }
+    // The payloads of the commands of code the unit carried out that start with address.
     std::vector<std::string> payloadsAt(const std::string &code, const std::string &address)
     {
         std::vector<std::string> found;
-        for (const std::string &payload : payloads(code))
+        for (const std::string &payload : commandPayloads(code))
             if (payload.starts_with(address))
                 found.push_back(payload);
         return found;
@@ -132,9 +105,6 @@ protected:
         const std::string kinds = sim.history(unit, History::EraseKinds).substr(before);
         return static_cast<int>(std::count(kinds.begin(), kinds.end(), '\x02'));
     }
-
-    test::ScratchDir scratch;
-    TFPIC18 chip;
 };
 
 TEST(Pic18Tables, AlgorithmsByCodeAndMode)
@@ -322,7 +292,7 @@ TEST_F(Pic18, AMicroprocessorModeFileWarnsAndTheAnswerDecides)
               "switched to Microcontroller mode.");
     EXPECT_EQ(g_warnings.captions[0], "ICD Warning");
     EXPECT_EQ(sim.history(unit, History::EraseKinds).size(), erases) << "nothing erased";
-    EXPECT_TRUE(payloads("42").empty()) << "nothing written";
+    EXPECT_TRUE(commandPayloads("42").empty()) << "nothing written";
 
     g_warnings.answer = 0;
     ASSERT_EQ(load(fixture("t8525mp.hex")), "");
