@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "driver/chips/families.h"
+#include "driver/chips/familysteps.h"
 #include "driver/chips/fuses/fuses.h"
 #include "driver/chips/imagemerge.h"
 #include "driver/chips/runtarget.h"
@@ -29,7 +30,6 @@ constexpr BlockAddress kLastWordFileAddress = 0x41FF;
 constexpr BlockAddress kEepromFileAddress = 0x4200;
 constexpr std::uint32_t kConfigWord = 0x2007;
 constexpr std::uint32_t kEepromUnitBytes = 16;
-constexpr std::size_t kBlankRecord = 16;
 constexpr std::uint16_t kErased14Bit = 0x3FFF;
 constexpr std::uint16_t kErased12Bit = 0x0FFF;
 
@@ -181,14 +181,12 @@ void TFPIC16::EraseForDownload(bool EraseFirst)
 
 void TFPIC16::BeginProgramWrite(BlockAddress, bool Erase)
 {
-    if (EraseMode == 1 && !ProgramBlocks.empty() && Erase && (BurnFlags & kBurnProgram))
-        EraseProgram(compilerId() == kFamily24Bit);
+    EraseProgramSeparately(*this, Erase);
 }
 
 void TFPIC16::BeginEepromWrite(BlockAddress, bool Erase)
 {
-    if (EraseMode == 1 && Erase && !EepromBlocks.empty() && (BurnFlags & kBurnEeprom))
-        EraseEeprom(compilerId() == kFamily24Bit);
+    EraseEepromSeparately(*this, Erase);
 }
 
 void TFPIC16::WriteProgramBlock(const memdata &Block)
@@ -213,11 +211,7 @@ void TFPIC16::ReadEepromBlock(BlockAddress Address, std::uint32_t Count, memdata
 
 void TFPIC16::PowerDown()
 {
-    try {
-        ProgrammingVoltageOff();
-    } catch (const std::exception &) {
-        // Switching off is the last step of an operation whose outcome is known already.
-    }
+    PowerDownQuietly();
 }
 
 void TFPIC16::ReadConfig()
@@ -334,79 +328,44 @@ void TFPIC16::RecordMismatch(const memdata &Expected, const memdata &Actual, std
         }
         break;
     case kMismatchEeprom:
-        for (std::size_t i = 0; i < size; ++i)
-            if (Expected.Data[i] != Actual.Data[i])
-                results.AddProblem(Expected.Address + static_cast<std::uint32_t>(i),
-                                   byteAt(Expected.Data, i), byteAt(Actual.Data, i),
-                                   kEepromByteProblem);
+        AddByteMismatches(results, Expected, Actual, kEepromByteProblem);
         break;
     case kMismatchConfig:
-        for (std::size_t i = 0; i < Expected.Data.size(); ++i)
-            results.AddProblem(Expected.Address + static_cast<std::uint32_t>(i),
-                               byteAt(Expected.Data, i),
-                               i < Actual.Data.size() ? byteAt(Actual.Data, i) : 0,
-                               kConfigByteProblem);
+        AddEveryByte(results, Expected, Actual, kConfigByteProblem);
         break;
     default:
         break;
     }
 }
 
-void TFPIC16::fillBlankProgram()
+ByteString TFPIC16::erasedWord() const
 {
-    if (!(BurnFlags & kBurnProgram))
-        return;
-    const std::uint32_t bytes = DeviceValid ? ToFileAddress(Device.programWords()) : 0;
-    const ByteString word = wordBytes(isFourteenBit() ? kErased14Bit : kErased12Bit);
-    for (std::uint32_t address = 0; address < bytes; address += kBlankRecord) {
-        ByteString data;
-        for (std::uint32_t i = 0; i < kBlankRecord && address + i < bytes; i += 2)
-            data += word;
-        data.resize(std::min<std::size_t>(data.size(), bytes - address));
-        AddLoadedRecord(memdata{address, data, kDataBlock}, nullptr);
-    }
+    return wordBytes(isFourteenBit() ? kErased14Bit : kErased12Bit);
 }
 
-void TFPIC16::fillBlankEeprom()
+std::uint32_t TFPIC16::blankProgramBytes()
 {
-    if (!(BurnFlags & kBurnEeprom))
-        return;
-    const std::uint32_t bytes = DeviceValid ? Device.eepromUnits() * kEepromUnitBytes : 0;
-    for (std::uint32_t address = 0; address < bytes; address += kBlankRecord)
-        EepromBlocks.push_back(
-            {address, ByteString(std::min<std::size_t>(kBlankRecord, bytes - address), '\xFF')});
+    return DeviceValid ? ToFileAddress(Device.programWords()) : 0;
 }
 
 void TFPIC16::FillBlank()
 {
-    ClearImage();
-    fillBlankProgram();
-    fillBlankEeprom();
-    if (BurnFlags & kBurnConfig)
-        ConfigBlock.Data.clear();
-    Caption = texts::kBlankCaption;
+    FillBlankImage(*this, BlankImage::Everything, blankProgramBytes(), erasedWord());
 }
 
 void TFPIC16::FillBlankProgram()
 {
-    ClearImage();
-    fillBlankProgram();
-    Caption = texts::kBlankProgramCaption;
+    FillBlankImage(*this, BlankImage::Program, blankProgramBytes(), erasedWord());
 }
 
 void TFPIC16::FillBlankEeprom()
 {
-    ClearImage();
-    fillBlankEeprom();
-    Caption = texts::kBlankEepromCaption;
+    FillBlankImage(*this, BlankImage::Eeprom, 0, {});
 }
 
 std::uint16_t TFPIC16::Checksum()
 {
-    std::uint32_t sum = BlockChecksum(ConfigBlock);
-    for (const StoredMem &block : ProgramBlocks)
-        sum += BlockChecksum(block.ToMemData());
-    return static_cast<std::uint16_t>(sum & 0xFFFF);
+    return ImageChecksum(*this);
 }
 
 void TFPIC16::EepromToFileRecord(const memdata &Block, memdata &FileBlock)

@@ -73,8 +73,8 @@ private:
     std::uint32_t configWordAddress() const;
     bool hasBandGapBits() const;
     std::uint16_t readConfigWord();
-    void fillBlankProgram();
-    void fillBlankEeprom();
+    std::uint32_t blankProgramBytes();
+    ByteString erasedWord() const;
     // Writes the break instruction over the breakpoint's word and keeps the word.
     void arm(TBreakPoint &Breakpoint);
     void disarm(const TBreakPoint &Breakpoint);

@@ -15,7 +15,14 @@ constexpr std::uint32_t kReadPiece = 64;
 
 } // namespace
 
-memdata ArmedRow(TBreakPoint &Breakpoint, const BreakRowShape &Shape)
+namespace {
+
+struct Row {
+    memdata bytes;
+    std::size_t offset; // of the breakpoint's bytes in the row
+};
+
+Row readRow(const TBreakPoint &Breakpoint, const BreakRowShape &Shape)
 {
     const std::uint32_t rowAddresses = std::max<std::uint32_t>(Shape.RowAddresses, 1);
     const std::uint32_t start = Breakpoint.Address - Breakpoint.Address % rowAddresses;
@@ -30,10 +37,24 @@ memdata ArmedRow(TBreakPoint &Breakpoint, const BreakRowShape &Shape)
         row.Data += piece.Data;
         done += count;
     }
-    const std::size_t offset = (Breakpoint.Address - start) * Shape.BytesPerAddress;
-    Breakpoint.Saved = row.Data.substr(offset, Shape.Instruction.size());
-    row.Data.replace(offset, Shape.Instruction.size(), Shape.Instruction);
-    return row;
+    return {row, (Breakpoint.Address - start) * Shape.BytesPerAddress};
+}
+
+} // namespace
+
+memdata ArmedRow(TBreakPoint &Breakpoint, const BreakRowShape &Shape)
+{
+    Row row = readRow(Breakpoint, Shape);
+    Breakpoint.Saved = row.bytes.Data.substr(row.offset, Shape.Instruction.size());
+    row.bytes.Data.replace(row.offset, Shape.Instruction.size(), Shape.Instruction);
+    return row.bytes;
+}
+
+memdata RestoredRow(const TBreakPoint &Breakpoint, const BreakRowShape &Shape)
+{
+    Row row = readRow(Breakpoint, Shape);
+    row.bytes.Data.replace(row.offset, Breakpoint.Saved.size(), Breakpoint.Saved);
+    return row.bytes;
 }
 
 } // namespace qvx

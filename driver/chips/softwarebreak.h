@@ -21,5 +21,7 @@ struct BreakRowShape {
 // keeps the bytes the instruction replaces as the breakpoint's Saved bytes, and gives the row
 // with the instruction in place, ready for WriteRomDebug.
 memdata ArmedRow(TBreakPoint &Breakpoint, const BreakRowShape &Shape);
+// A fresh read of the same row with the breakpoint's Saved bytes put back.
+memdata RestoredRow(const TBreakPoint &Breakpoint, const BreakRowShape &Shape);
 
 } // namespace qvx

@@ -270,7 +270,7 @@ DeviceBuilder pic18f4520(const HeaderBuilder &header)
         .eepromUnits(16)
         .breakpointKind(5)
         .deviceId(0x1080, 0xFFE0)
-        .algorithm(8)
+        .algorithm(17)
         .infoSelector(3)
         .debuggerReleased(1)
         .threeVolt(1)
@@ -313,7 +313,7 @@ DeviceBuilder pic18f67j60(const HeaderBuilder &header)
         .programWords(65536)
         .breakpointKind(4)
         .deviceId(0x1F00, 0xFFE0)
-        .algorithm(24)
+        .algorithm(36)
         .infoSelector(4)
         .debuggerReleased(1)
         .threeVolt(1)
@@ -341,6 +341,37 @@ DeviceBuilder pic18f67j60(const HeaderBuilder &header)
     peripherals(device, {1159, 1167, 1169, 1171, 1181, 1182, 1183, 1184, 1186, 1197, 1198, 1200,
                          1205});
     device.peripheral(1211, 5);
+    pic18Registers(device, false);
+    return device;
+}
+
+// Processor modes (byte 127) with their configuration byte 4, and algorithm code 14, whose
+// configuration byte 1 goes to the part in two writes. The header has no processor-mode
+// keywords: the fillers K39 and K40 stand for microcontroller and microprocessor mode.
+DeviceBuilder pic18f8525(const HeaderBuilder &header)
+{
+    DeviceBuilder device("PIC18F8525", 3);
+    device.dataSheet("pic18f8525")
+        .deviceNumber(kNumberPic18f8525)
+        .programWords(24576)
+        .eepromUnits(64)
+        .breakpointKind(5)
+        .pic18Flag(1)
+        .deviceId(0x0EE0, 0xFFE0)
+        .algorithm(14)
+        .infoSelector(3)
+        .debuggerReleased(1)
+        .port('A', 0x3F)
+        .port('B', 0xFF)
+        .idLocation(0x200000)
+        .dataBreakKind(0);
+    fuses(device, header,
+          {{0x0F00, 0x0100, "XT", 1},        {0x0F00, 0x0200, "HS", 1},
+           {0x0100, 0, "NOWDT", 2},          {0x0100, 0x0100, "WDT", 2},
+           {0x0003, 0x0003, "K39", 3},       {0x0003, 0x0002, "K40", 3},
+           {0x0080, 0x0080, "NODEBUG", 4},   {0x0080, 0, "DEBUG", 4},
+           {0x000F, 0, "PROTECT", 5},        {0x000F, 0x000F, "NOPROTECT", 5},
+           {0x2000, 0, "WRT", 6},            {0x2000, 0x2000, "NOWRT", 6}});
     pic18Registers(device, false);
     return device;
 }
@@ -719,7 +750,8 @@ std::string standardDatabase()
         .add(infoBuilder(info505Data()))
         .add(info24())
         .add(testFuses6(header))
-        .add(plainPart("TESTINTS5", 5, kNumberTestInts5, 2048).interrupt(1).interrupt(10));
+        .add(plainPart("TESTINTS5", 5, kNumberTestInts5, 2048).interrupt(1).interrupt(10))
+        .add(pic18f8525(header));
     return db.bytes();
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "testing/ftd2xx/qvxsim.h"
 #include "testing/ftd2xx/simworld.h"
@@ -127,6 +128,31 @@ QVXSIM_EXPORT void qvxsim_unit_set_word_target(int device, const qvxsim_word_tar
                                  shape->configWord, shape->deviceId, shape->protectMask,
                                  shape->bandGap != 0, shape->oscCal, shape->oscCalBackup};
     onCommands(device, [&](SimCommands &commands) { commands.setWordTarget(target); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_byte_target(int device, std::uint32_t programBytes,
+                                               std::uint16_t deviceId)
+{
+    onCommands(device, [&](SimCommands &commands) {
+        commands.setByteTarget(ByteTargetShape{programBytes, deviceId});
+    });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_ram_accesses(int device, const qvxsim_ram_access *accesses,
+                                                std::uint32_t count)
+{
+    std::vector<RamAccess> script;
+    for (std::uint32_t i = 0; accesses && i < count; ++i)
+        script.push_back({accesses[i].counter, accesses[i].address, accesses[i].write != 0,
+                          accesses[i].value});
+    onCommands(device, [&](SimCommands &commands) {
+        commands.byteTarget().setRamAccesses(std::move(script));
+    });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_lose_row_writes(int device, int count)
+{
+    onCommands(device, [&](SimCommands &commands) { commands.byteTarget().loseRowWrites(count); });
 }
 
 QVXSIM_EXPORT void qvxsim_unit_set_clock_model(int device, std::uint16_t ramAddress,

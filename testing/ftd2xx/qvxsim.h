@@ -171,6 +171,26 @@ void qvxsim_unit_set_clock_model(int device, uint16_t ramAddress, uint8_t crossi
 void qvxsim_unit_add_calibration_program(int device, uint32_t fileAddress, const uint8_t *image,
                                          uint32_t count);
 
+/* Slice 7 (testing/unit/simbytetarget.h): a PIC18 target on the flat program space, freshly
+ * erased with its device id at 0x3FFFFE; the free-run address becomes programBytes. The debug
+ * executive's break slots, decoded from RAM 0xFAD-0xFB9, halt a run where they say: a program
+ * break at its address, a RAM break at a scripted access that matches it (read or write, the
+ * address, the value when the access word asks for one), each at the hit its pass count
+ * names. The break word 0xE0 0x00 at the program counter halts too. */
+void qvxsim_unit_set_byte_target(int device, uint32_t programBytes, uint16_t deviceId);
+typedef struct {
+    uint32_t counter;
+    uint16_t address;
+    int32_t write;
+    uint8_t value;
+} qvxsim_ram_access;
+/* The RAM accesses the running program makes as the walk reaches each counter. */
+void qvxsim_unit_set_ram_accesses(int device, const qvxsim_ram_access *accesses,
+                                  uint32_t count);
+/* The next count writes of program memory through the executive (0x64) are acknowledged and
+ * lost. */
+void qvxsim_unit_lose_row_writes(int device, int count);
+
 /* Texts, one line per call or trace entry, each ended by '\n'. Copies up to size - 1
  * characters and a zero byte; returns the whole length. */
 uint32_t qvxsim_call_log(char *buffer, uint32_t size);

@@ -16,6 +16,7 @@ constexpr std::uint8_t kDefaultRevision = 0x60;
 // the 40 MHz reference of the default revision.
 constexpr double kReferenceCount = 1280.0;
 constexpr std::uint16_t kBreakWord = 0x0061;
+constexpr std::uint32_t kPic18DeviceId = 0x3FFFFE;
 
 char byteOf(std::uint32_t value)
 {
@@ -199,7 +200,36 @@ std::string SimCommands::programFileBytes(std::uint32_t address, std::size_t cou
 
 bool SimCommands::breakWordAt(std::uint32_t word) const
 {
+    if (m_byteTarget.active())
+        return m_program.read(word, 2) == std::string("\xE0\x00", 2);
     return m_wordTarget.active() && m_wordTarget.word(word) == kBreakWord;
+}
+
+void SimCommands::setByteTarget(const ByteTargetShape &shape)
+{
+    m_byteTarget.configure(shape);
+    m_program.erase();
+    m_program.write(kPic18DeviceId, littleEndianBytes(shape.deviceId, 2));
+    m_debug.setFreeRunAddress(shape.programBytes);
+}
+
+bool SimCommands::breakSlotAt(std::uint32_t counter)
+{
+    if (!m_byteTarget.active())
+        return false;
+    // The executive's own look at RAM: no read is counted.
+    const auto read = [this](std::uint32_t address, std::size_t count) {
+        std::string bytes;
+        for (std::size_t i = 0; i < count; ++i) {
+            const RamCell cell = m_debug.ramCell(address + static_cast<std::uint32_t>(i));
+            bytes += cell.kind == RamCell::Real ? m_ram.read(cell.real, 1) : std::string(1, '\0');
+        }
+        return bytes;
+    };
+    const auto write = [this](std::uint32_t address, std::string_view bytes) {
+        writeRam(address, bytes);
+    };
+    return m_byteTarget.haltsAt(counter, ByteTargetRam{read, write});
 }
 
 const std::vector<std::uint8_t> &SimCommands::history(SimHistory kind) const
@@ -424,6 +454,8 @@ std::optional<Answer> SimCommands::runControl(std::uint8_t command, const std::s
         space(memory).write(littleEndian(payload, width), std::string_view(payload).substr(width));
         return done();
     };
+    if (command == 0x54)
+        m_byteTarget.runStarted();
     if (command == 0x51)
         m_calibrating = m_wordTarget.active() && calibrationProgramInPlace();
     else if (command == 0x50 || command == 0x52)
@@ -447,6 +479,8 @@ std::optional<Answer> SimCommands::runControl(std::uint8_t command, const std::s
     case 0x63:
         return write(SimMemory::DataEeprom, 2);
     case 0x64:
+        if (m_byteTarget.takeLostRowWrite())
+            return done(); // acknowledged, yet the row keeps what it held
         if (m_wordTarget.active()) {
             if (payload.size() < 3)
                 return bad();

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/unit/simbytetarget.h"
 #include "testing/unit/simdebug.h"
 #include "testing/unit/simlink.h"
 #include "testing/unit/simwordtarget.h"
@@ -98,8 +99,16 @@ public:
     void addCalibrationProgram(std::uint32_t fileAddress, std::string image);
     // Program memory in file addressing, as the debug slice checks the executive.
     std::string programFileBytes(std::uint32_t address, std::size_t count) const;
-    // Whether a 12/14-bit target's program word at the address is the break word 0x0061.
+    // Whether the program word at the address is the break word: 0x0061 at a 12/14-bit
+    // target's word address, 0xE0 0x00 at a PIC18 target's byte address.
     bool breakWordAt(std::uint32_t word) const;
+
+    // Slice 7: a PIC18 target on the flat program space, freshly erased with its device id;
+    // the free-run address becomes the end of its program memory.
+    void setByteTarget(const ByteTargetShape &shape);
+    SimByteTarget &byteTarget() { return m_byteTarget; }
+    // Whether the PIC18 executive's break slots halt the program arriving at counter.
+    bool breakSlotAt(std::uint32_t counter);
 
     void injectFault(CommandFault fault, int times, int command);
     void clearFaults() { m_faults.clear(); }
@@ -163,6 +172,7 @@ private:
     Space m_unitEeprom{0xFF, 0xFF, {}};
     Space m_unitFlash{0xFFFFFF, 0xFF, {}};
     SimWordTarget m_wordTarget;
+    SimByteTarget m_byteTarget;
     struct ClockModel {
         std::uint16_t ramAddress;
         std::uint8_t crossing;

@@ -288,6 +288,10 @@ void SimDebug::step()
             halt("break word");
             return;
         }
+        if (m_walked && m_port.breakSlotAt && m_port.breakSlotAt(m_programCounter)) {
+            halt("break slot");
+            return;
+        }
         m_programCounter = m_path[m_pathIndex++ % m_path.size()] & 0xFFFFFF;
         m_walked = true;
         fireScript();

@@ -55,6 +55,8 @@ struct DebugPort {
     std::function<void(std::string what)> note;                         // a trace line
     // Whether program memory holds the break word at a program counter (12/14-bit targets).
     std::function<bool(std::uint32_t counter)> breakWordAt;
+    // Whether the executive's break slots halt the program arriving at a counter (PIC18).
+    std::function<bool(std::uint32_t counter)> breakSlotAt;
 };
 
 class SimDebug {

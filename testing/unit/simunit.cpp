@@ -51,7 +51,10 @@ SimUnit::SimUnit(SimClock &clock, SimTrace &trace, std::string name)
                                return m_commands.programFileBytes(address, count);
                            },
                            [this](std::string what) { note(std::move(what)); },
-                           [this](std::uint32_t counter) { return m_commands.breakWordAt(counter); }});
+                           [this](std::uint32_t counter) { return m_commands.breakWordAt(counter); },
+                           [this](std::uint32_t counter) {
+                               return m_commands.breakSlotAt(counter);
+                           }});
     m_clock.attach(*this);
 }
 

@@ -396,6 +396,25 @@ void Ftd2xxSim::addCalibrationProgram(int device, std::uint32_t fileAddress, std
         static_cast<std::uint32_t>(image.size()));
 }
 
+void Ftd2xxSim::setByteTarget(int device, std::uint32_t programBytes, std::uint16_t deviceId)
+{
+    QVXSIM_CALL(qvxsim_unit_set_byte_target)(device, programBytes, deviceId);
+}
+
+void Ftd2xxSim::setRamAccesses(int device, const std::vector<RamAccess> &accesses)
+{
+    std::vector<qvxsim_ram_access> script;
+    for (const RamAccess &access : accesses)
+        script.push_back({access.counter, access.address, access.write ? 1 : 0, access.value});
+    QVXSIM_CALL(qvxsim_unit_set_ram_accesses)(device, script.data(),
+                                              static_cast<std::uint32_t>(script.size()));
+}
+
+void Ftd2xxSim::loseRowWrites(int device, int count)
+{
+    QVXSIM_CALL(qvxsim_unit_lose_row_writes)(device, count);
+}
+
 void Ftd2xxSim::setExecutive(int device, std::uint32_t wordAddress, std::string_view image)
 {
     QVXSIM_CALL(qvxsim_unit_set_executive)(device, wordAddress,

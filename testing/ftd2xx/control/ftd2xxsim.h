@@ -88,6 +88,14 @@ struct WordTarget {
     std::uint32_t oscCalBackup = 0;
 };
 
+// A RAM access of the running program on a PIC18 target (testing/unit/simbytetarget.h).
+struct RamAccess {
+    std::uint32_t counter;
+    std::uint16_t address;
+    bool write;
+    std::uint8_t value = 0;
+};
+
 struct StreamEvent {
     StreamKey key;
     std::uint32_t at;
@@ -175,6 +183,10 @@ public:
     void setWordTarget(int device, const WordTarget &shape);
     void setClockModel(int device, std::uint16_t ramAddress, std::uint8_t crossing, double mhzPerStep);
     void addCalibrationProgram(int device, std::uint32_t fileAddress, std::string_view image);
+    // Slice 7: a PIC18 target, the RAM accesses of its program, lost row writes.
+    void setByteTarget(int device, std::uint32_t programBytes, std::uint16_t deviceId);
+    void setRamAccesses(int device, const std::vector<RamAccess> &accesses);
+    void loseRowWrites(int device, int count);
 
     std::vector<std::string> callLog();
     // The log without the calls of one entry point (the probes, say).

@@ -161,7 +161,7 @@ TEST_F(StandardDb, ForEachDeviceStopsWhenTheCallbackSaysSo)
     };
     int visited = 0;
     EXPECT_TRUE(ForEachDevice(count, compilerBit(3), reinterpret_cast<std::intptr_t>(&visited)));
-    EXPECT_EQ(visited, 2);
+    EXPECT_EQ(visited, 3);
 }
 
 TEST_F(StandardDb, ListDeviceNamesHidesNamesNotAboveAt)

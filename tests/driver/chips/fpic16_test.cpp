@@ -3,15 +3,13 @@
 // gputils fixture programs.
 #include "driver/chips/fpic16.h"
 
-#include <fstream>
-#include <map>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "driver/commands/qvxcommands.h"
 #include "driver/runtime/icdexceptions.h"
 #include "driver/verify/verificationresults.h"
+#include "tests/driver/chips/chipoversim.h"
 #include "tests/driver/support/linksim.h"
 #include "tests/driver/support/standarddb.h"
 #include "tests/support/scratch.h"
@@ -25,6 +23,9 @@ using sim::Memory;
 using sim::StreamAction;
 using sim::StreamKey;
 using sim::WordTarget;
+using test::fileRange;
+using test::hexBytes;
+using test::hexRecord;
 
 // The simulated parts: bits, program words, configuration word, device id, protection bits,
 // band-gap bits kept, factory OSCCAL word, its backup location.
@@ -46,77 +47,8 @@ std::string wordBytes(std::initializer_list<std::uint16_t> words)
     return bytes;
 }
 
-std::uint8_t hexByte(const std::string &line, std::size_t at)
-{
-    return static_cast<std::uint8_t>(std::stoi(line.substr(at, 2), nullptr, 16));
-}
-
-// The data bytes of an Intel HEX file by byte address, read independently of the driver.
-std::map<std::uint32_t, std::uint8_t> hexBytes(const std::string &fileName)
-{
-    std::map<std::uint32_t, std::uint8_t> bytes;
-    std::ifstream file(fileName);
-    std::uint32_t page = 0;
-    for (std::string line; std::getline(file, line);) {
-        if (line.size() < 11 || line[0] != ':')
-            continue;
-        const std::uint8_t count = hexByte(line, 1);
-        const std::uint32_t address = hexByte(line, 3) << 8 | hexByte(line, 5);
-        const std::uint8_t type = hexByte(line, 7);
-        if (type == 4)
-            page = (hexByte(line, 9) << 8 | hexByte(line, 11)) << 16;
-        if (type != 0)
-            continue;
-        for (std::uint8_t i = 0; i < count; ++i)
-            bytes[page + address + i] = hexByte(line, 9 + 2 * i);
-    }
-    return bytes;
-}
-
-// count bytes of the file from a byte address; bytes the file leaves out are 0xFF.
-std::string fileRange(const std::map<std::uint32_t, std::uint8_t> &bytes, std::uint32_t address,
-                      std::size_t count)
-{
-    std::string range;
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto found = bytes.find(address + static_cast<std::uint32_t>(i));
-        range += static_cast<char>(found == bytes.end() ? 0xFF : found->second);
-    }
-    return range;
-}
-
-// One data record, its checksum computed.
-std::string hexRecord(std::uint16_t address, const std::string &data)
-{
-    std::ostringstream line;
-    line << std::uppercase << std::hex;
-    std::uint32_t sum = static_cast<std::uint32_t>(data.size()) + (address >> 8) + (address & 0xFF);
-    const auto put = [&](std::uint32_t value) {
-        line << static_cast<char>("0123456789ABCDEF"[(value >> 4) & 0xF])
-             << static_cast<char>("0123456789ABCDEF"[value & 0xF]);
-    };
-    line << ':';
-    put(static_cast<std::uint32_t>(data.size()));
-    put(address >> 8);
-    put(address & 0xFF);
-    put(0);
-    for (const char byte : data) {
-        put(static_cast<std::uint8_t>(byte));
-        sum += static_cast<std::uint8_t>(byte);
-    }
-    put((0x100 - (sum & 0xFF)) & 0xFF);
-    return line.str() + "\n";
-}
-
-class Pic16 : public test::LinkOverSim {
+class Pic16 : public test::ChipOverSim<TFPIC16> {
 protected:
-    Pic16()
-    {
-        test::useStandardDatabase(scratch);
-        sim.setPacketSize(unit, 64);
-        VerificationResults().Clear();
-    }
-
     // A fresh simulated part with this configuration word, and the model for it.
     void use(std::string_view device, const WordTarget &shape, std::uint16_t config)
     {
@@ -134,26 +66,10 @@ protected:
         return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[0]) |
                                           static_cast<std::uint8_t>(bytes[1]) << 8);
     }
-    std::string load(const std::string &fileName)
-    {
-        std::string comment;
-        std::string error;
-        chip.LoadHexFile(fileName, comment, error);
-        return error;
-    }
-    std::string writeHex(const char *name, const std::string &records)
-    {
-        const std::string fileName = (scratch / name).string();
-        std::ofstream(fileName) << records << ":00000001FF\n";
-        return fileName;
-    }
     std::string eraseKindsSince(std::size_t before)
     {
         return sim.history(unit, History::EraseKinds).substr(before);
     }
-
-    test::ScratchDir scratch;
-    TFPIC16 chip;
 };
 
 TEST(Pic16Tables, AlgorithmAndBreakRowByCode)

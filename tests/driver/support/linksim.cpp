@@ -78,15 +78,22 @@ std::vector<long> LinkOverSim::tracedAt(const std::string &what)
     return times;
 }
 
+std::vector<std::string> LinkOverSim::commandPayloads(const std::string &code)
+{
+    std::vector<std::string> found;
+    for (const std::string &line : traced("link executes packet " + code)) {
+        const std::size_t colon = line.find(" : ");
+        found.push_back(colon == std::string::npos ? "" : line.substr(colon + 3));
+    }
+    return found;
+}
+
 std::vector<std::size_t> LinkOverSim::commandDataLengths(const std::string &code,
                                                          std::size_t addressWidth)
 {
     std::vector<std::size_t> found;
-    for (const std::string &line : traced("link executes packet " + code)) {
-        const std::size_t colon = line.find(" : ");
-        const std::size_t pairs = colon == std::string::npos ? 0 : (line.size() - colon - 3 + 1) / 3;
-        found.push_back(pairs - addressWidth);
-    }
+    for (const std::string &payload : commandPayloads(code))
+        found.push_back((payload.size() + 1) / 3 - addressWidth);
     return found;
 }
 

@@ -51,6 +51,8 @@ protected:
     // The data lengths of the commands of code (two hex digits) the unit carried out, in
     // order: the bytes after an address of addressWidth bytes.
     std::vector<std::size_t> commandDataLengths(const std::string &code, std::size_t addressWidth);
+    // The payloads of those commands as the trace shows them ("00 00 30 FF ..."), in order.
+    std::vector<std::string> commandPayloads(const std::string &code);
 
     const ScopedEnv d2xxLibrary{"QVX_FTD2XX", QVX_FTD2XX_SIM};
     const ScopedEnv clockLibrary{"QVX_CLOCK", QVX_FTD2XX_SIM};
