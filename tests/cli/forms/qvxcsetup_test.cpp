@@ -267,10 +267,12 @@ TEST_F(QvxcSetupTest, SxToolsPointAtTheLocatedProgramAndAreWrittenOnce)
 {
     installEngines({"ZKE", "ZKR"});
     writeFile(temp + "icepic32.ini", "");
-    answers.expectOpenFile("Please locate SXKEY.EXE", std::vector<std::string>{"/opt/sx/SXKEY.EXE"});
+    answers.expectOpenFile("Please locate SXKEY.EXE",
+                           std::vector<std::string>{"/opt/sx/SXKEY.EXE"});
     setup.RunSteps();
-    EXPECT_EQ(logged(), (std::vector<std::string>{"Installation DIR: " + install, "Created QVXC.INI",
-                                                  "Linked to SXKEY", "Setup utility complete"}));
+    EXPECT_EQ(logged(), (std::vector<std::string>{"Installation DIR: " + install,
+                                                  "Created QVXC.INI", "Linked to SXKEY",
+                                                  "Setup utility complete"}));
     ASSERT_EQ(answers.shown().size(), 1u) << "the folder is asked for once";
     EXPECT_EQ(answers.shown()[0].request.filter, "EXE Files|*.exe");
     EXPECT_EQ(answers.shown()[0].request.filterIndex, 1);
@@ -323,7 +325,8 @@ TEST_F(QvxcSetupTest, FailedStepsAreLoggedAndTheRunGoesOn)
     setup.RunSteps();
     const std::vector<std::string> lines = logged();
     ASSERT_EQ(lines.size(), 5u) << testing::PrintToString(lines);
-    EXPECT_TRUE(lines[1].starts_with("Create QVXC.INI failed: " + install + "qvxc.ini")) << lines[1];
+    EXPECT_TRUE(lines[1].starts_with("Create QVXC.INI failed: " + install + "qvxc.ini"))
+        << lines[1];
     EXPECT_EQ(lines[2], "Looking for MPLAB");
     EXPECT_TRUE(lines[3].starts_with("Register MPLAB failed: " + install + "zdw.ini")) << lines[3];
     EXPECT_EQ(lines[4], "Setup utility complete");

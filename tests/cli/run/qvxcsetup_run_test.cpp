@@ -37,7 +37,10 @@ protected:
                                "InstallDir", mplab);
     }
 
-    test::RunResult setup() { return test::runStagedQvxc({"+SETUP"}, scratch.path(), scratch / "out"); }
+    test::RunResult setup()
+    {
+        return test::runStagedQvxc({"+SETUP"}, scratch.path(), scratch / "out");
+    }
     std::string setting(const std::string &section, const std::string &key) const
     {
         return IniFile(install + "zdw.ini").ReadString(section, key, "<none>");
@@ -65,7 +68,8 @@ protected:
 std::vector<std::string> linesAmong(const std::string &output, const std::vector<std::string> &want)
 {
     std::vector<std::string> found;
-    for (std::size_t at = 0, end; (end = output.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::size_t end = 0;
+    for (std::size_t at = 0; (end = output.find('\n', at)) != std::string::npos; at = end + 1) {
         const std::string line = output.substr(at, end - at);
         if (std::find(want.begin(), want.end(), line) != want.end())
             found.push_back(line);
