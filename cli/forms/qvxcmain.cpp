@@ -7,6 +7,7 @@
 
 #include "cli/core/qvxchelp.h"
 #include "cli/forms/qvxcchips.h"
+#include "cli/forms/qvxcsetup.h"
 #include "common/compilewin/compilewithengine.h"
 #include "common/compilewin/fzdwcomp.h"
 #include "common/compilewin/zdwabout.h"
@@ -257,6 +258,15 @@ int runWindow(QDialog &window)
     return kExitWindowClosed;
 }
 
+int runSetup()
+{
+    Tfqvxcsetup setup;
+    // RunSetup ends the loop; the window hiding between its steps and its log must not.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::exec();
+    return kExitWindowClosed;
+}
+
 int runCompile(CommandLineSettings &settings)
 {
     // The compile window comes first and so is the run's main window.
@@ -287,7 +297,7 @@ int dispatch(CommandLineSettings &settings, CommandLineParser &parser)
             return runWindow(chips);
         }
         if (settings.setupMode)
-            return kExitWindowClosed; // the setup window's own message loop ends the run
+            return runSetup();
         if (settings.sourceFileNamed())
             return runCompile(settings);
         const std::optional<std::string> typed =

@@ -35,4 +35,11 @@ void FillCompilerTable()
     binding.FillCompilerTable();
 }
 
+std::string EngineLibraryPath(std::string_view id)
+{
+    EngineBinding &binding = engineBinding();
+    binding.setDllDir(GetDllDir());
+    return binding.libraryPath(CompilerIndexOf(id));
+}
+
 } // namespace qvx

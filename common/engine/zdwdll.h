@@ -3,6 +3,7 @@
 // ends.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "common/engine/compilertable.h"
@@ -16,6 +17,8 @@ EngineBinding &engineBinding();
 int CompilerIndexOf(std::string_view id);
 void LoadCompilerDll(int index);
 void FillCompilerTable();
+// The engine library a compile with this compiler id loads.
+std::string EngineLibraryPath(std::string_view id);
 
 // qvxc's name for the same binding: index 0-5 of the same table.
 inline void LoadEngineLibrary(int index)

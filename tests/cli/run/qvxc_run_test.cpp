@@ -1,9 +1,5 @@
 // The staged qvxc run as scripts run it: no display, a temporary install tree with the test
 // engines, the exit code, the files it leaves and the engine's call log.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -11,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "stagedqvxc.h"
 #include "testing/devdb/standarddb.h"
 #include "tests/support/enginetree.h"
 #include "tests/support/env.h"
@@ -19,10 +16,7 @@
 namespace qvx {
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output; // standard output and standard error
-};
+using test::RunResult;
 
 class QvxcRun : public test::EngineTreeTest {
 protected:
@@ -39,29 +33,7 @@ protected:
     // Runs the staged qvxc in folder with the arguments.
     RunResult run(const std::vector<std::string> &arguments, const std::filesystem::path &folder = {})
     {
-        const std::string program = std::string(QVX_STAGE_DIR) + "/qvxc";
-        const std::string outputFile = (scratch / "qvxc.out").string();
-        const std::string inFolder = (folder.empty() ? work : folder).string();
-        std::vector<char *> argv{const_cast<char *>(program.c_str())};
-        for (const std::string &argument : arguments)
-            argv.push_back(const_cast<char *>(argument.c_str()));
-        argv.push_back(nullptr);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || ::chdir(inFolder.c_str()) != 0)
-                ::_exit(127);
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        RunResult result;
-        int status = 0;
-        if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
-            result.exitCode = WEXITSTATUS(status);
-        result.output = test::readFile(outputFile);
-        return result;
+        return test::runStagedQvxc(arguments, folder.empty() ? work : folder, scratch / "qvxc.out");
     }
 
     std::string inWork(const std::string &name) const { return (work / name).string(); }

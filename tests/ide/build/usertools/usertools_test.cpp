@@ -484,5 +484,42 @@ TEST_F(UserToolsTest, EmulatorToolGetsItsSettings)
     EXPECT_EQ(emulator.ReadString("Recent File List", "File1", ""), project + "main.c");
 }
 
+TEST_F(UserToolsTest, MplabToolRunsTheSetupThatWritesTheToolsItReadsBack)
+{
+    // The staged qvxc as this install's, MPLAB 6 found through the registry, "MPLAB" not set.
+    const std::string mplab = scratch.dir() + "mplab/";
+    writeFile(mplab + "dlls/mplab.exe", "");
+    Registry().WriteString(RegistryRoot::LocalMachine, "\\Software\\Microchip\\MPLAB IDE",
+                           "InstallDir", mplab);
+    fs::create_symlink(QVX_STAGE_DIR "/qvxc", install + "qvxc");
+    const test::ScopedEnv installEnv("QVX_INSTALL_DIR", install.c_str());
+    writeSettings("[usertools]\ntitle1=MPLAB\ntype1=1\ncommand1={" + logger + "{ {%P{\n");
+    tools.LoadUserTools();
+    ASSERT_EQ(tools.SlotEntry(1), 1);
+
+    tools.RunToolSlot(1, "", project + "main", "", project);
+    EXPECT_EQ(host.waitedFor, (std::vector<std::string>{install + "qvxc +SETUP"}));
+    EXPECT_EQ(Registry().ReadString(RegistryRoot::LocalMachine, "\\Software\\QVX, Inc\\ZDW",
+                                    "MPLAB", ""),
+              mplab + "dlls/mplab.exe");
+
+    tools.LoadUserTools();
+    const std::string debugger = "\"" + GetIcdDir() + "zuza.exe\" \"-T%H\" \"%D\"";
+    const std::string programmer = "\"" + GetTavroDir() + "TAVRO.exe\" \"-T%H\" \"%D\"";
+    const std::vector<UserTool> expected = {
+        {"MPLAB", "\"" + mplab + "dlls/mplab.exe\" \"%p\"", kUsageToolsMenu, false},
+        {"ICD", debugger, kUsageToolsMenu, false},
+        {"ICD", debugger, kUsageProgramMenu, false},
+        {"TAVRO", programmer, kUsageToolsMenu, false},
+        {"TAVRO", programmer, kUsageProgramMenu, false},
+    };
+    for (std::size_t index = 0; index < expected.size(); ++index) {
+        const UserTool &tool = tools.Tool(static_cast<int>(index) + 1);
+        EXPECT_EQ(tool.Title, expected[index].Title) << index;
+        EXPECT_EQ(tool.Command, expected[index].Command) << index;
+        EXPECT_EQ(tool.Usage, expected[index].Usage) << index;
+    }
+}
+
 } // namespace
 } // namespace qvx
