@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "ide/documents/viewerdocuments.h"
+
 namespace qvx {
 
 namespace {
@@ -15,8 +17,8 @@ constexpr std::array kTable{
     TDocumentClassRow{"TBreakpointEditor", ".lst", TViewerKind::Extension, nullptr},
     TDocumentClassRow{"TEditorFileMemoText", "*.*", TViewerKind::Default, nullptr},
     TDocumentClassRow{"TEditorFileHex", ".HEX", TViewerKind::Extension, nullptr},
-    TDocumentClassRow{"TSTAfileHelper", ".STA", TViewerKind::Extension, nullptr},
-    TDocumentClassRow{"TTreFileHelper", ".TRE", TViewerKind::Extension, nullptr},
+    TDocumentClassRow{"TSTAfileHelper", ".STA", TViewerKind::Extension, STAfileHelperClass},
+    TDocumentClassRow{"TTreFileHelper", ".TRE", TViewerKind::Extension, TreFileHelperClass},
 };
 
 } // namespace

@@ -8,32 +8,12 @@
 
 #include "ide/build/listtext.h"
 #include "ide/documents/documentclasses.h"
+#include "ide/documents/widgetcontrol.h"
 #include "platform/fileio.h"
 
 namespace qvx {
 
 namespace {
-
-// The view inside the editor area: shown in front, focused.
-class StackedControl final : public TDocumentControl {
-public:
-    StackedControl(QStackedWidget &area, QPlainTextEdit &view) : m_area(&area), m_view(&view) {}
-    void ShowInFront() override
-    {
-        if (m_area && m_view)
-            m_area->setCurrentWidget(m_view);
-    }
-    bool IsShowing() const override { return m_view && m_view->isVisible(); }
-    void SetFocus() override
-    {
-        if (m_view)
-            m_view->setFocus();
-    }
-
-private:
-    QPointer<QStackedWidget> m_area;
-    QPointer<QPlainTextEdit> m_view;
-};
 
 std::unique_ptr<TeditorfileBase> createPlaceholder(TCompilerIdEvent getCompilerId)
 {
@@ -68,7 +48,7 @@ void TPlaceholderDocument::AttachControls(const TcontrolOptions &options, TContr
         m_view->setPlainText(displayText(m_bytes));
     }
     area->addWidget(m_view);
-    m_control = std::make_unique<StackedControl>(*area, *m_view);
+    m_control = std::make_unique<WidgetControl>(*area, *m_view);
     Control = m_control.get();
 }
 

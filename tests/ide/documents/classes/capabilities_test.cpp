@@ -13,6 +13,7 @@
 #include "ide/documents/core/editorfilebase.h"
 #include "ide/documents/core/editorfilelist.h"
 #include "ide/documents/core/editorinterfaces.h"
+#include "ide/documents/viewerdocuments.h"
 
 namespace qvx {
 namespace {
@@ -100,6 +101,8 @@ const ClassRow kClasses[] = {
     {"extensions of the interfaces", [] { return std::make_unique<Extensions>(); },
      {"IEditorFile", "IEditorCaret", "IEditorSelectRange", "IEditorFind", "IEditorFindAll",
       "IEditorSelection", "IEditorIndent", "IEditorFormat", "IEditorCommentToggle"}},
+    {"TSTAfileHelper", [] { return STAfileHelperClass()->Create({}); }, {"IEditorFile"}},
+    {"TTreFileHelper", [] { return TreFileHelperClass()->Create({}); }, {"IEditorFile"}},
 };
 
 TEST(CapabilityMatrix, EachClassOffersExactlyItsInterfaces)
