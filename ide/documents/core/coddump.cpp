@@ -583,6 +583,9 @@ private:
                     first = false;
                     continue;
                 }
+                if (std::all_of(&block[at], &block[at + kLineRecordSize],
+                                [](std::uint8_t byte) { return byte == 0; }))
+                    break; // an unused record (line 0 at 0) ends the block's entries
                 lineEntry(block[at], block[at + 1], le16(block, at + 2), le16(block, at + 4));
             }
         });

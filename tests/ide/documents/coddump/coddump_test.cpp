@@ -213,7 +213,9 @@ TEST_F(CodDump, DirectoryNamingItselfAsNextEndsWithAnErrorLine)
 TEST_F(CodDump, RangesPastTheEndAndSharedBlocksDoNotMultiplyTheText)
 {
     CodDirectorySpec d;
-    d.lines = {{0, 0x80, 1, 0}, {0, 0x80, 2, 2}};
+    d.leadingNoCode = 1;
+    for (std::uint16_t line = 1; line <= 84; ++line) // with the leading record: a full block
+        d.lines.push_back({0, 0x80, line, line});
     test::CodImage image = CodWriter().directory(d).directory(d).build();
     const std::size_t lineField = 434;
     // Both directories name every block of the file, and far past its end, as line blocks.
@@ -222,11 +224,14 @@ TEST_F(CodDump, RangesPastTheEndAndSharedBlocksDoNotMultiplyTheText)
         put16(image, directory.block * kBlock + lineField + 2, 0xFFFF);
     }
     const std::string text = dump(image.bytes);
+    // The first directory lists both line blocks (all but the table's first record); the
+    // second finds them listed above.
+    EXPECT_EQ(count(text, "Code Address: "), 84u + 85u);
     const std::size_t blocks = image.bytes.size() / kBlock;
-    EXPECT_EQ(count(text, "Code Address: "), (blocks - 1) * 85 - 1) << "each block listed once";
-    EXPECT_EQ(count(text, "**** Error"), 0u);
     EXPECT_TRUE(hasLine(text, std::to_string(blocks - 1) +
-                                  " block(s) of this table are listed above"));
+                                  " block(s) of this table are listed above"))
+        << text;
+    EXPECT_EQ(count(text, "**** Error"), 0u);
 }
 
 TEST_F(CodDump, LengthsAreClampedToTheirEntriesAndBlocks)
