@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ide/documents/core/coddump.h"
 #include "ide/documents/core/editorfilelist.h"
 #include "ide/documents/viewerdocuments.h"
 #include "ide/shell/placeholder/placeholderdocument.h"
@@ -171,6 +172,23 @@ TEST_F(ViewersInTheIde, CodFileOpensAsItsDumpReadOnly)
     const std::string text = document.GetText();
     EXPECT_NE(text.find("Processor:    16F877A\n"), std::string::npos) << text;
     EXPECT_NE(text.find("000000: 118A ---- "), std::string::npos) << text;
+}
+
+TEST_F(ViewersInTheIde, GpasmCodFileOpensAsTheDumpThatAgreesWithGpvc)
+{
+    // The dump's agreement with gpvc on this file is checked beside the dump itself; here the
+    // main window writes that same dump, with the listing beside the COD file.
+    const fs::path built = fs::path(QVX_BUILD_DIR) / "testing/coff/gputils/cod";
+    for (const char *name : {"abs14.cod", "abs14.lst"})
+        fs::copy_file(built / name, host.world.project + name);
+    const int index = host.main().OpenFileByExt(host.world.project + "abs14.cod", false);
+    ASSERT_GE(index, 0);
+    TeditorfileBase &document = *host.files().GetFile(index);
+    EXPECT_TRUE(document.ReadOnly);
+    const std::string expected = CodDumpText(bytesOf(host.world.project + "abs14.cod"),
+                                             host.world.project + "abs14.lst", false);
+    EXPECT_EQ(document.GetText(), expected);
+    EXPECT_NE(expected.find("List File:   "), std::string::npos);
 }
 
 // The viewer on its own, shown, for its layout.
