@@ -371,19 +371,22 @@ private:
         line("Code Table");
         line("-------------------");
         Block block{};
+        std::uint32_t skipped = 0;
         for (std::size_t page = 0; page < kCodePageCount; ++page) {
             const std::uint32_t number = le16(d, kCodePages + 2 * page);
             if (number == 0)
                 continue;
-            if (m_listedEarlier.count(number)) {
-                line("Block " + std::to_string(number) + " is listed above");
+            // A block that two pages name, or that an earlier table named, is listed once.
+            if (m_listedEarlier.count(number) || !m_listedNow.insert(number).second) {
+                ++skipped;
                 continue;
             }
-            m_listedNow.insert(number);
             if (!readBlock(number, block))
                 continue;
             codePage(page, block);
         }
+        if (skipped > 0)
+            line(std::to_string(skipped) + " block(s) of this table are listed above");
         sectionEnd();
     }
 

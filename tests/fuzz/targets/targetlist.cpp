@@ -9,6 +9,7 @@ std::span<const FuzzTarget> fuzzTargets()
         {"ini", fuzzIni},   {"registry", fuzzRegistry}, {"project", fuzzProject},
         {"devdb", fuzzDevdb}, {"hex", fuzzHex},       {"err", fuzzErr},
         {"sym", fuzzSym},   {"esym", fuzzEsym},     {"ani", fuzzAni},
+        {"viewers", fuzzViewers},
     };
     return kTargets;
 }
