@@ -3,6 +3,7 @@
 #include <array>
 
 #include "ide/documents/hexfiledocument.h"
+#include "ide/documents/viewerdocuments.h"
 
 namespace qvx {
 
@@ -17,8 +18,8 @@ constexpr std::array kTable{
     TDocumentClassRow{"TBreakpointEditor", ".lst", TViewerKind::Extension, nullptr},
     TDocumentClassRow{"TEditorFileMemoText", "*.*", TViewerKind::Default, nullptr},
     TDocumentClassRow{"TEditorFileHex", ".HEX", TViewerKind::Extension, EditorFileHexClass},
-    TDocumentClassRow{"TSTAfileHelper", ".STA", TViewerKind::Extension, nullptr},
-    TDocumentClassRow{"TTreFileHelper", ".TRE", TViewerKind::Extension, nullptr},
+    TDocumentClassRow{"TSTAfileHelper", ".STA", TViewerKind::Extension, STAfileHelperClass},
+    TDocumentClassRow{"TTreFileHelper", ".TRE", TViewerKind::Extension, TreFileHelperClass},
 };
 
 } // namespace

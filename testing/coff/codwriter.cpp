@@ -39,6 +39,12 @@ constexpr std::size_t kFirstFileName = 430;
 constexpr std::size_t kLastFileName = 432;
 constexpr std::size_t kMemoryMap = 443;
 constexpr std::size_t kCodType = 451;
+constexpr std::size_t kFirstSymbol = 426;
+constexpr std::size_t kLastSymbol = 428;
+constexpr std::size_t kFirstLocalSymbol = 447;
+constexpr std::size_t kLastLocalSymbol = 449;
+constexpr std::size_t kShortSymbolSize = 16;
+constexpr std::size_t kRangesPerBlock = 128;
 constexpr std::size_t kProcessor = 453;
 
 class BlockAllocator {
@@ -156,10 +162,53 @@ CodImage CodWriter::build() const
             out.putBytes(blockAt(placed.codePages[page]), std::span(d.rom).subspan(from, count));
             out.put16(dir + 2 * page, placed.codePages[page]);
         }
-        if (!d.rom.empty()) {
-            placed.memoryMap = claim();
-            out.put16(blockAt(placed.memoryMap), 0);
-            out.put16(blockAt(placed.memoryMap) + 2, static_cast<std::uint16_t>(d.rom.size() - 1));
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> ranges = d.memoryMap;
+        if (ranges.empty() && !d.rom.empty())
+            ranges.emplace_back(0, static_cast<std::uint16_t>(d.rom.size() - 1));
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            if (i % kRangesPerBlock == 0)
+                placed.lastMemoryMap = claim();
+            if (i == 0)
+                placed.memoryMap = placed.lastMemoryMap;
+            const std::size_t at = blockAt(placed.lastMemoryMap) + 4 * (i % kRangesPerBlock);
+            out.put16(at, ranges[i].first);
+            out.put16(at + 2, ranges[i].second);
+        }
+
+        for (std::size_t i = 0; i < d.symbols.size(); ++i) {
+            if (i % (kCodBlockSize / kShortSymbolSize) == 0)
+                placed.lastSymbol = claim();
+            if (i == 0)
+                placed.firstSymbol = placed.lastSymbol;
+            const std::size_t at =
+                blockAt(placed.lastSymbol) + kShortSymbolSize * (i % (kCodBlockSize / kShortSymbolSize));
+            out.putPascal(at, d.symbols[i].name, 12);
+            out.put8(at + 13, d.symbols[i].type);
+            out.put16(at + 14, d.symbols[i].value);
+        }
+
+        std::size_t localUsed = kCodBlockSize;
+        for (const CodLocalSymbol &symbol : d.localSymbols) {
+            const std::string name = symbol.scope ? "__LOCAL" : symbol.name;
+            const std::size_t size = name.size() + (symbol.scope ? 9 : 4);
+            if (name.empty() || size > kCodBlockSize)
+                throw std::logic_error("CodWriter: local symbol names have 1 to 255 characters");
+            if (localUsed + size > kCodBlockSize) {
+                placed.lastLocalSymbol = claim();
+                if (!placed.firstLocalSymbol)
+                    placed.firstLocalSymbol = placed.lastLocalSymbol;
+                localUsed = 0;
+            }
+            const std::size_t at = blockAt(placed.lastLocalSymbol) + localUsed;
+            out.putPascal(at, name, 255);
+            if (symbol.scope) {
+                out.put32(at + 1 + name.size(), symbol.first);
+                out.put32(at + 5 + name.size(), symbol.last);
+            } else {
+                out.put8(at + 1 + name.size(), symbol.type);
+                out.put16be(at + 2 + name.size(), symbol.value);
+            }
+            localUsed += size;
         }
 
         for (std::size_t i = 0; i < d.fileNames.size(); ++i) {
@@ -238,7 +287,11 @@ CodImage CodWriter::build() const
         out.put16(dir + kCodLastLineBlock, placed.lastLine);
         out.put16(dir + kCodHighAddress, d.highAddress);
         out.put16(dir + kMemoryMap, placed.memoryMap);
-        out.put16(dir + kMemoryMap + 2, placed.memoryMap);
+        out.put16(dir + kMemoryMap + 2, placed.lastMemoryMap);
+        out.put16(dir + kFirstSymbol, placed.firstSymbol);
+        out.put16(dir + kLastSymbol, placed.lastSymbol);
+        out.put16(dir + kFirstLocalSymbol, placed.firstLocalSymbol);
+        out.put16(dir + kLastLocalSymbol, placed.lastLocalSymbol);
         out.put16(dir + kCodType, 1);
         out.putPascal(dir + kProcessor, d.processor, 8);
         out.put16(dir + kCodFirstLongSymbolBlock, placed.firstLongSymbol);

@@ -45,6 +45,23 @@ struct CodLongSymbol {
     std::uint32_t value = 0; // stored most significant byte first
 };
 
+// A short symbol: a 16-byte entry (name of up to 12 characters, type byte, 16-bit value).
+struct CodShortSymbol {
+    std::string name;
+    std::uint8_t type = 0;
+    std::uint16_t value = 0;
+};
+
+// A local symbol (name, type byte, 16-bit value most significant byte first), or with scope set
+// a "__LOCAL" record holding the ROM range first..last (32-bit little-endian).
+struct CodLocalSymbol {
+    std::string name;
+    std::uint8_t type = 0;
+    std::uint16_t value = 0;
+    bool scope = false;
+    std::uint32_t first = 0, last = 0;
+};
+
 // One debug-message record: 6 header bytes, then the data.
 struct CodMessage {
     std::uint16_t type = 0; // big-endian in the file
@@ -94,6 +111,10 @@ struct CodDirectorySpec {
     std::string processor;              // up to 8 characters
     std::vector<std::string> fileNames; // the source file name table, 64 bytes each
     std::vector<std::uint8_t> rom;      // code bytes from byte address 0 of the window
+    std::vector<CodShortSymbol> symbols;     // the short symbol table, 32 a block
+    std::vector<CodLocalSymbol> localSymbols; // variable length, none crossing a block
+    // The memory map's (start, end) byte ranges; when empty, one range covers the rom bytes.
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> memoryMap;
 };
 
 // Block numbers the writer chose for one directory (0: none).
@@ -103,7 +124,9 @@ struct CodDirectoryLayout {
     std::uint16_t firstLongSymbol = 0, lastLongSymbol = 0;
     std::uint16_t firstMessage = 0, lastMessage = 0;
     std::uint16_t firstFileName = 0, lastFileName = 0;
-    std::uint16_t memoryMap = 0;
+    std::uint16_t memoryMap = 0, lastMemoryMap = 0;
+    std::uint16_t firstSymbol = 0, lastSymbol = 0;
+    std::uint16_t firstLocalSymbol = 0, lastLocalSymbol = 0;
     std::vector<std::uint16_t> codePages; // 128 entries
 };
 

@@ -93,11 +93,13 @@ GpvcListing gpvcListing(const std::string &file)
     static const std::regex longSymbol(R"(^(\S+) = ([0-9a-fA-F]+), type = )");
     static const std::regex lineRecord(R"(^\s+\d+\s+(\d+)\s+([0-9a-fA-F]{6})\s+([0-9a-fA-F]+) )");
     static const std::regex message(R"(^\s+([0-9a-fA-F]+)    (.)  (.*)$)");
+    static const std::regex processor(R"(^1c6 - Processor:\s+(\S+))");
+    static const std::regex codeRow(R"(^([0-9a-fA-F]{6}):((\s+[0-9a-fA-F]{4})+)\s*$)");
 
     GpvcListing listing;
     std::istringstream in(run("gpvc", {"-a", file}));
     std::string line;
-    enum { None, LongSymbols, Files, Lines, Messages } part = None;
+    enum { None, Code, ShortSymbols, LongSymbols, Files, Lines, Messages } part = None;
     std::smatch m;
     while (std::getline(in, line)) {
         if (std::regex_search(line, m, directory)) {
@@ -106,6 +108,20 @@ GpvcListing gpvcListing(const std::string &file)
             listing.directories.back().highWord = hexNumber(m[1]);
         } else if (std::regex_search(line, m, next) && !listing.directories.empty()) {
             listing.directories.back().next = hexNumber(m[1]);
+        } else if (std::regex_search(line, m, processor) && listing.processor.empty()) {
+            listing.processor = m[1];
+        } else if (line.starts_with("Formatted Code Dump:")) {
+            part = Code;
+        } else if (part == Code && std::regex_search(line, m, codeRow)) {
+            GpvcListing::CodeRow row{hexNumber(m[1]), {}};
+            std::istringstream words(m[2].str());
+            for (std::string word; words >> word;)
+                row.words.push_back(static_cast<std::uint16_t>(hexNumber(word)));
+            listing.code.push_back(std::move(row));
+        } else if (line.starts_with("Symbol Table Information:")) {
+            part = ShortSymbols;
+        } else if (part == ShortSymbols && std::regex_search(line, m, longSymbol)) {
+            listing.shortSymbols.emplace_back(m[1], hexNumber(m[2]));
         } else if (line.starts_with("Long Symbol Table Information:")) {
             part = LongSymbols;
         } else if (line.starts_with("Source File Information:")) {
@@ -126,7 +142,7 @@ GpvcListing gpvcListing(const std::string &file)
             listing.messages.push_back({hexNumber(m[1]), m[2].str()[0], m[3]});
         } else if (part == Messages && !listing.messages.empty()) {
             listing.messages.back().text += "\n" + line; // a message holding a line feed
-        } else if (line.empty() && part != Lines && part != Messages) {
+        } else if (line.empty() && part != Lines && part != Messages && part != Code) {
             part = None;
         }
     }

@@ -43,8 +43,17 @@ struct GpvcListing {
         char command = 0;
         std::string text; // from the data length byte on, as gpvc prints it
     };
+    // A row of the formatted code dump: its address as gpvc shows it (a word address for the
+    // 12- and 14-bit parts, a byte address for PIC18) and its eight words.
+    struct CodeRow {
+        std::uint32_t address = 0;
+        std::vector<std::uint16_t> words;
+    };
     std::vector<Directory> directories;
-    std::vector<std::pair<std::string, unsigned>> longSymbols; // (name, value)
+    std::string processor; // of the first directory
+    std::vector<CodeRow> code;
+    std::vector<std::pair<std::string, unsigned>> shortSymbols; // (name, value)
+    std::vector<std::pair<std::string, unsigned>> longSymbols;  // (name, value)
     std::vector<std::string> fileNames;
     std::vector<Line> lines;
     std::vector<Message> messages;

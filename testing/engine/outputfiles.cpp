@@ -106,15 +106,38 @@ std::string listFile(const std::string &engineId, const std::string &version,
            "\nDevice: " + device + "\n\n0000:  018A  clrf 0x0A\n0001:  2800  goto 0x000\n";
 }
 
+// The statistics layout the IDE's viewer reads: usage lines, then sections chosen by their
+// heading lines.
 std::string statisticsFile(unsigned romPercent, unsigned ramPercent)
 {
-    return "ROM used: " + std::to_string(romPercent) + "%\nRAM used: " +
-           std::to_string(ramPercent) + "%\n";
+    const std::string rom = std::to_string(romPercent);
+    const std::string ram = std::to_string(ramPercent);
+    return "\nROM used:   2/2048 (" + rom + "%)\n"
+           "            2/2048 (" + rom + "%) including unused fragments\n"
+           "            1.0 Average locations per line\n"
+           "            2.0 Average locations per statement\n\n"
+           "RAM used:   0/128 (" + ram + "%) at main() level\n"
+           "            0/128 (" + ram + "%) worst case\n\n"
+           "Stack used: 0 locations\n\n"
+           "Lines Stmts  %   Files\n"
+           "----- ----- --- -----------------------\n"
+           "    2     1 100 main.c\n"
+           "    2     1 100\n\n"
+           "Page ROM  %  RAM  Vol Diff Functions\n"
+           "---- --- --- --- ---- ---- ----------------------\n"
+           "   0    2 100   0  @main\n\n"
+           "Program metrics:\n"
+           "    Functions                1\n"
+           "    Statements               1\n\n"
+           " Segment     Used  Free\n"
+           " ---------  ----  ----\n"
+           " 0000-07FF     2  2046\n";
 }
 
+// The call-tree layout: box-drawing bytes of the OEM code page before each name.
 std::string callTreeFile()
 {
-    return "main 0/2  Ram=0\n";
+    return "\xC0\xC4main 0/2  Ram=0\n";
 }
 
 std::string objectFile(const std::string &base)

@@ -7,32 +7,33 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/codlayout.h"
+
 namespace qvx::watch::cod {
 
-using BlockNumber = std::uint16_t;
-
-inline constexpr std::size_t kBlockSize = 512;
-using Block = std::array<std::uint8_t, kBlockSize>;
+using codlayout::Block;
+using codlayout::BlockNumber;
+using codlayout::kBlockSize;
 
 // Directory block fields (16-bit block numbers; a first block of 0 means none).
-inline constexpr std::size_t kFirstLineBlock = 434;
-inline constexpr std::size_t kLastLineBlock = 436;
-inline constexpr std::size_t kHighAddressWord = 439;
-inline constexpr std::size_t kNextDirectory = 441;
-inline constexpr std::size_t kFirstLongSymbolBlock = 462;
-inline constexpr std::size_t kLastLongSymbolBlock = 464;
-inline constexpr std::size_t kFirstMessageBlock = 466;
-inline constexpr std::size_t kLastMessageBlock = 468;
+using codlayout::kFirstLineBlock;
+using codlayout::kFirstLongSymbolBlock;
+using codlayout::kFirstMessageBlock;
+using codlayout::kHighAddressWord;
+using codlayout::kLastLineBlock;
+using codlayout::kLastLongSymbolBlock;
+using codlayout::kLastMessageBlock;
+using codlayout::kNextDirectory;
 
 // Line blocks: 85 records of 6 bytes (file, flags, 16-bit line, 16-bit address).
-inline constexpr std::size_t kLineRecordSize = 6;
-inline constexpr std::size_t kLineRecordsPerBlock = 85;
+using codlayout::kLineRecordSize;
+using codlayout::kLineRecordsPerBlock;
 inline constexpr std::uint8_t kLineIsSource = 0x80;
-inline constexpr std::uint8_t kLineNoListLine = 0x04;
+using codlayout::kLineNoListLine;
 inline constexpr std::uint8_t kLineNoCode = 0x02;
 
 // A long-symbol entry: length byte L, L characters, 2-byte type, 4-byte value.
-inline constexpr std::size_t kLongSymbolExtra = 7;
+using codlayout::kLongSymbolExtra;
 
 // A debug message: lead byte (0 ends the block), unread byte, big-endian type, command, data
 // length n, n bytes of data.

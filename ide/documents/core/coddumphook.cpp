@@ -1,5 +1,7 @@
 #include "ide/documents/core/coddumphook.h"
 
+#include "ide/documents/core/coddump.h"
+
 namespace qvx {
 
 namespace {
@@ -22,6 +24,8 @@ void DumpCodFile(const std::string &codFile, const std::string &textFile,
 {
     if (installed())
         installed()(codFile, textFile, listFile, options);
+    else
+        WriteCodDump(codFile, textFile, listFile, options != 0);
 }
 
 } // namespace qvx

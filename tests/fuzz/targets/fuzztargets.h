@@ -35,6 +35,8 @@ int fuzzEsym(const std::uint8_t *data, std::size_t size);
 int fuzzAni(const std::uint8_t *data, std::size_t size);
 // The bytes as a HEX file in the memory grid of the HEX document.
 int fuzzHexView(const std::uint8_t *data, std::size_t size);
+// The bytes as a statistics file, a call-tree file and a COD file for its dump.
+int fuzzViewers(const std::uint8_t *data, std::size_t size);
 
 // Every target by the name of its folders under corpus/, regressions/ and dict/ (linked by the
 // programs that take every body: the replay test and fuzz_slowest).

@@ -10,6 +10,7 @@ std::span<const FuzzTarget> fuzzTargets()
         {"devdb", fuzzDevdb}, {"hex", fuzzHex},       {"err", fuzzErr},
         {"sym", fuzzSym},   {"esym", fuzzEsym},     {"ani", fuzzAni},
         {"hexview", fuzzHexView},
+        {"viewers", fuzzViewers},
     };
     return kTargets;
 }

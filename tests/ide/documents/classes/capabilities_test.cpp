@@ -15,6 +15,7 @@
 #include "ide/documents/core/editorinterfaces.h"
 #include "ide/documents/hexfiledocument.h"
 #include "tests/support/qtapp.h"
+#include "ide/documents/viewerdocuments.h"
 
 namespace qvx {
 namespace {
@@ -108,6 +109,8 @@ const ClassRow kClasses[] = {
          return EditorFileHexClass()->Create({});
      },
      {"IEditorFile", "IEditorSave"}},
+    {"TSTAfileHelper", [] { return STAfileHelperClass()->Create({}); }, {"IEditorFile"}},
+    {"TTreFileHelper", [] { return TreFileHelperClass()->Create({}); }, {"IEditorFile"}},
 };
 
 TEST(CapabilityMatrix, EachClassOffersExactlyItsInterfaces)

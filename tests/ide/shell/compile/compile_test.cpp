@@ -4,11 +4,15 @@
 #include <filesystem>
 #include <string>
 
+#include <QTableWidget>
+#include <QTreeWidget>
+
 #include <gtest/gtest.h>
 
 #include "common/engine/zdwdll.h"
 #include "ide/build/errorlist.h"
 #include "ide/build/outputform.h"
+#include "ide/documents/viewerdocuments.h"
 #include "ide/shell/docking/dockinglib.h"
 #include "ide/shell/programblock.h"
 #include "platform/clock.h"
@@ -90,6 +94,30 @@ TEST_F(CompileInTheIde, BuildAllOfTheExampleEndsWithoutErrors)
     EXPECT_EQ(main.OutputWindow().ErrorList().LineCount(), 0);
     EXPECT_FALSE(main.Compiler().Errors());
     EXPECT_TRUE(fs::exists(example + "main.hex"));
+    main.close();
+    answers.verify();
+}
+
+TEST_F(CompileInTheIde, StatisticsAndCallTreeOfACompileShowInTheirViewers)
+{
+    auto program = start();
+    Tfzdwmain &main = *program->MainWindow();
+    ASSERT_TRUE(main.Actions().Get("ActionCompile").Execute());
+    ASSERT_TRUE(fs::exists(example + "main.sta")) << "the example asks for statistics";
+    ASSERT_TRUE(fs::exists(example + "main.tre")) << "the example asks for a call tree";
+
+    // The View actions open the project's outputs in their viewers.
+    ASSERT_TRUE(main.Actions().Get("ActionViewStatistics").Execute());
+    auto &statistics = dynamic_cast<TSTAfileHelper &>(*main.EditorFiles().GetActiveFile());
+    const QTableWidget &files = statistics.Viewer().grdFiles();
+    EXPECT_EQ(files.item(0, 3)->text().toStdString(), "main.c");
+    EXPECT_EQ(statistics.Viewer().grdFunctions().item(0, 6)->text().toStdString(), "@main");
+
+    ASSERT_TRUE(main.Actions().Get("ActionViewCallTree").Execute());
+    auto &calls = dynamic_cast<TTreFileHelper &>(*main.EditorFiles().GetActiveFile());
+    ASSERT_EQ(calls.Viewer().topLevelItemCount(), 1);
+    EXPECT_EQ(calls.Viewer().topLevelItem(0)->text(0).toStdString(), "main");
+    EXPECT_EQ(calls.Viewer().topLevelItem(0)->text(3).toStdString(), "0");
     main.close();
     answers.verify();
 }

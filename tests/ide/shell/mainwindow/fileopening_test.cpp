@@ -284,7 +284,7 @@ TEST_F(FileOpening, CoffViewerMissingOrCodDumpNotWrittenOpenNothing)
     Tfzdwmain &main = start();
     answers.expectError("Cannot start the coff viewer tool: " + world.install + "qvxcoff.exe");
     EXPECT_EQ(main.OpenFileByExt(folder + "prog.cof", false), -1);
-    SetDumpCodFile({});
+    SetDumpCodFile([](const std::string &, const std::string &, const std::string &, int) {});
     EXPECT_EQ(main.OpenFileByExt(folder + "prog.cod", false), -1) << "silently";
     EXPECT_EQ(main.FileTabs().count(), 0);
     answers.verify();
