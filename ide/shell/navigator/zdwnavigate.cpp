@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <set>
+#include <span>
 
 #include <QAction>
 #include <QActionGroup>
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QMainWindow>
 #include <QMenu>
 #include <QToolBar>
@@ -100,21 +102,41 @@ void forEachItem(QTreeWidget &tree, const std::function<void(QTreeWidgetItem *)>
 struct ToolButton {
     int command;
     const char *hint;
+    QStyle::StandardPixmap image = QStyle::SP_CustomBase;
 };
 
 constexpr ToolButton kProjectsButtons[] = {
-    {0, "Open Project"}, {1, "Add file to list"}, {2, "Remove file"},
-    {3, "Move up"},      {4, "Move down"},
+    {0, "Open Project", QStyle::SP_DialogOpenButton},
+    {1, "Add file to list", QStyle::SP_FileDialogNewFolder},
+    {2, "Remove file", QStyle::SP_TrashIcon},
+    {3, "Move up", QStyle::SP_ArrowUp},
+    {4, "Move down", QStyle::SP_ArrowDown},
 };
 constexpr ToolButton kFilesButtons[] = {
-    {NavCommand::Open, "Open Unit"},
-    {NavCommand::AddUnit, "Add Unit"},
-    {NavCommand::Remove, "Remove Unit"},
-    {NavCommand::AddDocumentation, "Add Documentation"},
-    {NavCommand::BuildNeeded, "Build what is needed"},
-    {NavCommand::ExpandTree, "Expand Tree"},
-    {NavCommand::CollapseTree, "Collapse Tree"},
+    {NavCommand::Open, "Open Unit", QStyle::SP_DialogOpenButton},
+    {NavCommand::AddUnit, "Add Unit", QStyle::SP_FileIcon},
+    {NavCommand::Remove, "Remove Unit", QStyle::SP_TrashIcon},
+    {NavCommand::AddDocumentation, "Add Documentation", QStyle::SP_FileDialogContentsView},
+    {NavCommand::BuildNeeded, "Build what is needed", QStyle::SP_MediaPlay},
+    {NavCommand::ExpandTree, "Expand Tree", QStyle::SP_ArrowDown},
+    {NavCommand::CollapseTree, "Collapse Tree", QStyle::SP_ArrowUp},
 };
+
+// A tool bar of small image buttons, each with its hint; the image index is the command.
+QToolBar *makeToolBar(const char *name, std::span<const ToolButton> buttons, QWidget *parent)
+{
+    auto *bar = new QToolBar(parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setIconSize(QSize(16, 16));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const ToolButton &button : buttons) {
+        QAction *action = bar->addAction(bar->style()->standardIcon(button.image),
+                                         QString::fromLatin1(button.hint));
+        action->setToolTip(QString::fromLatin1(button.hint));
+        action->setData(button.command);
+    }
+    return bar;
+}
 // The tree's pop-up menu by tag. "Add document" runs the Files panel's command for adding
 // documentation (5); tag 3 would be a Projects panel command and do nothing here.
 constexpr ToolButton kTreeMenu[] = {
@@ -152,6 +174,7 @@ Tfzdwnavigate::Tfzdwnavigate(QMainWindow &window, NavigatorHost &host)
     m_window.addDockWidget(Qt::LeftDockWidgetArea, m_filesPanel);
     m_window.tabifyDockWidget(m_filesPanel, m_projectsPanel);
     m_window.tabifyDockWidget(m_projectsPanel, m_identifiersPanel);
+    m_window.resizeDocks({m_filesPanel}, {220}, Qt::Horizontal);
     m_filesPanel->raise();
     m_placed = true;
 
@@ -192,13 +215,9 @@ void Tfzdwnavigate::buildFilesPanel()
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_filesBar = new QToolBar(content);
-    m_filesBar->setObjectName(QStringLiteral("FilesToolBar"));
-    for (const ToolButton &button : kFilesButtons) {
-        QAction *action = m_filesBar->addAction(QString::fromLatin1(button.hint));
-        action->setToolTip(QString::fromLatin1(button.hint));
-        action->setData(button.command);
-        connect(action, &QAction::triggered, this, [this, command = button.command] {
+    m_filesBar = makeToolBar("FilesToolBar", kFilesButtons, content);
+    for (QAction *action : m_filesBar->actions()) {
+        connect(action, &QAction::triggered, this, [this, command = action->data().toInt()] {
             guardedSlot("NavigatorCommand", [&] { NavigatorCommand(command, Panel::Files); });
         });
     }
@@ -245,13 +264,9 @@ void Tfzdwnavigate::buildProjectsPanel()
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_projectsBar = new QToolBar(content);
-    m_projectsBar->setObjectName(QStringLiteral("ProjectsToolBar"));
-    for (const ToolButton &button : kProjectsButtons) {
-        QAction *action = m_projectsBar->addAction(QString::fromLatin1(button.hint));
-        action->setToolTip(QString::fromLatin1(button.hint));
-        action->setData(button.command);
-        connect(action, &QAction::triggered, this, [this, command = button.command] {
+    m_projectsBar = makeToolBar("ProjectsToolBar", kProjectsButtons, content);
+    for (QAction *action : m_projectsBar->actions()) {
+        connect(action, &QAction::triggered, this, [this, command = action->data().toInt()] {
             guardedSlot("NavigatorCommand", [&] { NavigatorCommand(command, Panel::Projects); });
         });
     }
