@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/compile/zdwcomp.h"
 #include "ide/shell/navigator/core/properties.h"
 #include "ide/shell/navigator/zdwgetdocdesc.h"
 #include "ide/shell/navigator/zdwnavigate.h"
@@ -266,6 +267,40 @@ TEST_F(Navigator, EnablingFollowsTheSelectedNode)
     navigator.tree1().setCurrentItem(node(navigator, "Source", "b"));
     EXPECT_FALSE(navigator.FilesButton(NavCommand::AddDocumentation)->isEnabled());
     EXPECT_TRUE(navigator.FilesButton(NavCommand::Remove)->isEnabled());
+}
+
+// The build commands run the compile driver's project build through the window's compile
+// routine: the unit made the compile unit alone, then every unit and the link.
+TEST_F(Navigator, BuildCommandsRunTheProjectBuild)
+{
+    std::vector<CompileRequest> requests;
+    test::StartOptions options;
+    options.adjust = [&](MainWindowParts &parts) {
+        parts.Compile = [&](const CompileRequest &request) {
+            requests.push_back(request);
+            std::string errorFile = request.errorFileSpec;
+            if (errorFile.starts_with(">>"))
+                errorFile.erase(0, 2);
+            test::writeFile(errorFile, "");
+        };
+    };
+    host.world.writeSettings("first-run.ini");
+    host.start(std::move(options));
+    auto &navigator = *main().findChild<Tfzdwnavigate *>();
+    const std::string folder = test::copyNavigatorProject(scratch, "project");
+    main().SetProject(folder + "main.pjt");
+
+    run(navigator, node(navigator, "Source", "b"), NavCommand::CompileUnit);
+    EXPECT_EQ(main().CompileUnit(), "sub/b");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].fileBase, folder + "sub/b");
+
+    requests.clear();
+    run(navigator, child(root(navigator), "Output"), NavCommand::BuildAll);
+    ASSERT_EQ(requests.size(), 3u) << "both units, then the link";
+    EXPECT_EQ(requests[2].outputKind.substr(0, 1), "L");
+    EXPECT_NE(root(navigator), nullptr) << "the tree was rebuilt after the build";
+    answers.verify();
 }
 
 TEST_F(Navigator, RecentProjectsAndTheViewActions)
