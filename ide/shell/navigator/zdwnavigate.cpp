@@ -351,8 +351,7 @@ void Tfzdwnavigate::RefreshProjectTree(const std::string &projectFile)
     });
     if (m_unitMenu)
         m_unitMenu->clear();
-    delete m_unitGroup;
-    m_unitGroup = nullptr;
+    delete m_unitGroup.data();
     m_tree->setUpdatesEnabled(false);
     m_tree->clear();
     // 2.

@@ -127,7 +127,7 @@ private:
     NavigatorHost &m_host;
     TesymFileData *m_symbolData = nullptr;
     QPointer<QMenu> m_unitMenu;
-    QActionGroup *m_unitGroup = nullptr;
+    QPointer<QActionGroup> m_unitGroup;
     OpenFileHandler m_openFile;
     DescriptionAsker m_askDescription;
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <ctime>
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 
 #include "common/utility.h"
 #include "common/zk_dirs.h"
@@ -92,14 +93,14 @@ bool CommandEnabled(int command, std::optional<std::uint8_t> kind)
 
 std::string FileDateText(const std::string &fileName)
 {
-    struct stat info {};
-    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    const auto stamp = fileExists(fileName) ? modificationTime(fileName) : std::nullopt;
+    if (!stamp)
         return "???";
     static constexpr std::array<const char *, 12> kMonths = {
         "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::tm local{};
-    const std::time_t stamp = info.st_mtime;
-    if (!::localtime_r(&stamp, &local))
+    const auto seconds = static_cast<std::time_t>(stamp->seconds);
+    if (!::localtime_r(&seconds, &local))
         return "???";
     char text[32];
     std::snprintf(text, sizeof text, "%02d-%s-%02d %02d:%02d", local.tm_mday,
@@ -110,11 +111,13 @@ std::string FileDateText(const std::string &fileName)
 
 std::string FileSizeText(const std::string &fileName)
 {
-    struct stat info {};
-    if (::stat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    std::error_code failed;
+    const std::uintmax_t size =
+        fileExists(fileName) ? std::filesystem::file_size(fileName, failed) : 0;
+    if (!fileExists(fileName) || failed)
         return "???";
-    const auto blocks = static_cast<std::uint64_t>(info.st_size) / 128;
-    const std::uint64_t kilobytes = blocks >= 1 && blocks <= 7 ? 1 : blocks / 8;
+    const std::uintmax_t blocks = size / 128;
+    const std::uintmax_t kilobytes = blocks >= 1 && blocks <= 7 ? 1 : blocks / 8;
     return std::to_string(kilobytes) + "K";
 }
 
