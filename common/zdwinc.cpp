@@ -237,58 +237,87 @@ void WriteProjectProcessor(const std::string &ProjectFile)
     ini.WriteString(kProject, "Processor_Text", name);
 }
 
-BuildPlan GetUnitsToCompile(const std::string &ProjectFile, bool Force)
+namespace {
+
+// A unit by its name for the lists and by where its files lie: stored names are relative to the
+// project file's folder, whatever the current folder is.
+struct PlanUnit {
+    std::string name;
+    std::string base;
+};
+
+struct UnitScan {
+    std::vector<PlanUnit> units; // the project's own unit first unless linked
+    std::vector<std::string> linkObjects;
+    bool separate = false;       // what [Units] "Link" is to say
+};
+
+// The project's units from [Units], or without a project file the project and the units its
+// symbol file imports. Reads only.
+UnitScan scanUnits(const std::string &ProjectFile)
 {
-    // Each unit by its name for the lists and by where its files lie: stored names are relative
-    // to the project file's folder, whatever the current folder is.
-    struct Unit {
-        std::string name;
-        std::string base;
-    };
     const std::string folder = folderOf(ProjectFile);
     const auto unitOf = [&](const std::string &stored) {
-        return Unit{ChangeExtRelative(stored, ""), joinPath(folder, siblingFile(stored, ""))};
+        return PlanUnit{ChangeExtRelative(stored, ""), joinPath(folder, siblingFile(stored, ""))};
     };
-    const Unit project{ChangeExtRelative(ProjectFile, ""), siblingFile(ProjectFile, "")};
+    const PlanUnit project{ChangeExtRelative(ProjectFile, ""), siblingFile(ProjectFile, "")};
 
-    BuildPlan plan;
-    std::vector<Unit> units;
-    bool separate = true;
+    UnitScan scan;
+    scan.separate = true;
     if (fileExists(ProjectFile)) {
-        IniFile ini(ProjectFile);
-        const std::int32_t count = ini.ReadInteger(kUnits, "Count", 0);
-        if (count < 2)
-            separate = false;
+        const IniFile ini(ProjectFile);
+        if (ini.ReadInteger(kUnits, "Count", 0) < 2)
+            scan.separate = false;
         const bool link = ini.ReadBool(kUnits, "Link", false);
         for (const std::string &entry : ProjectUnitEntries(ini)) {
             // The name loses its " (main)" or " (#import)" marker with the extension.
-            Unit unit = unitOf(entry);
+            PlanUnit unit = unitOf(entry);
             if (!containsIgnoringCase(entry, " (main)") || link)
-                plan.linkObjects.push_back(unit.name);
+                scan.linkObjects.push_back(unit.name);
             else
-                separate = false;
-            units.push_back(std::move(unit));
+                scan.separate = false;
+            scan.units.push_back(std::move(unit));
         }
-        // Planning must not fail on a project the user may not change.
-        if (!IsReadOnlyFile(ProjectFile))
-            ini.WriteBool(kUnits, "Link", separate);
     } else {
-        separate = false;
-        units.push_back(project);
+        scan.separate = false;
+        scan.units.push_back(project);
         if (const auto symbols = readSymbolFile(project.base + ".sym")) {
             for (const std::string &imported : symbols->importedFiles)
-                units.push_back(unitOf(imported));
+                scan.units.push_back(unitOf(imported));
         }
     }
-    if (!separate) {
-        const auto own = std::find_if(units.begin(), units.end(), [&](const Unit &unit) {
-            return equalsIgnoringCase(unit.name, project.name);
-        });
-        if (own != units.end())
-            std::rotate(units.begin(), own, own + 1);
-        plan.linkObjects.clear();
+    if (!scan.separate) {
+        const auto own = std::find_if(scan.units.begin(), scan.units.end(),
+                                      [&](const PlanUnit &unit) {
+                                          return equalsIgnoringCase(unit.name, project.name);
+                                      });
+        if (own != scan.units.end())
+            std::rotate(scan.units.begin(), own, own + 1);
+        scan.linkObjects.clear();
     }
-    for (const Unit &unit : units)
+    return scan;
+}
+
+} // namespace
+
+std::vector<std::string> ProjectUnits(const std::string &ProjectFile)
+{
+    std::vector<std::string> names;
+    for (const PlanUnit &unit : scanUnits(ProjectFile).units)
+        names.push_back(unit.name);
+    return names;
+}
+
+BuildPlan GetUnitsToCompile(const std::string &ProjectFile, bool Force)
+{
+    UnitScan scan = scanUnits(ProjectFile);
+    // Planning must not fail on a project the user may not change.
+    if (fileExists(ProjectFile) && !IsReadOnlyFile(ProjectFile))
+        IniFile(ProjectFile).WriteBool(kUnits, "Link", scan.separate);
+    const std::vector<PlanUnit> &units = scan.units;
+    BuildPlan plan;
+    plan.linkObjects = std::move(scan.linkObjects);
+    for (const PlanUnit &unit : units)
         plan.allUnits.push_back(unit.name);
 
     if (units.empty()) {

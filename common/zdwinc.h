@@ -95,6 +95,8 @@ struct BuildPlan {
 // The build plan of a project; Force compiles every unit. Rewrites [Units] "Link" with whether
 // the units are linked separately, unless the project file is read-only.
 BuildPlan GetUnitsToCompile(const std::string &ProjectFile, bool Force);
+// The plan's allUnits alone; the project file is only read.
+std::vector<std::string> ProjectUnits(const std::string &ProjectFile);
 
 // Whether the compiled files of base are newer than what they were made from: for a unit
 // base.osym and base.o, for a program base.sym and base.hex, the symbol file not older than

@@ -8,6 +8,7 @@
 #include "common/compilewin/zdwabout.h"
 #include "common/zdwdbg.h"
 #include "ide/shell/instancechannel.h"
+#include "ide/shell/navigator/zdwgetdocdesc.h"
 #include "ide/shell/placeholder/placeholderdocument.h"
 #include "ide/shell/signalclose.h"
 #include "ide/shell/toolbarsetu.h"
@@ -46,6 +47,12 @@ std::unique_ptr<QObject> createAboutBox(Tfzdwmain &main)
                                         Tfzdwabout::Options{programFile(), false});
 }
 
+// Owned by the program block, which frees it after the main window: no parent.
+std::unique_ptr<QObject> createDocDescription(Tfzdwmain &)
+{
+    return std::make_unique<Tfzdwgetdocdesc>();
+}
+
 // The document classes and the shell's own forms register once per process, before any
 // window exists.
 void registerDocumentClasses()
@@ -54,6 +61,7 @@ void registerDocumentClasses()
         RegisterPlaceholderDocument();
         RegisterFormFactory(FormSlot::About, {createAboutBox, {}});
         RegisterFormFactory(FormSlot::ToolbarSetup, {CreateToolbarSetup, {}});
+        RegisterFormFactory(FormSlot::DocDescription, {createDocDescription, {}});
         return true;
     }();
     (void)registered;

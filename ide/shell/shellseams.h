@@ -6,6 +6,7 @@
 // steps of its start-up and shutdown where they belong.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,11 @@ public:
 class NavigatorSeam {
 public:
     virtual ~NavigatorSeam() = default;
+    // The window that places the panels and whose project, actions and code-insight data the
+    // navigator uses (FormCreate).
+    virtual void Attach(Tfzdwmain &) {}
+    // What a double-click opens: a file at a line (FormShow).
+    virtual void SetOpenFileHandler(std::function<void(const std::string &, int)>) {}
     virtual void ClearTrees() {}
     virtual void SetCurrentProject(const std::string &, const std::string &) {}
     virtual void RefreshProjectTree(const std::string &) {}
@@ -92,6 +98,9 @@ public:
     // Ticks the compile unit in the tree and the compile-unit menu.
     virtual void MarkCompileUnit() {}
 };
+
+// The navigator's side panel (ide/shell/zdwnavigator.cpp).
+std::unique_ptr<NavigatorSeam> MakeProjectNavigator();
 
 // The editor-properties form and the window style it decides.
 class EditorPropertiesSeam {

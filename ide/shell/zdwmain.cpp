@@ -106,6 +106,7 @@ MainWindowParts DefaultMainWindowParts()
     };
     parts.Seams.RecentLists = MakeFilePopUpRecentLists();
     parts.Seams.Toolbar = MakeToolbarSetupSeam();
+    parts.Seams.Navigator = MakeProjectNavigator();
     return parts;
 }
 
@@ -378,6 +379,8 @@ void Tfzdwmain::FormCreate()
     // 9.
     m_actions.Get("ViewCOFFAct").SetEnabled(fileExists(resolveName(GetInstallDir(), "qvxcoff.exe")));
     new EscapeHook(*this, [this] { EscapePressed(); });
+    // 10.
+    m_parts.Seams.Navigator->Attach(*this);
     // 11.
     if (const std::string updater = GetUpdateToolPath(); fileExists(updater))
         m_binding->qaction("CheckUpdatesAct")

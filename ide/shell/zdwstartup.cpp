@@ -223,6 +223,9 @@ void Tfzdwmain::FormShow()
         placeWindowsByDefault();
     // 2.
     m_debugger->SetEditorFiles(m_editorFiles);
+    // 3.
+    m_parts.Seams.Navigator->SetOpenFileHandler(
+        [this](const std::string &fileName, int line) { set_editor_pos(fileName, line); });
     // 4.
     startUpdateManager();
     // 5.

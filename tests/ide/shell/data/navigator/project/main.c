@@ -1,0 +1,4 @@
+#include "main.h"
+void main(void)
+{
+}
