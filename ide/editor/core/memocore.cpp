@@ -931,6 +931,8 @@ void MemoCore::SetLines(const std::vector<std::string> &lines)
     ClearCaretAndSelection();
     if (OnSelectionChange)
         OnSelectionChange();
+    if (Properties.WordWrap != WordWrapMode::None)
+        RewrapLines();
     LinesChanged();
 }
 

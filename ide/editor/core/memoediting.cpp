@@ -149,6 +149,7 @@ Step *MemoCore::record(Args &&...args)
 // The refresh flag is set again by the edit's pause; the rest of an edit's end.
 void MemoCore::finishEdit()
 {
+    rewrapAfterEdit();
     LinesChanged();
     DoCursorChange();
 }
