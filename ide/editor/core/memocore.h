@@ -349,6 +349,8 @@ public:
     void SetThemeQuery(const ThemeQuery *query) { m_theme = query; }
     void SetAutoThemeAdapt(bool on);
     void ThemeChanged();
+    // The control finished loading its stored settings: theme colours, bars.
+    void Loaded();
 
     // The clipboard and selection messages; either pointer may be null.
     void copy() { CopyToClipboard(); }

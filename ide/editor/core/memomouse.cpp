@@ -349,6 +349,12 @@ void MemoCore::ThemeChanged()
         applyThemeColors();
 }
 
+void MemoCore::Loaded()
+{
+    ThemeChanged();
+    UpdateScrollBars();
+}
+
 void MemoCore::applyThemeColors()
 {
     struct Scheme {

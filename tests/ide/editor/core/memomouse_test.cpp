@@ -348,6 +348,22 @@ TEST_F(Pointer, AClickInTheFoldColumnTogglesTheRegionAndKeepsTheTopLine)
     EXPECT_TRUE(core.IsLineExpanded(12));
 }
 
+// Right of a collapsed start line the first five columns pad nothing; further out the line
+// is padded up to the click as any line is.
+TEST_F(Pointer, AClickRightOfACollapsedStartLinePadsOnlyBeyondFiveColumns)
+{
+    setText({"{", "  x;", "}", "after"});
+    core.GetCodeFolding().SetEnabled(true);
+    core.AddFoldRegion(0, 2);
+    core.SetLineExpanded(0, false);
+    click(at(5, 0));
+    EXPECT_EQ(caret(), (TextPos{1, 0}));
+    EXPECT_EQ(core.Lines().Get(0), "{");
+    click(at(8, 0));
+    EXPECT_EQ(caret(), (TextPos{8, 0}));
+    EXPECT_EQ(core.Lines().Get(0), "{       ");
+}
+
 TEST_F(Pointer, DoubleClicksSelectTheWordOrExpandTheRegion)
 {
     setText({"alpha beta  gamma", "x", "y", "z"});
@@ -486,10 +502,13 @@ TEST_F(Pointer, TheGutterTakesItsColoursFromTheVisualStyle)
         EXPECT_EQ(core.Properties.Gutter.GutterColor, Color::fromBgr(c.from));
         EXPECT_EQ(core.Properties.Gutter.GutterColorTo, c.to ? Color::fromBgr(*c.to) : face);
     }
+    scheme.name = "HomeStead";
+    core.Loaded();
+    EXPECT_EQ(core.Properties.Gutter.GutterColor, Color::fromBgr(0x8CC0B1)) << "applied on loading";
     core.Properties.AutoThemeAdapt = false;
     scheme.name = "Metallic";
     core.ThemeChanged();
-    EXPECT_EQ(core.Properties.Gutter.GutterColor, colors::white) << "only while adapting";
+    EXPECT_EQ(core.Properties.Gutter.GutterColor, Color::fromBgr(0x8CC0B1)) << "only while adapting";
 }
 
 TEST_F(Pointer, TheMessageStandInsAndTheVersion)

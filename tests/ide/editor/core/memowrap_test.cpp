@@ -148,6 +148,26 @@ TEST_F(Wrap, TypingRewrapsTheLine)
     EXPECT_EQ(flags(), ".c.");
 }
 
+TEST_F(Wrap, DeleteAndBackspaceAtARowBoundaryWorkOnTheLogicalLine)
+{
+    core.Properties.AutoExpand = false;
+    core.Lines().Assign({"aaaa bbbb cccc", "z"});
+    wrapAt(10);
+    ASSERT_EQ(text(), (std::vector<std::string>{"aaaa ", "bbbb cccc", "z"}));
+    core.MoveCaret(5, 0, false); // the end of the first row
+    core.DeleteChar();
+    EXPECT_EQ(text(), (std::vector<std::string>{"aaaa bbb ", "cccc", "z"}));
+    EXPECT_EQ(caret(), (TextPos{5, 0}));
+    core.MoveCaret(0, 1, false); // the start of the continuation
+    core.Backspace();
+    EXPECT_EQ(text(), (std::vector<std::string>{"aaaa ", "bbbcccc", "z"}));
+    EXPECT_EQ(caret(), (TextPos{3, 1}));
+    // A real line end still joins.
+    core.MoveCaret(7, 1, false);
+    core.DeleteChar();
+    EXPECT_EQ(text(), (std::vector<std::string>{"aaaa ", "bbbccccz"}));
+}
+
 // The local re-wrap after each edit gives what re-wrapping the whole text would: two cores take
 // the same seeded edits, one re-wrapping only what an edit touched.
 TEST_F(Wrap, TheLocalRewrapEqualsTheWholeOneAfterRandomEdits)
