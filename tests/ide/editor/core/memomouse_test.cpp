@@ -494,8 +494,10 @@ TEST_F(Pointer, TheGutterTakesItsColoursFromTheVisualStyle)
         std::uint32_t from;
         std::optional<std::uint32_t> to; // nullopt: the button face
     };
-    for (const Case &c : {Case{"NormalColor", 0xE0A57D, 0xFCE1CB}, Case{"HomeStead", 0x8CC0B1, 0xCFF0EA},
-                          Case{"Metallic", 0xB39698, 0xECE2E1}, Case{"Royale", 0xFFFFFF, std::nullopt},
+    for (const Case &c : {Case{"NormalColor", 0xE0A57D, 0xFCE1CB},
+                          Case{"HomeStead", 0x8CC0B1, 0xCFF0EA},
+                          Case{"Metallic", 0xB39698, 0xECE2E1},
+                          Case{"Royale", 0xFFFFFF, std::nullopt},
                           Case{std::nullopt, 0xFFFFFF, std::nullopt}}) {
         scheme.name = c.name;
         core.ThemeChanged();
@@ -508,7 +510,8 @@ TEST_F(Pointer, TheGutterTakesItsColoursFromTheVisualStyle)
     core.Properties.AutoThemeAdapt = false;
     scheme.name = "Metallic";
     core.ThemeChanged();
-    EXPECT_EQ(core.Properties.Gutter.GutterColor, Color::fromBgr(0x8CC0B1)) << "only while adapting";
+    EXPECT_EQ(core.Properties.Gutter.GutterColor, Color::fromBgr(0x8CC0B1))
+        << "only while adapting";
 }
 
 TEST_F(Pointer, TheMessageStandInsAndTheVersion)

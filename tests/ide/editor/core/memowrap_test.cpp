@@ -190,7 +190,8 @@ TEST_F(Wrap, TheLocalRewrapEqualsTheWholeOneAfterRandomEdits)
             out += (props && props->wrapContinuation ? "+" : "|") + memo.ActiveLines().Get(line);
         }
         out += " caret " + std::to_string(memo.CurX()) + "," + std::to_string(memo.CurY());
-        out += " sel " + std::to_string(memo.SelStart().x) + "," + std::to_string(memo.SelStart().y);
+        out += " sel " + std::to_string(memo.SelStart().x) + ",";
+        out += std::to_string(memo.SelStart().y);
         out += "-" + std::to_string(memo.SelEnd().x) + "," + std::to_string(memo.SelEnd().y);
         return out;
     };

@@ -239,7 +239,8 @@ TEST(BracketMatcher, KeptLineStartsAnswerAsAFreshMatcherAfterEdits)
             ASSERT_EQ(kept.FindMatchingBracket(lines, column, line),
                       fresh.FindMatchingBracket(lines, column, line))
                 << "round " << round << " line " << line << " column " << column;
-            ASSERT_EQ(kept.IsInComment(lines, column, line), fresh.IsInComment(lines, column, line));
+            ASSERT_EQ(kept.IsInComment(lines, column, line),
+                      fresh.IsInComment(lines, column, line));
             ASSERT_EQ(kept.IsInString(lines, column, line), fresh.IsInString(lines, column, line));
         }
     }
