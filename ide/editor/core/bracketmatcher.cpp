@@ -147,9 +147,11 @@ void BracketMatcher::refresh(const LineStore &lines)
 {
     if (lines.Serial() == m_serial && lines.ChangeCount() == m_changeCount)
         return;
+    // The starts of the lines above the first one changed still hold.
+    const int valid = lines.Serial() == m_serial ? lines.StartsValidUpToSince(m_changeCount) : -1;
     m_serial = lines.Serial();
     m_changeCount = lines.ChangeCount();
-    m_starts.clear();
+    m_starts.resize(std::min(m_starts.size(), static_cast<std::size_t>(std::max(valid + 1, 0))));
 }
 
 BracketMatcher::LineStart BracketMatcher::startOf(const LineStore &lines, int line)

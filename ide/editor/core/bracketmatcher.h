@@ -1,7 +1,8 @@
 // Bracket matching beside the caret, and the string and comment tests it stands on. Both
 // follow C: "//" and "/*" ... "*/" comments, strings in double or single quotes with an
 // escape character. Which lines start inside a block comment or a continued string is kept
-// in a table built for one state of the line store and rebuilt once the store changed.
+// in a table from line 0 down as far as a search needed; after a change of the store the
+// entries above the first line changed stay and the rest is rebuilt when next needed.
 #pragma once
 
 #include <cstdint>

@@ -404,6 +404,7 @@ void LineStore::removeAll()
     m_longCounts.clear();
     m_shortTop = 0;
     m_changes.whole = true;
+    m_editChanges.whole = true;
     textChanged(-1);
 }
 
@@ -643,6 +644,7 @@ void LineStore::SetLexerStatesKey(std::uint64_t key)
 void LineStore::textChanged(int validUpTo)
 {
     ++m_changeCount;
+    m_startHistory[m_changeCount % kStartHistory] = validUpTo;
     m_lexerValidUpTo = std::min(m_lexerValidUpTo, validUpTo);
 }
 
@@ -653,9 +655,29 @@ void LineStore::ResetChanges()
 }
 
 // The span grows to hold the new change; the lines after it keep one shift.
+int LineStore::StartsValidUpToSince(std::uint64_t since) const
+{
+    if (since > m_changeCount || m_changeCount - since > kStartHistory)
+        return -1;
+    int valid = Count();
+    for (std::uint64_t count = since + 1; count <= m_changeCount; ++count)
+        valid = std::min(valid, m_startHistory[count % kStartHistory]);
+    return std::max(valid, -1);
+}
+
+void LineStore::ResetEditChanges()
+{
+    m_editChanges = ChangeSpan{std::numeric_limits<int>::max(), 0, 0, false};
+}
+
 void LineStore::noteChange(int index, int removed, int inserted)
 {
-    ChangeSpan &span = m_changes;
+    extendSpan(m_changes, index, removed, inserted);
+    extendSpan(m_editChanges, index, removed, inserted);
+}
+
+void LineStore::extendSpan(ChangeSpan &span, int index, int removed, int inserted)
+{
     if (span.whole)
         return;
     if (span.empty()) {

@@ -8,6 +8,7 @@
 // exist only for lines that carry something.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -130,6 +131,14 @@ public:
         bool empty() const { return !whole && first > end; }
     };
     const ChangeSpan &Changes() const { return m_changes; }
+    // The same for the control's word wrap, kept apart: the lines changed since it last
+    // re-wrapped.
+    const ChangeSpan &EditChanges() const { return m_editChanges; }
+    void ResetEditChanges();
+    // The last line whose start (what a scan of the lines above it leaves) no change after
+    // the change count since can have altered: -1 when a change reached line 0 or since lies
+    // too far back to tell, Count() when nothing changed.
+    int StartsValidUpToSince(std::uint64_t since) const;
     // The change count at the last ResetChanges.
     std::uint64_t ChangesSince() const { return m_changesSince; }
     void ResetChanges();
@@ -193,6 +202,7 @@ private:
     void textChanged(int validUpTo);
     // removed lines at index replaced by inserted lines.
     void noteChange(int index, int removed, int inserted);
+    static void extendSpan(ChangeSpan &span, int index, int removed, int inserted);
     void changed();
 
     LineStoreOwner *m_owner = nullptr;
@@ -218,6 +228,11 @@ private:
     std::uint64_t m_changeCount = 0;
     int m_lexerValidUpTo = -1;
     ChangeSpan m_changes;
+    ChangeSpan m_editChanges;
+    // Of the last kStartHistory changes, the validUpTo each passed to textChanged, by change
+    // count modulo the size.
+    static constexpr std::size_t kStartHistory = 64;
+    std::array<int, kStartHistory> m_startHistory{};
     std::uint64_t m_changesSince = 0;
     std::uint64_t m_lexerKey = 0;
 };

@@ -22,6 +22,7 @@ MemoCore::MemoCore(MemoHost &host, const FontMetrics &metrics)
     m_ownLines.Add("");
     m_ownLines.SetOwner(this);
     m_ownUndo.SetControl(&m_undoPort);
+    OnGutterClick = [this](int line) { SetCurY(line); };
 }
 
 MemoCore::~MemoCore()
@@ -410,33 +411,6 @@ const BracketHighlight &MemoCore::GetBracketHighlight(int index) const
     return m_brackets[index == 0 ? 0 : 1];
 }
 
-void MemoCore::SetTopLine(int line)
-{
-    if (line < 0)
-        return;
-    line = std::clamp(line, 0, std::max(ActiveLines().Count() - 1, 0));
-    if (line == m_topLine)
-        return;
-    m_topLine = line;
-    m_vertScroll.position = rowOf(line);
-    m_host.setScrollBars(m_horzScroll, m_vertScroll);
-    if (OnTopLeftChanged)
-        OnTopLeftChanged();
-    m_host.invalidateAll();
-}
-
-void MemoCore::SetLeftCol(int column)
-{
-    if (m_leftCol < 0 || column == m_leftCol)
-        return;
-    m_leftCol = std::max(column, 0);
-    m_horzScroll.position = m_leftCol;
-    m_host.setScrollBars(m_horzScroll, m_vertScroll);
-    m_host.invalidateAll();
-    if (OnTopLeftChanged)
-        OnTopLeftChanged();
-}
-
 bool MemoCore::horizontalAllowed() const
 {
     return m_scrollBars == ScrollBars::Horizontal || m_scrollBars == ScrollBars::Both;
@@ -518,18 +492,6 @@ CaretUpdate MemoCore::UpdateCaret(bool show)
     m_caretSeen.curY = m_caret.y;
     m_caretSeen.topLine = m_topLine;
     return update;
-}
-
-void MemoCore::FocusGained()
-{
-    m_caretSeen = CaretSeen{};
-    m_flushPending = true;
-    m_host.postCaretUpdate(true);
-}
-
-void MemoCore::FocusLost()
-{
-    m_host.postCaretUpdate(false);
 }
 
 // ---- selection ----
@@ -928,27 +890,6 @@ int MemoCore::rowCount() const
     return count == 0 ? 0 : rowOf(count - 1) + 1;
 }
 
-void MemoCore::UpdateScrollBars()
-{
-    if (!m_refresh)
-        return;
-    ScrollBarState vertical;
-    vertical.max = std::max(rowCount() - 1, 0);
-    vertical.page = VisibleRows();
-    vertical.position = rowOf(m_topLine);
-    vertical.visible = verticalAllowed() && rowCount() > vertical.page;
-    ScrollBarState horizontal;
-    horizontal.max = std::max(ActiveLines().LongestLine(), m_caret.x);
-    horizontal.page = VisibleColumns();
-    horizontal.position = m_leftCol;
-    horizontal.visible = horizontalAllowed() && horizontal.max > horizontal.page;
-    m_vertScroll = vertical;
-    m_horzScroll = horizontal;
-    m_host.setScrollBars(horizontal, vertical);
-    if ((vertical.visible || horizontal.visible) && OnTopLeftChanged)
-        OnTopLeftChanged();
-}
-
 void MemoCore::ClearCaretAndSelection()
 {
     m_caret = m_selStart = m_selEnd = m_extendPoint = {0, 0};
@@ -990,6 +931,8 @@ void MemoCore::SetLines(const std::vector<std::string> &lines)
     ClearCaretAndSelection();
     if (OnSelectionChange)
         OnSelectionChange();
+    if (Properties.WordWrap != WordWrapMode::None)
+        RewrapLines();
     LinesChanged();
 }
 

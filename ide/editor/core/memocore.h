@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ide/editor/core/bookmarktable.h"
+#include "ide/editor/core/bracketmatcher.h"
 #include "ide/editor/core/foldinghost.h"
 #include "ide/editor/core/fontmetrics.h"
 #include "ide/editor/core/lexerstatecache.h"
@@ -47,6 +48,28 @@ enum class ScrollBars { None, Horizontal, Vertical, Both };
 enum class ScrollMode { Auto, Strict };
 enum class WordWrapMode { None, ClientWidth, RightMargin };
 enum class HintParameterMode { Auto, Manual, None };
+enum class MouseButton { Left, Right, Middle };
+// Beside kScShift, kScCtrl and kScAlt in a mouse move's shift state: the left button is held.
+inline constexpr int kLeftButtonHeld = 0x10000;
+enum class ScrollBarKind { Horizontal, Vertical };
+enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbPosition, ThumbTrack, Top,
+                        Bottom, EndScroll };
+
+// An entry of the built-in context menu; command 0 is a separator.
+struct MenuEntry {
+    std::string caption;
+    int command = 0;
+    bool enabled = true;
+    friend bool operator==(const MenuEntry &, const MenuEntry &) = default;
+};
+
+// The colour scheme of the desktop's visual style, for the gutter colours; nullopt without
+// visual styles. This platform has none to ask, so the default answers nullopt.
+class ThemeQuery {
+public:
+    virtual ~ThemeQuery() = default;
+    virtual std::optional<std::string> ColorSchemeName() const { return std::nullopt; }
+};
 enum class HintParameterPosition { BelowCode, AboveCode };
 
 struct ActiveLineSettings {
@@ -205,6 +228,7 @@ public:
     std::function<void(int lineNo)> OnGutterClick;
     std::function<void(int lineNo)> OnGutterRightClick;
     std::function<void(int lineNo)> OnGutterDblClick;
+    std::function<void()> OnDblClick;
     std::function<void(MemoCanvas &canvas, int lineNo, Rect rct)> OnGutterDraw;
     std::function<void(int &key, int shift)> OnKeyDown;
     std::function<void(int &key, int shift)> OnKeyUp;
@@ -281,8 +305,80 @@ public:
     void MakeCaretVisible();
     // The coalesced caret update arrived: what the view does with its caret.
     CaretUpdate UpdateCaret(bool show);
+    // Focus: the caret is made on gaining it and kept when it goes to one of the control's
+    // own scroll bars.
     void FocusGained();
-    void FocusLost();
+    void FocusLost(bool toOwnScrollBar = false);
+
+    // Scrolling (memoscroll.cpp). The bars show rows through the fold map; their maximum
+    // lets the last line scroll up to the middle of the window. ScrollByBar moves LeftCol by
+    // delta columns or TopLine by delta visible rows, clamped to the bar; the Changed handlers
+    // follow a bar the view moved; ScrollEvent is a bar's scroll request.
+    void ScrollByBar(ScrollBarKind bar, int delta);
+    void HorzBarChanged(int position);
+    void VertBarChanged(int position);
+    void ScrollEvent(ScrollBarKind bar, ScrollCode code, int position);
+    // After a resize, a change of ScrollBars or of the gutter width.
+    void UpdateLayout();
+    // The mouse wheel; true when the control handled it.
+    bool WheelDown();
+    bool WheelUp();
+
+    // Pointer input in client pixels (memomouse.cpp). A move's shift state carries
+    // kLeftButtonHeld while the left button is down.
+    void MouseDown(MouseButton button, int shift, int x, int y);
+    void MouseMove(int shift, int x, int y);
+    void MouseUp(MouseButton button, int shift, int x, int y);
+    void DoubleClick(int x, int y);
+    // A press inside the selection with dragDetect only notes that a drag may start.
+    void PlaceCaretAtPoint(int x, int y, MouseButton button, int shift, bool dragDetect);
+    void ExtendSelectionTo(int column, int line);
+    // The auto-scroll timer fired with the mouse at (x, y).
+    void AutoScrollTick(int x, int y);
+    bool AutoScrolling() const { return m_mouse.autoScroll; }
+    bool DragPending() const { return m_mouse.dragPending; }
+    bool MouseSelecting() const { return m_mouse.selecting; }
+    // The cursor request: the control's Cursor over the text area, the arrow elsewhere.
+    void SetCursorAt(int x, int y);
+    // The built-in context menu for a right click at (x, y): nothing when a popup menu is set
+    // or the point lies in the gutter. MenuCommand runs an entry's command.
+    std::optional<std::vector<MenuEntry>> ContextMenu(int x, int y, bool popupMenuSet);
+    void MenuCommand(int command);
+
+    // The gutter colours from the desktop's visual style.
+    void SetThemeQuery(const ThemeQuery *query) { m_theme = query; }
+    void SetAutoThemeAdapt(bool on);
+    void ThemeChanged();
+    // The control finished loading its stored settings: theme colours, bars.
+    void Loaded();
+
+    // The clipboard and selection messages; either pointer may be null.
+    void copy() { CopyToClipboard(); }
+    void cut() { CutToClipboard(); }
+    void paste() { PasteFromClipboard(); }
+    void getSel(int *start, int *end) const;
+
+    // The bracket timer fired: the pair at the caret is highlighted.
+    void BracketTimerFired();
+    BracketMatcher &Brackets() { return m_matcher; }
+
+    // Version: bytes major, minor, release, build.
+    static constexpr std::uint32_t kVersionNumber = 0x02000000;
+    std::uint32_t GetVersionNr() const { return kVersionNumber; }
+    std::string Version() const;
+    void SetVersion(const std::string & /*version*/) {}
+    std::string GetVersionString() const;
+
+    // Word wrap (memowrap.cpp). An edit re-wraps the logical lines it touched; SetRewrapWhole
+    // makes it re-wrap the whole text instead, as the reference the local re-wrap must equal.
+    WordWrapMode GetWordWrap() const { return Properties.WordWrap; }
+    void SetWordWrap(WordWrapMode mode);
+    void WrapLines();
+    void UnwrapLines();
+    void RewrapLines() override;
+    void SetRewrapWhole(bool whole) { m_rewrapWhole = whole; }
+    // The wrap width in cells; 0 or less: no wrapping.
+    int WrapWidth() const;
 
     // Selection.
     TextPos SelStart() const { return m_selStart; }
@@ -476,7 +572,6 @@ private:
     void RemoveFoldStartingAt(int line) override { m_folding.RemoveFoldStartingAt(line); }
     void RemoveFoldEndingAt(int line) override { m_folding.RemoveFoldEndingAt(line); }
     void ResetFoldRegionCount() override { m_folding.ResetFoldRegionCount(); }
-    void RewrapLines() override {}
     void ClearActiveUndo() override { ActiveUndo().Clear(); }
     void SetLines(const std::vector<std::string> &lines) override;
     void LinesInserted(int index, int count) override { m_folding.LinesInserted(index, count); }
@@ -620,6 +715,34 @@ private:
     int smartTabColumn() const;
     LineMarks marksOf(int line) const;
     std::vector<LineMarks> marksOfLines(int first, int last) const;
+
+    // Scrolling and the mouse (memoscroll.cpp, memomouse.cpp).
+    bool caretRowInView() const;
+    void postCaretInView();
+    bool inGutter(int x) const { return x < GutterWidth(); }
+    bool onTextLine(int line) const { return line >= 0 && line < LineCount(); }
+    void stopAutoScroll();
+    char linkEscape() const;
+    void applyThemeColors();
+    struct MouseState {
+        bool selecting = false;
+        bool dragPending = false; // a press inside the selection
+        bool dragging = false;
+        bool placed = false;      // the next move is ignored
+        bool autoScroll = false;
+        Point down;
+    } m_mouse;
+    const ThemeQuery *m_theme = nullptr;
+    BracketMatcher m_matcher;
+
+    // Word wrap (memowrap.cpp).
+    struct Wrapped; // logical lines cut to the width
+    // Re-wraps the logical lines that hold lines first..end - 1, keeping the caret and the
+    // selection at their offsets within their logical lines.
+    void rewrapRange(int first, int end);
+    void rewrapAfterEdit();
+    bool m_rewrapWhole = false;
+    bool m_wrapping = false;
 
     MemoHost &m_host;
     UndoPort m_undoPort{*this};

@@ -149,6 +149,7 @@ Step *MemoCore::record(Args &&...args)
 // The refresh flag is set again by the edit's pause; the rest of an edit's end.
 void MemoCore::finishEdit()
 {
+    rewrapAfterEdit();
     LinesChanged();
     DoCursorChange();
 }
@@ -431,6 +432,17 @@ void MemoCore::deleteAtCaret(TextPos before, bool backspace)
     if (m_caret.y + 1 >= lines.Count())
         return;
     m_caret.x = length;
+    // The end of a wrapped row is no line end: the next character of the logical line goes.
+    if (const LineProps *next = std::as_const(lines).GetLineProp(m_caret.y + 1);
+        next && next->wrapContinuation && lines.LineLength(m_caret.y + 1) > 0 &&
+        Properties.WordWrap != WordWrapMode::None) {
+        const std::string_view row = lineAt(m_caret.y + 1);
+        const int size = std::max(CharLength(row, 0), 1);
+        const std::string gone(row.substr(0, std::size_t(size)));
+        removeRange({0, m_caret.y + 1}, {size, m_caret.y + 1});
+        record<DeleteCharUndo>(before, m_caret, gone, backspace);
+        return;
+    }
     std::vector<LineMarks> marks = marksOfLines(m_caret.y + 1, m_caret.y + 1);
     removeRange(m_caret, {0, m_caret.y + 1});
     if (auto *step = record<DeleteCharUndo>(before, m_caret, "\r", backspace))
@@ -483,6 +495,15 @@ void MemoCore::backspacePlain()
     if (m_caret.x == 0) {
         if (m_caret.y == 0)
             return;
+        // At the start of a wrapped row the character before is the previous row's last.
+        const LineProps *props = std::as_const(ActiveLines()).GetLineProp(m_caret.y);
+        const std::string_view above = lineAt(m_caret.y - 1);
+        if (props && props->wrapContinuation && !above.empty() &&
+            Properties.WordWrap != WordWrapMode::None) {
+            m_caret = {PrevCharColumn(above, static_cast<int>(above.size())), m_caret.y - 1};
+            deleteAtCaret(before, true);
+            return;
+        }
         if (m_folding.Enabled()) {
             const int previous = lineOfRow(rowOf(m_caret.y) - 1);
             if (IsFoldStart(previous) && !IsLineExpanded(previous))

@@ -31,6 +31,8 @@ inline constexpr int kAutoScrollDelay = 150;
 
 enum class MemoCursor { IBeam, Arrow, HandPoint };
 
+// A scroll bar as the control sets it: max counts the page in, so the position reaches
+// max - page + 1 at most (the horizontal bar has page 0 and reaches max).
 struct ScrollBarState {
     bool visible = false;
     int max = 0;
@@ -72,6 +74,14 @@ public:
     // The client area's size; the core lays out the gutter, fold column and text in it.
     virtual int clientWidth() const = 0;
     virtual int clientHeight() const = 0;
+
+    // Pointer input: the control takes the focus on a click; a pending drag of the selection
+    // that has moved far enough hands over to the host's drag; the scroll hint beside the
+    // mouse while a bar's thumb is dragged.
+    virtual void setFocus() {}
+    virtual void startDrag() {}
+    virtual void showScrollHint(const std::string & /*text*/) {}
+    virtual void hideScrollHint() {}
 };
 
 } // namespace qvx

@@ -98,6 +98,8 @@ void MemoCore::KeyDown(int key, int shift)
 
 void MemoCore::KeyUp(int key, int shift)
 {
+    if (!Properties.HiddenCaret)
+        m_host.postCaretUpdate(true);
     if (OnKeyUp)
         OnKeyUp(key, shift);
 }

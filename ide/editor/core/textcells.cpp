@@ -94,6 +94,11 @@ int PrevCharColumn(std::string_view line, int column)
     return CharStart(line, column - 1);
 }
 
+int CharCells(char first, int display, TabRule tabs)
+{
+    return cellsOf(first, display, tabs);
+}
+
 int DisplayColumn(std::string_view line, int column, TabRule tabs)
 {
     const int length = static_cast<int>(line.size());

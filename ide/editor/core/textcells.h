@@ -26,6 +26,8 @@ int PrevCharColumn(std::string_view line, int column);
 // The display column (cells from the line start) of a byte column; a column past the end
 // adds one cell per column.
 int DisplayColumn(std::string_view line, int column, TabRule tabs);
+// The cells of the character starting with byte first at display column display.
+int CharCells(char first, int display, TabRule tabs);
 // The smallest character column whose display column is at least display (0 below 0).
 int CharColumnAtDisplay(std::string_view line, int display, TabRule tabs);
 

@@ -310,8 +310,11 @@ TEST_F(Core, TheTextAreaAndItsCells)
     EXPECT_EQ(core.GetFoldRect().Width(), 16);
     core.GetCodeFolding().SetEnabled(false);
 
+    // The horizontal bar is up now that the bars were updated.
+    ASSERT_TRUE(host.horizontal.visible);
+    EXPECT_EQ(core.GetTextRect().bottom, area.bottom - 16);
     EXPECT_EQ(core.GetVisibleExtent(0), (area.Width()) / 8);
-    EXPECT_EQ(core.GetVisibleExtent(1), (area.Height()) / 16);
+    EXPECT_EQ(core.GetVisibleExtent(1), (area.Height() - 16) / 16);
     EXPECT_EQ(core.GetVisibleExtent(3), core.VisibleRows() - 1);
     EXPECT_EQ(core.GetVisibleExtent(7), 0);
     EXPECT_EQ(core.CellRect(2, 1), (Rect{area.left + 16, area.top + 17, area.left + 24, area.top + 33}));
@@ -373,9 +376,11 @@ TEST_F(Core, MakeCaretVisibleScrollsOrUnderStrictMovesTheCaret)
 
     core.SetScrollBars(ScrollBars::None);
     core.Properties.Scrolling = ScrollMode::Strict;
+    const int barlessRows = core.VisibleRows(); // the horizontal bar went
+    EXPECT_EQ(barlessRows, rows + 1);
     core.SetCurY(150);
     EXPECT_EQ(core.TopLine(), 10) << "no scrolling";
-    EXPECT_EQ(core.CurY(), 10 + rows - 1) << "the caret stops on the last visible line";
+    EXPECT_EQ(core.CurY(), 10 + barlessRows - 1) << "the caret stops on the last visible line";
     core.SetCurX(500);
     EXPECT_EQ(core.LeftCol(), 0);
     EXPECT_EQ(core.CurX(), core.VisibleColumns() - 1);

@@ -354,7 +354,7 @@ TEST_F(FoldedKeys, PagesCountVisibleRowsThroughCollapsedRegions)
     setText(text);
     core.RescanFoldRegions();
     core.SetLineExpanded(1, false); // lines 2..12 hidden
-    host.height = 5 * 16 + 4;       // five rows: a page moves four
+    host.height = 5 * 16 + 4 + 16;  // five rows and the horizontal bar: a page moves four
     ASSERT_EQ(core.VisibleRows(), 5);
     run("key PgDn");
     EXPECT_EQ(core.CurY(), 15); // rows 0 x, 1 #region, 2 line 0 (13), 3 (14), 4 (15)

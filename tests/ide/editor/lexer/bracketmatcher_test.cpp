@@ -1,7 +1,9 @@
 // Bracket matching and the string and comment tests beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -199,6 +201,49 @@ TEST(BracketMatcher, TheCommentTableFollowsEdits)
     other.AddStrings({"/*", ")"});
     EXPECT_TRUE(matcher.IsInComment(other, 0, 1));
     EXPECT_FALSE(matcher.IsInComment(lines, 0, 1));
+}
+
+// The matcher keeps the line starts above an edit: after edits anywhere (some batches longer
+// than the store remembers) every answer below them is a fresh matcher's.
+TEST(BracketMatcher, KeptLineStartsAnswerAsAFreshMatcherAfterEdits)
+{
+    const std::vector<std::string> pieces{"f(", ")", "/*", "*/", "\"\\", "\"", "{ // }", "}",
+                                          "[x]", "'('", "/* ) */ (", "plain"};
+    std::mt19937 random(20);
+    const auto pick = [&](std::size_t n) { return n == 0 ? 0 : std::size_t(random() % n); };
+    LineStore lines;
+    for (int i = 0; i < 300; ++i)
+        lines.Add(pieces[pick(pieces.size())]);
+    BracketMatcher kept;
+    for (int round = 0; round < 200; ++round) {
+        const int edits = round % 10 == 9 ? 70 : 1 + int(pick(3));
+        int lowest = lines.Count();
+        for (int e = 0; e < edits; ++e) {
+            const int at = int(pick(std::size_t(lines.Count())));
+            lowest = std::min(lowest, at);
+            const std::string text = pieces[pick(pieces.size())];
+            switch (pick(4)) {
+            case 0: lines.Put(at, text); break;
+            case 1: lines.InsertItem(at, text); break;
+            case 2:
+                if (lines.Count() > 10)
+                    lines.DeleteItem(at);
+                break;
+            default: lines.InsertItems(at, {text, text}); break;
+            }
+        }
+        BracketMatcher fresh;
+        for (int probe = 0; probe < 4; ++probe) {
+            const int line = std::min(lowest + int(pick(40)), lines.Count() - 1);
+            const int column = int(pick(std::size_t(lines.LineLength(line)) + 1));
+            ASSERT_EQ(kept.FindMatchingBracket(lines, column, line),
+                      fresh.FindMatchingBracket(lines, column, line))
+                << "round " << round << " line " << line << " column " << column;
+            ASSERT_EQ(kept.IsInComment(lines, column, line),
+                      fresh.IsInComment(lines, column, line));
+            ASSERT_EQ(kept.IsInString(lines, column, line), fresh.IsInString(lines, column, line));
+        }
+    }
 }
 
 } // namespace

@@ -39,6 +39,10 @@ public:
     std::vector<std::string> traces;
     MemoCursor cursor = MemoCursor::IBeam;
     std::vector<bool> postedCaretUpdates; // not yet drained
+    int focusRequests = 0;
+    int dragStarts = 0;
+    std::vector<std::string> scrollHints; // shown, in order
+    bool scrollHintShown = false;
 
     // Hands every posted caret update to the core as one coalesced call, as the view's
     // deferred call does; returns whether there was one.
@@ -77,6 +81,18 @@ public:
     Point clientToScreen(Point point) const override { return {point.x + 1000, point.y + 500}; }
     int clientWidth() const override { return width; }
     int clientHeight() const override { return height; }
+    void setFocus() override
+    {
+        ++focusRequests;
+        focused = true;
+    }
+    void startDrag() override { ++dragStarts; }
+    void showScrollHint(const std::string &text) override
+    {
+        scrollHints.push_back(text);
+        scrollHintShown = true;
+    }
+    void hideScrollHint() override { scrollHintShown = false; }
 };
 
 // Every text is one cell of 8 x 16 per byte, as a fixed face measures.
