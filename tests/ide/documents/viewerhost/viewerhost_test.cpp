@@ -196,12 +196,13 @@ class StatisticsViewer : public ::testing::Test {
 protected:
     StatisticsViewer()
     {
-        test::testApplication();
         viewer.resize(600, 900);
         viewer.Show(ParseStaFile(bytesOf(kFixtures + "blink.sta")));
         viewer.show();
         QApplication::processEvents();
     }
+    // Made before the viewer: a test run on its own has no application yet.
+    QApplication &app = test::testApplication();
     TstaViewer viewer;
 };
 
