@@ -6,7 +6,6 @@
 #include <span>
 #include <stdexcept>
 #include <tuple>
-#include <utility>
 
 #include "cli/core/commandline.h"
 #include "common/engine/zdwdll.h"
