@@ -208,7 +208,7 @@ TEST_P(Desktops, RoundTripThroughTheMenuTheComboAndTheNextStart)
         const IniFile desktops(GetDesktopsIniName());
         for (const char *name : {"Default", "Default Debugging"}) {
             const std::string key = DesktopKey(name);
-            for (const std::string section :
+            for (const std::string &section :
                  {key, key + "OutputForm", key + "fzdwdebug", key + "Dock Sites", key + "-Buttons"})
                 EXPECT_TRUE(desktops.SectionExists(section)) << section;
             EXPECT_EQ(desktops.ReadString(key, "AUTO-HIDE", ""), "0");
