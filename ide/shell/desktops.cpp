@@ -292,6 +292,7 @@ void TDesktops::LoadDesktop(const std::string &name)
     // 7.
     for (const char *view : {"ViewProjectFiles", "ViewProjectListAct", "ViewID"})
         window.Actions().Get(view).Update();
+    window.Seams().Toolbar->ApplyUserToolbarName();
     if (pages)
         pages->show();
 }

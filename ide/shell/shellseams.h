@@ -79,6 +79,9 @@ public:
     virtual void SaveNamedLayout(const std::string &, const std::string &) {}
     // (name, file): every section the layout's save writes.
     virtual void EraseToolbarLayout(const std::string &, const std::string &) {}
+    // The user toolbar and its ribbon page take the name of the dialog's "User Toolbar Name"
+    // field (a loaded layout sets the field).
+    virtual void ApplyUserToolbarName() {}
 };
 
 // The project navigator.

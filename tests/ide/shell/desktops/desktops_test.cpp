@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "ide/shell/docking/dockshell.h"
 #include "ide/shell/docking/tabdockhost.h"
 #include "ide/shell/seldesktop.h"
+#include "ide/shell/toolbarsetu.h"
 #include "platform/inifile.h"
 #include "tests/ide/support/idehost.h"
 #include "tests/support/qtapp.h"
@@ -62,14 +64,14 @@ std::ostream &operator<<(std::ostream &out, const OutputPlace &place)
 constexpr int kBottom = static_cast<int>(DockPanel::Bottom);
 constexpr int kRight = static_cast<int>(DockPanel::Right);
 
-class Desktops : public ::testing::TestWithParam<bool> {
+class DesktopsTest : public ::testing::Test {
 protected:
-    Desktops()
+    DesktopsTest()
     {
         test::testApplication();
         removeDesktopsFile();
     }
-    ~Desktops() override { removeDesktopsFile(); }
+    ~DesktopsTest() override { removeDesktopsFile(); }
 
     static void removeDesktopsFile()
     {
@@ -77,19 +79,20 @@ protected:
         std::filesystem::remove(GetDesktopsIniName(), ignored);
     }
 
-    // With the debugger double when the parameter is set, else the IDE's no-debugger.
-    std::unique_ptr<ZdwProgram> start()
+    // With the debugger double, or with the IDE's no-debugger.
+    std::unique_ptr<ZdwProgram> start(bool withDebugger)
     {
-        return test::startProgram(world, observed, {{}, {}, [this](MainWindowParts &parts) {
+        const auto adjust = [this, withDebugger](MainWindowParts &parts) {
             parts.Seams.Desktops = MakeDesktops();
-            if (!GetParam())
+            if (!withDebugger)
                 return;
             parts.Debugger = [this](TDockingLib &docking, QWidget *parent) {
                 auto made = std::make_unique<test::DebuggerDouble>(docking, parent);
                 debugger = made.get();
                 return made;
             };
-        }});
+        };
+        return test::startProgram(world, observed, {{}, {}, adjust});
     }
 
     static TDesktops &desktopsOf(Tfzdwmain &main)
@@ -189,6 +192,12 @@ protected:
     test::DebuggerDouble *debugger = nullptr;
     ScriptedDialogs answers{[](const std::string &failure) { ADD_FAILURE() << failure; }};
     ScopedDialogs installed{answers};
+};
+
+// Each scenario once with the thirteen-window debugger and once without a debugger.
+class Desktops : public DesktopsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    std::unique_ptr<ZdwProgram> start() { return DesktopsTest::start(GetParam()); }
 };
 
 TEST_P(Desktops, RoundTripThroughTheMenuTheComboAndTheNextStart)
@@ -348,25 +357,12 @@ INSTANTIATE_TEST_SUITE_P(Debuggers, Desktops, ::testing::Bool(),
                          });
 
 // The debug windows' visibility follows "DebugVisibility-" + key; without it all are shown.
-TEST(DesktopsVisibility, DebugWindowsShowAsTheDesktopSays)
+TEST_F(DesktopsTest, DebugWindowsShowAsTheDesktopSays)
 {
-    test::testApplication();
-    std::error_code ignored;
-    std::filesystem::remove(GetDesktopsIniName(), ignored);
-    test::ShellWorld world;
-    test::ObservedParts observed;
-    test::DebuggerDouble *debugger = nullptr;
     world.writeSettings("first-run.ini");
-    auto program = test::startProgram(world, observed, {{}, {}, [&](MainWindowParts &parts) {
-        parts.Seams.Desktops = MakeDesktops();
-        parts.Debugger = [&](TDockingLib &docking, QWidget *parent) {
-            auto made = std::make_unique<test::DebuggerDouble>(docking, parent);
-            debugger = made.get();
-            return made;
-        };
-    }});
+    auto program = start(true);
     Tfzdwmain &main = *program->MainWindow();
-    auto &desktops = dynamic_cast<TDesktops &>(*main.Seams().Desktops);
+    TDesktops &desktops = desktopsOf(main);
     const auto shown = [&] {
         std::vector<bool> visible;
         for (int i = 0; i < kDebugWindowCount; ++i)
@@ -390,8 +386,24 @@ TEST(DesktopsVisibility, DebugWindowsShowAsTheDesktopSays)
     desktops.LoadDesktop("Never Saved");
     EXPECT_EQ(shown(), std::vector<bool>(kDebugWindowCount, true)) << "placed by default";
     EXPECT_EQ(main.DockingLib().PanelOf(&debugger->DebugWindow()), kRight);
+    EXPECT_EQ(outputPlace(main), (OutputPlace{kBottom, true, true}));
     main.close();
-    std::filesystem::remove(GetDesktopsIniName(), ignored);
+}
+
+// A desktop's toolbar layout names the user toolbar, and its ribbon page follows.
+TEST_F(DesktopsTest, LoadingNamesTheUserToolbar)
+{
+    world.writeSettings("first-run.ini");
+    auto program = start(false);
+    Tfzdwmain &main = *program->MainWindow();
+    IniFile(GetDesktopsIniName())
+        .WriteString("DESKTOP__NAME__Default-TOOLBAR", "USER_NAME", "Mine");
+    desktopsOf(main).LoadDesktop("Default");
+    const TFrmToolBar *dialog = dynamic_cast<ToolbarSetupSeam &>(*main.Seams().Toolbar).Dialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->UserToolbar(), nullptr);
+    EXPECT_EQ(dialog->UserToolbar()->windowTitle(), "Mine");
+    main.close();
 }
 
 } // namespace
