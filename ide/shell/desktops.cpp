@@ -23,6 +23,7 @@
 #include "ide/shell/seldesktop.h"
 #include "ide/shell/zdwmain.h"
 #include "platform/inifile.h"
+#include "platform/ioerror.h"
 #include "ui/actionbinding.h"
 #include "ui/dialogs.h"
 
@@ -454,8 +455,13 @@ void TDesktops::DesktopSaveActExecute()
         dialogs().error(kBadName);
         return;
     }
-    SaveDesktop(name);
-    AddDesktopName(name);
+    // A desktops or settings file that cannot be written is said, not just traced.
+    try {
+        SaveDesktop(name);
+        AddDesktopName(name);
+    } catch (const IoError &error) {
+        dialogs().error(error.what());
+    }
     RebuildDesktopMenu();
 }
 

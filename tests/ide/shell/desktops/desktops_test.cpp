@@ -406,5 +406,21 @@ TEST_F(DesktopsTest, LoadingNamesTheUserToolbar)
     main.close();
 }
 
+// A desktops file that cannot be written is said, and the name is not listed without it.
+TEST_F(DesktopsTest, SavingIntoAFileThatCannotBeWrittenSaysSo)
+{
+    world.writeSettings("first-run.ini");
+    auto program = start(false);
+    Tfzdwmain &main = *program->MainWindow();
+    removeDesktopsFile();
+    std::filesystem::create_directory(GetDesktopsIniName());
+    answers.expectError("desktops.ini");
+    runAction(main, "DesktopSaveAct", "Mine");
+    answers.verify();
+    EXPECT_EQ(main.DesktopNames, (Names{"Default", "Default Debugging"}));
+    std::filesystem::remove(GetDesktopsIniName());
+    main.close();
+}
+
 } // namespace
 } // namespace qvx
