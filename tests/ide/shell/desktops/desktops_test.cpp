@@ -422,5 +422,39 @@ TEST_F(DesktopsTest, SavingIntoAFileThatCannotBeWrittenSaysSo)
     main.close();
 }
 
+// A registered tool-panel tab gives its panels to every desktop saved and gets them back.
+TEST_F(DesktopsTest, ToolPanelTabsKeepTheirPanelsPerDesktop)
+{
+    struct FakeTab final : ToolPanelTab {
+        std::vector<ToolPanelState> PanelStates() const override { return panels; }
+        void ApplyPanelStates(const std::vector<ToolPanelState> &states) override
+        {
+            applied.push_back(states);
+        }
+        std::vector<ToolPanelState> panels{{"Files", 200, true, false, true, 0},
+                                           {"Identifiers", 150, true, false, false, 1}};
+        std::vector<std::vector<ToolPanelState>> applied;
+    };
+    FakeTab tab; // outlives the window that keeps it
+    world.writeSettings("first-run.ini");
+    auto program = start(false);
+    Tfzdwmain &main = *program->MainWindow();
+    TDesktops &desktops = desktopsOf(main);
+    desktops.AddToolPanelTab(tab);
+    runAction(main, "DesktopSaveAct", "Mine");
+    const auto saved = tab.panels;
+    tab.panels[0].width = 90;
+    tab.panels[1].visible = true;
+    desktops.LoadDesktop("Mine");
+    ASSERT_EQ(tab.applied.size(), 1u);
+    EXPECT_EQ(tab.applied[0], saved);
+    EXPECT_TRUE(IniFile(world.settingsFile()).SectionExists(ToolPanelSection("Mine")));
+
+    main.DesktopCombo().setCurrentIndex(2);
+    runAction(main, "DesktopDeleteAct", "Mine");
+    EXPECT_FALSE(IniFile(world.settingsFile()).SectionExists(ToolPanelSection("Mine")));
+    main.close();
+}
+
 } // namespace
 } // namespace qvx
