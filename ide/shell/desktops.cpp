@@ -243,7 +243,7 @@ void TDesktops::LoadDesktop(const std::string &name)
     const std::string key = DesktopKey(name);
     const QRect area = screenArea(window);
 
-    // 2. Off-screen is no place a window can be put everywhere: the windows wait hidden.
+    // 2. Not every platform lets a window be put off-screen: the windows wait hidden.
     QWidget *output = &window.OutputWindow();
     if (docking.IsDockFormVisible(output))
         docking.CloseDockForm(output);
@@ -311,12 +311,8 @@ bool TDesktops::LoadDockLayout(IniFile &file, const std::string &key)
     DebuggerServices &debugger = window.Debugger();
     // 1.
     QWidget *output = &window.OutputWindow();
-    if (!docking.LoadFormLayout(file, output, key + "OutputForm", true)) {
-        TTabDockHost &host = docking.CreateTabHost();
-        docking.DockInTabHost(output, host, true);
-        docking.SetHostVisible(host, true);
-        docking.DockHostOnPanel(host, DockPanel::Bottom);
-    }
+    if (!docking.LoadFormLayout(file, output, key + "OutputForm", true))
+        dockOutputInNewTabHost();
     // 2.
     if (TDockForm *debugWindow = debugger.Window()) {
         if (!docking.LoadFormLayout(file, debugWindow, key + "fzdwdebug", false))
@@ -373,12 +369,17 @@ void TDesktops::dockOutputAtBottom()
     QWidget *output = &window.OutputWindow();
     const QTabWidget *pages = PageControlOf(output);
     const bool inTabHost = pages && qobject_cast<TTabDockHost *>(pages->parentWidget());
-    if (inTabHost && docking.PanelOf(output) == static_cast<int>(DockPanel::Bottom)) {
+    if (inTabHost && docking.PanelOf(output) == static_cast<int>(DockPanel::Bottom))
         docking.ShowDockForm(output);
-        return;
-    }
+    else
+        dockOutputInNewTabHost();
+}
+
+void TDesktops::dockOutputInNewTabHost()
+{
+    TDockingLib &docking = main().DockingLib();
     TTabDockHost &host = docking.CreateTabHost();
-    docking.DockInTabHost(output, host, true);
+    docking.DockInTabHost(&main().OutputWindow(), host, true);
     docking.SetHostVisible(host, true);
     docking.DockHostOnPanel(host, DockPanel::Bottom);
 }

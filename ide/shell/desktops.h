@@ -60,6 +60,7 @@ public:
 private:
     Tfzdwmain &main() const;
     void dockOutputAtBottom();
+    void dockOutputInNewTabHost();
     void arrangeDefaultDebugging();
     void deleteDesktop(const std::string &name);
     std::vector<ToolPanelState> toolPanelStates() const;
