@@ -351,6 +351,31 @@ TEST_P(Desktops, NothingLoadsWhileTheWindowClosesAndTheLoadMessageIsQueued)
     main.close();
 }
 
+// A later run whose desktops were never made: no list, a debug desktop that is not listed, no
+// desktops file. The windows are placed by default, and the first desktop saved is the first
+// listed.
+TEST_P(Desktops, ALaterRunWithoutDesktopsPlacesByDefault)
+{
+    world.writeSettings("previous-run.ini");
+    auto program = start();
+    Tfzdwmain &main = *program->MainWindow();
+    settle();
+    EXPECT_EQ(outputPlace(main), (OutputPlace{kBottom, true, true}));
+    EXPECT_EQ(main.DesktopNames, Names{});
+    EXPECT_EQ(menuItems(main), Names{});
+    EXPECT_EQ(main.DebugDesktop, "My Debugging");
+    if (debugger) {
+        EXPECT_EQ(main.DockingLib().PanelOf(&debugger->DebugWindow()), kRight);
+        EXPECT_EQ(debugger->DebugWindow().Pages().count(), kDebugWindowCount);
+        for (int i = 0; i < kDebugWindowCount; ++i)
+            EXPECT_TRUE(TDockingLib::FormVisible(&debugger->At(i))) << i;
+    }
+    runAction(main, "DesktopSaveAct", "Mine");
+    EXPECT_EQ(ReadDesktopNames(IniFile(world.settingsFile())), Names{"Mine"});
+    EXPECT_EQ(menuItems(main), Names{"Mine"});
+    main.close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Debuggers, Desktops, ::testing::Bool(),
                          [](const auto &info) {
                              return std::string(info.param ? "ThirteenWindows" : "NoDebugger");
