@@ -19,6 +19,7 @@ class IniFile;
 class TActionList;
 class TFrmQVXPopUp;
 class Tfzdwmain;
+class ToolPanelTab;
 struct WindowStyle;
 
 // The classic menus' recent lists and the File pop-up panel with its recent lists.
@@ -49,6 +50,11 @@ std::unique_ptr<RecentListsSeam> MakeFilePopUpRecentLists();
 class DesktopsSeam {
 public:
     virtual ~DesktopsSeam() = default;
+    // The main window whose windows, actions, menu and combo the desktops use; at the end of
+    // its FormCreate.
+    virtual void Attach(Tfzdwmain &) {}
+    // A tool-panel tab whose panels every desktop keeps (the tab outlives the desktops).
+    virtual void AddToolPanelTab(ToolPanelTab &) {}
     // rebuildDefaults on the first run (no [zdwform] section).
     virtual void ResetDesktop(bool) {}
     // Places the windows from the desktops file under key; false when it placed nothing (the
@@ -74,6 +80,9 @@ public:
     virtual void SaveNamedLayout(const std::string &, const std::string &) {}
     // (name, file): every section the layout's save writes.
     virtual void EraseToolbarLayout(const std::string &, const std::string &) {}
+    // The user toolbar and its ribbon page take the name of the dialog's "User Toolbar Name"
+    // field (a loaded layout sets the field).
+    virtual void ApplyUserToolbarName() {}
 };
 
 // The project navigator.

@@ -1127,6 +1127,12 @@ void ToolbarSetupSeam::EraseToolbarLayout(const std::string &name, const std::st
         m_dialog->EraseToolbarLayout(name, file);
 }
 
+void ToolbarSetupSeam::ApplyUserToolbarName()
+{
+    if (m_dialog)
+        m_dialog->renameUserToolbar();
+}
+
 std::unique_ptr<ToolbarSeam> MakeToolbarSetupSeam()
 {
     return std::make_unique<ToolbarSetupSeam>();

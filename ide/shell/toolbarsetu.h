@@ -63,6 +63,8 @@ public:
     void EraseToolbarLayout(const std::string &name, const std::string &file);
     // Runs the customizer on the tool bar and rebuilds it; true.
     bool CustomizeToolbar(QToolBar &toolBar);
+    // The user toolbar and the ribbon page holding it take the "User Toolbar Name" field's name.
+    void renameUserToolbar();
 
     void ParseShortcutList(TAction &action, std::string_view value);
     void LoadShortcuts(const std::string &file, const std::string &suffix);
@@ -131,7 +133,6 @@ private:
     void assignKey();
     void removeKey();
     void okClicked();
-    void renameUserToolbar();
     TAction *selectedKeyAction() const;
 
     Tfzdwmain &m_main;
@@ -177,6 +178,7 @@ public:
     void LoadNamedLayout(const std::string &file, const std::string &name) override;
     void SaveNamedLayout(const std::string &file, const std::string &name) override;
     void EraseToolbarLayout(const std::string &name, const std::string &file) override;
+    void ApplyUserToolbarName() override;
 
 private:
     QPointer<TFrmToolBar> m_dialog;

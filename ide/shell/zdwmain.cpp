@@ -34,6 +34,7 @@
 #include "ide/shell/docking/dockform.h"
 #include "ide/shell/docking/dockinglib.h"
 #include "ide/shell/core/toolbarlayout.h"
+#include "ide/shell/desktops.h"
 #include "ide/shell/toolbarsetu.h"
 #include "ide/shell/docking/editordocksite.h"
 #include "ide/shell/editorarea.h"
@@ -107,6 +108,7 @@ MainWindowParts DefaultMainWindowParts()
     parts.Seams.RecentLists = MakeFilePopUpRecentLists();
     parts.Seams.Toolbar = MakeToolbarSetupSeam();
     parts.Seams.Navigator = MakeProjectNavigator();
+    parts.Seams.Desktops = MakeDesktops();
     return parts;
 }
 
@@ -393,6 +395,7 @@ void Tfzdwmain::FormCreate()
     // 13. The status bar was laid out with its button strip.
     // 14.
     RunUserTool(21);
+    m_parts.Seams.Desktops->Attach(*this);
 }
 
 void Tfzdwmain::FormDestroy()

@@ -320,6 +320,7 @@ private:
     void recallOpenFiles(IniFile &settings);
     void startUpdateManager();
     void placeWindowsByDefault();
+    void placeDockWindows();
     void handOverPending();
     void copyPlacesBar();
     void deletePlacesBar();
@@ -410,6 +411,7 @@ private:
     bool m_debuggerProvisions = false;
     bool m_startUpDone = false;
     bool m_shown = false;
+    bool m_windowsPlaced = false; // the first placement of the tool windows ran
     bool m_closed = false;
     bool m_destroying = false; // FormDestroy has begun: the documents are going
     QMetaObject::Connection m_activeFormChange; // the screen's focus to EditorFiles

@@ -83,7 +83,9 @@ void Tfzdwmain::StartUp(const std::vector<std::string> &filesToOpen)
     // 7.
     m_parts.Seams.Toolbar->Prepare(m_actions);
     m_toolbarStyle = settings.ReadInteger("LAST_STYLE", "TOOLBAR_STYLE", 1);
-    // 8.
+    // 8. The window is shown only after the start-up, so FormShow's first placement of the
+    // tool windows comes now, before a desktop is restored over it.
+    placeDockWindows();
     ResetDesktop(!settings.SectionExists("zdwform"));
     m_parts.Seams.Toolbar->LoadShortcutsAndCategories();
     // 9.
@@ -215,12 +217,21 @@ void Tfzdwmain::placeWindowsByDefault()
         m_docking->DockOnPanel(debugWindow, DockPanel::Right, false);
 }
 
-void Tfzdwmain::FormShow()
+// The dock layout under the empty key, once; where the desktops place nothing, the Output
+// window goes to the bottom and the debugger window, hidden, to the right.
+void Tfzdwmain::placeDockWindows()
 {
-    // 1. Until the desktops place them, the Output window goes to the bottom and the debugger
-    // window, hidden, to the right.
+    if (m_windowsPlaced)
+        return;
+    m_windowsPlaced = true;
     if (!m_parts.Seams.Desktops->LoadDockLayout(""))
         placeWindowsByDefault();
+}
+
+void Tfzdwmain::FormShow()
+{
+    // 1.
+    placeDockWindows();
     // 2.
     m_debugger->SetEditorFiles(m_editorFiles);
     // 3.

@@ -481,6 +481,15 @@ void TDockingLib::panelResized(DockShell &shell)
         state(*panel).size = size;
 }
 
+void TDockingLib::SetPanelSize(DockPanel panel, int size)
+{
+    PanelState &panelState = state(panel);
+    panelState.remembered = size;
+    if (panelState.open)
+        panelState.size = size;
+    applyPanelSize(panel);
+}
+
 void TDockingLib::FitPanelHeight(DockPanel panel)
 {
     int height = 1;

@@ -124,6 +124,8 @@ public:
     int PanelSize(DockPanel panel) const { return state(panel).open ? state(panel).size : 0; }
     int PanelRemembered(DockPanel panel) const { return state(panel).remembered; }
     int VisibleClientCount(DockPanel panel) const;
+    // The panel's width (left, right) or height (bottom) now and when it opens again.
+    void SetPanelSize(DockPanel panel, int size);
     // The bottom panel's height := the largest height of its visible clients, at least 1.
     void FitPanelHeight(DockPanel panel);
     // The same as a queued call (WM_SIZE_DOCK_PANEL).
