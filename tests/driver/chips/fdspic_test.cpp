@@ -3,6 +3,7 @@
 // HEX files written from word tables.
 #include "driver/chips/fdspic.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -268,22 +269,30 @@ TEST_F(Dspic, ATargetReadBackWritesAFileThatLoadsToTheSameImage)
     EXPECT_EQ(reloaded.GetConfigBlock().Data, config);
 }
 
-TEST_F(Dspic, BlankImagesSpendFourBytesPerWord)
+// No standard part has more than 0x18000 words, where file addresses stop doubling.
+class DspicSizes : public Dspic {
+protected:
+    DspicSizes()
+    {
+        const std::string fileName = (scratch.path() / "sizes.dat").string();
+        devdb::DatabaseBuilder database;
+        database.add(devdb::HeaderBuilder());
+        for (const char *name : {"DSPIC8192", "DSPIC131072"}) {
+            devdb::DeviceBuilder part(name, 6);
+            part.programWords(std::stoul(name + 5)).eepromUnits(64).algorithm(20);
+            database.add(part);
+        }
+        test::writeFile(fileName, database.bytes());
+        SetDeviceDatabaseFile(fileName);
+    }
+};
+
+TEST_F(DspicSizes, BlankImagesSpendFourBytesPerWord)
 {
     const struct {
         std::uint32_t words;
         std::uint32_t records;
     } rows[] = {{0x2000, 2048}, {0x20000, 0x8000}};
-    const std::string fileName = (scratch.path() / "big.dat").string();
-    devdb::DatabaseBuilder database;
-    database.add(devdb::HeaderBuilder());
-    for (const auto &row : rows) {
-        devdb::DeviceBuilder part("DSPIC" + std::to_string(row.words), 6);
-        part.programWords(row.words).eepromUnits(64).algorithm(20);
-        database.add(part);
-    }
-    test::writeFile(fileName, database.bytes());
-    SetDeviceDatabaseFile(fileName);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.words);
         chip.SetDevice(test::standardDevice("DSPIC" + std::to_string(row.words)));
@@ -297,6 +306,23 @@ TEST_F(Dspic, BlankImagesSpendFourBytesPerWord)
         // Two 16-bit words 0xFFFF per program word, modulo 65536.
         EXPECT_EQ(chip.Checksum(), static_cast<std::uint16_t>(0u - row.words * 2));
     }
+}
+
+TEST_F(DspicSizes, AReadOfALargePartCoversAllItsWords)
+{
+    use("DSPIC131072");
+    sim.setMemory(unit, Memory::Program, 0x3FFFC, "\x01\x02\x03\x04\x05\x06"s);
+    chip.BurnFlags = kBurnProgram;
+    chip.ReadAll(nullptr, false, false);
+    ASSERT_FALSE(chip.ProgramBlocks.empty());
+    const auto last = std::find_if(chip.ProgramBlocks.begin(), chip.ProgramBlocks.end(),
+                                   [](const StoredMem &block) {
+                                       return block.Address == 0x80000 - 16;
+                                   });
+    ASSERT_NE(last, chip.ProgramBlocks.end()) << "the last four words were read";
+    EXPECT_EQ(last->Data,
+              "\xFF\xFF\xFF\x00\xFF\xFF\xFF\x00\x01\x02\x03\x00\x04\x05\x06\x00"s);
+    EXPECT_EQ(chip.ProgramSize(), 0x80000 + 2944);
 }
 
 // ---- Debugging ------------------------------------------------------------------------------
