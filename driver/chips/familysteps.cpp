@@ -117,4 +117,24 @@ void AddEveryByte(TVerificationResults &Results, const memdata &Expected, const 
                            i < Actual.Data.size() ? byteAt(Actual.Data, i) : 0, List);
 }
 
+void RecordByteMismatch(TFPIC &Chip, const memdata &Expected, const memdata &Actual,
+                        std::uint8_t Kind)
+{
+    TVerificationResults &results = VerificationResults();
+    results.SetDevice(Chip.Device);
+    switch (Kind) {
+    case kMismatchProgram:
+        AddByteMismatches(results, Expected, Actual, kProgramByteProblem);
+        break;
+    case kMismatchEeprom:
+        AddByteMismatches(results, Expected, Actual, kEepromByteProblem);
+        break;
+    case kMismatchConfig:
+        AddEveryByte(results, Expected, Actual, kConfigByteProblem);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace qvx

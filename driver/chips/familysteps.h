@@ -38,4 +38,9 @@ void AddByteMismatches(TVerificationResults &Results, const memdata &Expected,
 void AddEveryByte(TVerificationResults &Results, const memdata &Expected, const memdata &Actual,
                   std::uint8_t List);
 
+// The verification results of families that list bytes: differing program bytes, differing
+// EEPROM bytes, and every configuration byte.
+void RecordByteMismatch(TFPIC &Chip, const memdata &Expected, const memdata &Actual,
+                        std::uint8_t Kind);
+
 } // namespace qvx

@@ -580,8 +580,11 @@ void TFPIC::ReadAll(TDownloadProgressCallback Progress, bool CanCancel, bool Rea
     BlockAddress start = mcp ? kMcp250xxStart : 0;
     const bool program = DeviceValid && (BurnFlags & kBurnProgram);
     std::uint32_t length = program ? ToFileAddress(Device.programWords()) : 0;
-    if (compilerId() == kPic18 || compilerId() == kFamily24Bit)
+    if (compilerId() == kPic18)
         length *= 2;
+    // Four file bytes per word, however the part's addresses double.
+    if (compilerId() == kFamily24Bit)
+        length = program ? Device.programWords() * 4 : 0;
     const bool eeprom = ReadEepromToo && (BurnFlags & kBurnEeprom) && DeviceValid;
     const std::uint32_t eepromBytes = eeprom ? Device.eepromUnits() * 16u : 0;
     const std::uint32_t total = length + eepromBytes;

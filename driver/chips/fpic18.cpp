@@ -392,21 +392,7 @@ void TFPIC18::MergeRomPatch()
 
 void TFPIC18::RecordMismatch(const memdata &Expected, const memdata &Actual, std::uint8_t Kind)
 {
-    TVerificationResults &results = VerificationResults();
-    results.SetDevice(Device);
-    switch (Kind) {
-    case kMismatchProgram:
-        AddByteMismatches(results, Expected, Actual, kProgramByteProblem);
-        break;
-    case kMismatchEeprom:
-        AddByteMismatches(results, Expected, Actual, kEepromByteProblem);
-        break;
-    case kMismatchConfig:
-        AddEveryByte(results, Expected, Actual, kConfigByteProblem);
-        break;
-    default:
-        break;
-    }
+    RecordByteMismatch(*this, Expected, Actual, Kind);
 }
 
 void TFPIC18::FillBlank()

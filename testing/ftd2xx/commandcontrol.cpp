@@ -138,6 +138,11 @@ QVXSIM_EXPORT void qvxsim_unit_set_byte_target(int device, std::uint32_t program
     });
 }
 
+QVXSIM_EXPORT void qvxsim_unit_set_wide_target(int device, std::uint32_t deviceId)
+{
+    onCommands(device, [&](SimCommands &commands) { commands.setWideTarget(deviceId); });
+}
+
 QVXSIM_EXPORT void qvxsim_unit_set_ram_accesses(int device, const qvxsim_ram_access *accesses,
                                                 std::uint32_t count)
 {

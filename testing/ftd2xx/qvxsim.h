@@ -178,6 +178,10 @@ void qvxsim_unit_add_calibration_program(int device, uint32_t fileAddress, const
  * address, the value when the access word asks for one), each at the hit its pass count
  * names. The break word 0xE0 0x00 at the program counter halts too. */
 void qvxsim_unit_set_byte_target(int device, uint32_t programBytes, uint16_t deviceId);
+/* Slice 8 (testing/unit/simcommands.h): a 24-bit target, freshly erased with its three-byte
+ * device id at 0xFF0000. Program memory reads and writes run three bytes per 24-bit cell, a cell
+ * at each even address; only the bulk erase clears it. */
+void qvxsim_unit_set_wide_target(int device, uint32_t deviceId);
 typedef struct {
     uint32_t counter;
     uint16_t address;

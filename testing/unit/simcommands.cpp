@@ -17,6 +17,7 @@ constexpr std::uint8_t kDefaultRevision = 0x60;
 constexpr double kReferenceCount = 1280.0;
 constexpr std::uint16_t kBreakWord = 0x0061;
 constexpr std::uint32_t kPic18DeviceId = 0x3FFFFE;
+constexpr std::uint32_t kWideDeviceId = 0xFF0000;
 
 char byteOf(std::uint32_t value)
 {
@@ -127,10 +128,22 @@ const SimCommands::Space &SimCommands::space(SimMemory memory) const
     return m_unitFlash;
 }
 
+namespace {
+
+// Where a 24-bit target's cell starts in its byte store.
+std::uint32_t wideCell(std::uint32_t address)
+{
+    return address / 2 * 3;
+}
+
+} // namespace
+
 std::string SimCommands::read(SimMemory memory, std::uint32_t address, std::size_t count) const
 {
     if (memory == SimMemory::Program && m_wordTarget.active())
         return m_wordTarget.raw(address, count);
+    if (memory == SimMemory::Program && m_wideTarget)
+        return m_wideProgram.read(wideCell(address), count);
     return space(memory).read(address, count);
 }
 
@@ -138,8 +151,17 @@ void SimCommands::write(SimMemory memory, std::uint32_t address, std::string_vie
 {
     if (memory == SimMemory::Program && m_wordTarget.active())
         m_wordTarget.setRaw(address, bytes);
+    else if (memory == SimMemory::Program && m_wideTarget)
+        m_wideProgram.write(wideCell(address), bytes);
     else
         space(memory).write(address, bytes);
+}
+
+void SimCommands::setWideTarget(std::uint32_t deviceId)
+{
+    m_wideTarget = true;
+    m_wideProgram.erase();
+    m_wideProgram.write(wideCell(kWideDeviceId), littleEndianBytes(deviceId, 3));
 }
 
 void SimCommands::setWordTarget(const WordTargetShape &shape)
@@ -387,7 +409,8 @@ std::optional<Answer> SimCommands::programming(std::uint8_t command, const std::
             m_wordTarget.program(littleEndian(payload, 3), std::string_view(payload).substr(3),
                                  ProgramEraseAlgorithm(*m_algorithm));
         else
-            m_program.write(littleEndian(payload, 3), std::string_view(payload).substr(3));
+            write(SimMemory::Program, littleEndian(payload, 3),
+                  std::string_view(payload).substr(3));
         return done();
     case 0x43: {
         // Own choice: an erase without its kind is refused.
@@ -395,8 +418,12 @@ std::optional<Answer> SimCommands::programming(std::uint8_t command, const std::
             return bad();
         const std::uint8_t kind = at(payload, 0);
         m_history[static_cast<int>(SimHistory::EraseKinds)].push_back(kind);
+        if (m_wideTarget && kind != 2)
+            return done();
         if (m_wordTarget.active())
             m_wordTarget.erase(kind);
+        else if (m_wideTarget)
+            m_wideProgram.erase();
         else if (kind != 1)
             m_program.erase();
         if (kind != 0)
@@ -451,7 +478,8 @@ std::optional<Answer> SimCommands::runControl(std::uint8_t command, const std::s
     const auto write = [&](SimMemory memory, std::size_t width) {
         if (payload.size() < width)
             return bad();
-        space(memory).write(littleEndian(payload, width), std::string_view(payload).substr(width));
+        SimCommands::write(memory, littleEndian(payload, width),
+                           std::string_view(payload).substr(width));
         return done();
     };
     if (command == 0x54)
@@ -515,7 +543,7 @@ Answer SimCommands::readAnswer(std::uint8_t command, std::uint8_t answerCode, Si
     else if (memory == SimMemory::Program && m_wordTarget.active())
         data = m_wordTarget.read(address, count);
     else
-        data = space(memory).read(address, count);
+        data = read(memory, address, count);
     if (takeFault(CommandFault::MissingByte, command) && !data.empty())
         data.pop_back();
     const std::uint32_t echoed =

@@ -110,6 +110,14 @@ public:
     // Whether the PIC18 executive's break slots halt the program arriving at counter.
     bool breakSlotAt(std::uint32_t counter);
 
+    // Slice 8: a 24-bit target. Program memory is a row of 24-bit cells, one at each even
+    // program-counter address, erased to 0xFFFFFF; the commands carry three bytes per cell, a
+    // read or write at a device address running on through the following cells. The device
+    // id (three bytes) lies at 0xFF0000, the configuration words at 0xF80000; only the bulk
+    // erase clears memory. Own choice: an odd address means the cell below it.
+    void setWideTarget(std::uint32_t deviceId);
+    bool wideTarget() const { return m_wideTarget; }
+
     void injectFault(CommandFault fault, int times, int command);
     void clearFaults() { m_faults.clear(); }
 
@@ -173,6 +181,8 @@ private:
     Space m_unitFlash{0xFFFFFF, 0xFF, {}};
     SimWordTarget m_wordTarget;
     SimByteTarget m_byteTarget;
+    bool m_wideTarget = false;
+    Space m_wideProgram{0xFFFFFFFF, 0xFF, {}}; // three bytes per cell, cells in address order
     struct ClockModel {
         std::uint16_t ramAddress;
         std::uint8_t crossing;

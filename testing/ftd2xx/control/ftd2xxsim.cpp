@@ -401,6 +401,11 @@ void Ftd2xxSim::setByteTarget(int device, std::uint32_t programBytes, std::uint1
     QVXSIM_CALL(qvxsim_unit_set_byte_target)(device, programBytes, deviceId);
 }
 
+void Ftd2xxSim::setWideTarget(int device, std::uint32_t deviceId)
+{
+    QVXSIM_CALL(qvxsim_unit_set_wide_target)(device, deviceId);
+}
+
 void Ftd2xxSim::setRamAccesses(int device, const std::vector<RamAccess> &accesses)
 {
     std::vector<qvxsim_ram_access> script;

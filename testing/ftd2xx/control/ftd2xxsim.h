@@ -187,6 +187,8 @@ public:
     void setByteTarget(int device, std::uint32_t programBytes, std::uint16_t deviceId);
     void setRamAccesses(int device, const std::vector<RamAccess> &accesses);
     void loseRowWrites(int device, int count);
+    // Slice 8: a 24-bit target.
+    void setWideTarget(int device, std::uint32_t deviceId);
 
     std::vector<std::string> callLog();
     // The log without the calls of one entry point (the probes, say).

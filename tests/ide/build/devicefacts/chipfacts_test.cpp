@@ -30,7 +30,7 @@ TEST_F(ChipFactsOfRecord, FactsComeFromTheDeviceRecord)
     pic24.compiler = "ZKO";
     pic24.betaSupport = true; // byte 1217
     pic24.threeVolt = true;
-    pic24.programming = true; // algorithm 31
+    pic24.programming = true; // algorithm 39
     EXPECT_EQ(ChipFactsOf(FindDevice("PIC24FJ64GA002")), pic24);
 
     ChipFacts pic12;

@@ -81,7 +81,7 @@ TEST_F(SelectTargetChipTest, ControlsShowTheFactsOfTheSelection)
     EXPECT_TRUE(checked(form, "BetaSupport"));
     EXPECT_TRUE(checked(form, "ThreeVolt"));
     EXPECT_FALSE(checked(form, "QvxBetaSupport"));
-    EXPECT_TRUE(toolsChecked(form.ProgrammingList())) << "algorithm 31";
+    EXPECT_TRUE(toolsChecked(form.ProgrammingList())) << "algorithm 39";
     EXPECT_FALSE(toolsChecked(form.DebuggingList()));
 
     choose(form.DeviceCombo(), "PIC12F629");
