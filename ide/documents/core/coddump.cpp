@@ -66,10 +66,12 @@ std::uint32_t be32(std::span<const std::uint8_t> bytes, std::size_t at)
     return std::uint32_t(be16(bytes, at)) << 16 | be16(bytes, at + 2);
 }
 
-// A length-prefixed string of a field that holds at most capacity characters.
+// A length-prefixed string of a field that holds at most capacity characters; never past the
+// bytes given.
 std::string pascal(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t capacity)
 {
-    const std::size_t length = std::min<std::size_t>(bytes[at], capacity);
+    const std::size_t length =
+        std::min<std::size_t>({bytes[at], capacity, bytes.size() - at - 1});
     return std::string(reinterpret_cast<const char *>(bytes.data()) + at + 1, length);
 }
 
@@ -526,6 +528,8 @@ private:
                                            [&](const Block &block) {
             for (std::size_t at = 0; at < kBlockSize && block[at] != 0;) {
                 const std::size_t length = block[at];
+                if (at + 1 + length > kBlockSize)
+                    break; // a name that would cross the block's end ends the block
                 const std::string name = pascal(block, at, length);
                 const bool scope = name == "__LOCAL";
                 const std::size_t size = length + (scope ? kLocalScopeExtra : kLocalSymbolExtra);
