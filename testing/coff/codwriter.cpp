@@ -180,8 +180,8 @@ CodImage CodWriter::build() const
                 placed.lastSymbol = claim();
             if (i == 0)
                 placed.firstSymbol = placed.lastSymbol;
-            const std::size_t at =
-                blockAt(placed.lastSymbol) + kShortSymbolSize * (i % (kCodBlockSize / kShortSymbolSize));
+            const std::size_t slot = i % (kCodBlockSize / kShortSymbolSize);
+            const std::size_t at = blockAt(placed.lastSymbol) + kShortSymbolSize * slot;
             out.putPascal(at, d.symbols[i].name, 12);
             out.put8(at + 13, d.symbols[i].type);
             out.put16(at + 14, d.symbols[i].value);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -27,7 +26,6 @@ using namespace codlayout;
 constexpr std::size_t kMaxDirectories = 256;
 constexpr std::size_t kMaxSourceNames = 128;
 constexpr std::size_t kMaxSourceLine = 150;
-constexpr std::size_t kAddressCount = 65536;
 
 std::string hex(std::uint32_t value, int digits)
 {
@@ -68,10 +66,12 @@ std::uint32_t be32(std::span<const std::uint8_t> bytes, std::size_t at)
     return std::uint32_t(be16(bytes, at)) << 16 | be16(bytes, at + 2);
 }
 
-// A length-prefixed string of a field that holds at most capacity characters.
+// A length-prefixed string of a field that holds at most capacity characters; never past the
+// bytes given.
 std::string pascal(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t capacity)
 {
-    const std::size_t length = std::min<std::size_t>(bytes[at], capacity);
+    const std::size_t length =
+        std::min<std::size_t>({bytes[at], capacity, bytes.size() - at - 1});
     return std::string(reinterpret_cast<const char *>(bytes.data()) + at + 1, length);
 }
 
@@ -330,9 +330,7 @@ private:
     {
         line("Memory Map");
         line("----------");
-        // Ranges are counted into a difference array: a forged map of many full ranges costs
-        // no more than one.
-        std::vector<int> starts(kAddressCount + 1, 0);
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
         unsigned entry = 0;
         const bool exists = eachTableBlock(d, kFirstMemoryMapBlock, kLastMemoryMapBlock,
                                            [&](const Block &block) {
@@ -346,24 +344,38 @@ private:
                     line("         Start     End");
                 line(number(entry++, 4) + ": " + padLeft(hex(start, 4), 8) +
                      padLeft(hex(end, 4), 8));
-                if (start <= end) {
-                    ++starts[start];
-                    --starts[std::size_t(end) + 1];
-                }
+                if (start <= end)
+                    ranges.emplace_back(start, end);
             }
         });
         if (!exists) {
             line();
             line("Memory map does not exist");
         }
-        m_marked.reset();
-        int depth = 0;
-        for (std::size_t address = 0; address < kAddressCount; ++address) {
-            depth += starts[address];
-            if (depth > 0)
-                m_marked.set(address);
-        }
+        markRanges(std::move(ranges));
         sectionEnd();
+    }
+
+    // The marked byte addresses, as sorted ranges that do not touch: a forged map of many
+    // overlapping ranges costs no more than its entries, and a test costs a binary search.
+    void markRanges(std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges)
+    {
+        std::sort(ranges.begin(), ranges.end());
+        m_marked.clear();
+        for (const auto &range : ranges) {
+            if (!m_marked.empty() && range.first <= m_marked.back().second + 1)
+                m_marked.back().second = std::max(m_marked.back().second, range.second);
+            else
+                m_marked.push_back(range);
+        }
+    }
+
+    bool isMarked(std::uint32_t address) const
+    {
+        auto after = std::upper_bound(
+            m_marked.begin(), m_marked.end(), address,
+            [](std::uint32_t value, const auto &range) { return value < range.first; });
+        return after != m_marked.begin() && address <= std::prev(after)->second;
     }
 
     void codeTable(const Block &d)
@@ -398,7 +410,7 @@ private:
             bool any = false;
             for (std::size_t word = 0; word < 8; ++word) {
                 const std::size_t address = rowAddress + word * 2;
-                if (m_marked.test(address)) {
+                if (isMarked(static_cast<std::uint32_t>(address))) {
                     words += hex(le16(block, row * 16 + word * 2), 4) + " ";
                     any = true;
                 } else {
@@ -516,6 +528,8 @@ private:
                                            [&](const Block &block) {
             for (std::size_t at = 0; at < kBlockSize && block[at] != 0;) {
                 const std::size_t length = block[at];
+                if (at + 1 + length > kBlockSize)
+                    break; // a name that would cross the block's end ends the block
                 const std::string name = pascal(block, at, length);
                 const bool scope = name == "__LOCAL";
                 const std::size_t size = length + (scope ? kLocalScopeExtra : kLocalSymbolExtra);
@@ -623,7 +637,7 @@ private:
     std::vector<Directory> m_chain;
     std::string m_chainEnd; // why the chain stopped early
     std::uint16_t m_base = 0;
-    std::bitset<kAddressCount> m_marked;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_marked; // from the memory map
     std::set<std::uint32_t> m_listedEarlier; // table and code blocks of earlier directories
     std::set<std::uint32_t> m_listedNow;
     // The last name table read, by file number (empty: not found); each file is read once.

@@ -114,7 +114,8 @@ std::map<std::uint32_t, std::uint16_t> gpvcWords(const GpvcListing &listing)
     std::map<std::uint32_t, std::uint16_t> words;
     for (const GpvcListing::CodeRow &row : listing.code) {
         for (std::uint32_t i = 0; i < row.words.size(); ++i) {
-            const std::uint32_t address = byteAddressed ? row.address + 2 * i : 2 * (row.address + i);
+            const std::uint32_t address =
+                byteAddressed ? row.address + 2 * i : 2 * (row.address + i);
             words[address] = row.words[i];
         }
     }
