@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,7 @@
 #include "tests/support/filetree.h"
 #include "ui/core/helphandler.h"
 #include "ui/filenameedit.h"
+#include "ui/ribbonbar.h"
 #include "ui/scripteddialogs.h"
 
 namespace qvx {
@@ -191,6 +193,21 @@ TEST_F(ToolActions, OpenAllFilesOpensLinkedOnesAndKeepsTheActiveTabInFront)
     EXPECT_EQ(main.FileTabs().tabText(main.FileTabs().currentIndex()).trimmed(), "b.txt");
 }
 
+TEST_F(ToolActions, HexDebugFileOffersHexFilesFromTheActiveDocumentsFolder)
+{
+    Tfzdwmain &main = startWithProject(false);
+    ASSERT_GE(main.OpenFileByExt(host.world.project + "my folder/x.c", false), 0);
+    const std::string image = host.world.project + "my folder/x.hex";
+    test::writeFile(image, ":00000001FF\n");
+    answers.expectOpenFile("", std::vector<std::string>{image});
+    execute("ViewHexAction");
+    answers.verify();
+    ASSERT_FALSE(answers.shown().empty());
+    EXPECT_EQ(answers.shown().back().request.filter, "HEX files|*.hex");
+    EXPECT_EQ(answers.shown().back().request.folder, host.world.project + "my folder/");
+    EXPECT_GE(main.FindOpenFile(image), 0);
+}
+
 TEST_F(ToolActions, OpenAllFilesWantsTheSymbolFile)
 {
     Tfzdwmain &main = startWithProject(true);
@@ -238,6 +255,33 @@ TEST_F(HelpActions, F1GoesToTheSelectedErrorElseTheIndex)
     ASSERT_GE(main.OpenFileByExt(host.world.project + "b.txt", false), 0);
     main.FileTabs().setFocus();
     ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() != &errors; }));
+    execute("HelpKeyword");
+    EXPECT_NE(lastOpened().find("qvxc/keywords.htm"), std::string::npos) << lastOpened();
+}
+
+TEST_F(HelpActions, F1GoesToTheHintedButtonUntilTheEditorIsUsed)
+{
+    test::writeFile(host.world.install + "help/zdw/context.map",
+                    test::readFile(host.world.install + "help/zdw/context.map") +
+                        "20404=Warnings/Warnings.htm#top\n");
+    Tfzdwmain &main = host.start();
+    QToolButton *button = nullptr;
+    for (QToolButton *candidate : main.Ribbon().findChildren<QToolButton *>()) {
+        if (candidate->defaultAction() &&
+            candidate->defaultAction()->objectName() == QLatin1String("FileAssoAct"))
+            button = candidate;
+    }
+    ASSERT_NE(button, nullptr);
+    main.HintControl = button;
+    main.HintShown = true;
+    TAction &onKeyword = main.Actions().Get("HelpOnkeywordAct");
+    onKeyword.Update();
+    EXPECT_FALSE(onKeyword.Visible()) << "no word without a document";
+
+    execute("HelpKeyword");
+    EXPECT_NE(lastOpened().find("zdw/Warnings/Warnings.htm#top"), std::string::npos)
+        << "the action's help context: " << lastOpened();
+    main.ClearHelpTarget();
     execute("HelpKeyword");
     EXPECT_NE(lastOpened().find("qvxc/keywords.htm"), std::string::npos) << lastOpened();
 }
