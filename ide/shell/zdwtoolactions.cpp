@@ -102,9 +102,12 @@ void Tfzdwmain::wireToolActions()
     wireAction("ActionToolsProgramChip", {});
     wireAction("TileEditorWindowsAct", {});
 
-    const auto compilers = [this] { return static_cast<CompilerSet>(m_project.InstalledCompilerSet); };
+    const auto compilers = [this] {
+        return static_cast<CompilerSet>(m_project.InstalledCompilerSet);
+    };
     wireAction("ActionToolsExtractCalData", reported("Extract Cal Data", [this, compilers] {
-                   const std::string written = ShowCalibrationExtract(ProjectBaseName(), compilers());
+                   const std::string written =
+                       ShowCalibrationExtract(ProjectBaseName(), compilers());
                    if (!written.empty())
                        OpenFileByType(written, FilterIndexOf(written, kOpenFilter));
                }));
