@@ -264,6 +264,11 @@ std::string GetIniFileName()
     });
 }
 
+bool UsingUserIni()
+{
+    return GetIniFileName() == perUserIniName();
+}
+
 void SetUserIni(bool on)
 {
     const std::string perUser = perUserIniName();

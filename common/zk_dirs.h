@@ -36,6 +36,8 @@ std::string GetDevicesDir();
 // The settings file: the per-user "zdw.ini" in $HOME once it exists (unless its [zdwform]
 // "userini" is false), else the product folder's copy.
 std::string GetIniFileName();
+// Whether GetIniFileName chose the per-user file (what the "Specific to User" check shows).
+bool UsingUserIni();
 // Switches the per-user settings file on or off; creates it from the product copy if needed.
 void SetUserIni(bool on);
 std::string GetDesktopsIniName();

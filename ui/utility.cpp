@@ -74,11 +74,16 @@ void ShowErrorBox(std::string_view text)
 
 RunResult RunAndWait(const std::string &program, std::string_view parameters, bool wait)
 {
+    return RunAndWait(program, splitWindowsCommandLine(parameters), wait);
+}
+
+RunResult RunAndWait(const std::string &program, const std::vector<std::string> &arguments,
+                     bool wait)
+{
     if (qApp)
         QToolTip::hideText();
     DisabledWindows disabled;
     RunResult result;
-    const std::vector<std::string> arguments = splitWindowsCommandLine(parameters);
     if (!wait) {
         const auto started = startDetached(program, arguments);
         result.started = started.ok();

@@ -23,6 +23,9 @@ struct RunResult {
 // Starts program with the Windows-style parameter text split into arguments (never through a
 // shell). With wait, keeps the application's windows responsive but disabled until it ends.
 RunResult RunAndWait(const std::string &program, std::string_view parameters, bool wait);
+// The same with the arguments as they stand (names that hold quotes or blanks stay whole).
+RunResult RunAndWait(const std::string &program, const std::vector<std::string> &arguments,
+                     bool wait);
 
 // Starts program with its arguments as they stand and waits for it without a time limit, with
 // the application's windows painting but disabled; the program's windows are not brought

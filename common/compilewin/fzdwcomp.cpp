@@ -19,6 +19,7 @@
 #include "common/compile/zdwcomp.h"
 #include "common/compilewin/displaytext.h"
 #include "common/compilewin/ledscanner.h"
+#include "common/webaddresses.h"
 #include "common/zdwdbg.h"
 #include "common/zk_dirs.h"
 #include "platform/inifile.h"
@@ -39,8 +40,6 @@ constexpr int kTextWidth = kWidth - 2 * kMargin;
 constexpr Milliseconds kTimerStep{10}; // how often a timed wait looks at the clock
 
 constexpr const char *kSection = "compilestatus";
-constexpr const char *kLinkAddress = "https://www.qvx.example/";
-constexpr const char *kLinkText = "www.qvx.example";
 
 Tfzdwcomp *g_instance = nullptr;
 
@@ -188,7 +187,9 @@ void Tfzdwcomp::createControls()
     m_cancelPanel->installEventFilter(this);
     m_cancelLabel->installEventFilter(this);
 
-    m_link = makeLabel(this, QStringLiteral("<a href=\"%1\">%2</a>").arg(kLinkAddress, kLinkText),
+    const QString link = QStringLiteral("<a href=\"%1\">%2</a>")
+                             .arg(QLatin1StringView(kMakerSite), QLatin1StringView(kMakerSiteText));
+    m_link = makeLabel(this, link,
                        QRect(kMargin, kHeight - 28, kTextWidth, 18));
     m_link->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
@@ -373,7 +374,7 @@ void Tfzdwcomp::pinButtonClick()
 
 void Tfzdwcomp::openLink()
 {
-    if (auto opened = shellOpen(kLinkAddress); !opened)
+    if (auto opened = shellOpen(std::string(kMakerSite)); !opened)
         DebugTrace("Tfzdwcomp: " + opened.error().text());
 }
 

@@ -78,8 +78,10 @@ void Tfzdwmain::createActions()
         [this](TAction &action) {
             if (action.Checked())
                 m_docking->CloseDockForm(m_output);
-            else
+            else {
                 ShowOutputWindow(m_output->Page());
+                sizeOutputWindow();
+            }
         },
         [this](TAction &action) {
             action.SetChecked(m_docking && m_docking->IsDockFormVisible(m_output));
@@ -98,6 +100,8 @@ void Tfzdwmain::createActions()
     });
     wire("iniuser", [](TAction &action) { SetUserIni(action.Checked()); });
     wire("FileAssoAct", [this](TAction &) { ShowFileAssociations(this); });
+    wireToolActions();
+    wireHelpActions();
 
     // The user tools; the tools module shows the actions of the slots it maps.
     for (std::size_t i = 0; i < m_actions.Count(); ++i) {

@@ -15,6 +15,7 @@
 #include "ide/build/reportingfailure.h"
 #include "ide/build/zdwfiletoc.h"
 #include "ide/shell/core/fileopening.h"
+#include "ide/shell/reportedaction.h"
 #include "platform/asciicase.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
@@ -26,12 +27,6 @@ namespace qvx {
 namespace {
 
 constexpr const char *kNotCompiled = "Project must be compiled";
-
-// An action's handler inside the error-box frame.
-TAction::Handler reported(const char *name, std::function<void()> body)
-{
-    return [name, body = std::move(body)](TAction &) { reportingFailure(name, body); };
-}
 
 std::string folderPart(const std::string &name)
 {

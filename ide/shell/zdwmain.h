@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "ide/build/core/compiledriver.h"
 #include "ide/build/core/compilehost.h"
@@ -73,6 +74,9 @@ struct MainWindowParts {
 // The IDE's build services, compiles through the engines with the compile window, and the
 // no-debugger stand-in.
 MainWindowParts DefaultMainWindowParts();
+
+// Starts a side program without waiting; one that cannot start is named in an error box.
+void StartSideProgram(const std::string &program, const std::vector<std::string> &arguments);
 
 class Tfzdwmain final : public QMainWindow,
                         public IactiveHelpers,
@@ -267,6 +271,13 @@ public:
     void ShowHelpMenu();
     // The File button's pop-up below the button.
     void ShowFileMenu();
+    // F1: help on the hinted control, the selected error or the active document's keyword,
+    // else the help index.
+    void KeywordHelp();
+    // The editor was clicked or its caret moved: F1 no longer goes to the hinted control.
+    void ClearHelpTarget();
+    // The word at the active document's caret; empty without one.
+    std::string WordAtCursor();
     // A menu of the actions of a category.
     QMenu *categoryMenu(std::string_view category, QWidget *parent);
 
@@ -275,7 +286,7 @@ public:
     bool OpeningFiles = false;
     // The control whose hint shows now, and whether a hint showed since the window was last
     // deactivated (the help keys use both).
-    QWidget *HintControl = nullptr;
+    QPointer<QWidget> HintControl;
     bool HintShown = false;
     std::string DebugDesktop = "Default Debugging";
     std::vector<std::string> DesktopNames;
@@ -342,6 +353,14 @@ private:
     void openDroppedFiles(const std::vector<std::string> &files);
     TAction &wireAction(const char *name, TAction::Handler execute, TAction::Handler update = {});
     void wireFileActions();
+    // The Tools, device and view actions, and the Help and Internet actions.
+    void wireToolActions();
+    void wireHelpActions();
+    void generateDocumentation();
+    void openHexDebugFile();
+    void openAllFiles();
+    // The Output window below its minimum height gets a sixth of the screen.
+    void sizeOutputWindow();
     std::string activeFileName();
     bool showingMaximized() const;
 

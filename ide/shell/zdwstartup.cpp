@@ -94,7 +94,8 @@ void Tfzdwmain::StartUp(const std::vector<std::string> &filesToOpen)
     ApplyWindowStyle();
     // 10.
     m_actions.Get("RecallOpenFilesAct").SetChecked(settings.ReadBool("editoptions", "recall", true));
-    m_actions.Get("iniuser").SetChecked(settings.ReadBool("zdwform", "userini", false));
+    // The file in use decides: a per-user file without the key is the user's choice too.
+    m_actions.Get("iniuser").SetChecked(UsingUserIni());
     m_actions.Get("ActionOrderOpenFiles")
         .SetChecked(settings.ReadBool("editoptions", "orderfiles", false));
     // 11.

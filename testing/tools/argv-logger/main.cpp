@@ -1,7 +1,9 @@
 // argv-logger: appends its arguments, one per line, to the file named by QVX_ARGV_LOG, writes
 // the text of QVX_ARGV_STDOUT to its standard output, then sleeps QVX_ARGV_SLEEP_MS milliseconds
-// and exits with QVX_ARGV_EXIT (default 0). A stand-in for the side programs and tools that the
-// product starts; without QVX_ARGV_LOG it names itself and its arguments on standard error.
+// and exits with QVX_ARGV_EXIT (default 0). With QVX_ARGV_TOUCH_LAST set it first creates the
+// file its last argument names (a generator that writes its output). A stand-in for the side
+// programs and tools that the product starts; without QVX_ARGV_LOG it names itself and its
+// arguments on standard error.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +37,10 @@ int main(int argc, char **argv)
         for (int i = 1; i < argc; ++i)
             std::fprintf(stderr, " \"%s\"", argv[i]);
         std::fprintf(stderr, "\n");
+    }
+    if (const char *touch = std::getenv("QVX_ARGV_TOUCH_LAST"); touch && *touch && argc > 1) {
+        if (std::FILE *out = std::fopen(argv[argc - 1], "ab"))
+            std::fclose(out);
     }
     if (const char *text = std::getenv("QVX_ARGV_STDOUT"); text && *text)
         std::fputs(text, stdout);

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,13 @@ public:
     {
         toolSlots.push_back(slot);
     }
-    bool IsToolSlotBound(int) override { return false; }
+    bool IsToolSlotBound(int slot) override { return boundSlots.count(slot) != 0; }
 
     CompilerTable table;
     std::vector<std::string> formatOptions;
     std::vector<std::string> helpFiles;
     std::vector<int> toolSlots;
+    std::set<int> boundSlots; // the slots that have a tool
     bool sxSelected = false;
     int debugFileFormat = 1;
 };
