@@ -141,9 +141,10 @@ std::unique_ptr<FindSeam> MakeRibbonFindSeam();
 
 struct ShellSeams {
     std::unique_ptr<RecentListsSeam> RecentLists = std::make_unique<RecentListsSeam>();
+    // Before the desktops, which keep its tool-panel tab: they go first.
+    std::unique_ptr<NavigatorSeam> Navigator = std::make_unique<NavigatorSeam>();
     std::unique_ptr<DesktopsSeam> Desktops = std::make_unique<DesktopsSeam>();
     std::unique_ptr<ToolbarSeam> Toolbar = std::make_unique<ToolbarSeam>();
-    std::unique_ptr<NavigatorSeam> Navigator = std::make_unique<NavigatorSeam>();
     std::unique_ptr<EditorPropertiesSeam> EditorProperties =
         std::make_unique<EditorPropertiesSeam>();
     std::unique_ptr<FindSeam> Find = MakeRibbonFindSeam();

@@ -9,6 +9,7 @@
 #include <QToolBar>
 
 #include "ide/build/compileactions.h"
+#include "ide/shell/core/desktoplist.h"
 #include "ide/shell/core/fileopening.h"
 #include "ide/shell/core/windowstyle.h"
 #include "ide/shell/navigator/zdwgetdocdesc.h"
@@ -22,7 +23,9 @@ namespace qvx {
 
 namespace {
 
-class ProjectNavigator final : public NavigatorSeam, private NavigatorHost {
+// Also the navigator's tool-panel tab for the desktops: the seam lives as long as they do, the
+// panels may go first.
+class ProjectNavigator final : public NavigatorSeam, private NavigatorHost, private ToolPanelTab {
 public:
     ~ProjectNavigator() override
     {
@@ -53,6 +56,7 @@ public:
                 if (!m_navigator->PanelChecked(m_navigator->FilesPanel()))
                     action.SetChecked(false);
             });
+        main.Seams().Desktops->AddToolPanelTab(*this);
     }
 
     void SetOpenFileHandler(std::function<void(const std::string &, int)> handler) override
@@ -113,6 +117,17 @@ public:
     Tfzdwnavigate *Navigator() { return m_navigator; }
 
 private:
+    // ToolPanelTab.
+    std::vector<ToolPanelState> PanelStates() const override
+    {
+        return m_navigator ? m_navigator->PanelStates() : std::vector<ToolPanelState>{};
+    }
+    void ApplyPanelStates(const std::vector<ToolPanelState> &states) override
+    {
+        if (m_navigator)
+            m_navigator->ApplyPanelStates(states);
+    }
+
     // NavigatorHost.
     std::string ProjectDir() const override { return m_main->ProjectDir(); }
     void OpenFileByType(const std::string &fileName) override

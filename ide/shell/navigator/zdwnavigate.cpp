@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <set>
 #include <span>
 
@@ -12,8 +13,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QStyle>
+#include <QTabBar>
 #include <QMainWindow>
 #include <QMenu>
 #include <QToolBar>
@@ -851,6 +854,104 @@ void Tfzdwnavigate::FloatProjectsPanel()
     m_projectsPanel->setFloating(true);
     m_projectsPanel->resize(m_projectsPanel->sizeHint());
     m_projectsPanel->raise();
+}
+
+// The panels in the order of their tabs; those on no tab bar (floating, closed or alone) follow
+// in the order they were made.
+std::vector<QDockWidget *> Tfzdwnavigate::tabOrder() const
+{
+    std::vector<QDockWidget *> order = {m_filesPanel, m_projectsPanel, m_identifiersPanel};
+    // The window keeps unused tab bars hidden; only the shown ones hold the tabs.
+    const auto bars = m_window.findChildren<QTabBar *>(Qt::FindDirectChildrenOnly);
+    const auto tabIndex = [&bars, this](const QDockWidget *panel) {
+        for (const QTabBar *bar : bars) {
+            if (!bar->isVisibleTo(&m_window))
+                continue;
+            for (int tab = 0; tab < bar->count(); ++tab) {
+                if (bar->tabText(tab) == panel->windowTitle())
+                    return tab;
+            }
+        }
+        return std::numeric_limits<int>::max();
+    };
+    std::stable_sort(order.begin(), order.end(), [&](const QDockWidget *a, const QDockWidget *b) {
+        return tabIndex(a) < tabIndex(b);
+    });
+    return order;
+}
+
+std::vector<ToolPanelState> Tfzdwnavigate::PanelStates() const
+{
+    std::vector<ToolPanelState> states;
+    for (const QDockWidget *panel : tabOrder()) {
+        ToolPanelState state;
+        state.name = panel->windowTitle().toStdString();
+        state.width = panel->width();
+        state.docked = !panel->isFloating();
+        state.visible = panel->toggleViewAction()->isChecked();
+        // Open but not showing: closed, or its tab behind another.
+        state.hidden = !state.visible || panel->visibleRegion().isEmpty();
+        state.position = static_cast<int>(states.size());
+        states.push_back(state);
+    }
+    return states;
+}
+
+// The window sizes the panel's place, its tab bar included: the panel itself gets the width.
+void Tfzdwnavigate::resizeDocked(QDockWidget &panel, int width)
+{
+    m_window.resizeDocks({&panel}, {width}, Qt::Horizontal);
+    if (QLayout *layout = m_window.layout())
+        layout->activate();
+    if (const int missing = width - panel.width(); missing != 0)
+        m_window.resizeDocks({&panel}, {width + missing}, Qt::Horizontal);
+}
+
+void Tfzdwnavigate::ApplyPanelStates(const std::vector<ToolPanelState> &states)
+{
+    struct Kept {
+        QDockWidget *panel;
+        ToolPanelState state;
+    };
+    std::vector<Kept> kept;
+    for (QDockWidget *panel : {m_filesPanel, m_projectsPanel, m_identifiersPanel}) {
+        const auto found = std::find_if(states.begin(), states.end(), [panel](const auto &each) {
+            return QString::fromStdString(each.name) == panel->windowTitle();
+        });
+        if (found != states.end())
+            kept.push_back({panel, *found});
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const Kept &a, const Kept &b) {
+        return a.state.position < b.state.position;
+    });
+    // The docked panels are tabbed again in their order, each after the one before it.
+    QDockWidget *previous = nullptr;
+    for (const Kept &each : kept) {
+        if (!each.state.docked)
+            continue;
+        each.panel->setFloating(false);
+        if (previous)
+            m_window.tabifyDockWidget(previous, each.panel);
+        previous = each.panel;
+    }
+    for (const Kept &each : kept) {
+        if (!each.state.docked)
+            each.panel->setFloating(true);
+        each.panel->setVisible(each.state.visible);
+    }
+    for (const Kept &each : kept) {
+        if (!each.state.visible || each.state.width <= 0)
+            continue;
+        if (each.state.docked) {
+            if (!each.state.hidden) {
+                each.panel->raise();
+                resizeDocked(*each.panel, each.state.width);
+            }
+        } else {
+            each.panel->resize(each.state.width, each.panel->height());
+        }
+    }
+    m_placed = true;
 }
 
 void Tfzdwnavigate::ApplyColors(const QColor &background, const QColor &text)

@@ -16,6 +16,7 @@
 #include <QPoint>
 #include <QPointer>
 
+#include "ide/shell/core/desktoplist.h"
 #include "ide/shell/navigator/core/filetree.h"
 #include "ide/shell/navigator/core/projectlist.h"
 #include "ide/shell/navigator/navigatorhost.h"
@@ -92,6 +93,10 @@ public:
     bool PanelChecked(QDockWidget &panel) const;
     // The Projects panel opened floating at its own size.
     void FloatProjectsPanel();
+    // The panels as a desktop keeps them, by title, and put back from what one kept. A panel
+    // the states do not name stays as it is.
+    std::vector<ToolPanelState> PanelStates() const;
+    void ApplyPanelStates(const std::vector<ToolPanelState> &states);
     void ApplyColors(const QColor &background, const QColor &text);
 
     // The data object of a tree item; none for the identifier tree's and for no item.
@@ -101,6 +106,8 @@ public:
     QAction *TreeMenuItem(int command) const;
 
 private:
+    std::vector<QDockWidget *> tabOrder() const;
+    void resizeDocked(QDockWidget &panel, int width);
     void buildFilesPanel();
     void buildProjectsPanel();
     void buildIdentifiersPanel();

@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -456,8 +458,9 @@ TEST_F(DesktopsTest, ToolPanelTabsKeepTheirPanelsPerDesktop)
         {
             applied.push_back(states);
         }
-        std::vector<ToolPanelState> panels{{"Files", 200, true, false, true, 0},
-                                           {"Identifiers", 150, true, false, false, 1}};
+        // Named apart from the navigator's panels, which register too.
+        std::vector<ToolPanelState> panels{{"Tool A", 200, true, false, true, 0},
+                                           {"Tool B", 150, true, false, false, 1}};
         std::vector<std::vector<ToolPanelState>> applied;
     };
     FakeTab tab; // outlives the window that keeps it
@@ -478,6 +481,117 @@ TEST_F(DesktopsTest, ToolPanelTabsKeepTheirPanelsPerDesktop)
     main.DesktopCombo().setCurrentIndex(2);
     runAction(main, "DesktopDeleteAct", "Mine");
     EXPECT_FALSE(IniFile(world.settingsFile()).SectionExists(ToolPanelSection("Mine")));
+    main.close();
+}
+
+// The navigator's panels as they are on screen: the tabs of the left side in their order, and
+// each panel's floating, closed and showing state and width.
+struct NavigatorPanels {
+    QMainWindow &window;
+    QDockWidget &files = panel("FilesPanel");
+    QDockWidget &projects = panel("ProjectsPanel");
+    QDockWidget &identifiers = panel("IdentifiersPanel");
+
+    QDockWidget &panel(const char *name) const
+    {
+        auto *found = window.findChild<QDockWidget *>(QLatin1String(name));
+        if (!found)
+            throw std::logic_error(std::string("no panel ") + name);
+        return *found;
+    }
+    Names tabs() const
+    {
+        QApplication::processEvents();
+        Names titles;
+        for (const QTabBar *bar : window.findChildren<QTabBar *>(Qt::FindDirectChildrenOnly)) {
+            if (!bar->isVisibleTo(&window))
+                continue;
+            for (int tab = 0; tab < bar->count(); ++tab)
+                titles.push_back(bar->tabText(tab).toStdString());
+        }
+        return titles;
+    }
+    // "docked"/"floating", "closed"/"showing"/"behind", and the width of a shown panel.
+    static std::string state(const QDockWidget &panel)
+    {
+        QApplication::processEvents();
+        std::string text = panel.isFloating() ? "floating" : "docked";
+        if (!panel.toggleViewAction()->isChecked())
+            return text + ", closed";
+        if (panel.visibleRegion().isEmpty())
+            return text + ", behind";
+        return text + ", showing " + std::to_string(panel.width());
+    }
+    std::vector<std::string> states() const
+    {
+        return {state(files), state(projects), state(identifiers)};
+    }
+};
+
+// A desktop keeps the navigator's panels: saved, changed and loaded again, they come back as
+// they were; a desktop kept without them leaves the panels as they are.
+TEST_F(DesktopsTest, NavigatorPanelsComeBackWithTheirDesktop)
+{
+    world.writeSettings("first-run.ini");
+    auto program = start(false);
+    Tfzdwmain &main = *program->MainWindow();
+    main.resize(1200, 800);
+    NavigatorPanels panels{main};
+    TDesktops &desktops = desktopsOf(main);
+    const auto reset = [&] {
+        for (QDockWidget *each : {&panels.files, &panels.projects, &panels.identifiers}) {
+            each->setFloating(false);
+            each->show();
+        }
+        main.tabifyDockWidget(&panels.files, &panels.projects);
+        main.tabifyDockWidget(&panels.projects, &panels.identifiers);
+        panels.files.raise();
+        main.resizeDocks({&panels.files}, {200}, Qt::Horizontal);
+    };
+    struct Case {
+        const char *desktop;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"Projects closed",
+         [&] {
+             panels.projects.hide();
+             panels.identifiers.raise();
+         }},
+        {"Projects floating",
+         [&] {
+             panels.projects.setFloating(true);
+             panels.projects.resize(333, 250);
+         }},
+        {"Projects wider",
+         [&] {
+             panels.projects.raise();
+             main.resizeDocks({&panels.projects}, {310}, Qt::Horizontal);
+         }},
+        {"Files last", [&] { main.tabifyDockWidget(&panels.identifiers, &panels.files); }},
+    };
+    for (const Case &each : cases) {
+        SCOPED_TRACE(each.desktop);
+        reset();
+        each.arrange();
+        const auto tabs = panels.tabs();
+        const auto states = panels.states();
+        desktops.SaveDesktop(each.desktop);
+        reset();
+        ASSERT_TRUE(panels.states() != states || panels.tabs() != tabs);
+        desktops.LoadDesktop(each.desktop);
+        EXPECT_EQ(panels.tabs(), tabs);
+        EXPECT_EQ(panels.states(), states);
+    }
+
+    // Kept before the panels were: nothing of them to load.
+    reset();
+    desktops.SaveDesktop("Older");
+    IniFile(world.settingsFile()).EraseSection(ToolPanelSection("Older"));
+    cases[1].arrange();
+    const auto states = panels.states();
+    desktops.LoadDesktop("Older");
+    EXPECT_EQ(panels.states(), states);
     main.close();
 }
 
