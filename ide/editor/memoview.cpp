@@ -85,6 +85,15 @@ MemoView::MemoView(QWidget *parent) : QWidget(parent)
             bar == m_vBar ? ScrollBarKind::Vertical : ScrollBarKind::Horizontal;
         connect(bar, &QScrollBar::actionTriggered, this,
                 [this, kind](int action) { barAction(kind, action); });
+        // A bar moved from outside (not by its own actions, which go through barAction).
+        connect(bar, &QScrollBar::valueChanged, this, [this, kind](int value) {
+            guardedSlot("MemoView::barChanged", [&] {
+                if (kind == ScrollBarKind::Vertical && value != m_vState.position)
+                    m_core->VertBarChanged(value);
+                else if (kind == ScrollBarKind::Horizontal && value != m_hState.position)
+                    m_core->HorzBarChanged(value);
+            });
+        });
         connect(bar, &QScrollBar::sliderReleased, this, [this, kind] {
             guardedSlot("MemoView::sliderReleased",
                         [&] { m_core->ScrollEvent(kind, ScrollCode::EndScroll, 0); });
