@@ -1,6 +1,8 @@
 #include "ide/editor/qpaintercanvas.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -60,6 +62,31 @@ QFont qFontFor(const FontValue &font)
     return qFontFor(font.Name, font.Height, font.Style);
 }
 
+namespace {
+
+// Fonts and their metrics by face, height and style: a paint switches between a few of them
+// token by token, and a QFont made afresh resolves its face again each time.
+struct ResolvedFont {
+    QFont font;
+    QFontMetrics metrics;
+};
+
+const ResolvedFont &resolvedFont(const FontValue &value)
+{
+    static std::map<std::tuple<std::string, int, std::uint8_t>, ResolvedFont> fonts;
+    const auto key = std::make_tuple(value.Name, value.Height, value.Style.bits());
+    auto found = fonts.find(key);
+    if (found == fonts.end()) {
+        if (fonts.size() > 64)
+            fonts.clear();
+        const QFont font = qFontFor(value);
+        found = fonts.emplace(key, ResolvedFont{font, QFontMetrics(font)}).first;
+    }
+    return found->second;
+}
+
+} // namespace
+
 std::string systemFixedFace()
 {
     return QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toStdString();
@@ -117,9 +144,9 @@ void QPainterCanvas::applyFont()
         return;
     m_appliedFont = Font;
     m_fontApplied = true;
-    const QFont font = qFontFor(Font);
-    m_painter.setFont(font);
-    m_metrics = QFontMetrics(font);
+    const ResolvedFont &resolved = resolvedFont(Font);
+    m_painter.setFont(resolved.font);
+    m_metrics = resolved.metrics;
 }
 
 void QPainterCanvas::applyShapeTools()
