@@ -4,8 +4,11 @@
 #include <map>
 #include <tuple>
 
+#include <QRawFont>
+
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPolygon>
 
@@ -62,14 +65,17 @@ QFont qFontFor(const FontValue &font)
     return qFontFor(font.Name, font.Height, font.Style);
 }
 
-namespace {
-
 // Fonts and their metrics by face, height and style: a paint switches between a few of them
 // token by token, and a QFont made afresh resolves its face again each time.
 struct ResolvedFont {
     QFont font;
     QFontMetrics metrics;
+    QRawFont raw;     // glyphs without shaping, for fixed-pitch ASCII runs
+    int cell = 0;     // the advance of "W"
+    bool fixed = false;
 };
+
+namespace {
 
 const ResolvedFont &resolvedFont(const FontValue &value)
 {
@@ -80,7 +86,13 @@ const ResolvedFont &resolvedFont(const FontValue &value)
         if (fonts.size() > 64)
             fonts.clear();
         const QFont font = qFontFor(value);
-        found = fonts.emplace(key, ResolvedFont{font, QFontMetrics(font)}).first;
+        const QFontMetrics metrics(font);
+        ResolvedFont resolved{font, metrics, QRawFont::fromFont(font),
+                              metrics.horizontalAdvance(QLatin1Char('W')),
+                              QFontInfo(font).fixedPitch()};
+        resolved.fixed = resolved.fixed && resolved.raw.isValid() &&
+                         metrics.horizontalAdvance(QLatin1Char('i')) == resolved.cell;
+        found = fonts.emplace(key, std::move(resolved)).first;
     }
     return found->second;
 }
@@ -147,6 +159,7 @@ void QPainterCanvas::applyFont()
     const ResolvedFont &resolved = resolvedFont(Font);
     m_painter.setFont(resolved.font);
     m_metrics = resolved.metrics;
+    m_resolved = &resolved;
 }
 
 void QPainterCanvas::applyShapeTools()
@@ -173,13 +186,31 @@ void QPainterCanvas::TextOut(int x, int y, std::string_view text)
         return;
     applyFont();
     const QString qtext = qText(text);
-    const TextExtent extent = TextSize(text);
+    const bool ascii = plainAscii(text);
+    const bool glyphRun = ascii && m_resolved->fixed;
+    const TextExtent extent =
+        glyphRun ? TextExtent{m_resolved->cell * static_cast<int>(text.size()), m_metrics.height()}
+                 : TextSize(text);
     const QColor background = color(BrushColor);
     if (background.isValid())
         m_painter.fillRect(QRect(x, y, extent.width, extent.height), background);
     m_painter.setPen(color(Font.FontColor));
     const int baseline = y + m_metrics.ascent();
-    if (plainAscii(text)) {
+    if (glyphRun) {
+        // A fixed face's ASCII needs no shaping: glyphs straight from the face, cell by cell.
+        QGlyphRun run;
+        run.setRawFont(m_resolved->raw);
+        run.setGlyphIndexes(m_resolved->raw.glyphIndexesForString(qtext));
+        m_positions.resize(static_cast<qsizetype>(text.size()));
+        for (qsizetype k = 0; k < m_positions.size(); ++k)
+            m_positions[k] = QPointF(double(k * m_resolved->cell), 0.0);
+        run.setPositions(m_positions);
+        run.setUnderline(Font.Style.has(FontStyle::Underline));
+        run.setStrikeOut(Font.Style.has(FontStyle::StrikeOut));
+        m_painter.drawGlyphRun(QPointF(x, baseline), run);
+        return;
+    }
+    if (ascii) {
         m_painter.drawText(QPoint(x, baseline), qtext);
         return;
     }

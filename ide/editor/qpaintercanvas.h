@@ -8,7 +8,9 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPalette>
+#include <QList>
 #include <QPixmap>
+#include <QPointF>
 
 #include "ide/editor/core/memocanvas.h"
 
@@ -23,6 +25,8 @@ QFont qFontFor(const std::string &name, int height, FontStyles style = {});
 QFont qFontFor(const FontValue &font);
 // The face the system offers as its fixed-pitch font.
 std::string systemFixedFace();
+
+struct ResolvedFont;
 
 class QtFontMetrics final : public FontMetrics {
 public:
@@ -81,6 +85,8 @@ private:
     FontValue m_appliedFont;
     bool m_fontApplied = false;
     QFontMetrics m_metrics;
+    const ResolvedFont *m_resolved = nullptr;
+    QList<QPointF> m_positions;
 };
 
 } // namespace qvx

@@ -96,10 +96,11 @@ public:
     // The queued work a step leaves (the editor's coalesced caret update).
     virtual void settle() {}
 
+    // The repaint first, so that the caret update after it finds nothing left to flush.
     void repaint()
     {
-        settle();
         paintTarget().repaint();
+        settle();
     }
     void key(int qtKey, const QString &text = {}, Qt::KeyboardModifiers modifiers = {})
     {
