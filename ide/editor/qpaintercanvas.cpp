@@ -187,9 +187,9 @@ void QPainterCanvas::TextOut(int x, int y, std::string_view text)
     applyFont();
     const QString qtext = qText(text);
     const bool ascii = plainAscii(text);
-    const bool glyphRun = ascii && m_resolved->fixed;
+    const bool glyphRun = m_resolved->fixed && (ascii || faceHasAll(qtext));
     const TextExtent extent =
-        glyphRun ? TextExtent{m_resolved->cell * static_cast<int>(text.size()), m_metrics.height()}
+        glyphRun ? TextExtent{m_resolved->cell * static_cast<int>(qtext.size()), m_metrics.height()}
                  : TextSize(text);
     const QColor background = color(BrushColor);
     if (background.isValid())
@@ -197,17 +197,7 @@ void QPainterCanvas::TextOut(int x, int y, std::string_view text)
     m_painter.setPen(color(Font.FontColor));
     const int baseline = y + m_metrics.ascent();
     if (glyphRun) {
-        // A fixed face's ASCII needs no shaping: glyphs straight from the face, cell by cell.
-        QGlyphRun run;
-        run.setRawFont(m_resolved->raw);
-        run.setGlyphIndexes(m_resolved->raw.glyphIndexesForString(qtext));
-        m_positions.resize(static_cast<qsizetype>(text.size()));
-        for (qsizetype k = 0; k < m_positions.size(); ++k)
-            m_positions[k] = QPointF(double(k * m_resolved->cell), 0.0);
-        run.setPositions(m_positions);
-        run.setUnderline(Font.Style.has(FontStyle::Underline));
-        run.setStrikeOut(Font.Style.has(FontStyle::StrikeOut));
-        m_painter.drawGlyphRun(QPointF(x, baseline), run);
+        drawGlyphs(x, baseline, qtext);
         return;
     }
     if (ascii) {
@@ -223,9 +213,45 @@ void QPainterCanvas::TextOut(int x, int y, std::string_view text)
     }
 }
 
+// Whether the face itself holds a glyph for every character (no fallback face, no
+// surrogate pairs), so that the text can go out as one glyph run.
+bool QPainterCanvas::faceHasAll(const QString &text) const
+{
+    for (const QChar ch : text) {
+        if (ch.isSurrogate() || !m_resolved->raw.supportsCharacter(ch))
+            return false;
+    }
+    return true;
+}
+
+// A fixed face needs no shaping: glyphs straight from the face, cell by cell.
+void QPainterCanvas::drawGlyphs(int x, int baseline, const QString &text)
+{
+    QGlyphRun run;
+    run.setRawFont(m_resolved->raw);
+    run.setGlyphIndexes(m_resolved->raw.glyphIndexesForString(text));
+    m_positions.resize(text.size());
+    for (qsizetype k = 0; k < m_positions.size(); ++k)
+        m_positions[k] = QPointF(double(k * m_resolved->cell), 0.0);
+    run.setPositions(m_positions);
+    run.setUnderline(Font.Style.has(FontStyle::Underline));
+    run.setStrikeOut(Font.Style.has(FontStyle::StrikeOut));
+    m_painter.drawGlyphRun(QPointF(x, baseline), run);
+}
+
 void QPainterCanvas::DrawText(Rect rect, std::string_view text, TextAlign align)
 {
     applyFont();
+    if (m_resolved->fixed && plainAscii(text)) {
+        const int width = m_resolved->cell * static_cast<int>(text.size());
+        const int x = align == TextAlign::Right    ? rect.right - width
+                      : align == TextAlign::Center ? rect.left + (rect.Width() - width) / 2
+                                                   : rect.left;
+        const int top = rect.top + (rect.Height() - m_metrics.height()) / 2;
+        m_painter.setPen(color(Font.FontColor));
+        drawGlyphs(x, top + m_metrics.ascent(), qText(text));
+        return;
+    }
     int flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
     flags |= align == TextAlign::Right    ? Qt::AlignRight
              : align == TextAlign::Center ? Qt::AlignHCenter
@@ -288,6 +314,8 @@ void QPainterCanvas::DrawListImage(ImageRef list, int index, Point at)
 TextExtent QPainterCanvas::TextSize(std::string_view text)
 {
     applyFont();
+    if (m_resolved->fixed && plainAscii(text))
+        return {m_resolved->cell * static_cast<int>(text.size()), m_metrics.height()};
     const QString qtext = qText(text);
     if (plainAscii(text))
         return {m_metrics.horizontalAdvance(qtext), m_metrics.height()};

@@ -77,6 +77,8 @@ private:
     // The painter's font, pen and brush made to follow the canvas's state.
     void applyFont();
     void applyShapeTools();
+    void drawGlyphs(int x, int baseline, const QString &text);
+    bool faceHasAll(const QString &text) const;
     QColor color(Color value) const;
 
     QPainter &m_painter;
