@@ -174,10 +174,16 @@ QRect MemoView::CaretRect() const
 
 // ---- MemoHost ----
 
+// The bars paint themselves when they change; a repaint of the text leaves them alone.
 void MemoView::dirty(const QRect &rect)
 {
-    m_dirty += rect;
-    update(rect);
+    QRegion region(rect);
+    for (const QScrollBar *bar : {m_vBar, m_hBar}) {
+        if (bar->isVisible())
+            region -= bar->geometry();
+    }
+    m_dirty += region;
+    update(region);
 }
 
 void MemoView::invalidateAll()

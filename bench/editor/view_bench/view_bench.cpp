@@ -99,9 +99,11 @@ public:
     // The repaint first, so that the caret update after it finds nothing left to flush.
     void repaint()
     {
-        paintTarget().repaint();
+        paintNow();
         settle();
     }
+    // A synchronous repaint of the text, the scroll bars left to repaint themselves.
+    virtual void paintNow() { paintTarget().repaint(); }
     void key(int qtKey, const QString &text = {}, Qt::KeyboardModifiers modifiers = {})
     {
         QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
@@ -160,6 +162,15 @@ public:
     }
     bool findLastWord() override { return m_view.Memo().FindText(kLastWord, {}) >= 0; }
     void settle() override { QCoreApplication::sendPostedEvents(&m_view, QEvent::MetaCall); }
+    void paintNow() override
+    {
+        QRegion text(m_view.rect());
+        for (const QScrollBar *bar : {m_view.VerticalBar(), m_view.HorizontalBar()}) {
+            if (bar->isVisible())
+                text -= bar->geometry();
+        }
+        m_view.repaint(text);
+    }
 
 private:
     qvx::CStyler m_styler;
