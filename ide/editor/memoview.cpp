@@ -535,8 +535,10 @@ void MemoView::wheelEvent(QWheelEvent *event)
 {
     bool handled = false;
     guardedSlot("MemoView::wheel", [&] {
-        const int delta = event->angleDelta().y();
-        const int steps = delta / kWheelStep;
+        // Fine-grained wheels send parts of a notch: they add up to whole ones.
+        m_wheelRest += event->angleDelta().y();
+        const int steps = m_wheelRest / kWheelStep;
+        m_wheelRest -= steps * kWheelStep;
         for (int k = 0; k < std::abs(steps); ++k)
             handled = (steps > 0 ? m_core->WheelUp() : m_core->WheelDown()) || handled;
     });

@@ -151,6 +151,7 @@ private:
     bool m_blinkOn = true;
     QPoint m_caretAt;
     Point m_lastMouse;
+    int m_wheelRest = 0;
 };
 
 } // namespace qvx

@@ -190,6 +190,11 @@ TEST_F(MemoViewTest, DragBelowTheWidgetAutoScrollsAndTheWheelMovesFourRows)
     EXPECT_EQ(view.VerticalBar()->value(), 4);
     wheel(120);
     EXPECT_EQ(memo().TopLine(), 0);
+    wheel(-60);
+    EXPECT_EQ(memo().TopLine(), 0) << "half a notch";
+    wheel(-60);
+    EXPECT_EQ(memo().TopLine(), 4) << "two halves make a notch";
+    wheel(120);
 
     const QPoint start = cellCenter(2, 0);
     sendMouse(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
