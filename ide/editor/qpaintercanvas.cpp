@@ -46,6 +46,15 @@ QPoint lineEnd(Point from, Point to)
     return {to.x - dx, to.y - dy};
 }
 
+// Some platforms' font data do not say whether a face has a fixed pitch: the advances do.
+bool measuredFixed(const QFontMetrics &metrics)
+{
+    const int cell = metrics.horizontalAdvance(QLatin1Char('W'));
+    return cell > 0 && metrics.horizontalAdvance(QLatin1Char('i')) == cell &&
+           metrics.horizontalAdvance(QLatin1Char('m')) == cell &&
+           metrics.horizontalAdvance(QLatin1Char('.')) == cell;
+}
+
 } // namespace
 
 QFont qFontFor(const std::string &name, int height, FontStyles style)
@@ -88,10 +97,8 @@ const ResolvedFont &resolvedFont(const FontValue &value)
         const QFont font = qFontFor(value);
         const QFontMetrics metrics(font);
         ResolvedFont resolved{font, metrics, QRawFont::fromFont(font),
-                              metrics.horizontalAdvance(QLatin1Char('W')),
-                              QFontInfo(font).fixedPitch()};
-        resolved.fixed = resolved.fixed && resolved.raw.isValid() &&
-                         metrics.horizontalAdvance(QLatin1Char('i')) == resolved.cell;
+                              metrics.horizontalAdvance(QLatin1Char('W')), false};
+        resolved.fixed = resolved.raw.isValid() && measuredFixed(metrics);
         found = fonts.emplace(key, std::move(resolved)).first;
     }
     return found->second;
@@ -111,7 +118,7 @@ TextExtent QtFontMetrics::Extent(std::string_view text) const
 
 bool QtFontMetrics::FixedPitch() const
 {
-    return QFontInfo(m_font).fixedPitch();
+    return measuredFixed(m_metrics) || QFontInfo(m_font).fixedPitch();
 }
 
 const QPixmap *CanvasImages::Image(ImageRef ref) const
