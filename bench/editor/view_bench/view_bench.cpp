@@ -7,7 +7,7 @@
 //   vertical thumb through it;
 // - undo everything the undo list holds; find a word that only the last line holds.
 // Measures: wall time of each step (counters *_ms), time per keystroke and per scroll step
-// (mean and 99th percentile in microseconds), resident memory after loading against the file
+// (mean and 99th percentile in microseconds), heap memory taken by loading against the file
 // size. A scroll that would take more than kMaxScrollSteps steps visits that many steps in
 // evenly spaced stretches of the file (the jump between stretches is not timed), so that the
 // largest file's figures stay comparable without hours of repaints.
@@ -24,8 +24,9 @@
 #include <QTextDocument>
 #include <QWheelEvent>
 
+#include <malloc.h>
+
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,16 +50,11 @@ constexpr int kMaxScrollSteps = 4000;
 constexpr int kStretch = 200; // steps per stretch when a scroll is sampled
 const char *const kLastWord = "zqlastlineword";
 
-double residentMb()
+// The heap in use: unlike the resident size it does not hide what a load takes in memory that
+// earlier runs freed.
+double heapInUseMb()
 {
-    long pages = 0;
-    long resident = 0;
-    if (FILE *file = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(file);
-    }
-    return double(resident) * 4096.0 / (1024.0 * 1024.0);
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 template <class Action>
@@ -265,15 +261,16 @@ void runSteps(benchmark::State &state, Editor &editor, int lines)
     widget.setFocus();
     QCoreApplication::processEvents();
 
-    const double before = residentMb();
+    const double before = heapInUseMb();
     state.counters["open_ms"] = wallMs([&] {
         editor.load(text);
         editor.repaint();
     });
     const double fileMb = double(text.size()) / (1024.0 * 1024.0);
     state.counters["file_mb"] = fileMb;
-    state.counters["rss_load_mb"] = residentMb() - before;
-    state.counters["rss_per_file"] = (residentMb() - before) / fileMb;
+    const double loaded = heapInUseMb() - before;
+    state.counters["heap_load_mb"] = loaded;
+    state.counters["heap_per_file"] = loaded / fileMb;
 
     Times typeEnd;
     Times typeMiddle;
