@@ -1,6 +1,7 @@
 #include "ui/keyadapter.h"
 
 #include <QKeyEvent>
+#include <QString>
 
 namespace qvx {
 
@@ -86,6 +87,41 @@ TShortCut shortCutFromKeyEvent(const QKeyEvent &event)
     if (key == 0)
         return kNoShortCut;
     return makeShortCut(key, modifierBitsFromQt(event.modifiers()));
+}
+
+std::vector<std::string> textCharacters(const QString &text)
+{
+    std::vector<std::string> characters;
+    for (const char32_t code : text.toUcs4()) {
+        if (code < 32 || code == 127)
+            continue;
+        characters.push_back(QString::fromUcs4(&code, 1).toStdString());
+    }
+    return characters;
+}
+
+std::vector<std::string> typedCharacters(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    const bool ctrl = modifiers.testFlag(Qt::ControlModifier);
+    const bool alt = modifiers.testFlag(Qt::AltModifier);
+    const int key = event.key();
+    if (ctrl && !alt) {
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            return {std::string(1, static_cast<char>(key - Qt::Key_A + 1))};
+        return {};
+    }
+    if (alt && !ctrl)
+        return {};
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return {"\r"};
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return {"\t"};
+    case Qt::Key_Backspace: return {"\b"};
+    case Qt::Key_Escape: return {"\x1b"};
+    default: return textCharacters(event.text());
+    }
 }
 
 QKeySequence keySequenceFromShortCut(TShortCut shortCut)

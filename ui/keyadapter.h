@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include <QKeySequence>
 
 #include "ui/core/shortcut.h"
 
 class QKeyEvent;
+class QString;
 
 namespace qvx {
 
@@ -19,6 +22,14 @@ std::uint8_t virtualKeyFromQtKey(int qtKey, bool keypad = false);
 TShortCut modifierBitsFromQt(Qt::KeyboardModifiers modifiers);
 // The shortcut a key press makes; none for a key without a virtual-key code (a bare modifier).
 TShortCut shortCutFromKeyEvent(const QKeyEvent &event);
+// The characters a key press types, each as its UTF-8 bytes, as the editor and keyboard macros
+// take them: Ctrl+letter gives its control character (Ctrl+A 1 ... Ctrl+Z 26), Enter 13, Tab
+// 9, Backspace 8, Esc 27; nothing under Alt alone; otherwise the event's text, which carries
+// AltGr and dead-key characters (Ctrl+Alt is AltGr where the platform reports it so).
+std::vector<std::string> typedCharacters(const QKeyEvent &event);
+// Committed input-method text, character by character; control characters are dropped.
+std::vector<std::string> textCharacters(const QString &text);
+
 // The shortcut as a Qt key sequence, for Qt's own widgets (key capture, menu display).
 QKeySequence keySequenceFromShortCut(TShortCut shortCut);
 

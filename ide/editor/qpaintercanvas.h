@@ -1,0 +1,94 @@
+// The editor core's drawing surface and font measuring over Qt: a QPainter as a MemoCanvas,
+// QFontMetrics as the core's FontMetrics, and the QFont a stored font value stands for.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPalette>
+#include <QList>
+#include <QPixmap>
+#include <QPointF>
+
+#include "ide/editor/core/memocanvas.h"
+
+class QPainter;
+
+namespace qvx {
+
+// A stored face and height as a QFont: a negative height is the character height in pixels,
+// a positive one the cell height; the face resolves through the system's font matching,
+// preferring a fixed-pitch face when the named one is missing.
+QFont qFontFor(const std::string &name, int height, FontStyles style = {});
+QFont qFontFor(const FontValue &font);
+// The face the system offers as its fixed-pitch font.
+std::string systemFixedFace();
+
+struct ResolvedFont;
+
+class QtFontMetrics final : public FontMetrics {
+public:
+    explicit QtFontMetrics(const QFont &font) : m_font(font), m_metrics(font) {}
+    TextExtent Extent(std::string_view text) const override;
+    bool FixedPitch() const override;
+    const QFont &font() const { return m_font; }
+
+private:
+    QFont m_font;
+    QFontMetrics m_metrics;
+};
+
+// The images a canvas draws by reference (fold glyphs, the bookmark flag, marker lists).
+class CanvasImages {
+public:
+    void Register(ImageRef ref, const QPixmap &image) { m_images[ref] = image; }
+    void RegisterList(ImageRef ref, std::vector<QPixmap> images) { m_lists[ref] = std::move(images); }
+    const QPixmap *Image(ImageRef ref) const;
+    const QPixmap *ListImage(ImageRef ref, int index) const;
+
+private:
+    std::map<ImageRef, QPixmap> m_images;
+    std::map<ImageRef, std::vector<QPixmap>> m_lists;
+};
+
+class QPainterCanvas final : public MemoCanvas {
+public:
+    // Draws with painter; system colours through palette; images from images when given.
+    QPainterCanvas(QPainter &painter, const QPalette &palette,
+                   const CanvasImages *images = nullptr);
+
+    void FillRect(Rect rect) override;
+    void TextOut(int x, int y, std::string_view text) override;
+    void DrawText(Rect rect, std::string_view text, TextAlign align) override;
+    void Line(Point from, Point to) override;
+    void Polyline(std::span<const Point> points) override;
+    void Polygon(std::span<const Point> points) override;
+    void Ellipse(Rect rect) override;
+    void Rectangle(Rect rect) override;
+    void DrawImage(ImageRef image, Rect rect) override;
+    TextExtent ImageSize(ImageRef image) const override;
+    void DrawListImage(ImageRef list, int index, Point at) override;
+    TextExtent TextSize(std::string_view text) override;
+    Color Resolve(Color color) const override;
+
+private:
+    // The painter's font, pen and brush made to follow the canvas's state.
+    void applyFont();
+    void applyShapeTools();
+    void drawGlyphs(int x, int baseline, const QString &text);
+    bool faceHasAll(const QString &text) const;
+    QColor color(Color value) const;
+
+    QPainter &m_painter;
+    QPalette m_palette;
+    const CanvasImages *m_images;
+    FontValue m_appliedFont;
+    bool m_fontApplied = false;
+    QFontMetrics m_metrics;
+    const ResolvedFont *m_resolved = nullptr;
+    QList<QPointF> m_positions;
+};
+
+} // namespace qvx
