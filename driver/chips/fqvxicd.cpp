@@ -1,5 +1,6 @@
 #include "driver/chips/fqvxicd.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 

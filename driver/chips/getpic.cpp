@@ -74,7 +74,8 @@ void TGetPic::applyModes(TFPIC &Chip, ModelClass Class) const
 
 TFPIC *TGetPic::select(const DeviceRecord *Record)
 {
-    const ModelClass modelClass = Record ? ModelClassFor(Record->algorithmCode()) : ModelClass::None;
+    const ModelClass modelClass =
+        Record ? ModelClassFor(Record->algorithmCode()) : ModelClass::None;
     if (modelClass == ModelClass::None) {
         m_currentChip.reset();
         return nullptr;

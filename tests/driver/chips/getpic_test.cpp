@@ -194,11 +194,13 @@ TEST_F(ModelSelection, UnitKindsGiveTheirFirmwareModels)
         EXPECT_EQ(models.GetIcdModel(kind), nullptr);
 }
 
-TEST_F(ModelSelection, TheDriverKeepsOneKeeperUntilItStops)
+TEST_F(ModelSelection, TheDriverKeepsOneKeeperAndFreesItsModelsWhenItStops)
 {
-    TGetPic &keeper = GetPic();
-    EXPECT_EQ(&GetPic(), &keeper);
-    ASSERT_NE(keeper.ChipFromName("PIC16F877A"), nullptr);
+    TFPIC *chip = GetPic().ChipFromName("PIC16F877A");
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(GetPic().CurrentChip(), chip);
+    driver.stop();
+    EXPECT_EQ(driver.Models().CurrentChip(), nullptr);
 }
 
 } // namespace
