@@ -130,7 +130,7 @@ public:
     void RestoreOscCal();
     memdata GetConfigBlock() const { return ConfigBlock; }
     // Cuts the program and EEPROM blocks into blocks of at most Size bytes.
-    void SplitBlocks(int Size);
+    virtual void SplitBlocks(int Size);
     void ToDeviceAddresses();
     // Patch bytes go into the EEPROM blocks that hold their addresses; those no block holds
     // become blocks of their own, cut to the write block size of the last download.

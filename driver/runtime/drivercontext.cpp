@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "driver/chips/getpic.h"
 #include "driver/files/fileloaders.h"
 #include "driver/log/debuglog.h"
 #include "driver/verify/verificationresults.h"
@@ -34,6 +35,8 @@ void DriverContext::stop()
     if (m_stopped)
         return;
     m_stopped = true;
+    // The models go first: nothing may talk to the unit through them once its link stops.
+    m_models.reset();
     state = DriverState();
     debugLog = nullptr;
     m_communicationLog.reset(); // finishes an active log
@@ -55,6 +58,13 @@ TDebugLog &DriverContext::CommunicationLog()
     if (!m_communicationLog)
         m_communicationLog = std::make_unique<TDebugLog>();
     return *m_communicationLog;
+}
+
+TGetPic &DriverContext::Models()
+{
+    if (!m_models)
+        m_models = std::make_unique<TGetPic>();
+    return *m_models;
 }
 
 TVerificationResults &DriverContext::VerificationResults()

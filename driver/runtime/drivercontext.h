@@ -16,6 +16,7 @@
 namespace qvx {
 
 class TDebugLog;
+class TGetPic;
 class TGetFileLoader;
 class TVerificationResults;
 
@@ -50,11 +51,15 @@ public:
     TDebugLog &CommunicationLog();
     // A log that takes the place of the driver's own (tests); none: the driver's own.
     TDebugLog *debugLog = nullptr;
+    // The keeper of the chip models, created on first use; freed with its models when the
+    // driver stops.
+    TGetPic &Models();
 
 private:
     std::unique_ptr<TGetFileLoader> m_fileLoaders;
     std::unique_ptr<TVerificationResults> m_verificationResults;
     std::unique_ptr<TDebugLog> m_communicationLog;
+    std::unique_ptr<TGetPic> m_models;
     bool m_stopped = false;
 };
 

@@ -751,7 +751,8 @@ std::string standardDatabase()
         .add(info24())
         .add(testFuses6(header))
         .add(plainPart("TESTINTS5", 5, kNumberTestInts5, 2048).interrupt(1).interrupt(10))
-        .add(pic18f8525(header));
+        .add(pic18f8525(header))
+        .add(plainPart("TESTALG38", 5, kNumberTestAlg38, 2048).algorithm(38));
     return db.bytes();
 }
 

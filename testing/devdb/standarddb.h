@@ -51,7 +51,9 @@ inline constexpr std::uint32_t kRecordTestFuses6 = 32;
 inline constexpr std::uint32_t kRecordTestInts5 = 33;
 // Appended for the driver: a PIC18 part with processor modes and a two-write configuration.
 inline constexpr std::uint32_t kRecordPic18f8525 = 34;
-inline constexpr std::uint32_t kStandardRecords = 35;
+// Appended for the driver's model selection: the last algorithm code of the 12/14-bit class.
+inline constexpr std::uint32_t kRecordTestAlg38 = 35;
+inline constexpr std::uint32_t kStandardRecords = 36;
 
 // The programming information of records 21 (PIC16F877A) and 30 (PIC16F505) as the builder
 // writes it, for test peers that must know it without reading the record as the driver does.
@@ -98,6 +100,7 @@ inline constexpr std::uint16_t kNumberPic24fj128ga010 = 0x2410;
 inline constexpr std::uint16_t kNumberTestFuses6 = 0x7E06;
 inline constexpr std::uint16_t kNumberTestInts5 = 0x7E55;
 inline constexpr std::uint16_t kNumberPic18f8525 = 0x8525;
+inline constexpr std::uint16_t kNumberTestAlg38 = 0x7E38;
 
 // The bytes of devices4.dat and devices.dat.
 std::string standardDatabase();

@@ -109,7 +109,7 @@ QVXSIM_EXPORT std::uint32_t qvxsim_unit_history(int device, int kind, std::uint8
 {
     std::uint32_t held = 0;
     if (kind < static_cast<int>(SimHistory::Algorithms) ||
-        kind > static_cast<int>(SimHistory::VoltageLevels))
+        kind > static_cast<int>(SimHistory::FlashAddressWidths))
         return held;
     onCommands(device, [&](SimCommands &commands) {
         const auto &history = commands.history(static_cast<SimHistory>(kind));
@@ -141,6 +141,19 @@ QVXSIM_EXPORT void qvxsim_unit_set_byte_target(int device, std::uint32_t program
 QVXSIM_EXPORT void qvxsim_unit_set_wide_target(int device, std::uint32_t deviceId)
 {
     onCommands(device, [&](SimCommands &commands) { commands.setWideTarget(deviceId); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_strict_flash(int device, int wordAddressed)
+{
+    onCommands(device,
+               [&](SimCommands &commands) { commands.setStrictUnitFlash(wordAddressed != 0); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_stick_flash_byte(int device, std::uint32_t byteAddress,
+                                                std::uint8_t value)
+{
+    onCommands(device,
+               [&](SimCommands &commands) { commands.stickUnitFlashByte(byteAddress, value); });
 }
 
 QVXSIM_EXPORT void qvxsim_unit_set_ram_accesses(int device, const qvxsim_ram_access *accesses,

@@ -182,6 +182,12 @@ void qvxsim_unit_set_byte_target(int device, uint32_t programBytes, uint16_t dev
  * device id at 0xFF0000. Program memory reads and writes run three bytes per 24-bit cell, a cell
  * at each even address; only the bulk erase clears it. */
 void qvxsim_unit_set_wide_target(int device, uint32_t deviceId);
+/* Slice 9 (testing/unit/simcommands.h): the unit's own flash as flash behaves: 64-byte erase
+ * blocks, writes that only clear bits, writes only in a bootloader or a firmware reload;
+ * wordAddressed: the commands carry word addresses. History kind 3 lists the address width of
+ * each write. A stuck byte always reads value. */
+void qvxsim_unit_set_strict_flash(int device, int wordAddressed);
+void qvxsim_unit_stick_flash_byte(int device, uint32_t byteAddress, uint8_t value);
 typedef struct {
     uint32_t counter;
     uint16_t address;

@@ -342,9 +342,93 @@ std::optional<Answer> SimCommands::firmware(std::uint8_t command, const std::str
     }
 }
 
+void SimCommands::setStrictUnitFlash(bool wordAddressed)
+{
+    m_strictFlash = true;
+    m_flashWordAddressed = wordAddressed;
+    m_reloading = false;
+}
+
+void SimCommands::stickUnitFlashByte(std::uint32_t byteAddress, std::uint8_t value)
+{
+    m_stuckFlash[byteAddress] = value;
+}
+
+std::string SimCommands::strictFlashRead(std::uint32_t address, std::size_t count) const
+{
+    std::string data = m_unitFlash.read(address, count);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const auto stuck = m_stuckFlash.find(address + static_cast<std::uint32_t>(i));
+        if (stuck != m_stuckFlash.end())
+            data[i] = static_cast<char>(stuck->second);
+    }
+    return data;
+}
+
+std::optional<Answer> SimCommands::strictUnitFlash(std::uint8_t command,
+                                                   const std::string &payload,
+                                                   const CommandContext &context)
+{
+    constexpr std::uint32_t kBlock = 64;
+    const std::uint32_t scale = m_flashWordAddressed ? 2 : 1;
+    const auto eraseBlock = [this](std::uint32_t block) {
+        m_unitFlash.write(block * kBlock, std::string(kBlock, '\xFF'));
+    };
+    switch (command) {
+    case 0x31:
+        m_reloading = true;
+        m_reloadErased.clear();
+        return frame(0xB1);
+    case 0x32: {
+        if (!context.bootloaderGreeted && !m_reloading)
+            return bad();
+        const std::size_t width = context.bootloaderGreeted ? 3 : 2;
+        if (payload.size() < width || (payload.size() - width) % 2 != 0)
+            return bad();
+        m_history[static_cast<int>(SimHistory::FlashAddressWidths)].push_back(
+            static_cast<std::uint8_t>(width));
+        const std::uint32_t address = littleEndian(payload, width) * scale;
+        const std::string data = payload.substr(width);
+        std::string stored = m_unitFlash.read(address, data.size());
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            const std::uint32_t block = (address + static_cast<std::uint32_t>(i)) / kBlock;
+            if (!context.bootloaderGreeted && m_reloadErased.insert(block).second) {
+                eraseBlock(block);
+                stored = m_unitFlash.read(address, data.size());
+            }
+        }
+        for (std::size_t i = 0; i < data.size(); ++i)
+            stored[i] = static_cast<char>(stored[i] & data[i]); // programming clears bits only
+        m_unitFlash.write(address, stored);
+        return done();
+    }
+    case 0x33:
+        m_reloading = false;
+        return done();
+    case 0x34: {
+        if (payload.size() != 4)
+            return bad();
+        const std::uint32_t address = littleEndian(payload, 3);
+        return frame(0x38, payload.substr(0, 3) + strictFlashRead(address * scale, at(payload, 3)));
+    }
+    case 0x3A: {
+        if (payload.size() != 4)
+            return bad();
+        const std::uint32_t first = littleEndian(payload, 3) * scale / kBlock;
+        for (std::uint32_t block = first; block < first + at(payload, 3); ++block)
+            eraseBlock(block);
+        return done();
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 std::optional<Answer> SimCommands::unitFlash(std::uint8_t command, const std::string &payload,
                                              const CommandContext &context)
 {
+    if (m_strictFlash)
+        return strictUnitFlash(command, payload, context);
     switch (command) {
     case 0x31:
         return frame(0xB1);

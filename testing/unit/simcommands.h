@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,13 @@ enum class SimMemory : int {
 };
 
 // What the host chose, in order.
-enum class SimHistory : int { Algorithms = 0, EraseKinds = 1, VoltageLevels = 2 };
+// FlashAddressWidths: the address bytes (2 or 3) of each write into the unit's own flash.
+enum class SimHistory : int {
+    Algorithms = 0,
+    EraseKinds = 1,
+    VoltageLevels = 2,
+    FlashAddressWidths = 3,
+};
 
 // What the link knows that the commands need.
 struct CommandContext {
@@ -118,6 +125,17 @@ public:
     void setWideTarget(std::uint32_t deviceId);
     bool wideTarget() const { return m_wideTarget; }
 
+    // Slice 9: the unit's own flash as flash behaves. It erases in 64-byte blocks (0x3A: the
+    // block holding the address and count - 1 more); a write only clears bits, so a block
+    // written without an erase keeps what was there. 0x32 is taken while a bootloader runs
+    // (three address bytes) or between the reload start 0x31 and the reload finish 0x33 (two);
+    // own choice: a reload erases each block before its first write. wordAddressed: the
+    // commands carry word addresses (the PIC16-based unit), two bytes each; the direct
+    // read and write of SimMemory::UnitFlash stay in bytes.
+    void setStrictUnitFlash(bool wordAddressed);
+    // The flash byte at byteAddress does not store: it always reads value.
+    void stickUnitFlashByte(std::uint32_t byteAddress, std::uint8_t value);
+
     void injectFault(CommandFault fault, int times, int command);
     void clearFaults() { m_faults.clear(); }
 
@@ -142,6 +160,9 @@ private:
     };
 
     bool takeFault(CommandFault fault, std::uint8_t command);
+    std::optional<Answer> strictUnitFlash(std::uint8_t command, const std::string &payload,
+                                          const CommandContext &context);
+    std::string strictFlashRead(std::uint32_t address, std::size_t count) const;
     Space &space(SimMemory memory);
     const Space &space(SimMemory memory) const;
     std::optional<Answer> firmware(std::uint8_t command, const std::string &payload,
@@ -172,13 +193,18 @@ private:
     std::optional<std::uint8_t> m_algorithm;
     SimDebug m_debug;
     std::vector<InjectedFault> m_faults;
-    std::vector<std::uint8_t> m_history[3];
+    std::vector<std::uint8_t> m_history[4];
     Space m_program{0xFFFFFF, 0xFF, {}};
     Space m_dataEeprom{0xFFFF, 0xFF, {}};
     Space m_ram{0xFFFF, 0x00, {}};
     Space m_stack{0xFFFF, 0x00, {}};
     Space m_unitEeprom{0xFF, 0xFF, {}};
     Space m_unitFlash{0xFFFFFF, 0xFF, {}};
+    bool m_strictFlash = false;
+    bool m_flashWordAddressed = false;
+    bool m_reloading = false;
+    std::set<std::uint32_t> m_reloadErased; // blocks a reload erased already
+    std::map<std::uint32_t, std::uint8_t> m_stuckFlash;
     SimWordTarget m_wordTarget;
     SimByteTarget m_byteTarget;
     bool m_wideTarget = false;

@@ -406,6 +406,16 @@ void Ftd2xxSim::setWideTarget(int device, std::uint32_t deviceId)
     QVXSIM_CALL(qvxsim_unit_set_wide_target)(device, deviceId);
 }
 
+void Ftd2xxSim::setStrictFlash(int device, bool wordAddressed)
+{
+    QVXSIM_CALL(qvxsim_unit_set_strict_flash)(device, wordAddressed ? 1 : 0);
+}
+
+void Ftd2xxSim::stickFlashByte(int device, std::uint32_t byteAddress, std::uint8_t value)
+{
+    QVXSIM_CALL(qvxsim_unit_stick_flash_byte)(device, byteAddress, value);
+}
+
 void Ftd2xxSim::setRamAccesses(int device, const std::vector<RamAccess> &accesses)
 {
     std::vector<qvxsim_ram_access> script;

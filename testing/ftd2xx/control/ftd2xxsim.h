@@ -71,7 +71,12 @@ enum class Memory : int {
     UnitEeprom = 4,
     UnitFlash = 5,
 };
-enum class History : int { Algorithms = 0, EraseKinds = 1, VoltageLevels = 2 };
+enum class History : int {
+    Algorithms = 0,
+    EraseKinds = 1,
+    VoltageLevels = 2,
+    FlashAddressWidths = 3,
+};
 
 // One event of a user-stream script (testing/unit/simdebug.h).
 enum class StreamKey : int { Time = 0, ProgramCounter = 1 };
@@ -189,6 +194,8 @@ public:
     void loseRowWrites(int device, int count);
     // Slice 8: a 24-bit target.
     void setWideTarget(int device, std::uint32_t deviceId);
+    void setStrictFlash(int device, bool wordAddressed);
+    void stickFlashByte(int device, std::uint32_t byteAddress, std::uint8_t value);
 
     std::vector<std::string> callLog();
     // The log without the calls of one entry point (the probes, say).
