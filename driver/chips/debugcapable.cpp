@@ -83,6 +83,21 @@ bool TDebugCapable::RemoveRamBreakpoint(std::uint16_t, std::uint8_t)
     return false;
 }
 
+void TDebugCapable::WriteEepromBlock(const memdata &Block)
+{
+    WriteTargetEeprom(Block);
+}
+
+void TDebugCapable::ReadProgramBlock(BlockAddress Address, std::uint32_t Count, memdata &Block)
+{
+    ReadTargetRom(Address, static_cast<std::uint8_t>(Count), Block);
+}
+
+void TDebugCapable::ReadEepromBlock(BlockAddress Address, std::uint32_t Count, memdata &Block)
+{
+    ReadTargetEeprom(Address, static_cast<std::uint8_t>(Count), Block);
+}
+
 void TDebugCapable::SetDebugInfo(const DeviceRecord &Record)
 {
     TFPIC::SetDebugInfo(Record);

@@ -54,6 +54,12 @@ public:
                                   std::uint8_t Slot, std::uint8_t PassCount);
     virtual bool RemoveRamBreakpoint(std::uint16_t Address, std::uint8_t Slot);
 
+    // Every family reads program memory and reads and writes data EEPROM with the same target
+    // commands.
+    void WriteEepromBlock(const memdata &Block) override;
+    void ReadProgramBlock(BlockAddress Address, std::uint32_t Count, memdata &Block) override;
+    void ReadEepromBlock(BlockAddress Address, std::uint32_t Count, memdata &Block) override;
+
     // Copies the record, then builds Aliases from its RAM map.
     void SetDebugInfo(const DeviceRecord &Record) override;
     void BuildAliases();

@@ -137,21 +137,6 @@ void Tfdspic::WriteProgramBlock(const memdata &Block)
     WriteTargetRomTimeout(Block, ProgramMode == 1 ? kLongWriteMs : kShortWriteMs);
 }
 
-void Tfdspic::WriteEepromBlock(const memdata &Block)
-{
-    WriteTargetEeprom(Block);
-}
-
-void Tfdspic::ReadProgramBlock(BlockAddress Address, std::uint32_t Count, memdata &Block)
-{
-    ReadTargetRom(Address, static_cast<std::uint8_t>(Count), Block);
-}
-
-void Tfdspic::ReadEepromBlock(BlockAddress Address, std::uint32_t Count, memdata &Block)
-{
-    ReadTargetEeprom(Address, static_cast<std::uint8_t>(Count), Block);
-}
-
 void Tfdspic::WriteStackBlock(const memdata &Block)
 {
     WriteStackCmd(Block);

@@ -194,21 +194,6 @@ void TFPIC16::WriteProgramBlock(const memdata &Block)
     WriteTargetRom(Block);
 }
 
-void TFPIC16::WriteEepromBlock(const memdata &Block)
-{
-    WriteTargetEeprom(Block);
-}
-
-void TFPIC16::ReadProgramBlock(BlockAddress Address, std::uint32_t Count, memdata &Block)
-{
-    ReadTargetRom(Address, static_cast<std::uint8_t>(Count), Block);
-}
-
-void TFPIC16::ReadEepromBlock(BlockAddress Address, std::uint32_t Count, memdata &Block)
-{
-    ReadTargetEeprom(Address, static_cast<std::uint8_t>(Count), Block);
-}
-
 void TFPIC16::PowerDown()
 {
     PowerDownQuietly();

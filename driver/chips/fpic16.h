@@ -35,9 +35,6 @@ public:
     void BeginProgramWrite(BlockAddress Address, bool Erase) override;
     void BeginEepromWrite(BlockAddress Address, bool Erase) override;
     void WriteProgramBlock(const memdata &Block) override;
-    void WriteEepromBlock(const memdata &Block) override;
-    void ReadProgramBlock(BlockAddress Address, std::uint32_t Count, memdata &Block) override;
-    void ReadEepromBlock(BlockAddress Address, std::uint32_t Count, memdata &Block) override;
     void PowerDown() override;
     void FinishLoad() override;
     void AdjustConfigAddress(memdata &Record) override;

@@ -304,21 +304,6 @@ void TFPIC18::WriteProgramBlock(const memdata &Block)
     WriteTargetRomTimeout(Block, ProgramMode == 1 ? kLongWriteMs : kShortWriteMs);
 }
 
-void TFPIC18::WriteEepromBlock(const memdata &Block)
-{
-    WriteTargetEeprom(Block);
-}
-
-void TFPIC18::ReadProgramBlock(BlockAddress Address, std::uint32_t Count, memdata &Block)
-{
-    ReadTargetRom(Address, static_cast<std::uint8_t>(Count), Block);
-}
-
-void TFPIC18::ReadEepromBlock(BlockAddress Address, std::uint32_t Count, memdata &Block)
-{
-    ReadTargetEeprom(Address, static_cast<std::uint8_t>(Count), Block);
-}
-
 void TFPIC18::WriteStackBlock(const memdata &Block)
 {
     WriteStackCmd(Block);

@@ -49,9 +49,6 @@ public:
     void BeginProgramWrite(BlockAddress Address, bool Erase) override;
     void BeginEepromWrite(BlockAddress Address, bool Erase) override;
     void WriteProgramBlock(const memdata &Block) override;
-    void WriteEepromBlock(const memdata &Block) override;
-    void ReadProgramBlock(BlockAddress Address, std::uint32_t Count, memdata &Block) override;
-    void ReadEepromBlock(BlockAddress Address, std::uint32_t Count, memdata &Block) override;
     void WriteStackBlock(const memdata &Block) override;
     void ReadStackBlock(BlockAddress Address, std::uint32_t Count, memdata &Block) override;
     void PowerDown() override;
