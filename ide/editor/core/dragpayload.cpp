@@ -42,7 +42,8 @@ DragAnswer DragFormatEnumerator::Next(std::span<DragFormat> out, int *fetched)
 {
     int copied = 0;
     if (m_payload) {
-        while (static_cast<std::size_t>(copied) < out.size() && m_index < m_payload->FormatCount()) {
+        const int count = m_payload->FormatCount();
+        while (static_cast<std::size_t>(copied) < out.size() && m_index < count) {
             if (const auto format = m_payload->FormatAt(m_index))
                 out[static_cast<std::size_t>(copied)] = *format;
             ++copied;

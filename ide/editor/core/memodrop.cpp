@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ide/editor/core/memocore.h"
+#include "ide/editor/core/transfertext.h"
 
 namespace qvx {
 
@@ -121,6 +122,9 @@ bool MemoDropTarget::Drop(const DragPayload &payload, bool ctrl, int x, int y)
         DragMedium medium;
         if (payload.GetData(*format, medium) != DragAnswer::Ok)
             continue;
+        const std::string text = clipboardToText(medium.text);
+        if (text.empty())
+            continue;
         // The caret normally stands where the last move put it; a drop without one still
         // lands under the point.
         placeCaret(x, y);
@@ -139,7 +143,7 @@ bool MemoDropTarget::Drop(const DragPayload &payload, bool ctrl, int x, int y)
         }
         const TextPos at = m_memo.CharIndexToPos(*offset);
         m_memo.MoveCaret(at.x, at.y, false);
-        m_memo.DoInsertText(medium.text);
+        m_memo.DoInsertText(text);
         m_memo.SetModified(true);
         changed = true;
     }
