@@ -90,7 +90,8 @@ TEST_F(SearchDialogTest, ExecuteWithoutAnEditorThrowsAndShowsNothing)
         }
         EXPECT_FALSE(dialog->isVisible());
     }
-    EXPECT_EQ(find.NotFoundMessage, "Finished searching the document. The search item was not found.");
+    EXPECT_EQ(find.NotFoundMessage,
+              "Finished searching the document. The search item was not found.");
     EXPECT_EQ(replace.NotFoundMessage, "Text not found");
     EXPECT_TRUE(find.DisplayMessage);
 }
