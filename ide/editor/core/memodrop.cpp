@@ -50,6 +50,34 @@ DropEffect MemoDropTarget::DragEnter(const DragPayload *payload) const
     return DragEnterEffect(payload, m_memo.GetReadOnly(), m_self);
 }
 
+MemoDropTarget::~MemoDropTarget()
+{
+    resumeBrackets();
+}
+
+// The bracket timer reads BlockShow when it fires, which may be while the drag still goes on.
+void MemoDropTarget::suspendBrackets()
+{
+    if (m_savedBlockShow)
+        return;
+    m_savedBlockShow = m_memo.Properties.BlockShow;
+    m_memo.Properties.BlockShow = false;
+}
+
+void MemoDropTarget::resumeBrackets()
+{
+    if (!m_savedBlockShow)
+        return;
+    m_memo.Properties.BlockShow = *m_savedBlockShow;
+    m_savedBlockShow.reset();
+}
+
+void MemoDropTarget::DragLeave()
+{
+    m_caret.reset();
+    resumeBrackets();
+}
+
 // The caret goes to the cell under the point, as a click puts it, without touching the
 // selection; the bracket highlight stays off while a drag passes over the text.
 void MemoDropTarget::placeCaret(int x, int y)
@@ -66,11 +94,10 @@ void MemoDropTarget::placeCaret(int x, int y)
     // Off the old column first: the line it goes to is not padded out to it on the way.
     if (line != m_memo.CurY())
         m_memo.SetCurX(0);
+    suspendBrackets();
     m_memo.SetCurY(line);
     m_memo.SetCurX(column);
-    m_memo.Brackets().SetBlockShow(false);
     m_memo.DoCursorChange();
-    m_memo.Brackets().SetBlockShow(m_memo.Properties.BlockShow);
     const Rect text = m_memo.GetTextRect();
     const int display = m_memo.CharToDisplayCol(m_memo.CurX(), m_memo.CurY());
     const Rect at = m_memo.CellRect(display - m_memo.LeftCol(), cell.y);
@@ -87,7 +114,7 @@ DropEffect MemoDropTarget::DragOver(DropEffect effect, int x, int y,
     if (effect == DropEffect::None)
         return effect;
     if (x < m_memo.GutterWidth() || m_memo.GetReadOnly()) {
-        m_caret.reset();
+        DragLeave();
         return DropEffect::None;
     }
     const Rect text = m_memo.GetTextRect();
@@ -109,7 +136,13 @@ DropEffect MemoDropTarget::DragOver(DropEffect effect, int x, int y,
 
 bool MemoDropTarget::Drop(const DragPayload &payload, bool ctrl, int x, int y)
 {
-    m_caret.reset();
+    const bool changed = drop(payload, ctrl, x, y);
+    DragLeave();
+    return changed;
+}
+
+bool MemoDropTarget::drop(const DragPayload &payload, bool ctrl, int x, int y)
+{
     if (m_memo.GetReadOnly())
         return false;
     bool changed = false;
@@ -128,7 +161,6 @@ bool MemoDropTarget::Drop(const DragPayload &payload, bool ctrl, int x, int y)
         // The caret normally stands where the last move put it; a drop without one still
         // lands under the point.
         placeCaret(x, y);
-        m_caret.reset();
         const int dropOffset = m_memo.PosToCharIndex(m_memo.CurX(), m_memo.CurY());
         const int selStart = m_memo.GetSelStart();
         const int selLength = m_memo.HasSelection() ? m_memo.GetSelLength() : 0;

@@ -52,6 +52,9 @@ std::optional<int> DropInsertOffset(bool moveWithinControl, int selStart, int se
 class MemoDropTarget {
 public:
     MemoDropTarget(MemoCore &memo, DragSourceId self) : m_memo(memo), m_self(self) {}
+    ~MemoDropTarget();
+    MemoDropTarget(const MemoDropTarget &) = delete;
+    MemoDropTarget &operator=(const MemoDropTarget &) = delete;
 
     const DragSourceId &Self() const { return m_self; }
     DropEffect DragEnter(const DragPayload *payload) const;
@@ -59,7 +62,7 @@ public:
     // point and answers the effect (none over the gutter or on a read-only control).
     DropEffect DragOver(DropEffect effect, int x, int y, const ScrollBarState &horizontal,
                         const ScrollBarState &vertical);
-    void DragLeave() { m_caret.reset(); }
+    void DragLeave();
     // True when the text changed. ctrl: copy even within the same control.
     bool Drop(const DragPayload &payload, bool ctrl, int x, int y);
     // Each file goes to OnFileDrop; one the handler leaves to the default is loaded into the
@@ -72,10 +75,14 @@ public:
 
 private:
     void placeCaret(int x, int y);
+    bool drop(const DragPayload &payload, bool ctrl, int x, int y);
+    void suspendBrackets();
+    void resumeBrackets();
 
     MemoCore &m_memo;
     DragSourceId m_self;
     std::optional<Rect> m_caret;
+    std::optional<bool> m_savedBlockShow; // BlockShow while a drag is over the control
 };
 
 } // namespace qvx

@@ -203,7 +203,7 @@ TEST_F(Drop, TheCaretFollowsThePointKeepingTheSelection)
     EXPECT_EQ(core.CurY(), 1);
     EXPECT_EQ(core.GetSelText(), "hello");
     ASSERT_TRUE(target.DropCaret());
-    EXPECT_EQ(host.runningTimers.count(MemoTimer::Bracket), 1u);
+    EXPECT_FALSE(core.Properties.BlockShow) << "no bracket highlight while the drag is over";
 
     core.Properties.AutoExpand = false;
     const Point past = cell(40, 1);
@@ -211,6 +211,7 @@ TEST_F(Drop, TheCaretFollowsThePointKeepingTheSelection)
     EXPECT_EQ(core.CurX(), 11) << "without AutoExpand a column past the end is the end";
     target.DragLeave();
     EXPECT_FALSE(target.DropCaret());
+    EXPECT_TRUE(core.Properties.BlockShow);
 }
 
 TEST_F(Drop, AMoveOfManyLinesKeepsTheTopLine)
