@@ -86,6 +86,13 @@ MemoSearchDialog::MemoSearchDialog(QWidget *parent, bool replace, std::string no
     layout->addWidget(m_buttons);
 }
 
+// Freed while open: the editor must not keep showing its selection for a dialog that is gone.
+MemoSearchDialog::~MemoSearchDialog()
+{
+    if (isVisible())
+        closed();
+}
+
 std::string MemoSearchDialog::FindText() const
 {
     return m_findEdit->text().toStdString();

@@ -29,6 +29,8 @@ std::string NotFoundText(std::string_view message, std::string_view findText);
 class MemoSearchDialog : public QDialog {
     Q_OBJECT
 public:
+    ~MemoSearchDialog() override;
+
     std::string NotFoundMessage;
     bool DisplayMessage = true;
 

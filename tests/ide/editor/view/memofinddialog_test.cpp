@@ -94,6 +94,13 @@ TEST_F(SearchDialogTest, ExecuteWithoutAnEditorThrowsAndShowsNothing)
               "Finished searching the document. The search item was not found.");
     EXPECT_EQ(replace.NotFoundMessage, "Text not found");
     EXPECT_TRUE(find.DisplayMessage);
+
+    // An editor that goes is dropped.
+    auto gone = std::make_unique<MemoView>();
+    find.SetAdvMemo(gone.get());
+    gone.reset();
+    EXPECT_EQ(find.AdvMemo(), nullptr);
+    EXPECT_THROW(find.Execute(), MemoError);
 }
 
 TEST_F(SearchDialogTest, ExecuteClearsTheSelectionPlacesTheDialogAndFlagsTheEditor)
@@ -115,6 +122,13 @@ TEST_F(SearchDialogTest, ExecuteClearsTheSelectionPlacesTheDialogAndFlagsTheEdit
     EXPECT_TRUE(view.Painter().FindDialogOpen());
     find.reject();
     EXPECT_FALSE(view.Painter().FindDialogOpen());
+    {
+        MemoReplaceDialog replace;
+        replace.SetAdvMemo(&view);
+        replace.Execute();
+        EXPECT_TRUE(view.Painter().FindDialogOpen());
+    }
+    EXPECT_FALSE(view.Painter().FindDialogOpen()) << "a dialog freed while open";
 
     // An editor whose corner lies on no screen puts the dialog at (0, 0).
     const QRect screens = QGuiApplication::primaryScreen()->virtualGeometry();
