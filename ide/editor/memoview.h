@@ -110,7 +110,7 @@ signals:
     void undoChanged(bool canUndo, bool canRedo);
     void findRequested();
     void replaceRequested();
-    // A drag of the selection left the control (the drag-and-drop side takes it from here).
+    // A drag of the selection starts; the drag loop runs after it.
     void dragStarted();
 
 protected:

@@ -11,9 +11,9 @@
 
 #include "ide/editor/core/foldscan.h"
 #include "ide/editor/core/memocore.h"
-#include "ide/editor/core/transfertext.h"
 #include "ide/editor/core/refreshpause.h"
 #include "ide/editor/core/textcells.h"
+#include "ide/editor/core/transfertext.h"
 
 namespace qvx {
 
