@@ -32,30 +32,34 @@ inline const std::string &generatedText(int lines)
     return text;
 }
 
+// Sets the core up as the IDE's main editor over the generated file of that many lines, folded
+// once with kCollapsed regions collapsed.
+inline void loadMainEditor(MemoCore &core, CStyler &styler, int lines)
+{
+    ApplyMainEditorPreset(core, &styler);
+    std::vector<std::string> text;
+    text.reserve(static_cast<std::size_t>(lines));
+    forEachLine(generatedText(lines), [&](std::string_view line) { text.emplace_back(line); });
+    core.Lines().Assign(text);
+    core.RescanFoldRegions();
+    std::vector<int> starts;
+    for (int line = 0; line < core.LineCount(); ++line) {
+        if (core.IsFoldStart(line))
+            starts.push_back(line);
+    }
+    const std::size_t step = std::max<std::size_t>(starts.size() / kCollapsed, 1);
+    for (std::size_t k = 0; k < starts.size() && k / step < kCollapsed; k += step)
+        core.SetLineExpanded(starts[k], false);
+    core.ClearUndo();
+}
+
 struct CoreFixture {
     test::FakeMemoHost host;
     test::FixedMetrics metrics;
     CStyler styler;
     MemoCore core{host, metrics};
 
-    explicit CoreFixture(int lines)
-    {
-        ApplyMainEditorPreset(core, &styler);
-        std::vector<std::string> text;
-        text.reserve(static_cast<std::size_t>(lines));
-        forEachLine(generatedText(lines), [&](std::string_view line) { text.emplace_back(line); });
-        core.Lines().Assign(text);
-        core.RescanFoldRegions();
-        std::vector<int> starts;
-        for (int line = 0; line < core.LineCount(); ++line) {
-            if (core.IsFoldStart(line))
-                starts.push_back(line);
-        }
-        const std::size_t step = std::max<std::size_t>(starts.size() / kCollapsed, 1);
-        for (std::size_t k = 0; k < starts.size() && k / step < kCollapsed; k += step)
-            core.SetLineExpanded(starts[k], false);
-        core.ClearUndo();
-    }
+    explicit CoreFixture(int lines) { loadMainEditor(core, styler, lines); }
 };
 
 } // namespace qvx::bench

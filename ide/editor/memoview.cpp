@@ -19,7 +19,6 @@
 
 #include "common/exportframe.h"
 #include "common/zdwdbg.h"
-#include "platform/displaychars.h"
 #include "platform/shellopen.h"
 #include "ui/keyadapter.h"
 
@@ -28,20 +27,6 @@ namespace qvx {
 namespace {
 
 constexpr int kWheelStep = 120;
-
-// The plain-text form other programs get: display characters, lines ended the Linux way.
-QString plainClipboardText(const std::string &bytes)
-{
-    std::string text = DisplayUtf8(bytes);
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')
-            continue;
-        out += text[k];
-    }
-    return QString::fromStdString(out);
-}
 
 int shiftOf(Qt::KeyboardModifiers modifiers)
 {
@@ -115,6 +100,7 @@ MemoView::MemoView(QWidget *parent) : QWidget(parent)
 
     hookEvents();
     SetFont(initial);
+    setUpDragAndDrop();
 }
 
 MemoView::~MemoView()
@@ -123,6 +109,7 @@ MemoView::~MemoView()
     m_core->OnChange = nullptr;
     m_core->OnSelectionChange = nullptr;
     m_core->OnUndoChange = nullptr;
+    m_drop.reset();
     m_painter.reset();
     m_core.reset();
 }
@@ -290,7 +277,7 @@ std::string MemoView::clipboardText() const
 void MemoView::setClipboardText(const std::string &text)
 {
     auto *data = new QMimeData;
-    data->setText(plainClipboardText(text));
+    data->setText(PlainTransferText(text));
     data->setData(kBytesMimeType, QByteArray::fromStdString(text));
     QGuiApplication::clipboard()->setMimeData(data);
 }
@@ -384,11 +371,6 @@ Point MemoView::clientToScreen(Point point) const
     return {global.x(), global.y()};
 }
 
-void MemoView::startDrag()
-{
-    emit dragStarted();
-}
-
 void MemoView::showScrollHint(const std::string &text)
 {
     QToolTip::showText(QCursor::pos() + QPoint(10, 0), QString::fromStdString(text), this);
@@ -446,6 +428,7 @@ void MemoView::paintEvent(QPaintEvent * /*event*/)
             painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
             painter.fillRect(CaretRect(), Qt::white);
         }
+        paintDropCaret(painter);
     });
 }
 

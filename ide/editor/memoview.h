@@ -16,10 +16,13 @@
 #include <QWidget>
 
 #include "ide/editor/core/memocore.h"
+#include "ide/editor/core/memodrop.h"
 #include "ide/editor/core/memopaint.h"
+#include "ide/editor/memodrag.h"
 #include "ide/editor/qpaintercanvas.h"
 
 class QMenu;
+class QPainter;
 class QScrollBar;
 class QTimer;
 
@@ -50,6 +53,12 @@ public:
     void CutToClipboard() { m_core->CutToClipboard(); }
     void PasteFromClipboard() { m_core->PasteFromClipboard(); }
     bool CanPaste() const;
+
+    // Drag and drop (memodrag.cpp): the launcher of the drag loop (nullptr: the platform's),
+    // the identity a drag from this editor carries, and the drop side.
+    void SetDragLauncher(std::unique_ptr<DragLauncher> launcher);
+    const DragSourceId &DragIdentity() const;
+    MemoDropTarget &DropTarget() { return *m_drop; }
 
     // The caret as drawn: shown, and its rectangle in client pixels.
     bool CaretShown() const { return m_caretShown; }
@@ -101,7 +110,7 @@ signals:
     void undoChanged(bool canUndo, bool canRedo);
     void findRequested();
     void replaceRequested();
-    // A drag of the selection left the control (the drag-and-drop side takes it from here).
+    // A drag of the selection starts; the drag loop runs after it.
     void dragStarted();
 
 protected:
@@ -121,6 +130,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void hookEvents();
@@ -130,6 +143,8 @@ private:
     void layoutBars();
     void dirty(const QRect &rect);
     QRect rowsRect(int firstRow, int lastRow) const;
+    void setUpDragAndDrop();
+    void paintDropCaret(QPainter &painter);
 
     std::unique_ptr<QtFontMetrics> m_metrics;
     std::unique_ptr<MemoCore> m_core;
@@ -152,6 +167,11 @@ private:
     QPoint m_caretAt;
     Point m_lastMouse;
     int m_wheelRest = 0;
+
+    std::unique_ptr<MemoDropTarget> m_drop;
+    std::unique_ptr<DragLauncher> m_launcher;
+    DropEffect m_dropEffect = DropEffect::None; // what the drag got on entering
+    bool m_dropFiles = false;                   // the drag carries local files
 };
 
 } // namespace qvx

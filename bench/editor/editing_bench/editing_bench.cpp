@@ -6,6 +6,8 @@
 // that (milliseconds; the _edit figures without the fold rescan that follows). The goals: a keystroke a small fraction of a millisecond, the
 // 1,000,000-line figures within twice the 10,000-line ones, undo-all and the large deletion
 // well under 100 ms at 100,000 lines. Only the core is timed; the view's repaint is not.
+// Beside them, in the 100,000-line file, a 10,000-line block dropped further down within the
+// same editor through the drop target (one removal and one insertion; goal well under 100 ms).
 //
 // Peer: QPlainTextEdit over the same text, with the same inserts, undo and deletion through
 // QTextCursor.
@@ -27,6 +29,7 @@
 #include "bench/editor/latencytimes.h"
 #include "bench/editor/maineditor.h"
 #include "bench/editor/qtbenchmain.h"
+#include "ide/editor/core/memodrop.h"
 
 namespace {
 
@@ -37,6 +40,8 @@ using qvx::bench::kSizes;
 constexpr int kKeystrokes = 1000;
 constexpr int kEnterEvery = 20;
 constexpr int kDeletedLines = 10000;
+constexpr int kMoveFileLines = 100000;
+constexpr int kMovedLines = 10000;
 
 using Clock = std::chrono::steady_clock;
 
@@ -162,8 +167,71 @@ void BM_QPlainTextEditEditing(benchmark::State &state, int lines)
     }
 }
 
+// The block from a quarter of the file dropped at three quarters, as a same-editor move.
+void BM_CoreDropMove(benchmark::State &state)
+{
+    const qvx::DragSourceId self{1, 1};
+    for (auto _ : state) {
+        state.PauseTiming();
+        CoreFixture fixture(kMoveFileLines);
+        qvx::MemoCore &core = fixture.core;
+        const int first = core.LineCount() / 4;
+        core.MoveCaret(0, first, false);
+        core.MoveCaret(0, first + kMovedLines, true);
+        const qvx::DragPayload payload(core.GetSelText(), self);
+        qvx::MemoDropTarget target(core, self);
+        core.SetTopLine(core.LineCount() * 3 / 4);
+        const qvx::Rect cell = core.CellRect(0, 0);
+        const int count = core.LineCount();
+        state.ResumeTiming();
+
+        const auto start = Clock::now();
+        const bool moved = target.Drop(payload, false, cell.left + 1, cell.top + 1);
+        state.counters["move_edit_ms"] = msSince(start);
+        core.RunPendingRescan();
+        state.counters["move_ms"] = msSince(start);
+        if (!moved || core.LineCount() != count)
+            state.SkipWithError("the block did not move");
+    }
+}
+
+void BM_QPlainTextEditDropMove(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QPlainTextEdit edit;
+        edit.resize(800, 600);
+        const std::string &text = generatedText(kMoveFileLines);
+        edit.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        edit.show();
+        QApplication::processEvents();
+        QTextDocument &document = *edit.document();
+        const int count = document.blockCount();
+        state.ResumeTiming();
+
+        const auto start = Clock::now();
+        QTextCursor cursor(document.findBlockByNumber(count / 4));
+        cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, kMovedLines);
+        const QString block = cursor.selectedText().replace(QChar::ParagraphSeparator, '\n');
+        cursor.beginEditBlock();
+        cursor.removeSelectedText();
+        cursor.setPosition(document.findBlockByNumber(count * 3 / 4 - kMovedLines).position());
+        cursor.insertText(block);
+        cursor.endEditBlock();
+        state.counters["move_ms"] = msSince(start);
+        if (document.blockCount() != count)
+            state.SkipWithError("the block did not move");
+    }
+}
+
 void registerAll()
 {
+    benchmark::RegisterBenchmark("CoreDropMove/100000", BM_CoreDropMove)
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("QPlainTextEditDropMove/100000", BM_QPlainTextEditDropMove)
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
     for (const int lines : kSizes) {
         const std::string size = std::to_string(lines);
         benchmark::RegisterBenchmark(("CoreEditing/" + size).c_str(), BM_CoreEditing, lines)

@@ -2,8 +2,10 @@
 // as the IDE's main editor (C styler, folding, 200 collapsed regions):
 // - FindText from the top for a word that occurs only on the last line (goal: well under 50 ms);
 // - Page Down from the top to the end, each page timed (goal: a small fraction of a ms a page);
-// - Replace All of the word with about 10,000 occurrences (goal: well under 1 s).
-// Only the core is timed; the view's repaint is not.
+// - Replace All of the word with about 10,000 occurrences (goal: well under 1 s), in the core
+//   and again through the replace dialog over an editor widget (goal: the dialog adds nothing
+//   that grows with the file).
+// Only the core is timed; the view's repaint is not (the widget is not shown).
 //
 // Peer: QPlainTextEdit over the same text: QPlainTextEdit::find, Page Down as a QTextCursor
 // moved down a page of lines, and a find + insertText loop for the replacements.
@@ -26,6 +28,8 @@
 
 #include "bench/editor/maineditor.h"
 #include "bench/editor/qtbenchmain.h"
+#include "ide/editor/memofinddialog.h"
+#include "ide/editor/memoview.h"
 #include "ui/core/shortcut.h"
 
 namespace {
@@ -102,16 +106,19 @@ const std::string &replacedWord()
     return word;
 }
 
+// The main editor over generatedText(lines) with our last line in its place.
+void addLastLineWord(qvx::MemoCore &core)
+{
+    const int last = core.LineCount() - 1;
+    core.ActiveLines().Put(last, core.ActiveLines().Get(last) + " " + std::string(kLastLineWord));
+    core.RescanFoldRegions();
+    core.ClearUndo();
+}
+
 std::unique_ptr<CoreFixture> makeCore()
 {
-    // CoreFixture splits generatedText(lines); put our text in its place.
     auto fixture = std::make_unique<CoreFixture>(kLines);
-    std::vector<std::string> lines = fixture->core.ActiveLines().Strings();
-    lines.back() += " ";
-    lines.back() += kLastLineWord;
-    fixture->core.ActiveLines().Put(static_cast<int>(lines.size()) - 1, lines.back());
-    fixture->core.RescanFoldRegions();
-    fixture->core.ClearUndo();
+    addLastLineWord(fixture->core);
     return fixture;
 }
 
@@ -161,6 +168,35 @@ void BM_CoreReplaceAll(benchmark::State &state)
         replaced = fixture->core.ReplaceAll(word, word + "_x", {});
         state.PauseTiming();
         fixture.reset();
+        state.ResumeTiming();
+    }
+    state.counters["replaced"] = replaced;
+    state.SetLabel(word);
+}
+
+void BM_DialogReplaceAll(benchmark::State &state)
+{
+    const std::string &word = replacedWord();
+    int replaced = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_unique<qvx::MemoView>();
+        view->resize(800, 600);
+        qvx::CStyler styler;
+        qvx::bench::loadMainEditor(view->Memo(), styler, kLines);
+        addLastLineWord(view->Memo());
+        view->Memo().MoveCaret(0, 0, false);
+        qvx::MemoReplaceDialog dialog;
+        dialog.SetAdvMemo(view.get());
+        dialog.SetFindText(word);
+        dialog.SetReplaceText(word + "_x");
+        dialog.Execute();
+        state.ResumeTiming();
+        replaced = dialog.ReplaceAll();
+        state.PauseTiming();
+        dialog.reject();
+        view->Memo().SetSyntaxStyles(nullptr);
+        view.reset();
         state.ResumeTiming();
     }
     state.counters["replaced"] = replaced;
@@ -236,6 +272,7 @@ void registerAll()
     benchmark::RegisterBenchmark("core/find_last_line", BM_CoreFindLastLine)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("core/page_down", BM_CorePageDown)->Iterations(3)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("core/replace_all", BM_CoreReplaceAll)->Iterations(2)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("dialog/replace_all", BM_DialogReplaceAll)->Iterations(2)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("peer/find_last_line", BM_PeerFindLastLine)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("peer/page_down", BM_PeerPageDown)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("peer/replace_all", BM_PeerReplaceAll)->Iterations(1)->Unit(benchmark::kMillisecond);

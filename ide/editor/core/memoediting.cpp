@@ -13,6 +13,7 @@
 #include "ide/editor/core/memocore.h"
 #include "ide/editor/core/refreshpause.h"
 #include "ide/editor/core/textcells.h"
+#include "ide/editor/core/transfertext.h"
 
 namespace qvx {
 
@@ -44,8 +45,8 @@ std::size_t trailingWhiteLength(std::string_view text)
     return text.size() - end;
 }
 
-// Every line break (CR LF, a lone CR, a lone LF) as CR LF; the text ends at its first NUL,
-// as a C string does, whatever the clipboard's block held after it.
+} // namespace
+
 std::string clipboardToText(std::string_view raw)
 {
     raw = raw.substr(0, std::min(raw.find('\0'), raw.size()));
@@ -63,8 +64,6 @@ std::string clipboardToText(std::string_view raw)
     }
     return text;
 }
-
-} // namespace
 
 // ---- watching the fold regions ----
 
