@@ -14,6 +14,7 @@ namespace {
 
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 using test::DriverLibrary;
 
@@ -185,6 +186,41 @@ TEST_F(Connection, WithoutATargetTheConnectionHoldsAndTellsWhatToCheck)
     EXPECT_TRUE(connect(true).result);
     EXPECT_EQ(g_targetErrors, 1);
     EXPECT_EQ(g_targetErrorCode, 255);
+}
+
+TEST_F(Connection, AnUnknownIdOnOlderFirmwareFillsTheTextUpToItsCut)
+{
+    sim::Scenario older{"older firmware, unknown part", {sim::UnitPreset{}}};
+    older.units[0].familyMask = 0x03;
+    units = sim::loadScenario(sim, older);
+    sim.setWordTarget(units[0], sim::WordTarget{14, 8192, 0x2007, 0x1240, 0x2000});
+    const auto connected = connect(true);
+    EXPECT_TRUE(connected.result);
+    EXPECT_THAT(connected.error,
+                StartsWith("Could not detect target chip,Unknown PIC12/16 device, ID: 1240 if "
+                           "this is a valid id, then make sure the algorithm inside mobel is set "
+                           "correctly.\r\nMake sure you select the correct target type"));
+    // The firmware line is cut where the whole text reaches 255 characters.
+    EXPECT_EQ(connected.error.size(), 255u);
+    EXPECT_THAT(connected.error, HasSubstr("\n\r\r\nMake sure you update the ICD"));
+    EXPECT_THAT(connected.error, Not(HasSubstr("chip's device family.")));
+}
+
+TEST_F(Connection, AProductionProgrammerIdentifiesWithoutDetection)
+{
+    sim::Scenario programmer{"programmer", {sim::UnitPreset{}}};
+    programmer.units[0].device = sim::tavro();
+    programmer.units[0].mode = sim::UnitMode::Programmer;
+    programmer.units[0].targetPart = "PIC16F877A";
+    units = sim::loadScenario(sim, programmer);
+    const auto connected = connect(true);
+    EXPECT_TRUE(connected.result) << connected.error;
+    EXPECT_EQ(connected.error, DriverLibrary::kUntouched);
+    const auto options = driver.options();
+    ASSERT_TRUE(options.result);
+    EXPECT_EQ(options.rows[0],
+              "ICD F/W;SR;;QVX TAVRO 1.05;The version of the firmware in the ICD unit");
+    EXPECT_EQ(options.rows[1], "Processor;SR;;;The target microcontroller part number");
 }
 
 TEST_F(Connection, AUnitInItsBootloaderConnectsWithTheReloadNotice)
