@@ -247,6 +247,14 @@ TEST_F(Connection, ASilentUnitFailsButKeepsTheTransport)
               "operation. If the operation fails after several attempts, the bootloader might be "
               "damaged. Contact QVX for reprogramming the unit");
     EXPECT_TRUE(driver.icdReset().result) << "the transport stays for the MC paths";
+    const std::size_t sent = sim.unitReceived(units[0]).size();
+    const auto name = driver.targetName();
+    EXPECT_TRUE(name.result);
+    EXPECT_EQ(name.name, "");
+    EXPECT_EQ(sim.unitReceived(units[0]).size(), sent) << "no answer, so no unit to ask";
+    const auto forced = driver.forceChip("PIC16F877A");
+    EXPECT_FALSE(forced.result);
+    EXPECT_EQ(forced.error, "Current ICD type does not support this operation");
     EXPECT_FALSE(driver.lock());
 }
 
