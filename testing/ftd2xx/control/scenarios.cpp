@@ -19,6 +19,10 @@ void attachTarget(Ftd2xxSim &sim, int device, const std::string &part)
         sim.setByteTarget(device, 32768, 0x1080);
         return;
     }
+    if (part == "PIC24FJ128GA010") {
+        sim.setWideTarget(device, 0x0418);
+        return;
+    }
     throw std::invalid_argument("no simulated shape for " + part);
 }
 
@@ -42,6 +46,7 @@ std::vector<Scenario> makeScenarios()
     return {
         {"debugger 1.05 with PIC16F877A", {withTarget("PIC16F877A")}},
         {"debugger 1.05 with PIC18F4520", {withTarget("PIC18F4520")}},
+        {"debugger 1.05 with PIC24FJ128GA010", {withTarget("PIC24FJ128GA010")}},
         {"debugger 1.05 without target", {UnitPreset{}}},
         {"debugger 1.05 family mask 5", {mask5}},
         {"bootloader only", {bootloader}},

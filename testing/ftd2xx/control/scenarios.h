@@ -30,7 +30,8 @@ struct UnitPreset {
     int packetSize = 64;
     std::int32_t supplyMillivolts = 5000;
     std::uint8_t revision = 0x60;
-    // A part of the standard test database (PIC16F877A, PIC18F4520) or empty: no target.
+    // A part of the standard test database (PIC16F877A, PIC18F4520, PIC24FJ128GA010) or
+    // empty: no target.
     std::string targetPart;
 };
 
@@ -42,6 +43,7 @@ struct Scenario {
 // The shared presets by name; std::invalid_argument for an unknown name.
 //   "debugger 1.05 with PIC16F877A"   debugger firmware 1.05 at index 0, PIC16F877A target
 //   "debugger 1.05 with PIC18F4520"   the same with a PIC18 target
+//   "debugger 1.05 with PIC24FJ128GA010"  the same with a 24-bit target
 //   "debugger 1.05 without target"    nothing attached to the unit
 //   "debugger 1.05 family mask 5"     PIC12/16 and 24-bit families only, PIC16F877A target
 //   "bootloader only"                 only the debugger's bootloader answers

@@ -164,6 +164,18 @@ TEST_F(Connection, WithDetectionTheTargetNameIsTheProcessorRow)
               "Processor;SR;;PIC18F4520;The target microcontroller part number");
 }
 
+TEST_F(Connection, EachFamilysTargetIsFoundByItsOwnIdRead)
+{
+    for (const char *part : {"PIC16F877A", "PIC18F4520", "PIC24FJ128GA010"}) {
+        SCOPED_TRACE(part);
+        useScenario(std::string("debugger 1.05 with ") + part);
+        ASSERT_TRUE(connect().result);
+        const auto name = driver.targetName();
+        EXPECT_TRUE(name.result) << name.error;
+        EXPECT_EQ(name.name, part);
+    }
+}
+
 TEST_F(Connection, WithoutATargetTheConnectionHoldsAndTellsWhatToCheck)
 {
     useScenario("debugger 1.05 without target");
