@@ -102,12 +102,13 @@ function(qvx_program target)
     endif()
 endfunction()
 
-# qvx_add_test(<name> LINKS ... [QT]): one test program per folder under tests/, made of that
-# folder's *_test.cpp (and other .cpp) files, with every case registered in CTest. The test
+# qvx_add_test(<name> LINKS ... [QT] [RESOURCE_LOCK <lock>]): one test program per folder under
+# tests/, made of that folder's *_test.cpp (and other .cpp) files, with every case registered in
+# CTest; cases of programs with the same RESOURCE_LOCK never run at once. The test
 # main (tests/support) gives each process a fresh scratch HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME,
 # TMPDIR and QVX_REGISTRY.
 function(qvx_add_test name)
-    cmake_parse_arguments(ARG "QT" "" "LINKS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "QT" "RESOURCE_LOCK" "LINKS;SOURCES" ${ARGN})
     qvx_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})
     list(APPEND srcs ${ARG_SOURCES})
     add_executable(${name} ${srcs})
@@ -122,8 +123,13 @@ function(qvx_add_test name)
         QVX_SOURCE_ROOT="${CMAKE_SOURCE_DIR}"
         QVX_BUILD_DIR="${CMAKE_BINARY_DIR}"
         QVX_STAGE_DIR="${QVX_STAGE_DIR}")
+    # Tests that write files beside the host program share a lock.
+    set(lock)
+    if(ARG_RESOURCE_LOCK)
+        set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 ${lock}
         DISCOVERY_TIMEOUT 60)
 endfunction()

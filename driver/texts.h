@@ -47,6 +47,87 @@ inline constexpr std::string_view kNoDebugFuse = "NODEBUG";
 inline constexpr std::string_view kDriverName = "ZOR-EDI";
 inline constexpr std::string_view kDriverVersion = "0.01";
 
+// The command frame.
+inline constexpr std::string_view kBusy =
+    "Cannot perform command, the ICD is still executing the last command: ";
+inline constexpr std::string_view kNoCommunication = "No communication has been established";
+inline constexpr std::string_view kGateRefused = "Current ICD type does not support this operation";
+
+// The option rows.
+inline constexpr std::string_view kDefaultPort = "QVX ICD-V40";
+inline constexpr std::string_view kFirmwareRowHead = "ICD F/W;SR;;";
+inline constexpr std::string_view kFirmwareRowHint = ";The version of the firmware in the ICD unit";
+inline constexpr std::string_view kProcessorRowHead = "Processor;SR;;";
+inline constexpr std::string_view kProcessorRowHint = ";The target microcontroller part number";
+inline constexpr std::string_view kPortRowHead = "Port;SR;;";
+inline constexpr std::string_view kUsbPortRowHint =
+    ";PC USB communications device to be used for the ICD";
+inline constexpr std::string_view kBaudRowHead = "Baud Rate;I;;";
+inline constexpr std::string_view kBaudRowHint =
+    ";Speed for the serial communications from the PC to the ICD";
+inline constexpr std::string_view kCpuFuseRow =
+    "CPU Fuse Warning;B;;True;Warns when the CCP2MX is set to Microprocessor mode";
+inline constexpr std::string_view kLowVoltageRow =
+    "Low Voltage Warning;B;;True;Warns when the current settings are not compatible with 3V "
+    "programming";
+
+// Identification and connection.
+inline constexpr std::string_view kUnknownNew = "Unknownnew";
+inline constexpr std::string_view kIcdFirmwarePrefix = "QVX ";
+inline constexpr std::string_view kTavroFirmwarePrefix = "QVX TAVRO ";
+inline constexpr std::string_view kCouldNotOpenUsb = "Could not open the USB port. ";
+// DBG_ESTABLISH_COMMUNICATION1's notices and failures by IcdType.
+inline constexpr std::string_view kReload1 =
+    "The QVX firmware needs to be reloaded. Use the update F/W button the utility to update to "
+    "the lateste firmware";
+inline constexpr std::string_view kNoResponse1 =
+    "No response from unit. Try reseting the ICD by a power recycle and retry the operation. If "
+    "the operation fails after several attempts, the bootloader might be damaged. Contact QVX "
+    "for reprogramming the unit";
+inline constexpr std::string_view kBadResponse1 =
+    "Bad response from unit. Try reseting the ICD by a power recycle and retry the operation. If "
+    "the operation fails after several attempts, the bootloader might be damaged. Contact QVX "
+    "for reprogramming the unit ";
+inline constexpr std::string_view kNotSupported1 =
+    "The current ICD firmware is not supported. Try reseting the ICD by a power recycle and "
+    "retry the operation.";
+// DBG_ESTABLISH_COMMUNICATION's.
+inline constexpr std::string_view kReload =
+    "The QVX firmware needs to be reloaded,Use the update F/W button the utility to update to "
+    "the lateste firmware";
+inline constexpr std::string_view kReloadNew =
+    "The QVX firmware needs to be reloaded, Use the update F/W button the utility to update to "
+    "the lateste firmware";
+inline constexpr std::string_view kNoResponse =
+    "No response from unit. Try reseting the unit by a power recycle and retry the operation. If "
+    "the operation fails after several attempts the bootloader might be damaged. Contact QVX for "
+    "reprogramming the unit";
+inline constexpr std::string_view kBadResponse =
+    "Bad response from unit. Try reseting the unit by a power recycle and retry the operation. "
+    "If the operation fails after several attempts the bootloader might be damaged. Contact QVX "
+    "for reprogramming the unit";
+inline constexpr std::string_view kNotSupported =
+    "The current ICD firmware is not supported. Try reseting the ICD by a power recycle and "
+    "retry the operation";
+// Target detection.
+inline constexpr std::string_view kCouldNotDetect = "Could not detect target chip";
+inline constexpr std::string_view kUnknownPic16 =
+    "Could not detect target chip,Unknown PIC12/16 device, ID: ";
+inline constexpr std::string_view kUnknownPic18 =
+    "Could not detect target chip,Unknown PIC18 device, ID: ";
+inline constexpr std::string_view kUnknownDspic =
+    "Could not detect target chip,Unknown DSPIC device, ID: ";
+inline constexpr std::string_view kUnknownIdTail =
+    " if this is a valid id, then make sure the algorithm inside mobel is set correctly.";
+inline constexpr std::string_view kSelectTargetType =
+    "Make sure you select the correct target type(Normal or Jseries)";
+inline constexpr std::string_view kUpdateFirmwareForTarget =
+    "Make sure you update the ICD to firmware that supports the target";
+inline constexpr std::string_view kChipsDeviceFamily = "chip's device family.";
+inline constexpr std::string_view kChipNotSupported =
+    "The currently selected chip does not support ICD programming/debugging. Contact QVX to add "
+    "this support.";
+
 // The USB transport.
 inline constexpr std::string_view kDriversNotFound = "Unable to load FT2dxx Drivers";
 inline constexpr std::string_view kConnectionLost = "Connection Lost";

@@ -70,7 +70,8 @@ typedef void (*TMessagePump)(void);
 QVXDBG_API void DBG_NAME(uint8_t *Result);        /* Result: 256 bytes */
 QVXDBG_API void DBG_DLL_VERSION(uint8_t *Result); /* Result: 256 bytes */
 QVXDBG_API void DBG_SET_MESSAGE_PUMP(TMessagePump Pump); /* NULL: the waits only sleep */
-/* Writes up to six option rows, each a short string in its own 256-byte slot of Rows. */
+/* Writes up to six option rows, each a short string in its own 256-byte slot of Rows. Rows
+ * carries no size: the caller gives room for six. */
 QVXDBG_API uint8_t DBG_GET_OPTIONS(uint8_t *Rows, int32_t *Count);
 QVXDBG_API uint8_t DBG_SET_DIRECTORY(const uint8_t *Path);
 QVXDBG_API uint8_t DBG_LOCK(void);

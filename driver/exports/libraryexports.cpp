@@ -3,6 +3,7 @@
 #include "common/abi/shortstring.h"
 #include "common/exportframe.h"
 #include "driver/runtime/applicationinfo.h"
+#include "driver/runtime/buildvariant.h"
 #include "driver/texts.h"
 #include "platform/export.h"
 
@@ -12,7 +13,7 @@ extern "C" QVX_EXPORT void DBG_NAME(std::uint8_t *Result)
 {
     exportFrame("DBG_NAME", [&] {
         if (Result)
-            WriteShortString(Result, texts::kDriverName);
+            WriteShortString(Result, Variant().Name());
     });
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "driver/runtime/applicationinfo.h"
+#include "driver/runtime/buildvariant.h"
 #include "driver/runtime/driverclock.h"
 #include "driver/runtime/drivercontext.h"
 
@@ -20,7 +21,6 @@ CommsGlobals &comms()
 
 } // namespace
 
-CommsGlobals::CommsGlobals() : ResetIcd(UsbResetIcd) {}
 
 void CommsGlobals::stop()
 {
@@ -63,6 +63,9 @@ ByteString ReadBytesFrom(ITransport &transport, std::int32_t count, std::int32_t
         polled = true;
         if (waiting >= count)
             break;
+        // A transport that lost its device for good receives nothing more: no waiting for it.
+        if (!transport.IsOpen())
+            return {};
     }
     ByteString data;
     data.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
@@ -101,12 +104,7 @@ const ByteString &RxLog()
 
 void ResetIcd()
 {
-    comms().ResetIcd();
-}
-
-void SetResetIcd(ResetRoutine routine)
-{
-    comms().ResetIcd = routine ? routine : UsbResetIcd;
+    Variant().ResetIcd();
 }
 
 void UsbResetIcd()

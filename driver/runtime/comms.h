@@ -12,17 +12,12 @@
 
 namespace qvx {
 
-// Resets the debugger unit; the USB and the serial build take different steps.
-using ResetRoutine = void (*)();
-
 struct CommsGlobals {
     // The single transport of the driver, or none.
     std::unique_ptr<ITransport> Transport;
     // The bytes ReadBytes has read since the last ClearRxLog: those of the current exchange.
     ByteString RxLog;
-    ResetRoutine ResetIcd;
 
-    CommsGlobals();
     // Frees the transport, waits 100 ms and empties RxLog.
     void stop();
 };
@@ -47,10 +42,8 @@ ByteString TakeRxLog();
 void AppendRxLog(const ByteString &bytes);
 const ByteString &RxLog();
 
-// Resets the unit through the routine of the running build (USB: UsbResetIcd).
+// Resets the unit the running build's way (USB: UsbResetIcd).
 void ResetIcd();
-// Replaces the reset routine (the serial build installs its own at start-up).
-void SetResetIcd(ResetRoutine routine);
 // The USB build's reset: 19200 baud, purge both ways, then a DTR pulse of 100 ms after 100 ms.
 void UsbResetIcd();
 

@@ -1,8 +1,10 @@
 #include "driver/runtime/drivercontext.h"
 
 #include <memory>
+#include <string_view>
 #include <utility>
 
+#include "common/abi/shortstring.h"
 #include "driver/chips/getpic.h"
 #include "driver/files/fileloaders.h"
 #include "driver/log/debuglog.h"
@@ -18,11 +20,26 @@ namespace {
 // a context already deleted.
 DriverContext *g_context = nullptr;
 
+// The transport lost its device for good: the host hears it through its warning callback,
+// whose answer does not matter here.
+void warnConnectionLost(std::string_view text)
+{
+    const TIcdWarningCallback warn = driverContext().state.WarningCallback;
+    if (!warn)
+        return;
+    std::uint8_t message[kShortStringMax + 1];
+    std::uint8_t caption[kShortStringMax + 1];
+    WriteShortString(message, text);
+    WriteShortString(caption, {});
+    warn(message, caption);
+}
+
 } // namespace
 
 DriverContext::DriverContext()
 {
     RegisterFileLoaders(FileLoaders());
+    state.ConnectionLost = warnConnectionLost;
 }
 
 DriverContext::~DriverContext()
@@ -44,6 +61,7 @@ void DriverContext::stop()
     d2xx.unload();
     m_verificationResults.reset();
     m_fileLoaders.reset();
+    variant.reset();
 }
 
 TGetFileLoader &DriverContext::FileLoaders()
@@ -55,8 +73,10 @@ TGetFileLoader &DriverContext::FileLoaders()
 
 TDebugLog &DriverContext::CommunicationLog()
 {
-    if (!m_communicationLog)
+    if (!m_communicationLog) {
         m_communicationLog = std::make_unique<TDebugLog>();
+        m_communicationLog->SetFileName(Variant().LogFileName());
+    }
     return *m_communicationLog;
 }
 

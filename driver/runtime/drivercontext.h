@@ -8,6 +8,7 @@
 
 #include "driver/mc/mcprotocol.h"
 #include "driver/runtime/applicationinfo.h"
+#include "driver/runtime/buildvariant.h"
 #include "driver/runtime/comms.h"
 #include "driver/runtime/driverclock.h"
 #include "driver/runtime/driverstate.h"
@@ -32,6 +33,8 @@ public:
 
     // The run-time: the clock every wait goes through.
     DriverClock clock;
+    // What this build does its own way; none: the USB build's (Variant).
+    std::unique_ptr<BuildVariant> variant;
     // Start-up order 3: the host program and its message pump.
     TApplicationInfo applicationInfo;
     // Start-up order 5: the file-loader registry, created on first use; start-up order 12

@@ -1,10 +1,12 @@
 #include "driver/runtime/comms.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "driver/connection/usbvariant.h"
 #include "tests/driver/support/driverfixture.h"
 
 namespace qvx {
@@ -59,18 +61,19 @@ TEST_F(Comms, ResetIcdPulsesDtrAfterPurgingAt19200Baud)
     EXPECT_TRUE(transport.dtr());
 }
 
-void serialStyleReset()
-{
-    CurrentTransport().Close();
-}
+// A build whose reset only closes the transport.
+class ClosingResetVariant : public UsbBuildVariant {
+public:
+    void ResetIcd() const override { CurrentTransport().Close(); }
+};
 
-TEST_F(Comms, ResetIcdRunsTheRoutineTheBuildInstalled)
+TEST_F(Comms, ResetIcdRunsTheResetOfTheInstalledBuild)
 {
     test::ScriptedTransport &transport = useScriptedTransport();
-    SetResetIcd(serialStyleReset);
+    SetBuildVariant(std::make_unique<ClosingResetVariant>());
     ResetIcd();
     EXPECT_THAT(transport.calls(), ElementsAre(TransportCall{"Close", "", 0ms}));
-    SetResetIcd(nullptr); // back to the USB steps
+    SetBuildVariant(nullptr); // back to the USB steps
     transport.forgetCalls();
     ResetIcd();
     EXPECT_EQ(transport.calls().size(), 5u);

@@ -66,6 +66,41 @@ public:
     bool icdvCheck() const;
     bool tavroCheck() const;
 
+    // An export's Boolean result and what its ErrBuf holds afterwards. ErrBuf starts as
+    // errorBefore, so that a call that leaves it alone shows that text.
+    struct Answer {
+        bool result;
+        std::string error;
+    };
+    struct TargetName : Answer {
+        std::string name;
+    };
+    struct SupportedTargets : Answer {
+        std::uint8_t targets;
+        std::uint8_t families;
+    };
+    struct Options {
+        bool result;
+        std::int32_t count;
+        std::vector<std::string> rows; // the first count slots, at most 256
+    };
+    static constexpr std::string_view kUntouched = "untouched";
+
+    Answer establishCommunication(const std::string &settingsFile) const;
+    Answer establishCommunication1(const std::string &settingsFile) const;
+    Answer icdReset() const;
+    Answer forceChip(std::string_view chipName) const;
+    TargetName targetName(bool keepPower = false) const;
+    SupportedTargets supportedTargets() const;
+    // Count starts as countBefore.
+    Options options(std::int32_t countBefore = -1) const;
+    bool setDirectory(std::string_view path) const;
+    bool lock() const;
+    Answer setWarningCallback(TIcdWarningCallback callback) const;
+    Answer setTargetErrorCallback(TTargetErrorCallback callback) const;
+    Answer startLog() const;
+    Answer finishLog() const;
+
     void unload() { m_library.unload(); }
 
 private:

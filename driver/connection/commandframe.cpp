@@ -1,0 +1,149 @@
+#include "driver/connection/commandframe.h"
+
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <stdexcept>
+
+#include "common/abi/shortstring.h"
+#include "driver/runtime/drivercontext.h"
+#include "driver/texts.h"
+
+namespace qvx {
+
+namespace {
+
+constexpr std::uint8_t L = kFrameLock;
+constexpr std::uint8_t C = kFrameConnection;
+constexpr std::uint8_t LC = kFrameLock | kFrameConnection;
+
+// Every export that runs through the frame. Rows without L name whether they run nested.
+constexpr ExportRow kExportRows[] = {
+    {"DBG_GET_OPTIONS", "DBG_GET_OPTIONS", kFrameNone, Gate::None, Nesting::Refused},
+    {"DBG_SET_DIRECTORY", "DBG_SET_DIRECTORY", kFrameNone, Gate::None, Nesting::Allowed},
+    {"DBG_SET_WARNING_CALLBACK", "DBG_SET_WARNING_CALLBACK", L, Gate::None, Nesting::Refused},
+    {"DBG_SET_TARGET_ERROR_CALLBACK", "DBG_SET_TARGET_ERROR_CALLBACK", L, Gate::None,
+     Nesting::Refused},
+    {"DBG_ESTABLISH_COMMUNICATION", "DBG_ESTABLISH_COMMUNICATION", L, Gate::None,
+     Nesting::Refused},
+    {"DBG_ESTABLISH_COMMUNICATION1", "DBG_ESTABLISH_COMMUNICATION", L, Gate::None,
+     Nesting::Refused},
+    {"DBG_ICD_RESET", "DBG_ICD_RESET", LC, Gate::None, Nesting::Refused},
+    {"DBG_FORCE_CHIP", "DBG_FORCE_CHIP_ID", LC, Gate::G14, Nesting::Refused},
+    // Its gate is its own: IcdType 0 answers an empty name.
+    {"DBG_GET_TARGET_NAME", "DBG_GET_TARGET_NAME", LC, Gate::None, Nesting::Refused},
+    {"DBG_GET_SUPPORTED_TARGETS", "DBG_GET_SUPPORTED_TARGETS", LC, Gate::None, Nesting::Refused},
+    {"DBG_STARTLOG", "DBG_STARTLOG", kFrameNone, Gate::None, Nesting::Allowed},
+    {"DBG_FINISHLOG", "DBG_FINISHLOG", kFrameNone, Gate::None, Nesting::Allowed},
+};
+
+DriverState &state()
+{
+    return driverContext().state;
+}
+
+} // namespace
+
+void ErrorText::Write(std::string_view text) const
+{
+    if (m_buffer)
+        WriteShortString(m_buffer, text, m_max);
+}
+
+std::string ErrorText::Text() const
+{
+    return m_buffer ? ReadShortString(m_buffer) : std::string();
+}
+
+const ExportRow &ExportRowFor(std::string_view cName)
+{
+    const auto row = std::find_if(std::begin(kExportRows), std::end(kExportRows),
+                                  [&](const ExportRow &r) { return r.cName == cName; });
+    if (row == std::end(kExportRows))
+        throw std::logic_error("no export row for " + std::string(cName));
+    return *row;
+}
+
+bool TryLock(std::string_view name)
+{
+    DriverState &s = state();
+    const bool wasFree = !s.CommandBusy;
+    if (wasFree)
+        s.RunningCommand = name;
+    s.CommandBusy = true;
+    return wasFree;
+}
+
+void Unlock()
+{
+    state().CommandBusy = false;
+}
+
+std::string BusyText()
+{
+    return std::string(texts::kBusy) + state().RunningCommand;
+}
+
+bool BeginCommand(std::string_view name, const ErrorText &error)
+{
+    if (TryLock(name))
+        return true;
+    error.Write(BusyText());
+    return false;
+}
+
+bool CheckConnected(const ErrorText &error)
+{
+    if (driverContext().comms.Transport)
+        return true;
+    error.Write(texts::kNoCommunication);
+    return false;
+}
+
+bool GateAllows(Gate gate, std::uint8_t icdType)
+{
+    switch (gate) {
+    case Gate::None: return true;
+    case Gate::G14: return icdType == kIcdDebugger || icdType == kIcdProductionProgrammer;
+    case Gate::G1: return icdType == kIcdDebugger;
+    case Gate::G4: return icdType == kIcdProductionProgrammer;
+    }
+    return false;
+}
+
+bool RunCommand(std::string_view cName, const ErrorText &error,
+                const std::function<bool()> &routine)
+{
+    const ExportRow &row = ExportRowFor(cName);
+    const bool locks = row.steps & kFrameLock;
+    if (locks) {
+        if (!BeginCommand(row.recordedName, error))
+            return false;
+    } else if (row.nesting == Nesting::Refused && state().CommandBusy) {
+        error.Write(BusyText());
+        return false;
+    }
+    struct Release {
+        bool held;
+        ~Release()
+        {
+            if (held)
+                Unlock();
+        }
+    } release{locks};
+    try {
+        if ((row.steps & kFrameConnection) && !CheckConnected(error))
+            return false;
+        if (!GateAllows(row.gate, state().IcdType)) {
+            error.Write(texts::kGateRefused);
+            return false;
+        }
+        return routine();
+    } catch (const std::exception &failure) {
+        error.Write(failure.what());
+    } catch (...) {
+    }
+    return false;
+}
+
+} // namespace qvx
