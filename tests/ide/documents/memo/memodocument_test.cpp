@@ -182,6 +182,26 @@ TEST_F(MemoDocument, SelectRangeTakesStartLineEndLineStartColEndCol)
     EXPECT_EQ(document->GetText(), "0123456789\r\nabcdefghij");
 }
 
+TEST_F(MemoDocument, FileNameAtCaretIsTheRunOfNameCharactersAroundIt)
+{
+    auto document = window.document(file("n.txt", "see \"src/a_b.c\" now\n"));
+    document->Activate();
+    const struct {
+        int column;
+        const char *name;
+    } kRows[] = {
+        {9, "src/a_b.c"},  // inside
+        {14, "src/a_b.c"}, // just after it
+        {5, "src/a_b.c"},  // the one that begins at the caret
+        {4, ""},           // neither side
+        {19, "now"},       // the end of the line
+    };
+    for (const auto &row : kRows) {
+        document->SetCaretPos(0, row.column);
+        EXPECT_EQ(document->GetFileNameAtCaret(), row.name) << row.column;
+    }
+}
+
 TEST_F(MemoDocument, MouseTextPositionReadsAColumnOfZeroAsTheLargestInteger)
 {
     auto document = window.document(file("m.txt", "abcdef\nghijkl\n"));
