@@ -1,5 +1,5 @@
 // One idle pass of the main window's action list: every action's real update handler, on a main
-// window with ten placeholder documents open, the last one active. The peer is the same pass with
+// window with ten memo text documents open, the last one active. The peer is the same pass with
 // empty handlers: the action layer's own cost. Timers (the animated icons tick every 20 ms) wake
 // the event loop often, so a pass should stay well under a millisecond.
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "ide/shell/placeholder/placeholderdocument.h"
+#include "ide/documents/documentclasses.h"
 #include "ide/shell/zdwmain.h"
 #include "platform/fileio.h"
 #include "ui/actionbinding.h"
@@ -26,7 +26,7 @@ struct BenchWindow {
         folder = std::filesystem::temp_directory_path() /
                  ("action_idle_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
-        RegisterPlaceholderDocument();
+        RegisterDocumentClasses();
         main = std::make_unique<Tfzdwmain>(DefaultMainWindowParts());
         for (int n = 0; n < 10; ++n) {
             const std::string name = (folder / ("file" + std::to_string(n) + ".c")).string();

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "ide/documents/core/editorfilememo.h"
 #include "ide/documents/hexfiledocument.h"
 #include "ide/documents/viewerdocuments.h"
 
@@ -16,7 +17,8 @@ constexpr std::array kTable{
     TDocumentClassRow{"TeditorFileSrc", ".C", TViewerKind::Extension, nullptr},
     TDocumentClassRow{"TeditorFileSrc", ".H", TViewerKind::Extension, nullptr},
     TDocumentClassRow{"TBreakpointEditor", ".lst", TViewerKind::Extension, nullptr},
-    TDocumentClassRow{"TEditorFileMemoText", "*.*", TViewerKind::Default, nullptr},
+    TDocumentClassRow{"TEditorFileMemoText", "*.*", TViewerKind::Default,
+                      EditorFileMemoTextClass},
     TDocumentClassRow{"TEditorFileHex", ".HEX", TViewerKind::Extension, EditorFileHexClass},
     TDocumentClassRow{"TSTAfileHelper", ".STA", TViewerKind::Extension, STAfileHelperClass},
     TDocumentClassRow{"TTreFileHelper", ".TRE", TViewerKind::Extension, TreFileHelperClass},
@@ -37,6 +39,7 @@ void RegisterDocumentClasses(const TDocumentStandIn &standIn)
         if (editorClass)
             RegisterEditorHelper(*editorClass, row.Pattern, row.Kind);
     }
+    SetBinaryTextClass(EditorFileMemoBinaryClass());
 }
 
 } // namespace qvx

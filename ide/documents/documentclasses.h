@@ -23,8 +23,8 @@ std::span<const TDocumentClassRow> DocumentClassTable();
 // The class to register for a row whose class is not in the program, or none to skip the row.
 using TDocumentStandIn = std::function<const TEditorClass *(std::string_view className)>;
 
-// Registers the table's rows in order; the program block runs it once, before any window
-// exists.
+// Registers the table's rows in order, and the binary view as the binary-text class; the
+// program block runs it once, before any window exists.
 void RegisterDocumentClasses(const TDocumentStandIn &standIn = {});
 
 } // namespace qvx

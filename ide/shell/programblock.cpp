@@ -7,9 +7,9 @@
 
 #include "common/compilewin/zdwabout.h"
 #include "common/zdwdbg.h"
+#include "ide/documents/documentclasses.h"
 #include "ide/shell/instancechannel.h"
 #include "ide/shell/navigator/zdwgetdocdesc.h"
-#include "ide/shell/placeholder/placeholderdocument.h"
 #include "ide/shell/signalclose.h"
 #include "ide/shell/toolbarsetu.h"
 #include "platform/paths.h"
@@ -58,7 +58,7 @@ std::unique_ptr<QObject> createDocDescription(Tfzdwmain &)
 void registerDocumentClasses()
 {
     static const bool registered = [] {
-        RegisterPlaceholderDocument();
+        RegisterDocumentClasses();
         RegisterFormFactory(FormSlot::About, {createAboutBox, {}});
         RegisterFormFactory(FormSlot::ToolbarSetup, {CreateToolbarSetup, {}});
         RegisterFormFactory(FormSlot::DocDescription, {createDocDescription, {}});

@@ -136,6 +136,16 @@ int Tfzdwmain::OpenSourceFile(const std::string &fileName, bool searchIncludePat
     return index;
 }
 
+MemoView &Tfzdwmain::MainEditor()
+{
+    return m_editorArea->Editor();
+}
+
+CStyler &Tfzdwmain::MainStyler()
+{
+    return m_editorArea->Styler();
+}
+
 int Tfzdwmain::ownDocument(std::unique_ptr<TeditorfileBase> document)
 {
     m_editorFiles.AddFile(document.get());
@@ -174,7 +184,7 @@ TeditorfileBase &Tfzdwmain::createDocument(const TEditorClass &editorClass,
     TeditorfileBase &document = *created;
     document.ImageIndex = imageIndex;
     document.SetFileName(fileName);
-    document.AttachControls({}, m_editorArea);
+    document.AttachControls(m_editorArea->ControlOptions(), m_editorArea);
     ownDocument(std::move(created));
     return document;
 }
@@ -213,7 +223,13 @@ int Tfzdwmain::doopenfile(const std::string &fileName, const TEditorClass *edito
     TeditorfileBase &document =
         createDocument(*editorClass, fileName, ImageIndexForFile(fileName, m_actions));
     const int index = m_editorFiles.Count() - 1;
-    document.LoadFromFile(fileName);
+    try {
+        document.LoadFromFile(fileName);
+    } catch (...) {
+        // A file that cannot be read leaves no empty document behind to be saved over it.
+        CloseDocument(&document, false);
+        throw;
+    }
     m_parts.Seams.RecentLists->AddRecentFile(fileName);
     showNewTab(document);
     document.ActivateLocked();

@@ -48,6 +48,7 @@ namespace qvx {
 
 class ActionListBinding;
 class AniIcon;
+class CStyler;
 class EditorArea;
 class EditorDockSite;
 class RibbonBar;
@@ -55,6 +56,7 @@ struct RibbonItem;
 struct RibbonToolBar;
 class FileTabSet;
 class IniFile;
+class MemoView;
 class TDockingLib;
 class TEditorClass;
 class TOutputForm;
@@ -240,6 +242,9 @@ public:
     QMenu &ClassicCompileMenu() { return *m_classicCompileMenu; }
     QTabBar &FileTabs() { return *m_fileTabs; }
     EditorArea &MemoPanel() { return *m_editorArea; }
+    // The editor control the main window's text documents share, and its C styler.
+    MemoView &MainEditor();
+    CStyler &MainStyler();
     QLabel &StatusPanel(int index) { return *m_panels.at(static_cast<std::size_t>(index)); }
     QWidget &StatusButtons() { return *m_statusButtons; }
 

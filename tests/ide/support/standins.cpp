@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "ide/documents/core/editorfilememo.h"
 #include "ide/documents/documentclasses.h"
 
 namespace qvx::test {
@@ -61,8 +62,13 @@ void RegisterStandInDocumentClasses()
 
 std::string ClassNameOf(const TeditorfileBase *document)
 {
-    const auto *standIn = dynamic_cast<const StandInDocument *>(document);
-    return standIn ? standIn->ClassName : "?";
+    if (const auto *standIn = dynamic_cast<const StandInDocument *>(document))
+        return standIn->ClassName;
+    if (dynamic_cast<const TeditorFileMemoBinary *>(document))
+        return "TeditorFileMemoBinary";
+    if (dynamic_cast<const TEditorFileMemoText *>(document))
+        return "TEditorFileMemoText";
+    return "?";
 }
 
 } // namespace qvx::test

@@ -23,7 +23,7 @@ public:
 const TEditorClass *StandInClass(std::string_view className);
 // Clears the registry and registers the table, stand-ins for the classes not yet built.
 void RegisterStandInDocumentClasses();
-// The class name of a document: the stand-in's, else "?".
+// The class name of a document: the stand-in's or a text document's, else "?".
 std::string ClassNameOf(const TeditorfileBase *document);
 
 } // namespace qvx::test

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "ide/documents/core/editorfilebase.h"
+#include "ide/documents/core/editorfilememo.h"
 #include "ide/documents/core/editorfilelist.h"
 #include "ide/documents/core/editorinterfaces.h"
 #include "ide/documents/hexfiledocument.h"
@@ -97,6 +98,12 @@ struct ClassRow {
     std::set<std::string_view> offers;
 };
 
+// The text documents' interfaces; find, keyword help, brace match, indent, format, print and
+// encryption come with their operations.
+const std::set<std::string_view> kMemoOffers = {
+    "IEditorFile", "IEditorMouseText", "IEditorUndo", "IEditorClipboard", "IEditorCaret",
+    "IEditorSelectRange", "IEditorSelection", "IEditorBookmarks", "IEditorSave"};
+
 const ClassRow kClasses[] = {
     {"TeditorfileBase", [] { return std::make_unique<TeditorfileBase>(TCompilerIdEvent{}); },
      {"IEditorFile"}},
@@ -110,6 +117,9 @@ const ClassRow kClasses[] = {
      },
      {"IEditorFile", "IEditorSave"}},
     {"TSTAfileHelper", [] { return STAfileHelperClass()->Create({}); }, {"IEditorFile"}},
+    {"TEditorFileMemoText", [] { return EditorFileMemoTextClass()->Create({}); }, kMemoOffers},
+    {"TeditorFileMemoBinary", [] { return EditorFileMemoBinaryClass()->Create({}); },
+     kMemoOffers},
     {"TTreFileHelper", [] { return TreFileHelperClass()->Create({}); }, {"IEditorFile"}},
 };
 

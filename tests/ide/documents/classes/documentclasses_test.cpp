@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ide/documents/core/editorfilememo.h"
 #include "tests/ide/support/standins.h"
 
 namespace qvx {
@@ -52,15 +53,16 @@ TEST_F(DocumentClasses, EachFileGetsTheClassOfTheTable)
         EXPECT_EQ(classFor(choice.fileName), choice.className) << choice.fileName;
 }
 
-TEST_F(DocumentClasses, WithoutTheDefaultOnlySpecificNamesOpen)
+// Once the text document is in the program, every other name opens in it.
+TEST_F(DocumentClasses, TheTextDocumentIsTheDefaultAndTheBinaryViewTheBinaryTextClass)
 {
     ClearEditorHelpersForTesting();
-    RegisterDocumentClasses([](std::string_view className) {
-        return className == "TEditorFileMemoText" ? nullptr : test::StandInClass(className);
-    });
-    EXPECT_EQ(classFor("main.c"), "TeditorFileSrc");
-    EXPECT_EQ(classFor("a.txt"), "none");
-    EXPECT_EQ(classFor("other.$$$"), "none");
+    RegisterDocumentClasses();
+    EXPECT_EQ(FindEditorHelper("/p/anything.xyz"), EditorFileMemoTextClass());
+    EXPECT_EQ(FindEditorHelper("main.c"), EditorFileMemoTextClass()) << "until the C document";
+    EXPECT_EQ(BinaryTextClass(), EditorFileMemoBinaryClass());
+    ClearEditorHelpersForTesting();
+    EXPECT_EQ(BinaryTextClass(), nullptr);
 }
 
 TEST_F(DocumentClasses, StandInsMakeDocumentsOfTheirClass)

@@ -16,7 +16,7 @@
 
 #include "ide/documents/core/editorfilebase.h"
 #include "ide/documents/core/editorfilelist.h"
-#include "ide/shell/placeholder/placeholderdocument.h"
+#include "ide/documents/documentclasses.h"
 #include "ui/ribbonbar.h"
 #include "platform/paths.h"
 #include "tests/ide/support/idehost.h"
@@ -57,7 +57,7 @@ protected:
     ~DocumentHost() override
     {
         ClearEditorHelpersForTesting();
-        RegisterPlaceholderDocument();
+        RegisterDocumentClasses();
     }
 
     TeditorfileBase &open(const std::string &fileName)

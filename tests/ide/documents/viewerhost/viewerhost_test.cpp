@@ -19,7 +19,7 @@
 #include "ide/documents/core/coddump.h"
 #include "ide/documents/core/editorfilelist.h"
 #include "ide/documents/viewerdocuments.h"
-#include "ide/shell/placeholder/placeholderdocument.h"
+#include "ide/editor/core/linebreaks.h"
 #include "platform/fileio.h"
 #include "testing/coff/codwriter.h"
 #include "tests/ide/support/idehost.h"
@@ -50,6 +50,18 @@ std::vector<std::vector<std::string>> rows(const QTableWidget &grid)
             texts.back().push_back(cell(grid, row, column));
     }
     return texts;
+}
+
+// A file's text as a text document gives it: its lines joined by CR LF.
+std::string documentText(std::string_view text)
+{
+    std::string joined;
+    const LineBreakInfo info = forEachLine(text, [&](std::string_view line) {
+        joined.append(line).append("\r\n");
+    });
+    if (info.lineCount > 0)
+        joined.resize(joined.size() - 2);
+    return joined;
 }
 
 std::string bytesOf(const std::string &file)
@@ -170,7 +182,7 @@ TEST_F(ViewersInTheIde, CodFileOpensAsItsDumpReadOnly)
     EXPECT_EQ(document.FullName, host.world.project + "prog.cod.txt");
     EXPECT_TRUE(document.ReadOnly);
     const std::string text = document.GetText();
-    EXPECT_NE(text.find("Processor:    16F877A\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Processor:    16F877A\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("000000: 118A ---- "), std::string::npos) << text;
 }
 
@@ -187,7 +199,7 @@ TEST_F(ViewersInTheIde, GpasmCodFileOpensAsTheDumpThatAgreesWithGpvc)
     EXPECT_TRUE(document.ReadOnly);
     const std::string expected = CodDumpText(bytesOf(host.world.project + "abs14.cod"),
                                              host.world.project + "abs14.lst", false);
-    EXPECT_EQ(document.GetText(), expected);
+    EXPECT_EQ(document.GetText(), documentText(expected));
     EXPECT_NE(expected.find("List File:   "), std::string::npos);
 }
 

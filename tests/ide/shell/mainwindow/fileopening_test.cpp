@@ -27,7 +27,7 @@
 #include "ide/documents/core/editorregistry.h"
 #include "ide/documents/zdwdasm.h"
 #include "ide/shell/core/hexdump.h"
-#include "ide/shell/placeholder/placeholderdocument.h"
+#include "ide/documents/documentclasses.h"
 #include "ide/shell/programblock.h"
 #include "platform/fileio.h"
 #include "platform/inifile.h"
@@ -179,7 +179,7 @@ protected:
     {
         SetDumpCodFile({});
         ClearEditorHelpersForTesting();
-        RegisterPlaceholderDocument();
+        RegisterDocumentClasses();
     }
 
     Tfzdwmain &start(bool debugging = false)
