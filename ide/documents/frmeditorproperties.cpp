@@ -624,7 +624,7 @@ void TFrmEditorProperties::ApplyToEditor(MemoView &memo, MemoStyler *styler)
 void TFrmEditorProperties::SetMainEditor(MemoView *memo, MemoStyler *styler)
 {
     m_mainMemo = memo;
-    m_mainStyler = styler;
+    m_mainStyler.reset(styler);
 }
 
 int TFrmEditorProperties::GetMenuScheme() const
@@ -666,7 +666,7 @@ void TFrmEditorProperties::accept()
         SaveSettings(settings);
         QDialog::accept();
         if (m_mainMemo)
-            ApplyToEditor(*m_mainMemo, m_mainStyler);
+            ApplyToEditor(*m_mainMemo, m_mainStyler.get());
         m_toolbarStyle = m_toolbarStyles->currentData().toInt();
     });
 }

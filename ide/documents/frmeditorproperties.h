@@ -6,9 +6,11 @@
 #include <string>
 
 #include <QDialog>
+#include <QPointer>
 
 #include "ide/documents/core/editoroptions.h"
 #include "ide/editor/core/cstyler.h"
+#include "ide/editor/memoview.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -25,7 +27,6 @@ class QToolButton;
 namespace qvx {
 
 class IniFile;
-class MemoView;
 
 // A colour list: "Automatic" (none) first, then named colours, each with a swatch; a colour
 // outside the list gets an entry of its own.
@@ -48,8 +49,8 @@ public:
 
     // The editor and styler OK applies to (the main window's); either may be null.
     void SetMainEditor(MemoView *memo, MemoStyler *styler);
-    MemoView *MainEditor() const { return m_mainMemo; }
-    MemoStyler *MainStyler() const { return m_mainStyler; }
+    MemoView *MainEditor() const { return m_mainMemo.data(); }
+    MemoStyler *MainStyler() const { return m_mainStyler.get(); }
 
     // What the main window reads.
     bool ShowActiveLine() const { return m_options.ShowActiveLine; }
@@ -117,8 +118,9 @@ private:
     std::string m_loadedFontName;   // as stored
     std::string m_loadedFontFamily; // what the font combo made of it
     int m_toolbarStyle = 1;
-    MemoView *m_mainMemo = nullptr;
-    MemoStyler *m_mainStyler = nullptr;
+    // Either may go before the dialog, which is made once and kept.
+    QPointer<MemoView> m_mainMemo;
+    ObservedPtr<MemoStyler> m_mainStyler;
 
     QButtonGroup *m_pageButtons = nullptr;
     QStackedWidget *m_pages = nullptr;

@@ -119,8 +119,9 @@ void TColorClass::ReadColors(const IniFile &file)
 void TColorClass::WriteColors(IniFile &file) const
 {
     for (int element = 0; element < kColorElementCount; ++element) {
-        file.WriteInteger(kColorsSection, ColorKey(element, true), stored(Colors[element].Foreground));
-        file.WriteInteger(kColorsSection, ColorKey(element, false), stored(Colors[element].Background));
+        const ColorPair &pair = Colors[element];
+        file.WriteInteger(kColorsSection, ColorKey(element, true), stored(pair.Foreground));
+        file.WriteInteger(kColorsSection, ColorKey(element, false), stored(pair.Background));
     }
 }
 

@@ -22,6 +22,7 @@
 #include "platform/inifile.h"
 #include "tests/support/qtapp.h"
 #include "tests/support/scratch.h"
+#include "ui/core/helphandler.h"
 #include "ui/qtcolor.h"
 #include "ui/scripteddialogs.h"
 
@@ -116,6 +117,23 @@ TEST_F(EditorPropertiesDialog, ShowingFillsThePaddedSampleAndTheFirstPage)
     EXPECT_EQ(lines.Get(1), "#include <stdio.h>                 ");
     EXPECT_EQ(lines.Get(12).size(), 35u);
     EXPECT_EQ(lines.Get(13), "");
+    dialog.hide();
+}
+
+TEST_F(EditorPropertiesDialog, HelpOpensItsTopic)
+{
+    std::vector<int> asked;
+    ScopedHelpHandler handler{[&asked](int context) { asked.push_back(context); }};
+    TFrmEditorProperties dialog(settings());
+    dialog.show();
+    QToolButton *help = nullptr;
+    for (QToolButton *button : dialog.findChildren<QToolButton *>()) {
+        if (button->text() == "?")
+            help = button;
+    }
+    ASSERT_NE(help, nullptr);
+    help->click();
+    EXPECT_EQ(asked, std::vector<int>{20402});
     dialog.hide();
 }
 
