@@ -171,6 +171,8 @@ TEST_F(EditorPropertiesDialog, OkStoresAndAppliesToTheMainEditor)
     EXPECT_EQ(ini.ReadString("FONT-Keywords", "EditOptionsBOLD", ""), "1");
     EXPECT_EQ(ini.ReadString("editoroptions", "tabsize", ""), "4");
     EXPECT_EQ(ini.ReadInteger("editoptions", "clrspeed", 0), 3);
+    EXPECT_EQ(ini.ReadString("font", "name", ""), "Courier New")
+        << "kept as stored whatever family the system gives for it";
 
     EXPECT_EQ(memo.Memo().TabSize(), 4);
     EXPECT_EQ(memo.Memo().Properties.BkColor, colors::aqua);
