@@ -8,6 +8,7 @@
 #include "common/compilewin/zdwabout.h"
 #include "common/zdwdbg.h"
 #include "ide/documents/documentclasses.h"
+#include "ide/shell/editorpropertiesseam.h"
 #include "ide/shell/instancechannel.h"
 #include "ide/shell/navigator/zdwgetdocdesc.h"
 #include "ide/shell/signalclose.h"
@@ -59,6 +60,7 @@ void registerDocumentClasses()
 {
     static const bool registered = [] {
         RegisterDocumentClasses();
+        RegisterFormFactory(FormSlot::EditorProperties, {CreateEditorProperties, {}});
         RegisterFormFactory(FormSlot::About, {createAboutBox, {}});
         RegisterFormFactory(FormSlot::ToolbarSetup, {CreateToolbarSetup, {}});
         RegisterFormFactory(FormSlot::DocDescription, {createDocDescription, {}});

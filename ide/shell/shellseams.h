@@ -121,6 +121,8 @@ public:
     // 0 the ribbon, 1 the classic menus; by default [EditOptions] "MenuStyle" of the settings
     // file as it is now.
     virtual int MenuStyle();
+    // The main window's [LAST_STYLE] "TOOLBAR_STYLE" at start-up.
+    virtual void SetToolbarStyle(int) {}
     // The editor gutter takes the colours of the window style.
     virtual void ApplyWindowStyle(const WindowStyle &) {}
 };

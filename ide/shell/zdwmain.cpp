@@ -35,6 +35,7 @@
 #include "ide/shell/docking/dockinglib.h"
 #include "ide/shell/core/toolbarlayout.h"
 #include "ide/shell/desktops.h"
+#include "ide/shell/editorpropertiesseam.h"
 #include "ide/shell/toolbarsetu.h"
 #include "ide/shell/docking/editordocksite.h"
 #include "ide/shell/editorarea.h"
@@ -109,6 +110,7 @@ MainWindowParts DefaultMainWindowParts()
     parts.Seams.Toolbar = MakeToolbarSetupSeam();
     parts.Seams.Navigator = MakeProjectNavigator();
     parts.Seams.Desktops = MakeDesktops();
+    parts.Seams.EditorProperties = MakeEditorPropertiesSeam();
     return parts;
 }
 

@@ -83,6 +83,7 @@ void Tfzdwmain::StartUp(const std::vector<std::string> &filesToOpen)
     // 7.
     m_parts.Seams.Toolbar->Prepare(m_actions);
     m_toolbarStyle = settings.ReadInteger("LAST_STYLE", "TOOLBAR_STYLE", 1);
+    m_parts.Seams.EditorProperties->SetToolbarStyle(m_toolbarStyle);
     // 8. The window is shown only after the start-up, so FormShow's first placement of the
     // tool windows comes now, before a desktop is restored over it.
     placeDockWindows();

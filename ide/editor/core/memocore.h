@@ -128,6 +128,7 @@ struct MemoFont {
     std::string Name = "COURIER NEW";
     int Height = -13;
     Color TextColor = colors::black;
+    FontStyles Style; // of the plain text; styled tokens take their own
 };
 
 // The stored properties that take effect when next read. Those with effects on setting
@@ -168,6 +169,7 @@ struct MemoProperties {
     Color SelColor = colors::white;
     Color SelBkColor = colors::navy;
     bool ShowRightMargin = true;
+    bool ShowHint = true;
     bool SmartTabs = false;
     bool TrimTrailingSpaces = false;
     bool UrlAware = true;

@@ -43,6 +43,7 @@ FontValue MemoPainter::memoFont() const
     font.Name = m_memo.Font().Name;
     font.Height = m_memo.Font().Height;
     font.FontColor = m_memo.Font().TextColor;
+    font.Style = m_memo.Font().Style;
     return font;
 }
 

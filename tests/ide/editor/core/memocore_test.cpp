@@ -96,7 +96,7 @@ TEST_F(Core, TheFontRuleReplacesAProportionalFace)
     EXPECT_TRUE(IsProportional(proportional));
     EXPECT_EQ(ChooseTextFace("Arial", proportional, "Monospace"), "Monospace");
     EXPECT_EQ(ChooseTextFace("Courier New", metrics, "Monospace"), "Courier New");
-    core.SetFont({"Monospace", -13, colors::black}, proportional);
+    core.SetFont({"Monospace", -13, colors::black, {}}, proportional);
     EXPECT_EQ(core.Cell().width, 11) << "the cell is the extent of W";
     EXPECT_EQ(core.Cell().height, 15);
 }

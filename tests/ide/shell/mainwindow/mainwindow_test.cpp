@@ -268,7 +268,10 @@ TEST_F(MainWindow, CompilerListHoldsTheUsableCompilersInTableOrder)
     main.SelectCompiler("ZKR"); // not in the list: the choice stays
     EXPECT_EQ(main.SelectedCompilerId(), "ZKA");
     // With the classic menu, its checked item decides.
-    IniFile(world.settingsFile()).WriteInteger("EditOptions", "MenuStyle", 1);
+    // The editor properties hold the menu scheme: stored, then loaded into them.
+    IniFile settings(world.settingsFile());
+    settings.WriteInteger("EditOptions", "MenuStyle", 1);
+    main.Seams().EditorProperties->LoadSettings(settings);
     main.ApplyWindowStyle();
     main.ClassicCompileMenu().actions().at(2)->trigger();
     EXPECT_EQ(main.SelectedCompilerIndex(), 2);

@@ -229,7 +229,10 @@ TEST_F(Ribbon, ClassicMenusSelectTheCompilerAndSwitchBackToTheRibbon)
     EXPECT_EQ(main.SelectedCompilerIndex(), 2);
 
     const std::set<std::string> classicEnabled = enabledActions(main);
-    IniFile(world.settingsFile()).WriteInteger("EditOptions", "MenuStyle", 0);
+    // The editor properties hold the menu scheme: stored, then loaded into them.
+    IniFile settings(world.settingsFile());
+    settings.WriteInteger("EditOptions", "MenuStyle", 0);
+    main.Seams().EditorProperties->LoadSettings(settings);
     main.ApplyWindowStyle();
     EXPECT_FALSE(main.ClassicMenuInUse());
     EXPECT_EQ(main.menuWidget(), &main.Ribbon());

@@ -1,0 +1,76 @@
+#include "ide/shell/editorpropertiesseam.h"
+
+#include "common/zk_dirs.h"
+#include "ide/editor/memoview.h"
+#include "ide/shell/core/windowstyle.h"
+#include "ide/shell/zdwmain.h"
+#include "platform/inifile.h"
+
+namespace qvx {
+
+void EditorPropertiesFormSeam::Attach(TFrmEditorProperties &dialog)
+{
+    m_dialog = &dialog;
+    m_dialog->SetMainEditor(m_memo, m_styler);
+}
+
+void EditorPropertiesFormSeam::SetMainEditor(MemoView *memo, MemoStyler *styler)
+{
+    m_memo = memo;
+    m_styler = styler;
+    if (m_dialog)
+        m_dialog->SetMainEditor(memo, styler);
+}
+
+void EditorPropertiesFormSeam::LoadSettings(IniFile &settings)
+{
+    if (!m_dialog)
+        return;
+    m_dialog->LoadSettings(settings);
+    if (MemoView *memo = m_dialog->MainEditor())
+        m_dialog->ApplyToEditor(*memo, m_dialog->MainStyler());
+}
+
+bool EditorPropertiesFormSeam::BackupOnSave()
+{
+    return m_dialog ? m_dialog->GetBackupOnSave() : EditorPropertiesSeam::BackupOnSave();
+}
+
+int EditorPropertiesFormSeam::MenuStyle()
+{
+    return m_dialog ? m_dialog->GetMenuScheme() : EditorPropertiesSeam::MenuStyle();
+}
+
+void EditorPropertiesFormSeam::SetToolbarStyle(int code)
+{
+    if (m_dialog)
+        m_dialog->SetToolbarStyle(code);
+}
+
+void EditorPropertiesFormSeam::ApplyWindowStyle(const WindowStyle &style)
+{
+    MemoView *memo = m_dialog ? m_dialog->MainEditor() : nullptr;
+    if (!memo)
+        return;
+    GutterSettings &gutter = memo->Memo().Properties.Gutter;
+    gutter.GutterColor = style.Light;
+    gutter.GutterColorTo = style.Dark;
+    memo->invalidateGutter();
+}
+
+std::unique_ptr<EditorPropertiesSeam> MakeEditorPropertiesSeam()
+{
+    return std::make_unique<EditorPropertiesFormSeam>();
+}
+
+std::unique_ptr<QObject> CreateEditorProperties(Tfzdwmain &main)
+{
+    auto dialog = std::make_unique<TFrmEditorProperties>(GetIniFileName());
+    if (auto *seam = dynamic_cast<EditorPropertiesFormSeam *>(main.Seams().EditorProperties.get())) {
+        seam->SetMainEditor(&main.MainEditor(), &main.MainStyler());
+        seam->Attach(*dialog);
+    }
+    return dialog;
+}
+
+} // namespace qvx
