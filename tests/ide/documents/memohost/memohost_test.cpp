@@ -72,8 +72,9 @@ TEST_F(MemoHost, TypeBookmarkSaveRestartAndSwitch)
         a.BackupOnSave = true;
         a.Save();
         EXPECT_EQ(test::readFile(host.world.project + "a.bak"), kA);
+        // The tab was expanded on load by the editor options' tab size (3 by default).
         EXPECT_EQ(test::readFile(aName),
-                  "/* a */ int a;\r\nvoid f(void)\r\n{\r\n    a = 1;\r\n}\r\n");
+                  "/* a */ int a;\r\nvoid f(void)\r\n{\r\n   a = 1;\r\n}\r\n");
         EXPECT_EQ(tabCaption(a), " a.c");
         EXPECT_TRUE(b.IsModified());
     }
