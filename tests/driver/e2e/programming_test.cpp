@@ -215,6 +215,7 @@ TEST_F(Programming, TheCoffFileProgramsWhatItsHexFileDoes)
     ASSERT_TRUE(download(kFixtures + "t16.hex").result);
     const std::string fromHex = programBytes(8192);
     const std::string eepromFromHex = sim.memory(units[0], Memory::DataEeprom, 0, 16);
+    const std::string configFromHex = sim.memory(units[0], Memory::Program, 0x2007, 2);
     sim.setMemory(units[0], Memory::Program, 0, std::string(16, '\0'));
 
     const Download coff = download(kFixtures + "t16.cof");
@@ -222,6 +223,8 @@ TEST_F(Programming, TheCoffFileProgramsWhatItsHexFileDoes)
     EXPECT_EQ(programBytes(8192), fromHex);
     EXPECT_EQ(sim.memory(units[0], Memory::DataEeprom, 0, 16), eepromFromHex);
     EXPECT_EQ(percentsOf("Write Data: t16.cof").back(), 100);
+
+    EXPECT_EQ(sim.memory(units[0], Memory::Program, 0x2007, 2), configFromHex);
 
     // gplink's newer format is not one the reader takes.
     const Download newer = download(kFixtures + "t18.cof");
@@ -376,6 +379,49 @@ TEST_F(Programming, EraseModeTwoClearsTheChipAndTheModeSettersFollowTheTable)
     EXPECT_EQ(fromShortString(words), "FF\t3F") << "an erased word";
     EXPECT_THAT(fromShortString(fuses), HasSubstr("NODEBUG"));
     EXPECT_EQ(fromShortString(fuses).find(' '), std::string::npos) << "blanks become tabs";
+}
+
+TEST_F(Programming, BlankCheckChecksumAndTheProgrammingVoltage)
+{
+    connectTo("debugger 1.05 with PIC16F877A");
+    const auto blank = [&](std::int32_t memory) {
+        const auto done = call<decltype(&DBG_VERIFY_BLANK)>("DBG_VERIFY_BLANK", memory,
+                                                            std::uint8_t(1), &recordingProgress);
+        EXPECT_TRUE(done.result) << done.error;
+        return results().first;
+    };
+    const auto checksum = [&] {
+        std::uint16_t sum = 0;
+        const auto done =
+            call<decltype(&DBG_CALC_CHECKSUM)>("DBG_CALC_CHECKSUM", &sum, &recordingProgress);
+        EXPECT_TRUE(done.result) << done.error;
+        return sum;
+    };
+    ASSERT_TRUE(download(kFixtures + "t16.hex").result);
+    // Undo the test database's code protection (see the first test).
+    sim.setMemory(units[0], Memory::Program, 0x2007, wordBytes(0x3F72));
+    const std::uint16_t programmed = checksum();
+    // The model keeps the downloaded configuration: leave it out of the blank checks.
+    ASSERT_TRUE((call<decltype(&DBG_SET_BURN_MODE)>("DBG_SET_BURN_MODE", std::uint8_t(3)).result));
+    EXPECT_GT(blank(2), 0) << "the program is not blank";
+    ASSERT_TRUE((call<decltype(&DBG_ERASE_CHIP)>("DBG_ERASE_CHIP", std::uint8_t(2)).result));
+    EXPECT_EQ(blank(2), 0);
+    EXPECT_EQ(blank(3), 0);
+    EXPECT_NE(checksum(), programmed);
+
+    const auto voltage = [&](std::uint8_t on) {
+        return call<decltype(&DBG_SET_PROGRAMMING_VOLTAGE)>("DBG_SET_PROGRAMMING_VOLTAGE", on)
+            .result;
+    };
+    const std::size_t levels = sim.history(units[0], sim::History::VoltageLevels).size();
+    const std::size_t algorithms = sim.history(units[0], sim::History::Algorithms).size();
+    EXPECT_TRUE(voltage(1));
+    EXPECT_EQ(sim.history(units[0], sim::History::VoltageLevels).size(), levels + 1);
+    EXPECT_EQ(sim.history(units[0], sim::History::Algorithms).size(), algorithms + 1)
+        << "the PIC12/16 access";
+    const int offs = sim.executed(units[0], 0x47);
+    EXPECT_TRUE(voltage(0));
+    EXPECT_EQ(sim.executed(units[0], 0x47), offs + 1);
 }
 
 class Calibration : public Programming {
