@@ -508,8 +508,13 @@ std::optional<Answer> SimCommands::programming(std::uint8_t command, const std::
             m_wordTarget.erase(kind);
         else if (m_wideTarget)
             m_wideProgram.erase();
-        else if (kind != 1)
+        else if (kind != 1) {
+            // The device id is not flash: an erase leaves it for the next detection.
+            const std::string id = m_program.read(kPic18DeviceId, 2);
             m_program.erase();
+            if (m_byteTarget.active())
+                m_program.write(kPic18DeviceId, id);
+        }
         if (kind != 0)
             m_dataEeprom.erase();
         return done();

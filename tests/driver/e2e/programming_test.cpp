@@ -273,6 +273,8 @@ TEST_F(Programming, ADebugWishWithTheDebugFuseOffProgramsPlainly)
     EXPECT_EQ(plain.debugMode, 0);
     EXPECT_EQ(percentsOf("Write Data: t18.hex").back(), 100);
     EXPECT_EQ(percentsOf("Verify Data: t18.hex").back(), 100);
+    const auto again = verify(kFixtures + "t18.hex");
+    EXPECT_TRUE(again.result) << again.error;
 }
 
 TEST_F(Programming, ADebugDownloadReportsItsFourRanges)
