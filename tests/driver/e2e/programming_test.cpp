@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "testing/hexgen/hexgen.h"
 #include "tests/driver/support/endtoend.h"
 #include "tests/driver/support/hexfiles.h"
 #include "tests/support/filetree.h"
@@ -352,6 +353,26 @@ TEST_F(Programming, EraseModesOfTheWideFamilyAreRefusedWithoutSendingAnErase)
     EXPECT_EQ(erasesSent(), 0);
     EXPECT_TRUE((call<decltype(&DBG_ERASE_CHIP)>("DBG_ERASE_CHIP", std::uint8_t(2)).result));
     EXPECT_EQ(sim.history(units[0], sim::History::EraseKinds), std::string(1, '\x02'));
+}
+
+TEST_F(Programming, AWideFamilyImageIsWrittenAndVerifiesClean)
+{
+    connectTo("debugger 1.05 with PIC24FJ128GA010");
+    const hexgen::ProgramWord words[] = {
+        {0, 0x040200}, {1, 0x000000}, {0x100, 0x2ABCD0}, {0x101, 0x780001}, {0x102, 0x37FFFE}};
+    const std::string file = (work / "wide.hex").string();
+    ASSERT_TRUE(hexgen::writeIntelHex(file, hexgen::WordLayout::Bits24, words));
+    // The family has an algorithm only in programming mode 0, which the host sets once a
+    // detection made the model.
+    ASSERT_TRUE((call<decltype(&DBG_ERASE_CHIP)>("DBG_ERASE_CHIP", std::uint8_t(2)).result));
+    ASSERT_TRUE((call<decltype(&DBG_SET_ERASE_MODE)>("DBG_SET_ERASE_MODE", std::uint8_t(0),
+                                                     std::uint8_t(0))
+                     .result));
+    const Download done = download(file);
+    ASSERT_TRUE(done.result) << done.error;
+    EXPECT_EQ(percentsOf("Write Data: wide.hex").back(), 100);
+    ASSERT_TRUE(verify(file).result);
+    EXPECT_EQ(results().first, 0) << "the unit holds the image";
 }
 
 TEST_F(Programming, EraseModeTwoClearsTheChipAndTheModeSettersFollowTheTable)
