@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "testing/ftd2xx/control/mcsim.h"
 #include "testing/hexgen/hexgen.h"
 #include "tests/driver/support/endtoend.h"
 #include "tests/driver/support/hexfiles.h"
@@ -353,6 +354,27 @@ TEST_F(Programming, EraseModesOfTheWideFamilyAreRefusedWithoutSendingAnErase)
     EXPECT_EQ(erasesSent(), 0);
     EXPECT_TRUE((call<decltype(&DBG_ERASE_CHIP)>("DBG_ERASE_CHIP", std::uint8_t(2)).result));
     EXPECT_EQ(sim.history(units[0], sim::History::EraseKinds), std::string(1, '\x02'));
+}
+
+TEST_F(Programming, AUnitThatSpeaksTheMcProtocolTakesTheDownloadItself)
+{
+    sim.reset();
+    units = {sim::attachUnit(sim, sim::UnitPreset{})};
+    sim.setLink(units[0], false);
+    sim::McSim mc(sim);
+    mc.setMc(units[0], true);
+    EXPECT_FALSE(connect().result) << "nothing answers the debugger's reset";
+
+    const Download done = download(kFixtures + "t16.hex", 1);
+    ASSERT_TRUE(done.result) << done.error;
+    EXPECT_EQ(done.debugMode, 0) << "an MC unit cannot debug";
+    const auto hex = test::hexBytes(kFixtures + "t16.hex");
+    const auto words = mc.read(units[0], sim::McMemoryKind::Program, 0, 4);
+    for (std::uint32_t word = 0; word < 4; ++word) {
+        ASSERT_TRUE(words[word].has_value()) << word;
+        EXPECT_EQ(*words[word], hex.at(word * 2) | hex.at(word * 2 + 1) << 8) << word;
+    }
+    EXPECT_EQ(mc.protocolErrors(units[0]), "");
 }
 
 TEST_F(Programming, AWideFamilyImageIsWrittenAndVerifiesClean)
