@@ -469,6 +469,52 @@ TEST_F(Programming, BlankCheckChecksumAndTheProgrammingVoltage)
     EXPECT_EQ(sim.executed(units[0], 0x47), offs + 1);
 }
 
+// What the progress callback saw when it called exports of its own in the middle of a download.
+struct NestedCalls {
+    const test::DriverLibrary *driver = nullptr;
+    bool done = false;
+    bool results = false;
+    std::int32_t needed = -1;
+    bool burn = true;
+    std::string burnError;
+};
+NestedCalls g_nested;
+
+std::uint8_t nestingProgress(std::int32_t, std::int32_t, const std::uint8_t *)
+{
+    if (g_nested.done)
+        return 1;
+    g_nested.done = true;
+    auto err = shortString("");
+    g_nested.results = g_nested.driver->bind<decltype(&DBG_GET_VERIFICATION_RESULTS)>(
+        "DBG_GET_VERIFICATION_RESULTS")(nullptr, 0, &g_nested.needed, err.data());
+    auto burnErr = shortString("");
+    g_nested.burn =
+        g_nested.driver->bind<decltype(&DBG_SET_BURN_MODE)>("DBG_SET_BURN_MODE")(
+            1, burnErr.data(), 255) != 0;
+    g_nested.burnError = fromShortString(burnErr);
+    return 1;
+}
+
+TEST_F(Programming, TheReportIsReadableInsideADownloadAndTheSettersWait)
+{
+    connectTo("debugger 1.05 with PIC16F877A");
+    g_nested = NestedCalls{&driver};
+    const auto call =
+        driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET)>("DBG_DOWNLOAD_TO_TARGET");
+    std::uint8_t debugMode = 0;
+    auto err = shortString("");
+    ASSERT_TRUE(call(shortString(kFixtures + "t16.hex").data(), &debugMode, nestingProgress,
+                     err.data(), 255));
+    ASSERT_TRUE(g_nested.done);
+    EXPECT_TRUE(g_nested.results);
+    EXPECT_EQ(g_nested.needed, 0);
+    EXPECT_FALSE(g_nested.burn);
+    EXPECT_EQ(g_nested.burnError,
+              "Cannot perform command, the ICD is still executing the last command: "
+              "DBG_DOWNLOAD_TO_TARGET");
+}
+
 class Calibration : public Programming {
 protected:
     // A PIC12F675 whose clock follows its OSCCAL register, with the factory word 0x3450.
