@@ -138,7 +138,7 @@ TEST_F(Programming, AHexFileIsWrittenVerifiedAndReadBack)
     connectTo("debugger 1.05 with PIC16F877A");
     const int unit = units[0];
     const auto hex = test::hexBytes(kFixtures + "t16.hex");
-    const int powerDowns = sim.executed(unit, 0x47);
+    sim.clearTrace();
 
     const Download done = download(kFixtures + "t16.hex");
     ASSERT_TRUE(done.result) << done.error;
@@ -156,7 +156,13 @@ TEST_F(Programming, AHexFileIsWrittenVerifiedAndReadBack)
     const auto fileWord = static_cast<std::uint16_t>(static_cast<std::uint8_t>(config[0]) |
                                                      static_cast<std::uint8_t>(config[1]) << 8);
     EXPECT_EQ(sim.memory(unit, Memory::Program, 0x2007, 2), wordBytes(fileWord & 0x1000));
-    EXPECT_GT(sim.executed(unit, 0x47), powerDowns) << "the programming voltage ends off";
+    // The last programming command the unit ran switched the voltage off.
+    std::string lastProgramming;
+    std::istringstream trace(sim.trace());
+    for (std::string line; std::getline(trace, line);)
+        if (line.find("link executes packet 4") != std::string::npos)
+            lastProgramming = line.substr(line.find("packet 4"));
+    EXPECT_EQ(lastProgramming, "packet 47");
 
     const auto writes = percentsOf("Write Data: t16.hex");
     const auto verifies = percentsOf("Verify Data: t16.hex");
