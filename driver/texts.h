@@ -238,4 +238,35 @@ inline constexpr std::string_view kMcWriteIcd = "Could not write to ICD memory: 
 // A block the MC protocol cannot write whole: words go in pairs of bytes.
 inline constexpr std::string_view kMcOddBlock = "The block at "; // then the address
 inline constexpr std::string_view kMcOddBlockCount = " holds an odd number of bytes: ";
+
+// The programming exports.
+inline constexpr std::string_view kUnrecognizedFormat = "Unrecognized file format for file: ";
+inline constexpr std::string_view kCoffLoadError = "Error loading the COF file: ";
+inline constexpr std::string_view kCouldNotDetectTheTarget = "Could not detect the target chip";
+inline constexpr std::string_view kCouldNotDetectShort = "Could not detect target";
+inline constexpr std::string_view kFirmwareLacksFamily =
+    "The ICD cannot detect the target.\n\rIt may be that the firmware of the connected ICD does "
+    "not support the \n\rtarget you are trying to program. Make sure you update to firmware "
+    "that supports \n\r";
+inline constexpr std::string_view kFirmwareLacksFamilyTail = " target chips.";
+inline constexpr std::string_view kInvalidFileFormat =
+    "Invalid file format. This format is not supported.";
+inline constexpr std::string_view kCalibrationVerifyErrors =
+    "There were verification errors when downloading the calibration program.";
+inline constexpr std::string_view kCalibrationNotWritten =
+    "Calibration value was not written correctly";
+inline constexpr std::string_view kCannotCalibrateNoDebug =
+    "Cannot calibrate target that does not support debugging";
+inline constexpr std::string_view kProgramModeNotSupported =
+    "This program mode is not supported for this chip";
+inline constexpr std::string_view kEraseModeConflict =
+    "This erase mode cannot be used with the programming mode selected";
+inline constexpr std::string_view kEraseModeNotSupported =
+    "This erase mode is not supported for this chip";
+inline constexpr std::string_view kResultsBufferSmall =
+    "Internal memory error in function: GetVerificationResultsQVX";
+inline constexpr std::string_view kChecksumCaption = "Checksum";
+inline constexpr std::string_view kCalibration629 = "qvxdbgpic12f629_675-calib.hex";
+inline constexpr std::string_view kCalibration630 = "qvxdbgpic16f630_676-calib.hex";
+
 } // namespace qvx::texts

@@ -287,6 +287,11 @@ void TFPIC::Download(TDownloadProgressCallback Progress, bool CanCancel, bool Ve
             return;
         canceled<EICDMemoryWriteFailed>(*this);
     };
+    // The host's bar starts at the range's low end, as the verify's does.
+    const bool writesSomething = (eeprom && !EepromBlocks.empty()) ||
+                                 (program && !ProgramBlocks.empty());
+    if (writesSomething)
+        progressed();
     if (eeprom && !EepromBlocks.empty()) {
         BeginEepromWrite(EepromBlocks.front().Address, EraseFirst);
         SelectAlgorithm();

@@ -33,6 +33,23 @@ constexpr ExportRow kExportRows[] = {
     // Its gate is its own: IcdType 0 answers an empty name.
     {"DBG_GET_TARGET_NAME", "DBG_GET_TARGET_NAME", LC, Gate::None, Nesting::Refused},
     {"DBG_GET_SUPPORTED_TARGETS", "DBG_GET_SUPPORTED_TARGETS", LC, Gate::None, Nesting::Refused},
+    // Downloads branch on IcdType themselves: the MC unit answers no identification.
+    {"DBG_DOWNLOAD_TO_TARGET", "DBG_DOWNLOAD_TO_TARGET", LC, Gate::None, Nesting::Refused},
+    {"DBG_DOWNLOAD_TO_TARGET1", "DBG_DOWNLOAD_TO_TARGET1", LC, Gate::None, Nesting::Refused},
+    {"DBG_VERIFY_HEX_FILE", "DBG_VERIFY_HEX_FILE", LC, Gate::G14, Nesting::Refused},
+    {"DBG_UPLOAD_FROM_TARGET", "DBG_UPLOAD_FROM_TARGET", LC, Gate::G14, Nesting::Refused},
+    {"DBG_ERASE_CHIP", "DBG_ERASE_CHIP", LC, Gate::G14, Nesting::Refused},
+    {"DBG_VERIFY_BLANK", "DBG_VERIFY_BLANK", LC, Gate::G14, Nesting::Refused},
+    {"DBG_READ_CONFIGURATION", "DBG_READ_CONFIGURATION", LC, Gate::G14, Nesting::Refused},
+    {"DBG_CALC_CHECKSUM", "DBG_CALC_CHECKSUM", LC, Gate::G14, Nesting::Refused},
+    {"DBG_CALIBRATE_TARGET", "DBG_CALIBRATE_TARGET", LC, Gate::None, Nesting::Refused},
+    {"DBG_SET_ERASE_MODE", "DBG_SET_ERASE_MODE", LC, Gate::G14, Nesting::Refused},
+    {"DBG_SET_BURN_MODE", "DBG_SET_BURN_MODE", LC, Gate::G14, Nesting::Refused},
+    {"DBG_SET_PROGRAMMING_VOLTAGE", "DBG_SET_PROGRAMMING_VOLTAGE", LC, Gate::G14,
+     Nesting::Refused},
+    // Reads only the driver's own results: safe inside another command.
+    {"DBG_GET_VERIFICATION_RESULTS", "DBG_GET_VERIFICATION_RESULTS", kFrameNone, Gate::G14,
+     Nesting::Allowed},
     {"DBG_STARTLOG", "DBG_STARTLOG", kFrameNone, Gate::None, Nesting::Allowed},
     {"DBG_FINISHLOG", "DBG_FINISHLOG", kFrameNone, Gate::None, Nesting::Allowed},
 };

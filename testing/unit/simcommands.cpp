@@ -506,10 +506,18 @@ std::optional<Answer> SimCommands::programming(std::uint8_t command, const std::
             return done();
         if (m_wordTarget.active())
             m_wordTarget.erase(kind);
-        else if (m_wideTarget)
+        else if (m_wideTarget) {
+            const std::string id = m_wideProgram.read(wideCell(kWideDeviceId), 3);
             m_wideProgram.erase();
-        else if (kind != 1)
+            m_wideProgram.write(wideCell(kWideDeviceId), id);
+        }
+        else if (kind != 1) {
+            // The device id is not flash: an erase leaves it for the next detection.
+            const std::string id = m_program.read(kPic18DeviceId, 2);
             m_program.erase();
+            if (m_byteTarget.active())
+                m_program.write(kPic18DeviceId, id);
+        }
         if (kind != 0)
             m_dataEeprom.erase();
         return done();

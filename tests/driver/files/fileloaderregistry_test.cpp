@@ -23,7 +23,9 @@ const ExtensionRow kExtensions[] = {
     {"TwoDots", "prog.v2.hex", true},
     {"NoExtension", "prog", false},
     {"OtherExtension", "prog.bin", false},
-    {"CoffNotYetRegistered", "prog.cof", false},
+    {"CoffFile", "prog.cof", true},
+    {"CoffObject", "prog.o", true},
+    {"CoffOut", "Prog.OUT", true},
     {"DotInTheFolderOnly", "dir.hex/prog", false},
     {"ExtensionAsPrefix", "prog.hexx", false},
 };
