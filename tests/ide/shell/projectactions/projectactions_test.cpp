@@ -15,8 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "common/projectmodel.h"
+#include "common/zk_chipr.h"
 #include "common/zdwinc.h"
 #include "common/zk_dirs.h"
+#include "ide/build/devicetools.h"
+#include "ide/build/showprojectoptions.h"
 #include "ide/debugger/nodebugger.h"
 #include "ide/documents/core/editorfilebase.h"
 #include "ide/documents/core/editorregistry.h"
@@ -371,6 +374,44 @@ TEST_F(ProjectActions, CleanDeletesThroughTheNavigator)
     Tfzdwmain &window = start();
     ASSERT_TRUE(window.Actions().Get("CleanAct").Execute());
     EXPECT_EQ(navigator->deletions, 1);
+}
+
+// Project Options with a new name makes that project current and lists it; Include Dirs opens
+// the same dialog on its other page without that; Lookup Part selects the part's compiler.
+TEST_F(ProjectActions, OptionsAndLookupPartGoThroughTheirDialogs)
+{
+    struct PutBack {
+        ~PutBack()
+        {
+            SetProjectOptionsFunction({});
+            SetDeviceToolFunctions({});
+        }
+    } putBack;
+    std::vector<int> modes;
+    SetProjectOptionsFunction([&](std::string &, std::string &name, std::string &,
+                                  std::string &includePath, int mode, CompilerSet,
+                                  CompileHost &) {
+        modes.push_back(mode);
+        name = "renamed";
+        includePath = "inc/;";
+        return true;
+    });
+    SetDeviceToolFunctions({.selectTargetChip = [](CompilerSet) { return "PIC18F4520"; }});
+    Tfzdwmain &window = start();
+    ASSERT_GE(window.OpenProject(world.project + "main.pjt"), 0);
+    recentLists->projects.clear();
+
+    ASSERT_TRUE(window.Actions().Get("ActionProjectIncludeDirs").Execute());
+    EXPECT_EQ(window.Project().ProjectName, "main") << "no follow-up";
+    EXPECT_EQ(window.Project().IncludePath, "inc/;");
+    ASSERT_TRUE(window.Actions().Get("OptionsInclude").Execute());
+    EXPECT_EQ(modes, (std::vector<int>{1, 0}));
+    EXPECT_EQ(window.Project().ProjectName, "renamed");
+    EXPECT_EQ(recentLists->projects, Names{world.project + "renamed.pjt"});
+
+    window.SelectCompiler("ZKA");
+    ASSERT_TRUE(window.Actions().Get("SelectCompilerFromPart").Execute());
+    EXPECT_EQ(window.SelectedCompilerId(), CompilerIdToName(3)) << "the part's compiler id 3";
 }
 
 // ---- the debugger
