@@ -106,6 +106,8 @@ public:
     virtual void SetCompileUnitMenu(QMenu *) {}
     // Ticks the compile unit in the tree and the compile-unit menu.
     virtual void MarkCompileUnit() {}
+    // Deletes the project's output files after asking.
+    virtual void DeleteOutputFiles() {}
 };
 
 // The navigator's side panel (ide/shell/zdwnavigator.cpp).

@@ -362,33 +362,73 @@ void Tfzdwmain::GotoFilePosition(int index, int line, int column, int extent, in
                {.line = line - 1, .column = extent - 1});
 }
 
-int Tfzdwmain::OpenProject(const std::string &projectFile)
+namespace {
+
+constexpr std::string_view kMainMarker = " (main)";
+
+// The unit [Units] marks as the main one, without the marker; empty when none is marked.
+std::string markedMainUnit(const IniFile &project)
 {
-    const IniFile project(projectFile);
-    m_parts.Seams.Navigator->AddToProjectList(projectFile);
-    const std::string projectFolder = folderOf(lexicallyNormal(ExpandFileNameFrom({}, projectFile)));
-    // The main file: the first of the file list, else unit 1 as a C source; the project file's
-    // names are its folder's.
-    std::string mainFile = fromStoredName(project.ReadString("Target Data", "FileList", ""));
-    mainFile = mainFile.substr(0, mainFile.find(';'));
-    if (mainFile.empty()) {
-        std::string unit = fromStoredName(project.ReadString("Units", "1", ""));
+    const int count = project.ReadInteger("Units", "Count", 0);
+    for (int n = 1; n <= count; ++n) {
+        const std::string unit = project.ReadString("Units", std::to_string(n), "");
+        if (unit.size() > kMainMarker.size() && unit.ends_with(kMainMarker))
+            return unit.substr(0, unit.size() - kMainMarker.size());
+    }
+    return {};
+}
+
+// The main file of a project: the unit [Units] marks " (main)" (the project options write the
+// second unit first in the file list), else the first of the file list, else unit 1; a unit is
+// a C source. Names are the project folder's.
+std::string projectMainFile(const IniFile &project, const std::string &projectFolder)
+{
+    std::string mainFile;
+    std::string unit = fromStoredName(markedMainUnit(project));
+    if (unit.empty()) {
+        mainFile = fromStoredName(project.ReadString("Target Data", "FileList", ""));
+        mainFile = mainFile.substr(0, mainFile.find(';'));
+        if (mainFile.empty())
+            unit = fromStoredName(project.ReadString("Units", "1", ""));
+    }
+    if (mainFile.empty() && !unit.empty()) {
         StripKnownExt(unit);
         mainFile = unit.empty() ? unit : unit + ".c";
     }
-    if (!mainFile.empty())
-        mainFile = ExpandFileNameFrom(projectFolder, mainFile);
+    return mainFile.empty() ? mainFile : ExpandFileNameFrom(projectFolder, mainFile);
+}
 
+} // namespace
+
+void Tfzdwmain::AddProjectToMru(const std::string &projectFile)
+{
+    m_parts.Seams.Navigator->AddToProjectList(projectFile);
+}
+
+int Tfzdwmain::OpenProject(const std::string &projectFile)
+{
+    const IniFile project(projectFile);
+    const std::string projectFolder = folderOf(lexicallyNormal(ExpandFileNameFrom({}, projectFile)));
+    const std::string mainFile = projectMainFile(project, projectFolder);
+    const char *compiler = nullptr;
     const std::string options = project.ReadString("Target Data", "OptionString", "");
     if (const auto at = options.find("+F"); at != std::string::npos && at + 2 < options.size()) {
         const char letter = asciiUpper(options[at + 2]);
         for (const OptionLetter &known : kOptionLetters) {
             if (known.letter == letter)
-                SelectCompiler(known.compiler);
+                compiler = known.compiler;
         }
     }
+    // Nothing of the new project is taken on while the old one's documents stay open: else
+    // the next Save All would record them as the new project's.
     if (!CloseAllDocuments())
         return -1;
+    AddProjectToMru(projectFile);
+    if (compiler) {
+        SelectCompiler(compiler);
+        CompilerListContainerChange();
+    }
+    showFormatOld(true);
     const int index = OpenFileByExt(mainFile, false);
     SetProject(projectFile);
     if (index >= 0 && m_actions.Get("RecallOpenFilesAct").Checked()) {

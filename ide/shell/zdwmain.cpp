@@ -638,6 +638,7 @@ int Tfzdwmain::OpenFileByExt(const std::string &fileName)
 
 void Tfzdwmain::zdwIdleHandler()
 {
+    DebuggerActive = m_debugger && m_debugger->IsActive();
     m_actions.Get("ActionDbgDisable").Update();
     m_actions.Get("ActionDbgEnable").Update();
 }

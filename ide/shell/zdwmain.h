@@ -176,7 +176,10 @@ public:
     int doCoffDebugFileOpen(const std::string &fileName);
     void doclosefile();
     std::string GetSystemErrorText(int code) const;
+    // Opens a project; the main file's index, -1 when the old documents were kept open.
     int OpenProject(const std::string &projectFile);
+    // Lists the project in the navigator's recent projects.
+    void AddProjectToMru(const std::string &projectFile);
     // The recent lists' handlers: an existing file opens by the type of its name (a name
     // without folder from the panel is the project folder's), an existing project with
     // OpenProject; a missing one beeps and says "<name> not found.".
@@ -296,6 +299,26 @@ public:
     std::string DebugDesktop = "Default Debugging";
     std::vector<std::string> DesktopNames;
 
+    // The debugger actions (zdwdebugactions.cpp). True when the symbol file shows a program
+    // made for debugging, after the offered recompile when one was asked for.
+    bool CheckDebugFormat(bool showNotCompiled);
+    // Set at every action update: a debugging session is active.
+    bool DebuggerActive = false;
+    // The editors' gutter double-click (line counted from 0) and the pop-up's breakpoint
+    // separator, which shows only while debugging; the editor connects both.
+    void EditorGutterDoubleClick(int line);
+    bool BreakpointSeparatorVisible() const { return DebuggerActive; }
+    // The active line of the editors: the editor option to show it, and what the debugger
+    // actions make of it. The handler gives it to the main and every floating editor.
+    struct ActiveLineState {
+        bool Option = false;    // the editor option "show the active line"
+        bool AtCursor = false;  // the active line follows the caret
+        bool Show = false;
+        bool Indicator = false; // the execution-line indicator
+    };
+    ActiveLineState ActiveLine;
+    std::function<void(const ActiveLineState &)> ApplyActiveLine;
+
 signals:
     // The window was asked to come to the front (a second copy's hand-over).
     void frontRequested();
@@ -361,6 +384,30 @@ private:
     // The Tools, device and view actions, and the Help and Internet actions.
     void wireToolActions();
     void wireHelpActions();
+    // The Project and Debug actions (zdwprojectactions.cpp, zdwdebugactions.cpp).
+    void wireProjectActions();
+    void wireDebugActions();
+    void openProjectWithDialog();
+    void closeProject();
+    void createProjectManually();
+    void runProjectWizard();
+    void runSxWizard();
+    void showProjectOptions(int mode, bool followUp);
+    void selectCompilerFromPart();
+    void updateCompileAction(TAction &action);
+    // Stops a running session for another project: breakpoints and marks gone, the working
+    // desktop back.
+    void stopDebuggingForProject();
+    void clearAllBreakpointMarks();
+    bool debugDesktopListed() const;
+    void enableDebugger();
+    void disableDebugger();
+    void setActiveLine(bool switchIndicatorOff);
+    void addBreakpoint();
+    void removeBreakpoint();
+    // Closes every document and opens the file as the new main file; false when the user kept
+    // the old documents.
+    bool reopenWith(const std::string &mainFile);
     void generateDocumentation();
     void openHexDebugFile();
     void openAllFiles();

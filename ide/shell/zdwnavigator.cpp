@@ -114,6 +114,12 @@ public:
             m_navigator->MarkCompileUnit();
     }
 
+    void DeleteOutputFiles() override
+    {
+        if (m_navigator)
+            m_navigator->DeleteOutputFiles();
+    }
+
     Tfzdwnavigate *Navigator() { return m_navigator; }
 
 private:

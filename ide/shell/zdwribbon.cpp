@@ -75,14 +75,15 @@ private:
     Body m_body;
 };
 
-// A button's drop-down arrow shows only while its menu has items: the navigator fills the
-// compile-unit menus when a project has units.
+// A button's drop-down arrow shows only while its menu has more than one item: the navigator
+// fills the compile-unit menus with a project's units, and one unit leaves nothing to choose.
 void arrowWhileFilled(QToolButton &button, QMenu &menu)
 {
     const auto follow = [&button, &menu] {
-        button.setPopupMode(menu.isEmpty() ? QToolButton::DelayedPopup
-                                           : QToolButton::MenuButtonPopup);
-        button.setMenu(menu.isEmpty() ? nullptr : &menu);
+        const bool several = menu.actions().size() > 1;
+        button.setPopupMode(several ? QToolButton::MenuButtonPopup
+                                    : QToolButton::DelayedPopup);
+        button.setMenu(several ? &menu : nullptr);
         ShapeRibbonButton(button);
     };
     follow();
@@ -93,13 +94,13 @@ void arrowWhileFilled(QToolButton &button, QMenu &menu)
     });
 }
 
-// A menu's own item shows only while the menu has items.
+// A menu's own item shows only while the menu has more than one item.
 void itemWhileFilled(QMenu &menu)
 {
-    menu.menuAction()->setVisible(!menu.isEmpty());
+    menu.menuAction()->setVisible(menu.actions().size() > 1);
     new EventHook(menu, [&menu](QEvent *event) {
         if (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved)
-            menu.menuAction()->setVisible(!menu.isEmpty());
+            menu.menuAction()->setVisible(menu.actions().size() > 1);
         return false;
     });
 }

@@ -52,10 +52,15 @@ void TProjectState::SetProject(std::string name)
     if (endsWithIgnoringCase(name, ".PJT"))
         name.resize(name.size() - 4);
     if (name.empty()) {
+        const bool hadProject = !ProjectName.empty();
         CompileUnit.clear();
         ProjectName.clear();
         ProjectDir.clear();
         UpdateProjectActions(1);
+        // Without a project there is nothing to compile; a project made current again
+        // enables it.
+        if (hadProject)
+            enable(projectaction::Compile, false);
         m_host.ClearNavigatorTrees();
         m_host.ClearCodeInsight();
         m_host.UpdateStatusBar();
@@ -63,6 +68,7 @@ void TProjectState::SetProject(std::string name)
     }
     // A relative name is the old project folder's.
     const std::string previous = ProjectBaseName();
+    const bool hadProject = !ProjectName.empty();
     if (const std::string folder = folderPart(previous); !folder.empty() && folderExists(folder))
         (void)setCurrentFolder(folder);
 
@@ -83,6 +89,10 @@ void TProjectState::SetProject(std::string name)
             CompileUnit = ChangeExtRelative(unit, "");
         LinkUnits = project.ReadBool("Units", "Link", false);
     }
+    if (TAction *link = m_actions.Find(projectaction::SeparateLink))
+        link->SetChecked(LinkUnits);
+    if (!hadProject)
+        enable(projectaction::Compile, true);
     UpdateProjectActions(1);
     if (ProjectBaseName() != previous) {
         m_host.NavigatorSetCurrentProject(CompileUnit, ProjectName);

@@ -45,6 +45,7 @@ inline constexpr const char *SymbolMap = "ActionViewMap";
 inline constexpr const char *List = "ActionViewList";
 inline constexpr const char *CallTree = "ActionViewCallTree";
 inline constexpr const char *Statistics = "ActionViewStatistics";
+inline constexpr const char *SeparateLink = "separatelink";
 } // namespace projectaction
 
 class TProjectState {

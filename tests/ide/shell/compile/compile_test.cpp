@@ -5,11 +5,13 @@
 #include <string>
 
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include "common/engine/zdwdll.h"
+#include "common/projectmodel.h"
 #include "ide/build/errorlist.h"
 #include "ide/build/outputform.h"
 #include "ide/documents/viewerdocuments.h"
@@ -38,13 +40,13 @@ protected:
     }
     ~CompileInTheIde() override { engineBinding().unload(); }
 
-    std::unique_ptr<ZdwProgram> start()
+    std::unique_ptr<ZdwProgram> start() { return start({example + "main.pjt"}); }
+    std::unique_ptr<ZdwProgram> start(std::vector<std::string> parameters)
     {
         ProgramOptions options;
         options.StartFolder = world.folderA;
         options.HeadlessRule = false;
-        auto program = std::make_unique<ZdwProgram>(std::vector<std::string>{example + "main.pjt"},
-                                                    std::move(options));
+        auto program = std::make_unique<ZdwProgram>(std::move(parameters), std::move(options));
         EXPECT_TRUE(program->Start());
         return program;
     }
@@ -81,6 +83,40 @@ TEST_F(CompileInTheIde, CompileListsTheEnginesErrorInTheOutputWindow)
     EXPECT_TRUE(main.DockingLib().IsDockFormVisible(&main.OutputWindow()));
     EXPECT_EQ(main.OutputWindow().Page(), TOutputForm::kCompilerPage);
     EXPECT_TRUE(main.Actions().Get("ActionCompile").Enabled());
+    main.close();
+    answers.verify();
+}
+
+// The example from the Project action through F9 to Close Project; then a project of the
+// options dialog with two units opens its main unit in front.
+TEST_F(CompileInTheIde, ExampleOpenedCompiledAndClosedThroughTheProjectActions)
+{
+    auto program = start({});
+    Tfzdwmain &main = *program->MainWindow();
+    main.SelectCompiler("ZKA");
+    answers.expectOpenFile("", std::vector<std::string>{example + "main.pjt"});
+    ASSERT_TRUE(main.Actions().Get("ActionProjectOpen").Execute());
+    EXPECT_EQ(main.SelectedCompilerId(), "ZKE") << "+FM";
+    ASSERT_NE(main.ActiveEditorFile(), nullptr);
+    EXPECT_EQ(main.ActiveEditorFile()->FullName, example + "main.c");
+
+    QTest::keyClick(&main, Qt::Key_F9);
+    EXPECT_NE(engineLog().find("ZKE COMPILE source=\"" + example + "main.c\""), std::string::npos)
+        << engineLog();
+    EXPECT_EQ(main.OutputWindow().ErrorList().LineCount(), 0);
+
+    ASSERT_TRUE(main.Actions().Get("ActionProjectClose").Execute());
+    EXPECT_EQ(main.EditorFiles().Count(), 0);
+    EXPECT_EQ(main.Project().ProjectName, "");
+    EXPECT_FALSE(main.Actions().Get("ActionCompile").Enabled());
+
+    test::writeFile(example + "second.c", "int second;\n");
+    ProjectOptionsModel model;
+    model.sourceFiles = {example + "main.c", example + "second.c"};
+    SaveProjectFile(model, example + "two.pjt", true);
+    EXPECT_GE(main.OpenProject(example + "two.pjt"), 0);
+    ASSERT_NE(main.ActiveEditorFile(), nullptr);
+    EXPECT_EQ(main.ActiveEditorFile()->FullName, example + "main.c");
     main.close();
     answers.verify();
 }

@@ -75,6 +75,7 @@ const char *const kProjectActions[] = {
     projectaction::PrintAll, projectaction::OpenAll,   projectaction::CloseProject,
     projectaction::SymbolMap, projectaction::List,     projectaction::CallTree,
     projectaction::Statistics, projectaction::DebuggerEnable, projectaction::DebuggerDisable,
+    projectaction::SeparateLink,
 };
 
 class ProjectState : public test::ScratchTest {
@@ -168,7 +169,20 @@ TEST_F(ProjectState, EmptyNameClosesTheProject)
     EXPECT_EQ(state.ProjectName, "");
     EXPECT_EQ(state.CompileUnit, "");
     EXPECT_FALSE(enabled(projectaction::List)) << "the output views go dark";
+    EXPECT_FALSE(enabled(projectaction::Compile)) << "nothing to compile";
     EXPECT_EQ(host.calls, (std::vector<std::string>{"ClearTrees", "ClearCodeInsight"}));
+    state.SetProject(project + "main.c");
+    EXPECT_TRUE(enabled(projectaction::Compile));
+}
+
+// The Separate Link check shows the flag of each project made current.
+TEST_F(ProjectState, SeparateLinkShowsTheProjectsFlag)
+{
+    test::writeFile(scratch / "p/unlinked.pjt", "[Units]\r\n1=main.c\r\nLink=0\r\n");
+    state.SetProject(project + "main.pjt");
+    EXPECT_TRUE(actions.Get(projectaction::SeparateLink).Checked());
+    state.SetProject(project + "unlinked.pjt");
+    EXPECT_FALSE(actions.Get(projectaction::SeparateLink).Checked());
 }
 
 TEST_F(ProjectState, MissingProjectFileKeepsTheLinkFlag)

@@ -33,6 +33,7 @@
 #include "ide/shell/toolbarsetu.h"
 #include "platform/inifile.h"
 #include "tests/ide/support/idehost.h"
+#include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
 #include "ui/scripteddialogs.h"
 
@@ -414,6 +415,30 @@ TEST_F(DesktopsTest, DebugWindowsShowAsTheDesktopSays)
     EXPECT_EQ(shown(), std::vector<bool>(kDebugWindowCount, true)) << "placed by default";
     EXPECT_EQ(main.DockingLib().PanelOf(&debugger->DebugWindow()), kRight);
     EXPECT_EQ(outputPlace(main), (OutputPlace{kBottom, true, true}));
+    main.close();
+}
+
+// Enable Debugger keeps the desktop in use and shows the debugging one, with the debugger
+// window on the right; Disable takes the kept desktop back only while a session runs (the
+// double never starts one).
+TEST_F(DesktopsTest, EnableDebuggerShowsTheDebuggingDesktop)
+{
+    world.writeSettings("first-run.ini");
+    test::writeFile(world.project + "main.sym", "Project Files:\r\n    src\\a.c\r\n");
+    auto program = start(true);
+    Tfzdwmain &main = *program->MainWindow();
+    settle();
+    ASSERT_GE(main.OpenProject(world.project + "main.pjt"), 0);
+    ASSERT_NE(std::ranges::find(main.DesktopNames, main.DebugDesktop), main.DesktopNames.end());
+    TAction &enable = main.Actions().Get("ActionDbgEnable");
+    enable.OnExecute(enable);
+    settle();
+    EXPECT_EQ(main.DockingLib().PanelOf(&debugger->DebugWindow()), kRight);
+    EXPECT_TRUE(TDockingLib::FormVisible(&debugger->DebugWindow()));
+    EXPECT_NE(test::readFile(GetDesktopsIniName())
+                  .find("ACTIVE_DESKTOP_1D76A8FE-A919-4800-89B0-29DF062679FF"),
+              std::string::npos)
+        << "the working desktop was saved";
     main.close();
 }
 
