@@ -117,6 +117,11 @@ void Ftd2xxSim::replug(int device)
     QVXSIM_CALL(qvxsim_replug)(device);
 }
 
+void Ftd2xxSim::attachSerial(const std::string &path, int device)
+{
+    QVXSIM_CALL(qvxsim_serial_attach)(path.c_str(), device);
+}
+
 void Ftd2xxSim::setWriteLimit(int device, std::uint32_t bytesPerCall)
 {
     QVXSIM_CALL(qvxsim_set_write_limit)(device, bytesPerCall);

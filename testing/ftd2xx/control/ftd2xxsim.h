@@ -124,6 +124,8 @@ public:
     void unplug(int device);
     void replug(int device);
     void setWriteLimit(int device, std::uint32_t bytesPerCall);
+    // Slice 12: the serial layer opens path as device's unit.
+    void attachSerial(const std::string &path, int device);
     // The next times calls of entry answer status.
     void injectStatus(const std::string &entry, std::uint32_t status, int times = 1);
 
