@@ -96,4 +96,8 @@ private:
     int m_nextNumber = 0;
 };
 
+// Stops every pty bridge (testing/ftd2xx/ptybridge.cpp); the caller must not hold the world's
+// lock.
+void stopPtyBridges();
+
 } // namespace qvx::sim

@@ -80,4 +80,23 @@ protected:
     DriverRun driver;
 };
 
+// A simulated unit behind the simulator's pty bridge, reached in real time through the
+// driver's own termios layer.
+class SerialOverPtyBridge : public SerialTest {
+protected:
+    SerialOverPtyBridge()
+    {
+        sim.reset();
+        unit = sim.addDevice(sim::icdV("QV00B001"));
+        link("COM7", sim.startPtyBridge(unit));
+    }
+    ~SerialOverPtyBridge() override { sim.stopPtyBridge(unit); }
+
+    const ScopedEnv serialLibrary{"QVX_SERIAL", nullptr};
+    const ScopedEnv clockLibrary{"QVX_CLOCK", nullptr};
+    sim::Ftd2xxSim sim{QVX_FTD2XX_SIM};
+    int unit = -1;
+    DriverRun driver;
+};
+
 } // namespace qvx::test

@@ -19,6 +19,7 @@ namespace {
 
 using test::raised;
 using test::SerialOverPty;
+using test::SerialOverPtyBridge;
 using test::SerialOverSim;
 
 const std::string kCom3 = "\\\\.\\COM3";
@@ -249,6 +250,33 @@ TEST_F(SerialOverSim, ChangingThePortOfAnOpenPortMovesTheTrackerFlag)
     port.WriteByte('x');
     EXPECT_EQ(sim.unitReceived(second), "x");
     EXPECT_TRUE(PortExists(4)) << "the first port was given back";
+}
+
+// Waits up to five seconds of real time for check to hold.
+template <class Check>
+bool within5s(Check &&check)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!check() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return check();
+}
+
+TEST_F(SerialOverPtyBridge, EachOpenResetsTheUnitWhichGreetsAndHearsTheHost)
+{
+    sim.setGreeting(unit, sim::GreetingKind::Packet, 1, 5);
+    const std::string greeting("\x04\x03\x90\x01\x05\x97", 6);
+    SerialPort port;
+    for (int open = 1; open <= 2; ++open) {
+        port.Open(7);
+        EXPECT_EQ(readBack(port, 6), greeting) << "open " << open;
+        EXPECT_EQ(sim.unitBoots(unit), open);
+        port.WriteString("hello");
+        EXPECT_TRUE(within5s([&] { return sim.unitReceived(unit) == "hello"; }))
+            << sim.unitReceived(unit);
+        sim.clearUnitReceived(unit);
+        port.SetActive(false);
+    }
 }
 
 TEST(TPortTrackerTest, TracksPortsZeroToNinetyNineOnly)
