@@ -5,6 +5,7 @@
 // is the slave's rate, so a rate mismatch garbles as on a cable. A pty has no modem lines:
 // each open of the slave that is still open when the bridge looks is taken as the reset a DTR
 // pulse would be; opens are seen through inotify, so a close and a quick reopen count too.
+#include <algorithm>
 #include <asm/termbits.h>
 #include <atomic>
 #include <cerrno>
