@@ -59,6 +59,7 @@ void DriverContext::stop()
     m_communicationLog.reset(); // finishes an active log
     comms.stop();
     d2xx.unload();
+    serial.unload();
     m_verificationResults.reset();
     m_fileLoaders.reset();
     variant.reset();

@@ -12,6 +12,8 @@
 #include "driver/runtime/comms.h"
 #include "driver/runtime/driverclock.h"
 #include "driver/runtime/driverstate.h"
+#include "driver/serial/port/porttracker.h"
+#include "driver/serial/port/seriallayer.h"
 #include "driver/usb/d2xx.h"
 
 namespace qvx {
@@ -44,6 +46,9 @@ public:
     TVerificationResults &VerificationResults();
     // The D2XX library, loaded before the transport that uses it and freed after it.
     D2xxBinding d2xx;
+    // The serial layer and the COM ports this library holds, kept like the D2XX library.
+    SerialLayer serial;
+    TPortTracker portTracker;
     // Start-up order 9: the comms globals.
     CommsGlobals comms;
     // Start-up orders 9 and 11: the export unit's state and the command frame's flag.

@@ -54,6 +54,8 @@ std::uint32_t copyOut(const std::string &text, char *buffer, std::uint32_t size)
 
 QVXSIM_EXPORT void qvxsim_reset()
 {
+    // Before the world's lock: a bridge's thread takes it on every step.
+    stopPtyBridges();
     locked([](SimWorld &world) { world.reset(); });
 }
 

@@ -201,6 +201,20 @@ void qvxsim_unit_set_ram_accesses(int device, const qvxsim_ram_access *accesses,
  * lost. */
 void qvxsim_unit_lose_row_writes(int device, int count);
 
+/* Slice 12, the serial front end: the library also exports the driver's serial layer
+ * (qvx_serial_..., QVX_SERIAL names this library), over device paths a test attaches to the
+ * units of the table. The host side of the unit is the serial port: its rate, DTR, RTS and
+ * CTS. A device held open (qvxsim_set_held_open) or already open refuses to open with EBUSY;
+ * an unplugged one does not open (ENOENT), and its open handle fails every call with EIO. */
+void qvxsim_serial_attach(const char *path, int device);
+/* A pseudo-terminal bridge: the unit of device behind a new pty master, run on a thread of its
+ * own in real time (the world's clock follows the real clock), paced at the slave's baud rate,
+ * which is also the unit's host rate. Each open of the slave is the reset a DTR pulse would be.
+ * Writes the slave's path (size bytes at most); returns 0 or an errno value. qvxsim_reset
+ * stops every bridge. */
+int qvxsim_pty_bridge_start(int device, char *slavePath, uint32_t size);
+void qvxsim_pty_bridge_stop(int device);
+
 /* Texts, one line per call or trace entry, each ended by '\n'. Copies up to size - 1
  * characters and a zero byte; returns the whole length. */
 uint32_t qvxsim_call_log(char *buffer, uint32_t size);

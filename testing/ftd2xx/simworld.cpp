@@ -16,6 +16,7 @@ void SimWorld::reset()
     m_devices.clear();
     m_injected.clear();
     m_callLog.clear();
+    serialPaths.clear();
     trace.clear();
     m_nextNumber = 0;
 }

@@ -79,6 +79,9 @@ public:
     std::optional<SimStatus> injected(const std::string &entry);
     void inject(const std::string &entry, SimStatus status, int times);
 
+    // The device paths of the serial layer (slice 12), each naming a device of the table.
+    std::map<std::string, int> serialPaths;
+
     void log(std::string line) { m_callLog.push_back(std::move(line)); }
     std::string callLog() const;
     void clearCallLog() { m_callLog.clear(); }
@@ -92,5 +95,9 @@ private:
     std::vector<std::string> m_callLog;
     int m_nextNumber = 0;
 };
+
+// Stops every pty bridge (testing/ftd2xx/ptybridge.cpp); the caller must not hold the world's
+// lock.
+void stopPtyBridges();
 
 } // namespace qvx::sim

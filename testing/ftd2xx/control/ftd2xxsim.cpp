@@ -117,6 +117,24 @@ void Ftd2xxSim::replug(int device)
     QVXSIM_CALL(qvxsim_replug)(device);
 }
 
+void Ftd2xxSim::attachSerial(const std::string &path, int device)
+{
+    QVXSIM_CALL(qvxsim_serial_attach)(path.c_str(), device);
+}
+
+std::string Ftd2xxSim::startPtyBridge(int device)
+{
+    char path[256] = {};
+    if (QVXSIM_CALL(qvxsim_pty_bridge_start)(device, path, sizeof path) != 0)
+        throw std::runtime_error("no pseudo-terminal for the bridge");
+    return path;
+}
+
+void Ftd2xxSim::stopPtyBridge(int device)
+{
+    QVXSIM_CALL(qvxsim_pty_bridge_stop)(device);
+}
+
 void Ftd2xxSim::setWriteLimit(int device, std::uint32_t bytesPerCall)
 {
     QVXSIM_CALL(qvxsim_set_write_limit)(device, bytesPerCall);

@@ -124,6 +124,11 @@ public:
     void unplug(int device);
     void replug(int device);
     void setWriteLimit(int device, std::uint32_t bytesPerCall);
+    // Slice 12: the serial layer opens path as device's unit.
+    void attachSerial(const std::string &path, int device);
+    // A pty bridge to device's unit; returns the slave's path (std::runtime_error when none).
+    std::string startPtyBridge(int device);
+    void stopPtyBridge(int device);
     // The next times calls of entry answer status.
     void injectStatus(const std::string &entry, std::uint32_t status, int times = 1);
 
