@@ -53,24 +53,28 @@ public:
         setObjectName("_fa");
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(1, 1, 1, 1);
-        m_list = new QListWidget(this);
+        m_list = new QListView(this);
         m_list->setObjectName("_lc");
+        m_model = new CompletionModel(m_list);
+        m_list->setModel(m_model);
         m_list->setUniformItemSizes(true);
         m_list->setSelectionMode(QAbstractItemView::SingleSelection);
         m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_delegate = new CompletionItemDelegate(m_list);
+        m_delegate->setModel(m_model);
         m_list->setItemDelegate(m_delegate);
         m_list->installEventFilter(this);
         layout->addWidget(m_list);
-        QObject::connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        QObject::connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
             guardedSlot("CompletionList::click", [&] {
-                m_list->setCurrentItem(item);
+                m_list->setCurrentIndex(index);
                 m_core.InsertCompletionEntry(true);
             });
         });
     }
 
-    QListWidget *list() const { return m_list; }
+    QListView *list() const { return m_list; }
+    CompletionModel *model() const { return m_model; }
     CompletionItemDelegate *delegate() const { return m_delegate; }
     // Hidden by the core: no cancel.
     void hideQuietly()
@@ -122,7 +126,8 @@ private:
     }
 
     MemoCore &m_core;
-    QListWidget *m_list = nullptr;
+    QListView *m_list = nullptr;
+    CompletionModel *m_model = nullptr;
     CompletionItemDelegate *m_delegate = nullptr;
     bool m_quiet = false;
     bool m_cancelling = false;
@@ -182,7 +187,26 @@ private:
     QColor m_background = Qt::white;
 };
 
-// ---- the delegate ----
+// ---- the model and the delegate ----
+
+void CompletionModel::setEntries(const std::vector<const CompletionEntry *> &entries)
+{
+    beginResetModel();
+    m_entries = entries;
+    endResetModel();
+}
+
+int CompletionModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+}
+
+QVariant CompletionModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || index.row() < 0 || index.row() >= rowCount())
+        return {};
+    return entryText(m_entries[std::size_t(index.row())]->Text);
+}
 
 void CompletionItemDelegate::setLook(const CompletionLook &look, const QFont &font)
 {
@@ -211,9 +235,9 @@ void CompletionItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem
         const QPalette &palette = option.palette;
         painter->fillRect(option.rect, selected ? palette.highlight().color()
                                                 : toQColor(m_look.background, palette));
-        if (!m_entries || index.row() < 0 || index.row() >= static_cast<int>(m_entries->size()))
+        if (!m_model || index.row() < 0 || index.row() >= m_model->rowCount())
             return;
-        const CompletionEntry &entry = *(*m_entries)[std::size_t(index.row())];
+        const CompletionEntry &entry = *m_model->entries()[std::size_t(index.row())];
         const QColor textColor =
             selected ? palette.highlightedText().color() : palette.text().color();
         int x = option.rect.left();
@@ -256,7 +280,6 @@ MemoCompletion::MemoCompletion(MemoCore &core, QWidget *editor)
       m_list(new CompletionListPopup(core, editor)),
       m_hint(new ParameterHintWindow(core, editor))
 {
-    m_list->delegate()->setEntries(&m_entries);
     m_hintFont = std::make_unique<QtFontMetrics>(m_hint->font());
     QFont bold = m_hint->font();
     bold.setBold(true);
@@ -267,7 +290,6 @@ MemoCompletion::MemoCompletion(MemoCore &core, QWidget *editor)
 MemoCompletion::~MemoCompletion()
 {
     m_list->hideQuietly();
-    m_list->delegate()->setEntries(nullptr);
 }
 
 QWidget *MemoCompletion::ListWindow() const
@@ -275,7 +297,7 @@ QWidget *MemoCompletion::ListWindow() const
     return m_list;
 }
 
-QListWidget *MemoCompletion::ListBox() const
+QListView *MemoCompletion::ListBox() const
 {
     return m_list->list();
 }
@@ -311,7 +333,7 @@ int MemoCompletion::ListScrollBarWidth() const
 void MemoCompletion::ShowList(Rect screen, const CompletionLook &look)
 {
     updateListFont();
-    QListWidget *list = m_list->list();
+    QListView *list = m_list->list();
     list->setFont(m_listFont->font());
     QPalette palette = list->palette();
     palette.setColor(QPalette::Base, toQColor(look.background, palette));
@@ -327,27 +349,17 @@ void MemoCompletion::ShowList(Rect screen, const CompletionLook &look)
 void MemoCompletion::SetListEntries(const std::vector<const CompletionEntry *> &entries,
                                     int selected)
 {
-    QListWidget *list = m_list->list();
-    const QSignalBlocker block(list);
-    list->setUpdatesEnabled(false);
-    list->clear();
-    m_entries = entries;
-    // The delegate draws from the entries by row; the items carry the text for lookups.
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(entries.size()));
-    for (const CompletionEntry *entry : entries)
-        texts.append(QString::fromUtf8(entry->Text.data(), qsizetype(entry->Text.size())));
-    list->addItems(texts);
-    if (selected >= 0 && selected < list->count())
-        list->setCurrentRow(selected);
-    list->setUpdatesEnabled(true);
+    QListView *list = m_list->list();
+    m_list->model()->setEntries(entries);
+    if (selected >= 0 && selected < static_cast<int>(entries.size()))
+        list->setCurrentIndex(m_list->model()->index(selected));
 }
 
 int MemoCompletion::SelectedEntry() const
 {
-    const QListWidget *list = m_list->list();
-    const int row = list->currentRow();
-    return row >= 0 && row < list->count() && list->currentItem()->isSelected() ? row : -1;
+    const QListView *list = m_list->list();
+    const QModelIndex current = list->currentIndex();
+    return current.isValid() && list->selectionModel()->isSelected(current) ? current.row() : -1;
 }
 
 void MemoCompletion::HideList()

@@ -1,13 +1,16 @@
 // The completion list window ("_fa", a popup holding the list "_lc") and the parameter hint
 // window ("_hf", a tooltip-like window that never takes the focus) of an editor widget. The
 // core decides what they show and where; these windows draw it and hand the list's keys and
-// clicks back to the core.
+// clicks back to the core. The list is a view over the core's listed entries rather than a
+// list of items of its own: a symbol list of tens of thousands of entries is refilled at every
+// typed character, and building and freeing as many items would take tens of milliseconds.
 #pragma once
 
 #include <memory>
 #include <vector>
 
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QListView>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -21,18 +24,31 @@ namespace qvx {
 class CompletionListPopup;
 class ParameterHintWindow;
 
+// The listed entries as rows; the display text is the entry's.
+class CompletionModel final : public QAbstractListModel {
+public:
+    explicit CompletionModel(QObject *parent) : QAbstractListModel(parent) {}
+    void setEntries(const std::vector<const CompletionEntry *> &entries);
+    const std::vector<const CompletionEntry *> &entries() const { return m_entries; }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    std::vector<const CompletionEntry *> m_entries;
+};
+
 // Draws an entry: the kind image, the prefix in the kind colour, the bold name, the rest.
 class CompletionItemDelegate final : public QStyledItemDelegate {
 public:
     explicit CompletionItemDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
-    void setEntries(const std::vector<const CompletionEntry *> *entries) { m_entries = entries; }
+    void setModel(const CompletionModel *model) { m_model = model; }
     void setLook(const CompletionLook &look, const QFont &font);
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
-    const std::vector<const CompletionEntry *> *m_entries = nullptr;
+    const CompletionModel *m_model = nullptr;
     CompletionLook m_look;
     QFont m_font;
     QFont m_bold;
@@ -47,7 +63,7 @@ public:
     MemoCompletion &operator=(const MemoCompletion &) = delete;
 
     QWidget *ListWindow() const;
-    QListWidget *ListBox() const;
+    QListView *ListBox() const;
     QWidget *HintWindow() const;
 
     // CompletionWindows.
@@ -69,7 +85,6 @@ private:
     MemoCore &m_core;
     CompletionListPopup *m_list = nullptr;
     ParameterHintWindow *m_hint = nullptr;
-    std::vector<const CompletionEntry *> m_entries;
     mutable FontValue m_listFontValue;
     mutable std::unique_ptr<QtFontMetrics> m_listFont;
     mutable std::unique_ptr<QtFontMetrics> m_listBold;

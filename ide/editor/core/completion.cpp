@@ -1,6 +1,7 @@
 #include "ide/editor/core/completion.h"
 
 #include <algorithm>
+#include <array>
 
 #include "ui/core/shortcut.h"
 
@@ -69,21 +70,54 @@ bool FilterMatches(std::string_view upperToken, std::string_view entryText)
     return startsUpper(afterFirst(afterFirst(entryText, ' '), '.'), upperToken);
 }
 
+namespace {
+
+// Text widths summed from the widths of single characters, each measured once: a symbol list
+// of a large project holds tens of thousands of entries and measuring each whole text would
+// cost the font engine a call per piece. Text with bytes past ASCII is measured whole, as
+// several bytes may make one character.
+class WidthTable {
+public:
+    explicit WidthTable(const FontMetrics &metrics) : m_metrics(metrics) { m_widths.fill(-1); }
+    int width(std::string_view text)
+    {
+        int sum = 0;
+        for (const char ch : text) {
+            const auto byte = static_cast<unsigned char>(ch);
+            if (byte >= 128)
+                return m_metrics.Extent(text).width;
+            int &known = m_widths[byte];
+            if (known < 0)
+                known = m_metrics.Extent(std::string_view(&ch, 1)).width;
+            sum += known;
+        }
+        return sum;
+    }
+
+private:
+    const FontMetrics &m_metrics;
+    std::array<int, 128> m_widths;
+};
+
+} // namespace
+
 ListSize MeasureCompletionList(const std::vector<CompletionEntry> &entries,
                                const FontMetrics &normal, const FontMetrics &bold,
                                int scrollBarWidth, bool showImages)
 {
+    WidthTable normalWidths(normal);
+    WidthTable boldWidths(bold);
     ListSize size;
     for (const CompletionEntry &entry : entries) {
         const EntryParts parts = ParseEntry(entry.Text);
         if (!parts.prefix.empty())
-            size.prefixColumn = std::max(size.prefixColumn, normal.Extent(parts.prefix).width);
+            size.prefixColumn = std::max(size.prefixColumn, normalWidths.width(parts.prefix));
     }
     int widest = 0;
     for (const CompletionEntry &entry : entries) {
         const EntryParts parts = ParseEntry(entry.Text);
         const int width = (parts.prefix.empty() ? 0 : size.prefixColumn) +
-                          bold.Extent(parts.name).width + normal.Extent(parts.rest).width;
+                          boldWidths.width(parts.name) + normalWidths.width(parts.rest);
         widest = std::max(widest, width);
     }
     size.width = widest + scrollBarWidth + (showImages ? 28 : 8);

@@ -5,7 +5,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -52,7 +52,9 @@ protected:
     void settle() { QCoreApplication::processEvents(); }
     QWidget *list() { return topLevel("_fa"); }
     QWidget *hint() { return topLevel("_hf"); }
-    QListWidget *listBox() { return list()->findChild<QListWidget *>("_lc"); }
+    QListView *listBox() { return list()->findChild<QListView *>("_lc"); }
+    int listed() { return listBox()->model()->rowCount(); }
+    int currentRow() { return listBox()->currentIndex().row(); }
     // Keys reach the list box while the popup holds the keyboard.
     void listKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -82,9 +84,9 @@ TEST_F(MemoCompletionTest, AListAndAHintWhileACallIsTyped)
     settle();
     ASSERT_TRUE(list()->isVisible());
     EXPECT_EQ(line(), "Fo") << "Ctrl+Space types no blank";
-    ASSERT_EQ(listBox()->count(), 1);
-    EXPECT_EQ(listBox()->item(0)->text().toStdString(), "function Foo(int a; int b)");
-    EXPECT_EQ(listBox()->currentRow(), 0);
+    ASSERT_EQ(listed(), 1);
+    EXPECT_EQ(listBox()->model()->index(0, 0).data().toString().toStdString(), "function Foo(int a; int b)");
+    EXPECT_EQ(currentRow(), 0);
     // Below the caret, in screen coordinates.
     EXPECT_GT(list()->geometry().top(), view.mapToGlobal(view.CaretRect().topLeft()).y());
 
@@ -126,7 +128,7 @@ TEST_F(MemoCompletionTest, TheTimerOpensMemberCompletionAndKeysCloseIt)
     QTest::qWait(600);
     ASSERT_TRUE(list()->isVisible());
     EXPECT_TRUE(memo().MemberCompletion());
-    EXPECT_EQ(listBox()->count(), 2);
+    EXPECT_EQ(listed(), 2);
     EXPECT_FALSE(list()->grab().isNull()) << "the entries draw with their kind images";
 
     listKey(Qt::Key_Backspace);
@@ -153,12 +155,12 @@ TEST_F(MemoCompletionTest, ArrowsMoveTheSelectionAndAClickInsertsTheClickedEntry
     QTest::keyClicks(&view, "F");
     QTest::keyClick(&view, Qt::Key_Space, Qt::ControlModifier);
     settle();
-    ASSERT_EQ(listBox()->count(), 2);
+    ASSERT_EQ(listed(), 2);
     listKey(Qt::Key_Down);
-    EXPECT_EQ(listBox()->currentRow(), 1);
+    EXPECT_EQ(currentRow(), 1);
     EXPECT_TRUE(list()->isVisible());
 
-    const QRect first = listBox()->visualItemRect(listBox()->item(0));
+    const QRect first = listBox()->visualRect(listBox()->model()->index(0, 0));
     QTest::mouseClick(listBox()->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
     settle();
     EXPECT_FALSE(list()->isVisible());
