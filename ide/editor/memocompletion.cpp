@@ -287,9 +287,12 @@ MemoCompletion::MemoCompletion(MemoCore &core, QWidget *editor)
     updateListFont();
 }
 
+// The windows are the editor's children but call the core: they go first.
 MemoCompletion::~MemoCompletion()
 {
     m_list->hideQuietly();
+    delete m_list;
+    delete m_hint;
 }
 
 QWidget *MemoCompletion::ListWindow() const

@@ -63,7 +63,17 @@ std::string typedName()
     return name.substr(0, kTyped);
 }
 
-std::pair<double, double> g_means; // ours, the peer's: mean ms of a filter step
+// Ours, the peer's: mean ms of opening and of a filter step.
+std::pair<double, double> g_openMeans;
+std::pair<double, double> g_means;
+
+double meanMs(const std::vector<double> &ms)
+{
+    double sum = 0;
+    for (const double one : ms)
+        sum += one;
+    return ms.empty() ? 0 : sum / double(ms.size());
+}
 
 // The key that types a character of a name in the open list.
 int keyOf(char ch)
@@ -95,16 +105,21 @@ void BM_MemoCompletionList(benchmark::State &state)
     const std::string name = typedName();
     qvx::bench::Times open;
     qvx::bench::Times filter;
+    std::vector<double> opens;
     double filterSum = 0;
     int filterCount = 0;
     for (auto _ : state) {
         view.Memo().Lines().Assign({""});
         view.Memo().RefreshCursor();
         settle();
+        const auto opening = std::chrono::steady_clock::now();
         open.time([&] {
             view.Memo().KeyDown(qvx::vk::Space, qvx::kScCtrl);
             settle();
         });
+        opens.push_back(std::chrono::duration<double, std::milli>(
+                            std::chrono::steady_clock::now() - opening)
+                            .count());
         for (const char ch : name) {
             const auto started = std::chrono::steady_clock::now();
             filter.time([&] {
@@ -123,6 +138,7 @@ void BM_MemoCompletionList(benchmark::State &state)
     open.report(state, "open");
     filter.report(state, "filter");
     g_means.first = filterSum / std::max(filterCount, 1);
+    g_openMeans.first = meanMs(opens);
 }
 
 void BM_QCompleterPeer(benchmark::State &state)
@@ -141,14 +157,19 @@ void BM_QCompleterPeer(benchmark::State &state)
     const QString name = QString::fromStdString(typedName());
     qvx::bench::Times open;
     qvx::bench::Times filter;
+    std::vector<double> opens;
     double filterSum = 0;
     int filterCount = 0;
     for (auto _ : state) {
+        const auto opening = std::chrono::steady_clock::now();
         open.time([&] {
             completer.setCompletionPrefix(QString());
             completer.complete();
             settle();
         });
+        opens.push_back(std::chrono::duration<double, std::milli>(
+                            std::chrono::steady_clock::now() - opening)
+                            .count());
         for (int k = 1; k <= name.size(); ++k) {
             const auto started = std::chrono::steady_clock::now();
             filter.time([&] {
@@ -168,6 +189,7 @@ void BM_QCompleterPeer(benchmark::State &state)
     open.report(state, "open");
     filter.report(state, "filter");
     g_means.second = filterSum / std::max(filterCount, 1);
+    g_openMeans.second = meanMs(opens);
 }
 
 void registerAll()
@@ -185,8 +207,12 @@ void registerAll()
 int main(int argc, char **argv)
 {
     return qvx::bench::runWithQt(argc, argv, registerAll, [] {
-        if (g_means.first > 0 && g_means.second > 0)
-            std::printf("a filter step: ours %.3f ms, QCompleter %.3f ms: %s\n", g_means.first,
-                        g_means.second, g_means.first <= g_means.second ? "not slower" : "SLOWER");
+        const auto verdict = [](const char *what, std::pair<double, double> means) {
+            if (means.first > 0 && means.second > 0)
+                std::printf("%s: ours %.3f ms, QCompleter %.3f ms: %s\n", what, means.first,
+                            means.second, means.first <= means.second ? "not slower" : "SLOWER");
+        };
+        verdict("opening 20,000 entries", g_openMeans);
+        verdict("a filter step", g_means);
     });
 }

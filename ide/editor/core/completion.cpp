@@ -107,19 +107,22 @@ ListSize MeasureCompletionList(const std::vector<CompletionEntry> &entries,
 {
     WidthTable normalWidths(normal);
     WidthTable boldWidths(bold);
+    // One pass: the prefix column is the same for every entry with a prefix, so the widest
+    // such entry is the widest prefix plus the widest name and rest after one.
     ListSize size;
+    int widestAfterPrefix = 0;
+    int widestPlain = 0;
     for (const CompletionEntry &entry : entries) {
         const EntryParts parts = ParseEntry(entry.Text);
-        if (!parts.prefix.empty())
+        const int body = boldWidths.width(parts.name) + normalWidths.width(parts.rest);
+        if (parts.prefix.empty()) {
+            widestPlain = std::max(widestPlain, body);
+        } else {
             size.prefixColumn = std::max(size.prefixColumn, normalWidths.width(parts.prefix));
+            widestAfterPrefix = std::max(widestAfterPrefix, body);
+        }
     }
-    int widest = 0;
-    for (const CompletionEntry &entry : entries) {
-        const EntryParts parts = ParseEntry(entry.Text);
-        const int width = (parts.prefix.empty() ? 0 : size.prefixColumn) +
-                          boldWidths.width(parts.name) + normalWidths.width(parts.rest);
-        widest = std::max(widest, width);
-    }
+    const int widest = std::max(widestPlain, size.prefixColumn + widestAfterPrefix);
     size.width = widest + scrollBarWidth + (showImages ? 28 : 8);
     size.itemHeight = std::max(normal.Extent("h_").height, 16);
     return size;

@@ -97,6 +97,10 @@ TEST_F(MemoCompletionTest, AListAndAHintWhileACallIsTyped)
     ASSERT_TRUE(hint()->isVisible());
     EXPECT_EQ(hintText(), "[int a;] int b");
     EXPECT_TRUE(view.hasFocus()) << "the hint does not take the focus";
+    view.clearFocus();
+    QTest::mouseClick(hint(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    settle();
+    EXPECT_TRUE(view.hasFocus()) << "a click on the hint gives the focus back";
 
     QTest::keyClicks(&view, "1,");
     settle();
