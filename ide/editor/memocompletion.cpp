@@ -344,8 +344,6 @@ void MemoCompletion::ShowList(Rect screen, const CompletionLook &look)
     m_list->delegate()->setLook(look, m_listFont->font());
     m_list->setGeometry(screen.left, screen.top, screen.Width(), screen.Height());
     m_list->show();
-    m_list->raise();
-    m_list->activateWindow();
     list->setFocus(Qt::PopupFocusReason);
 }
 

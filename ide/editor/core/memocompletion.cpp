@@ -209,6 +209,10 @@ void MemoCore::InsertCompletionEntry(bool click)
     const int selected = windows ? windows->SelectedEntry() : -1;
     if (selected < 0 || selected >= static_cast<int>(m_completion.listed.size()))
         return;
+    if (!gateOpen()) {
+        CloseAutoCompletion();
+        return;
+    }
     const std::string original = m_completion.listed[std::size_t(selected)]->Text;
     std::string text = original;
     if (OnInsertAutoCompletionEntry)

@@ -518,6 +518,12 @@ public:
     bool UpdateParameterHint();
     void ShowParameterHint();
     void HideParameterHint();
+    // Setting the mode hides the hint.
+    void SetAutoHintParameters(HintParameterMode mode)
+    {
+        Properties.AutoHintParameters = mode;
+        HideParameterHint();
+    }
     void HintTimerFired();
     // A click on the hint window: the focus comes back.
     void HintClicked();

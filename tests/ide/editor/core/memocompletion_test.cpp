@@ -482,8 +482,8 @@ TEST_F(Completion, HintModesAndPlaces)
     key(vk::Space, kScCtrl | kScShift);
     EXPECT_EQ(windows.hintRect.top, 500 + 0 * 16) << "above the caret row";
 
-    core.Properties.AutoHintParameters = HintParameterMode::None;
-    windows.hintShown = false;
+    core.SetAutoHintParameters(HintParameterMode::None);
+    EXPECT_FALSE(windows.hintShown) << "setting the mode hides the hint";
     key(vk::Space, kScCtrl | kScShift);
     EXPECT_FALSE(windows.hintShown);
 
