@@ -366,13 +366,14 @@ std::optional<std::string> MemoCore::ToolTipAt(int x, int y)
     if (inGutter(x))
         return std::string();
     const TextPos at = PointToLineCol(x, y);
-    const auto ask = [&](const auto &handler, const std::string &value) -> std::optional<std::string> {
+    using Answer = std::optional<std::string>;
+    const auto ask = [&](const auto &handler, const std::string &value) -> Answer {
         if (!handler || value.empty())
             return std::nullopt;
         std::string hint;
         bool show = true;
         handler(x, y, value, hint, show);
-        return show ? std::optional<std::string>(hint) : std::nullopt;
+        return show ? Answer(hint) : std::nullopt;
     };
     if (auto hint = ask(OnHintForWord, GetDelimitedWordAt(at.x, at.y)))
         return hint;

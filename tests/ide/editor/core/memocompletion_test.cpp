@@ -257,8 +257,11 @@ TEST_F(Completion, CtrlSpaceCollectsByTokenPlacesTheListAndEnterInsertsACall)
 {
     setText({"  Fo"}, {4, 0});
     std::vector<std::string> tokens;
-    core.OnBeforeAutoCompletion = [&](const std::string &token, bool &) { tokens.push_back(token); };
-    core.OnGetAutoCompletionList = [&](const std::string &token, std::vector<CompletionEntry> &list) {
+    core.OnBeforeAutoCompletion = [&](const std::string &token, bool &) {
+        tokens.push_back(token);
+    };
+    core.OnGetAutoCompletionList = [&](const std::string &token,
+                                       std::vector<CompletionEntry> &list) {
         tokens.push_back(token);
         list.push_back({"var Fob", 1});
     };
@@ -390,7 +393,8 @@ TEST_F(Completion, TypingAndBackspaceFilterTheList)
 
 TEST_F(Completion, TheTimerOpensMemberCompletionAndBackspaceOverTheDotClosesIt)
 {
-    core.OnGetAutoCompletionList = [](const std::string &token, std::vector<CompletionEntry> &list) {
+    core.OnGetAutoCompletionList = [](const std::string &token,
+                                      std::vector<CompletionEntry> &list) {
         if (token == "S.")
             list = {{"int member", 1}, {"int mode", 1}, {"char next", 1}};
     };

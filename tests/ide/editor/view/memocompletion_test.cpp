@@ -85,7 +85,8 @@ TEST_F(MemoCompletionTest, AListAndAHintWhileACallIsTyped)
     ASSERT_TRUE(list()->isVisible());
     EXPECT_EQ(line(), "Fo") << "Ctrl+Space types no blank";
     ASSERT_EQ(listed(), 1);
-    EXPECT_EQ(listBox()->model()->index(0, 0).data().toString().toStdString(), "function Foo(int a; int b)");
+    EXPECT_EQ(listBox()->model()->index(0, 0).data().toString().toStdString(),
+              "function Foo(int a; int b)");
     EXPECT_EQ(currentRow(), 0);
     // Below the caret, in screen coordinates.
     EXPECT_GT(list()->geometry().top(), view.mapToGlobal(view.CaretRect().topLeft()).y());
