@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -19,6 +20,8 @@
 
 #include "common/exportframe.h"
 #include "common/zdwdbg.h"
+#include "ide/editor/memocompletion.h"
+#include "platform/displaychars.h"
 #include "platform/shellopen.h"
 #include "ui/keyadapter.h"
 
@@ -57,6 +60,8 @@ MemoView::MemoView(QWidget *parent) : QWidget(parent)
     m_metrics = std::make_unique<QtFontMetrics>(qFontFor(initial.Name, initial.Height));
     m_core = std::make_unique<MemoCore>(*this, *m_metrics);
     m_painter = std::make_unique<MemoPainter>(*m_core, *this);
+    m_completion = std::make_unique<MemoCompletion>(*m_core, this);
+    m_core->SetCompletionWindows(m_completion.get());
 
     m_vBar = new QScrollBar(Qt::Vertical, this);
     m_hBar = new QScrollBar(Qt::Horizontal, this);
@@ -110,6 +115,8 @@ MemoView::~MemoView()
     m_core->OnSelectionChange = nullptr;
     m_core->OnUndoChange = nullptr;
     m_drop.reset();
+    m_core->SetCompletionWindows(nullptr);
+    m_completion.reset();
     m_painter.reset();
     m_core.reset();
 }
@@ -258,8 +265,8 @@ void MemoView::timerFired(MemoTimer timer)
         switch (timer) {
         case MemoTimer::Bracket: m_core->BracketTimerFired(); break;
         case MemoTimer::AutoScroll: m_core->AutoScrollTick(m_lastMouse.x, m_lastMouse.y); break;
-        case MemoTimer::Completion:
-        case MemoTimer::Hint: break; // the completion list and hints come with their own window
+        case MemoTimer::Completion: m_core->CompletionTimerFired(); break;
+        case MemoTimer::Hint: m_core->HintTimerFired(); break;
         }
     });
 }
@@ -398,6 +405,18 @@ QVariant MemoView::inputMethodQuery(Qt::InputMethodQuery query) const
 
 bool MemoView::event(QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        std::optional<std::string> tip;
+        const auto *help = static_cast<QHelpEvent *>(event);
+        guardedSlot("MemoView::toolTip", [&] { tip = m_core->ToolTipAt(help->x(), help->y()); });
+        if (!tip)
+            return QWidget::event(event); // the widget's own tooltip
+        if (tip->empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), QString::fromStdString(DisplayUtf8(*tip)), this);
+        return true;
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;

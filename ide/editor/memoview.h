@@ -28,6 +28,8 @@ class QTimer;
 
 namespace qvx {
 
+class MemoCompletion;
+
 class MemoView : public QWidget, public MemoHost {
     Q_OBJECT
 public:
@@ -42,6 +44,8 @@ public:
     const MemoCore &Memo() const { return *m_core; }
     MemoPainter &Painter() { return *m_painter; }
     CanvasImages &Images() { return m_images; }
+    // The completion list and parameter hint windows.
+    MemoCompletion &Completion() { return *m_completion; }
 
     // The text font: a proportional face is replaced by the system's fixed font.
     void SetFont(const MemoFont &font);
@@ -149,6 +153,7 @@ private:
     std::unique_ptr<QtFontMetrics> m_metrics;
     std::unique_ptr<MemoCore> m_core;
     std::unique_ptr<MemoPainter> m_painter;
+    std::unique_ptr<MemoCompletion> m_completion;
     CanvasImages m_images;
     QScrollBar *m_hBar = nullptr;
     QScrollBar *m_vBar = nullptr;

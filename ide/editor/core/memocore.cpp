@@ -280,6 +280,7 @@ void MemoCore::SetCurY(int line)
     const int old = m_caret.y;
     m_caret.y = line;
     if (old != line && old >= 0 && old < lines.Count()) {
+        HideParameterHint();
         RefreshPause pause(m_refresh);
         if (Properties.TrimTrailingSpaces && changeable())
             trimTrailing(old);
@@ -388,6 +389,7 @@ void MemoCore::DoCursorChange()
     SetBracketHighlight(0, -1, 0, 0);
     SetBracketHighlight(1, -1, 0, 0);
     m_host.startTimer(MemoTimer::Bracket, kBracketDelay);
+    refreshParameterHint();
     if (OnCursorChange)
         OnCursorChange();
 }
@@ -961,6 +963,10 @@ void ApplyMainEditorPreset(MemoCore &memo, MemoStyler *cStyler)
     p.ActiveLine.ShowActiveLineIndicator = false;
     p.ActiveLine.ActiveLineAtCursor = true;
     p.AutoCorrect.Active = true;
+    p.AutoCompletion.Font.Name = "Tahoma";
+    p.AutoCompletion.Font.Height = -11;
+    p.AutoCompletion.ColorMethod = colors::purple;
+    p.AutoCompletion.ColorFunc = colors::maroon;
     p.AutoExpand = false;
     memo.GetCodeFolding().SetEnabled(true);
     memo.GetCodeFolding().SetLineColor(colors::gray);

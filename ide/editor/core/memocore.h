@@ -19,6 +19,7 @@
 
 #include "ide/editor/core/bookmarktable.h"
 #include "ide/editor/core/bracketmatcher.h"
+#include "ide/editor/core/completion.h"
 #include "ide/editor/core/foldinghost.h"
 #include "ide/editor/core/fontmetrics.h"
 #include "ide/editor/core/lexerstatecache.h"
@@ -40,6 +41,7 @@
 
 namespace qvx {
 
+class CompletionWindows;
 class FoldScanner;
 class MemoCanvas;
 
@@ -100,10 +102,25 @@ struct GutterSettings {
     bool ShowLeadingZeros = false;
 };
 
+// The completion list: when it opens, how it looks (kind colours by entry kind 0-6) and its
+// size; read each time the list opens.
 struct AutoCompletionSettings {
     bool Active = true;
     bool AutoDisplay = true;
     int Delay = kCompletionDelay;
+    qvx::Color Color = qvx::Color::system(SystemColor::Window);
+    FontValue Font;
+    qvx::Color ColorIdentifier = colors::teal;
+    qvx::Color ColorVar = colors::blue;
+    qvx::Color ColorProp = colors::teal;
+    qvx::Color ColorEvent = colors::red;
+    qvx::Color ColorMethod = colors::navy;
+    qvx::Color ColorFunc = colors::navy;
+    qvx::Color ColorProc = colors::navy;
+    int Height = 100;
+    int Width = 200;
+    bool ShowImages = false;
+    bool SizeDropDown = true;
 };
 
 struct AutoCorrectSettings {
@@ -248,6 +265,16 @@ public:
     std::function<void(int x, int y, const std::string &value, std::string &hint, bool &show)>
         OnHintForToken;
     std::function<void(MemoCanvas &canvas, std::string &text)> LinePaintHook;
+    // The completion list and the parameter hint (memocompletion.cpp). Tokens come upper-cased.
+    std::function<void(const std::string &token, bool &show)> OnBeforeAutoCompletion;
+    std::function<void(const std::string &token, std::vector<CompletionEntry> &list)>
+        OnGetAutoCompletionList;
+    std::function<void()> OnStartAutoCompletion;
+    std::function<void(std::string &entry)> OnInsertAutoCompletionEntry;
+    std::function<void()> OnAutoCompletion;
+    std::function<void()> OnCancelAutoCompletion;
+    std::function<void(const std::string &token, std::string &hint, bool &handled)>
+        OnGetParameterHint;
 
     // The text model.
     LineStore &Lines() { return m_ownLines; } // the control's own lines
@@ -467,6 +494,47 @@ public:
     TextPos CompletionScopeStart() const { return m_keys.completionScopeStart; }
     int ParameterHintRequests() const { return m_keys.hintRequests; }
 
+    // The completion list and the parameter hint (memocompletion.cpp), shown in the view's
+    // windows; without windows neither opens.
+    void SetCompletionWindows(CompletionWindows *windows);
+    void ShowAutoCompletion();
+    // Hides the list and gives the focus back to the control.
+    void CloseAutoCompletion();
+    // OnCancelAutoCompletion, then closes the list.
+    void CancelAutoCompletion();
+    void FilterCompletionList(const std::string &token);
+    // A key while the list is open; true when the list box takes it (moving its selection).
+    bool CompletionListKeyDown(int key, int shift);
+    // Inserts the list's selected entry: by a key, or by a click (no "()" added).
+    void InsertCompletionEntry(bool click);
+    void CompletionTimerFired();
+    bool CompletionListVisible() const;
+    bool MemberCompletion() const { return m_completion.member; }
+    TextPos MemberStart() const { return m_completion.memberStart; }
+    const std::vector<CompletionEntry> &CollectedEntries() const { return m_completion.entries; }
+    const std::vector<const CompletionEntry *> &ListedEntries() const
+    {
+        return m_completion.listed;
+    }
+    // Whether a hint is to be shown for the caret; its parts go to ParameterHint().
+    bool UpdateParameterHint();
+    void ShowParameterHint();
+    void HideParameterHint();
+    // Setting the mode hides the hint.
+    void SetAutoHintParameters(HintParameterMode mode)
+    {
+        Properties.AutoHintParameters = mode;
+        HideParameterHint();
+    }
+    void HintTimerFired();
+    // A click on the hint window: the focus comes back.
+    void HintClicked();
+    bool ParameterHintVisible() const;
+    const HintParts &ParameterHint() const { return m_completion.hint; }
+    // The tooltip at a client point: the word handler's, else the token handler's text ("" for
+    // none); nullopt when neither handler is set and the control's own hint shows.
+    std::optional<std::string> ToolTipAt(int x, int y);
+
     // Words (memowords.cpp). All answer "" for a position past the end of its line; the caret
     // forms clamp a caret line past the text first.
     static bool IsWordSeparator(char ch);
@@ -685,6 +753,19 @@ private:
         int hintRequests = 0;
     } m_keys;
     void keyMove(TextPos target, bool shift);
+
+    // The completion list's entries and mode, and the hint's parts.
+    struct CompletionState {
+        CompletionWindows *windows = nullptr;
+        std::vector<CompletionEntry> entries;
+        std::vector<const CompletionEntry *> listed; // into entries
+        bool member = false;
+        TextPos memberStart;
+        HintParts hint;
+    } m_completion;
+    std::string memberToken() const;
+    void refilterAfterKey();
+    void refreshParameterHint();
     void rememberColumn() { m_keys.rememberedColumn = CharToDisplayCol(m_caret.x, m_caret.y); }
     void verticalKey(int dy, int shift);
     void completionKey();

@@ -71,8 +71,10 @@ void MemoCore::KeyDown(int key, int shift)
         if (mods == kScCtrl)
             completionKey();
         else if (mods == (kScCtrl | kScShift) &&
-                 Properties.AutoHintParameters != HintParameterMode::None)
+                 Properties.AutoHintParameters != HintParameterMode::None) {
             ++m_keys.hintRequests;
+            ShowParameterHint();
+        }
         break;
     case vk::Left:
     case vk::Right:
@@ -112,7 +114,8 @@ void MemoCore::completionKey()
         return;
     m_keys.completionReady = false;
     const std::string token = GetCompletionToken();
-    if (token.find_first_of(".(") != std::string::npos) {
+    m_completion.member = token.find_first_of(".(") != std::string::npos;
+    if (m_completion.member) {
         m_keys.completionScope = GetWordAt(m_caret.x, m_caret.y);
         m_keys.completionScopeStart = {m_caret.x - static_cast<int>(m_keys.completionScope.size()),
                                        m_caret.y};
@@ -121,6 +124,9 @@ void MemoCore::completionKey()
         m_keys.completionScopeStart = {};
     }
     m_keys.completionShown = true;
+    // The scope starts where the member's name does: the list filters by what follows it.
+    m_completion.memberStart = m_keys.completionScopeStart;
+    ShowAutoCompletion();
 }
 
 void MemoCore::KeyChar(std::string_view text)
@@ -157,7 +163,7 @@ void MemoCore::KeyChar(std::string_view text)
         ExecuteKeyCommand(code, 0);
     }
     if ((code == '(' || code == '.') && Properties.AutoCompletion.Active)
-        m_host.startTimer(MemoTimer::Completion, kCompletionDelay);
+        m_host.startTimer(MemoTimer::Completion, Properties.AutoCompletion.Delay);
 }
 
 // Enter, TAB and blank end a word: the checker sees it first, then the auto-correct list and

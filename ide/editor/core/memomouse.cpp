@@ -291,6 +291,7 @@ void MemoCore::FocusGained()
 void MemoCore::FocusLost(bool toOwnScrollBar)
 {
     m_host.startTimer(MemoTimer::Hint, Properties.AutoHintParameterDelay);
+    HideParameterHint();
     if (toOwnScrollBar)
         return;
     m_host.postCaretUpdate(false);
