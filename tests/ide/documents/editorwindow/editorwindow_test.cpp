@@ -40,6 +40,16 @@ void settle()
     }
 }
 
+// A text document with folds, counting their refreshes.
+class FoldingDocument final : public TEditorFileMemoText, public IEditorFolding {
+public:
+    FoldingDocument() : TEditorFileMemoText([] { return 0; }) {}
+    void RefreshFolds() override { ++Refreshes; }
+    void FoldingReserved1() override {}
+    void FoldingReserved2() override {}
+    int Refreshes = 0;
+};
+
 class EditorWindows : public ::testing::Test {
 protected:
     EditorWindows() : app(testApplication()) {}
@@ -264,6 +274,20 @@ TEST_F(EditorWindows, CaretRulesInTheWindowsEditor)
     EXPECT_EQ(memo.CurY(), 2) << "the last line goes no further";
     EXPECT_EQ(memo.CurX(), 2);
     EXPECT_EQ(first->StatusPanel(1).text(), "3:3");
+}
+
+TEST_F(EditorWindows, EveryKeyRefreshesTheFoldsOfAFoldingDocument)
+{
+    auto folding = std::make_unique<FoldingDocument>();
+    folding->SetFileName("/tmp/f.c");
+    folding->SetText("{\n}\n");
+    list.AddFile(folding.get());
+    FoldingDocument &shown = *folding;
+    documents.push_back(std::move(folding));
+    first = open(&shown);
+    QTest::keyClicks(&first->Editor(), "ab");
+    EXPECT_EQ(shown.Refreshes, 2);
+    EXPECT_EQ(shown.GetLineText(0), "ab{");
 }
 
 TEST_F(EditorWindows, StatusBarTexts)
