@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -11,6 +10,7 @@
 #include <unistd.h>
 
 #include "ide/documents/core/editorfilelist.h"
+#include "ide/editor/memodrag.h"
 
 namespace qvx {
 
@@ -75,9 +75,9 @@ protected:
                 TeditorfileBase *document = m_set.DocumentAt(m_pressed);
                 m_pressed = -1;
                 if (document) {
-                    auto *drag = new QDrag(&m_tabs);
-                    drag->setMimeData(DocumentDragData(*document));
-                    drag->exec(Qt::MoveAction);
+                    m_set.Launcher().Launch(&m_tabs,
+                                            std::unique_ptr<QMimeData>(DocumentDragData(*document)),
+                                            Qt::MoveAction);
                     return true;
                 }
             }
@@ -95,7 +95,8 @@ private:
 } // namespace
 
 FileTabSet::FileTabSet(QTabBar &tabs, std::function<void(int index)> onChanged)
-    : m_tabs(tabs), m_onChanged(std::move(onChanged))
+    : m_tabs(tabs), m_onChanged(std::move(onChanged)),
+      m_launcher(std::make_unique<QDragLauncher>())
 {
     new TabDragSource(tabs, *this); // the bar owns it
 }
@@ -162,6 +163,11 @@ TeditorfileBase *FileTabSet::DocumentAt(int index) const
 {
     TEditorTab *tab = TabAt(index);
     return tab ? tab->Document() : nullptr;
+}
+
+void FileTabSet::SetDragLauncher(std::unique_ptr<DragLauncher> launcher)
+{
+    m_launcher = std::move(launcher);
 }
 
 void FileTabSet::SortByCaption()

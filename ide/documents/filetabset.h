@@ -14,6 +14,7 @@ class QTabBar;
 
 namespace qvx {
 
+class DragLauncher;
 class TeditorFileList;
 
 class FileTabSet final : public TEditorTabSet {
@@ -37,10 +38,14 @@ public:
     // Orders the tabs by caption without regard to case (an exchange sort); each tab keeps its
     // document and the selected one stays selected.
     void SortByCaption();
+    // What runs the drag loop of a tab pulled out (the platform's by default).
+    void SetDragLauncher(std::unique_ptr<DragLauncher> launcher);
+    DragLauncher &Launcher() const { return *m_launcher; }
 
 private:
     QTabBar &m_tabs;
     std::function<void(int index)> m_onChanged;
+    std::unique_ptr<DragLauncher> m_launcher;
     std::vector<std::unique_ptr<TEditorTab>> m_items;
 };
 

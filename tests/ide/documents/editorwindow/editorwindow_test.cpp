@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QTabBar>
@@ -23,6 +24,7 @@
 #include "ide/documents/frmeditorwindow.h"
 #include "ide/documents/frmfloatingdocksite.h"
 #include "ide/documents/gotolineform.h"
+#include "ide/editor/memodrag.h"
 #include "ide/editor/memoview.h"
 #include "ide/shell/docking/dockinglib.h"
 #include "tests/support/qtapp.h"
@@ -233,6 +235,50 @@ TEST_F(EditorWindows, DragPayloadNamesOnlyAnOpenDocumentOfThisProcess)
     }
     list.Remove(&a);
     EXPECT_EQ(DraggedDocument(*data, list), nullptr);
+}
+
+// Records the drags instead of running the platform's loop.
+class RecordingLauncher final : public DragLauncher {
+public:
+    explicit RecordingLauncher(std::vector<QByteArray> &payloads) : m_payloads(payloads) {}
+    Qt::DropAction Launch(QWidget *, std::unique_ptr<QMimeData> data,
+                          Qt::DropActions allowed) override
+    {
+        EXPECT_EQ(allowed, Qt::MoveAction);
+        m_payloads.push_back(data->data(QString::fromLatin1(kDocumentDragMime)));
+        return Qt::MoveAction;
+    }
+
+private:
+    std::vector<QByteArray> &m_payloads;
+};
+
+TEST_F(EditorWindows, ATabPulledOutOfItsBarStartsADocumentDrag)
+{
+    TeditorFileMemo &a = document("a.c", "");
+    TeditorFileMemo &b = document("b.c", "");
+    first = open(&a);
+    first->MoveDocument(&b);
+    std::vector<QByteArray> payloads;
+    first->TheTabset().SetDragLauncher(std::make_unique<RecordingLauncher>(payloads));
+    QTabBar &tabs = first->Tabs();
+    tabs.resize(300, 30);
+    const QPoint onFirst = tabs.tabRect(0).center();
+    QTest::mousePress(&tabs, Qt::LeftButton, Qt::NoModifier, onFirst);
+    // Along the bar the tabs rearrange: no drag.
+    QMouseEvent along(QEvent::MouseMove, QPointF(onFirst + QPoint(20, 0)),
+                      QPointF(tabs.mapToGlobal(onFirst + QPoint(20, 0))), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&tabs, &along);
+    EXPECT_TRUE(payloads.empty());
+    const QPoint out = onFirst + QPoint(0, 200);
+    QMouseEvent away(QEvent::MouseMove, QPointF(out), QPointF(tabs.mapToGlobal(out)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&tabs, &away);
+    ASSERT_EQ(payloads.size(), 1u);
+    QMimeData carried;
+    carried.setData(QString::fromLatin1(kDocumentDragMime), payloads[0]);
+    EXPECT_EQ(DraggedDocument(carried, list), first->TheTabset().DocumentAt(0));
 }
 
 TEST(CaretContinuation, RightAtTheEndOfALineContinuesOnTheNext)
