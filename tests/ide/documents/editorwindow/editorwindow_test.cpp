@@ -27,6 +27,7 @@
 #include "ide/editor/memodrag.h"
 #include "ide/editor/memoview.h"
 #include "ide/shell/docking/dockinglib.h"
+#include "ide/shell/docking/editordocksite.h"
 #include "tests/support/qtapp.h"
 
 namespace qvx {
@@ -130,6 +131,23 @@ TEST_F(EditorWindows, MovedDocumentKeepsTextCaretAndUndoAndTheEmptiedWindowGoes)
     EXPECT_TRUE(first.isNull()) << "a window whose last tab went is freed";
     EXPECT_EQ(EditorWindowCount(), before + 1);
     EXPECT_EQ(second->Tabs().count(), 2);
+}
+
+TEST_F(EditorWindows, ADockedWindowLosingItsLastTabIsUndockedAndFreed)
+{
+    auto *editorArea = new QWidget;
+    auto *site = new EditorDockSite(*editorArea, &main);
+    main.setCentralWidget(site);
+    docking.SetEditorDockSite(site);
+    TeditorFileMemo &a = document("a.c", "a");
+    first = open(&a);
+    site->MemoPanelDockSiteDockDrop(first);
+    ASSERT_TRUE(site->Holds(first));
+    second = open(nullptr);
+    second->MoveDocument(&a);
+    settle();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(site->Clients().empty());
 }
 
 TEST_F(EditorWindows, ClosingReturnsWhatStaysOpenAndClosesTheRest)
