@@ -10,8 +10,7 @@
 #include <QStackedWidget>
 
 #include "ide/documents/core/editorfilebase.h"
-
-class QTabBar;
+#include "ide/documents/filetabset.h"
 
 namespace qvx {
 
@@ -37,32 +36,6 @@ private:
     MemoView *m_editor = nullptr;      // a page of the area
     std::unique_ptr<TMemoViewControl> m_editorControl;
     std::unique_ptr<TStylerOption> m_stylerOption;
-};
-
-// A QTabBar as the tab set of the documents: each tab carries its TEditorTab, which carries
-// the document.
-class FileTabSet final : public TEditorTabSet {
-public:
-    // onChanged runs for Changed (the tab set's change handler).
-    FileTabSet(QTabBar &tabs, std::function<void(int index)> onChanged);
-    ~FileTabSet() override;
-
-    int TabCount() const override;
-    int TabIndex() const override;
-    void SetTabIndex(int index) override;
-    TEditorTab *AddTab() override;
-    void DeleteTab(TEditorTab *tab) override;
-    int IndexOfTab(const TEditorTab *tab) const override;
-    void Changed(int index) override;
-
-    TEditorTab *TabAt(int index) const;
-    TeditorfileBase *DocumentAt(int index) const;
-    QTabBar &Tabs() const { return m_tabs; }
-
-private:
-    QTabBar &m_tabs;
-    std::function<void(int index)> m_onChanged;
-    std::vector<std::unique_ptr<TEditorTab>> m_items;
 };
 
 } // namespace qvx

@@ -59,6 +59,7 @@ class IniFile;
 class MemoView;
 class TDockingLib;
 class TEditorClass;
+class TFRMEditorWindow;
 class TOutputForm;
 
 using DebuggerFactory =
@@ -199,6 +200,11 @@ public:
     void GotoFilePosition(int index, int line, int column, int extent, int ignored);
     void OrderOpenFileTabs();
     void UpdateStatusBar() override;
+    // A floating editor window (on the document when given) with this window's tab and close
+    // handlers; a document it does not close when it goes comes back here (zdweditorwindows.cpp).
+    TFRMEditorWindow *NewEditorWindow(TeditorfileBase *document);
+    // Takes a document back from a floating editor window into the file tabs.
+    void ReturnDocument(TeditorfileBase *document);
 
     TeditorFileList &EditorFiles() { return m_editorFiles; }
     TOutputForm &OutputWindow() { return *m_output; }

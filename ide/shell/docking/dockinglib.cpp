@@ -1342,8 +1342,15 @@ void TDockingLib::EndDrag(QWidget *client, QPoint global, QPoint floatAt)
 
 void TDockingLib::UnDockForm(QWidget *form)
 {
-    if (form)
-        detach(form);
+    if (!form)
+        return;
+    // An editor window docked beside the editor area becomes a window of its own again.
+    if (m_editorSite && m_editorSite->Holds(form)) {
+        m_editorSite->MemoPanelDockSiteUnDock(form);
+        form->setParent(&m_main, Qt::Window);
+        return;
+    }
+    detach(form);
 }
 
 void TDockingLib::SetEditorDockSite(EditorDockSite *site)
