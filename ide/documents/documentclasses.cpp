@@ -4,6 +4,7 @@
 
 #include "ide/documents/core/editorfilememo.h"
 #include "ide/documents/hexfiledocument.h"
+#include "ide/documents/previewprinter.h"
 #include "ide/documents/viewerdocuments.h"
 
 namespace qvx {
@@ -40,6 +41,7 @@ void RegisterDocumentClasses(const TDocumentStandIn &standIn)
             RegisterEditorHelper(*editorClass, row.Pattern, row.Kind);
     }
     SetBinaryTextClass(EditorFileMemoBinaryClass());
+    PrintJobFactory() = [] { return std::make_unique<TPreviewPrinter>(); };
 }
 
 } // namespace qvx

@@ -194,7 +194,7 @@ void QPainterCanvas::TextOut(int x, int y, std::string_view text)
     applyFont();
     const QString qtext = qText(text);
     const bool ascii = plainAscii(text);
-    const bool glyphRun = m_resolved->fixed && (ascii || faceHasAll(qtext));
+    const bool glyphRun = m_glyphRuns && m_resolved->fixed && (ascii || faceHasAll(qtext));
     const TextExtent extent =
         glyphRun ? TextExtent{m_resolved->cell * static_cast<int>(qtext.size()), m_metrics.height()}
                  : TextSize(text);
@@ -249,7 +249,7 @@ void QPainterCanvas::drawGlyphs(int x, int baseline, const QString &text)
 void QPainterCanvas::DrawText(Rect rect, std::string_view text, TextAlign align)
 {
     applyFont();
-    if (m_resolved->fixed && plainAscii(text)) {
+    if (m_glyphRuns && m_resolved->fixed && plainAscii(text)) {
         const int width = m_resolved->cell * static_cast<int>(text.size());
         const int x = align == TextAlign::Right    ? rect.right - width
                       : align == TextAlign::Center ? rect.left + (rect.Width() - width) / 2

@@ -72,6 +72,9 @@ public:
     void DrawListImage(ImageRef list, int index, Point at) override;
     TextExtent TextSize(std::string_view text) override;
     Color Resolve(Color color) const override;
+    // Text as characters rather than glyph runs, for devices that keep text only with its
+    // characters (recorded pages, PDF).
+    void SetGlyphRuns(bool use) { m_glyphRuns = use; }
 
 private:
     // The painter's font, pen and brush made to follow the canvas's state.
@@ -89,6 +92,7 @@ private:
     QFontMetrics m_metrics;
     const ResolvedFont *m_resolved = nullptr;
     QList<QPointF> m_positions;
+    bool m_glyphRuns = true;
 };
 
 } // namespace qvx

@@ -44,6 +44,7 @@ class TeditorFileMemo : public TeditorfileBase,
                         public IEditorSelectRange,
                         public IEditorSelection,
                         public IEditorBookmarks,
+                        public IEditorPrint,
                         public IEditorSave {
 public:
     explicit TeditorFileMemo(TCompilerIdEvent getCompilerId);
@@ -101,6 +102,11 @@ public:
     // Section "BOOKMARKS", key FullName + "__-" + n, value the 0-based line.
     void SaveBookmarks(IniFile &settings) override;
     void LoadBookmarks(IniFile &settings) override;
+
+    void PrintReserved() override {}
+    // The lines, or the selected ones, on pages of the print job factory's making, then
+    // printed or previewed (memoprint.cpp). Throws when no print job can be made.
+    void PrintText(const TPrintSettings &settings, bool preview) override;
 
     // Writes to FullName; a failure to write throws and leaves the document modified.
     void Save() override;

@@ -623,9 +623,11 @@ int MemoPainter::printNumberColumn(MemoCanvas &canvas, const LineFrame &frame, i
     font.Style = FontStyles();
     canvas.Font = font;
     canvas.BrushColor = Color::none();
-    const int width = canvas.TextSize(numberText(m_memo.LineCount())).width;
+    // Printed lines may be a part of a text, numbered from where they stand in it.
+    const int start = gutter.LineNumberStart;
+    const int width = canvas.TextSize(numberText(m_memo.LineCount() + start - 1)).width;
     canvas.DrawText({frame.origin, frame.row.top, frame.origin + width, frame.row.bottom},
-                    numberText(line + 1), TextAlign::Right);
+                    numberText(line + start), TextAlign::Right);
     return width + frame.cell.width;
 }
 

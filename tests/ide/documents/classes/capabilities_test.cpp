@@ -98,11 +98,11 @@ struct ClassRow {
     std::set<std::string_view> offers;
 };
 
-// The text documents' interfaces; find, keyword help, brace match, indent, format, print and
+// The text documents' interfaces; find, keyword help, brace match, indent, format and
 // encryption come with their operations.
 const std::set<std::string_view> kMemoOffers = {
     "IEditorFile", "IEditorMouseText", "IEditorUndo", "IEditorClipboard", "IEditorCaret",
-    "IEditorSelectRange", "IEditorSelection", "IEditorBookmarks", "IEditorSave"};
+    "IEditorSelectRange", "IEditorSelection", "IEditorBookmarks", "IEditorPrint", "IEditorSave"};
 
 const ClassRow kClasses[] = {
     {"TeditorfileBase", [] { return std::make_unique<TeditorfileBase>(TCompilerIdEvent{}); },

@@ -294,13 +294,21 @@ std::unique_ptr<TeditorfileBase> makePrintable(TCompilerIdEvent event)
 
 const TEditorClass kPrintable{"PrintableDocument", makePrintable};
 
+// The text documents print, so the tab that lets the key pass is a bare document.
+std::unique_ptr<TeditorfileBase> makeUnprintable(TCompilerIdEvent event)
+{
+    return std::make_unique<TeditorfileBase>(std::move(event));
+}
+
+const TEditorClass kUnprintable{"TeditorfileBase", makeUnprintable};
+
 TEST_F(MainWindow, CtrlPPrintsWhenTheDocumentCanElseSelectsThePreviousTab)
 {
     world.writeSettings("first-run.ini");
     auto program = start();
     Tfzdwmain &main = *program->MainWindow();
     ASSERT_GE(main.OpenFileByExt(world.project + "b.txt", false), 0);
-    ASSERT_GE(main.OpenFileByExt(world.project + "main.c", false), 0);
+    ASSERT_GE(main.doopenfile(world.project + "main.c", &kUnprintable), 0);
     ASSERT_EQ(main.FileTabs().currentIndex(), 1);
     QTest::keyClick(&main, Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(main.FileTabs().currentIndex(), 0) << "Pre&vious Window took the key";
