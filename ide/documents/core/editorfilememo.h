@@ -42,9 +42,12 @@ class TeditorFileMemo : public TeditorfileBase,
                         public IEditorUndo,
                         public IEditorClipboard,
                         public IEditorSelectRange,
-                        public IEditorSelection,
                         public IEditorBookmarks,
-                        public IEditorSave {
+                        public IEditorSave,
+                        public IEditorFindAll,
+                        public IEditorKeywordHelp,
+                        public IEditorBraceMatch,
+                        public IEditorIndent {
 public:
     explicit TeditorFileMemo(TCompilerIdEvent getCompilerId);
     // Clears the editor's source when it shows this document.
@@ -107,6 +110,21 @@ public:
     // The gutter fits the number of lines; nothing when the count did not change.
     void UpdateGutterWidth();
 
+    // Find, the search listing, keyword help, brackets and indenting
+    // (editorfilememosearch.cpp).
+    bool FindText(std::string_view text, int options, bool fromCaret) override;
+    void ShowFindDialog() override;
+    void FindNext() override;
+    void ShowReplaceDialog() override;
+    // Each line holding text once, named by the full file name.
+    bool SearchAll(std::string_view text, int options, bool fromCaret,
+                   TSearchAllCallback callback, void *data) override;
+    bool ShowKeywordHelp() override;
+    bool IsAtBrace() override;
+    void GotoMatchingBrace(bool select) override;
+    void IndentSelection() override;
+    void UnindentSelection() override;
+
     // The last search, shared by every text document of the process.
     static std::string &LastSearchText();
     static std::uint16_t &LastSearchOptions();
@@ -125,6 +143,9 @@ public:
 protected:
     TeditorFileMemo(TCompilerIdEvent getCompilerId, bool foldingAllowed, std::uint32_t lineHexInc,
                     bool highlighting);
+    // Runs work on the editor with this document's source attached, the previous source put
+    // back afterwards (also after a failure); nothing without an editor.
+    void WithSourceAttached(const std::function<void(MemoCore &)> &work);
 
 private:
     // Attaches the source to the editor, painting held, for as long as it lives.
