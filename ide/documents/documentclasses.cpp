@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "ide/documents/core/breakpointeditor.h"
 #include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/filecomparedocument.h"
 #include "ide/documents/hexfiledocument.h"
 #include "ide/documents/viewerdocuments.h"
 
@@ -13,10 +15,12 @@ namespace {
 // A specific pattern wins over the default wherever the default stands, so the default's place
 // only matters among defaults; the order is kept as the modules registered them.
 constexpr std::array kTable{
-    TDocumentClassRow{"TeditorFilememoFileCompare", "compare.$$$", TViewerKind::FileName, nullptr},
+    TDocumentClassRow{"TeditorFilememoFileCompare", "compare.$$$", TViewerKind::FileName,
+                      EditorFilememoFileCompareClass},
     TDocumentClassRow{"TeditorFileSrc", ".C", TViewerKind::Extension, nullptr},
     TDocumentClassRow{"TeditorFileSrc", ".H", TViewerKind::Extension, nullptr},
-    TDocumentClassRow{"TBreakpointEditor", ".lst", TViewerKind::Extension, nullptr},
+    TDocumentClassRow{"TBreakpointEditor", ".lst", TViewerKind::Extension,
+                      BreakpointEditorClass},
     TDocumentClassRow{"TEditorFileMemoText", "*.*", TViewerKind::Default,
                       EditorFileMemoTextClass},
     TDocumentClassRow{"TEditorFileHex", ".HEX", TViewerKind::Extension, EditorFileHexClass},
