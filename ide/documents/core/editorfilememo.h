@@ -13,6 +13,7 @@
 #include "ide/documents/core/editorfilebase.h"
 #include "ide/documents/core/editorinterfaces.h"
 #include "ide/documents/core/editorregistry.h"
+#include "ide/documents/core/formatter.h"
 #include "ide/documents/core/memoeditor.h"
 #include "ide/editor/core/memosource.h"
 
@@ -47,7 +48,8 @@ class TeditorFileMemo : public TeditorfileBase,
                         public IEditorFindAll,
                         public IEditorKeywordHelp,
                         public IEditorBraceMatch,
-                        public IEditorIndent {
+                        public IEditorIndent,
+                        public IEditorFormat {
 public:
     explicit TeditorFileMemo(TCompilerIdEvent getCompilerId);
     // Clears the editor's source when it shows this document.
@@ -124,6 +126,11 @@ public:
     void GotoMatchingBrace(bool select) override;
     void IndentSelection() override;
     void UnindentSelection() override;
+    // Opens the format dialog (editorfilememoformat.cpp).
+    void FormatSource() override;
+    // Formats the selected lines (all lines without a selection or when not selectionOnly)
+    // through the editor, as one undo step; the document is modified when the text changed.
+    void FormatText(const FormatOptions &options, bool selectionOnly);
 
     // The last search, shared by every text document of the process.
     static std::string &LastSearchText();

@@ -1,6 +1,6 @@
-// What the text documents' find needs of a screen: the shared find and replace dialogs, made
-// by the window side on first use, and the not-found message. The window side installs its
-// implementation; without one the dialogs are not shown and the message is dropped.
+// What the text documents need of a screen: the shared find and replace dialogs, made by the
+// window side on first use, the not-found message and the format dialog. The window side
+// installs its implementation; without one no dialog is shown and the message is dropped.
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@
 namespace qvx {
 
 class TMemoEditor;
+class TeditorFileMemo;
 
 class TMemoSearchUi {
 public:
@@ -16,6 +17,8 @@ public:
     virtual std::string ShowFindDialog(TMemoEditor &editor, const std::string &text) = 0;
     virtual void ShowReplaceDialog(TMemoEditor &editor, const std::string &text) = 0;
     virtual void Information(const std::string &message) = 0;
+    // Opens the non-modal format dialog for the document.
+    virtual void ShowFormatDialog(TeditorFileMemo &document) = 0;
 };
 
 // The installed implementation (not owned), or none.

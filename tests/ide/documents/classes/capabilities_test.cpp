@@ -100,12 +100,12 @@ struct ClassRow {
     std::set<std::string_view> offers;
 };
 
-// The text documents' interfaces; format, print and encryption come with their operations.
+// The text documents' interfaces; print and encryption come with their operations.
 const std::set<std::string_view> kMemoOffers = {
     "IEditorFile",      "IEditorMouseText", "IEditorUndo",        "IEditorClipboard",
     "IEditorCaret",     "IEditorSelectRange", "IEditorSelection", "IEditorBookmarks",
     "IEditorSave",      "IEditorFind",      "IEditorFindAll",     "IEditorKeywordHelp",
-    "IEditorBraceMatch", "IEditorIndent"};
+    "IEditorBraceMatch", "IEditorIndent",   "IEditorFormat"};
 
 std::set<std::string_view> withDebugMarks()
 {

@@ -133,6 +133,7 @@ public:
         shown.push_back("replace:" + text);
     }
     void Information(const std::string &message) override { messages.push_back(message); }
+    void ShowFormatDialog(TeditorFileMemo &) override { shown.push_back("format"); }
     std::vector<std::string> shown;
     std::vector<std::string> messages;
 };
@@ -170,7 +171,8 @@ TEST_F(MemoSearch, FindTextFindNextAndTheDialogs)
     document->ShowFindDialog();
     document->SelectRange(0, 0, 0, 5);
     document->ShowReplaceDialog();
-    EXPECT_EQ(ui.shown, (std::vector<std::string>{"find:gamma", "replace:alpha"}));
+    document->FormatSource();
+    EXPECT_EQ(ui.shown, (std::vector<std::string>{"find:gamma", "replace:alpha", "format"}));
     EXPECT_EQ(TeditorFileMemo::LastSearchText(), "gamma");
     SetMemoSearchUi(nullptr);
 }
