@@ -6,6 +6,7 @@
 #include "ide/documents/core/editorfilememo.h"
 #include "ide/documents/core/filecomparedocument.h"
 #include "ide/documents/hexfiledocument.h"
+#include "ide/documents/memodocumentui.h"
 #include "ide/documents/viewerdocuments.h"
 
 namespace qvx {
@@ -44,6 +45,7 @@ void RegisterDocumentClasses(const TDocumentStandIn &standIn)
             RegisterEditorHelper(*editorClass, row.Pattern, row.Kind);
     }
     SetBinaryTextClass(EditorFileMemoBinaryClass());
+    InstallMemoDocumentUi();
 }
 
 } // namespace qvx
