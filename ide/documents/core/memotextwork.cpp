@@ -1,6 +1,7 @@
 #include "ide/documents/core/memotextwork.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "ide/editor/core/linestore.h"
@@ -9,9 +10,18 @@ namespace qvx {
 
 namespace {
 
+// ASCII upper case through a table: the search listing folds every line it scans.
+constexpr std::array<char, 256> kUpper = [] {
+    std::array<char, 256> table{};
+    for (int i = 0; i < 256; ++i)
+        table[static_cast<std::size_t>(i)] =
+            static_cast<char>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
+    return table;
+}();
+
 char upper(char ch)
 {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return kUpper[static_cast<unsigned char>(ch)];
 }
 
 bool keywordChar(char ch)
@@ -82,8 +92,9 @@ bool ScanLines(const LineStore &lines, std::string_view text, int options, int s
         if (line.size() < wanted.size())
             continue;
         if (!matchCase) {
-            folded.assign(line);
-            std::transform(folded.begin(), folded.end(), folded.begin(), upper);
+            folded.resize(line.size());
+            for (std::size_t i = 0; i < line.size(); ++i)
+                folded[i] = upper(line[i]);
             line = folded;
         }
         const std::size_t at = line.find(wanted);
