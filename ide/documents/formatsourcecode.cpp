@@ -93,7 +93,8 @@ void Tfsource::BitBtn1Click()
     auto *source = dynamic_cast<TDocumentSource *>(m_source.get());
     if (!source)
         return;
-    source->Tag->FormatText(Options(), FormatSelection->isEnabled() && FormatSelection->isChecked());
+    const bool selection = FormatSelection->isEnabled() && FormatSelection->isChecked();
+    source->Tag->FormatText(Options(), selection);
     close();
 }
 

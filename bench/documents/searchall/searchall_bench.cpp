@@ -94,7 +94,9 @@ BENCHMARK_CAPTURE(SearchAll, rare_nocase, kRare, 0)->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(Grep, rare_nocase, kRare, "-niF")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SearchAll, absent_case, kAbsent, kFindOptionMatchCase)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Grep, absent_case, kAbsent, "-nF")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Grep, absent_case, kAbsent, "-nF")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SearchAll, absent_nocase, kAbsent, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Grep, absent_nocase, kAbsent, "-niF")
     ->UseManualTime()
