@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+#include <QPixmap>
+
 #include <gtest/gtest.h>
 
 #include "ide/build/findresultslist.h"
@@ -113,6 +116,17 @@ TEST_F(SearchHost, ACompareResultOpensInTheCompareViewReadOnly)
     auto *compare = dynamic_cast<TeditorFilememoFileCompare *>(&open("compare.$$$"));
     ASSERT_NE(compare, nullptr);
     EXPECT_TRUE(memo().LinePaintHook);
+    // The marked line shows "abc" on its background: a pixel of its first cell, off the glyph.
+    MemoView &view = host.main().MainEditor();
+    view.resize(400, 200);
+    memo().SetCurY(0);
+    const QImage shot = view.grab().toImage();
+    const Rect text = memo().GetTextRect();
+    const QPoint probe(text.left + 1, text.top + memo().Cell().height + 1);
+    const QColor expected(0xFE, 0xA3, 0x96);
+    EXPECT_EQ(shot.pixelColor(probe * shot.devicePixelRatio()).rgb(), expected.rgb());
+    const QPoint common(text.left + 1, text.top + 1); // "same": not marked
+    EXPECT_NE(shot.pixelColor(common * shot.devicePixelRatio()).rgb(), expected.rgb());
     memo().SetCurY(1);
     memo().KeyChar("x");
     EXPECT_EQ(compare->GetText(), "same\r\nD <!abc");
