@@ -2,8 +2,11 @@
 
 #include <array>
 
+#include "ide/documents/core/breakpointeditor.h"
 #include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/filecomparedocument.h"
 #include "ide/documents/hexfiledocument.h"
+#include "ide/documents/memodocumentui.h"
 #include "ide/documents/previewprinter.h"
 #include "ide/documents/viewerdocuments.h"
 
@@ -14,10 +17,12 @@ namespace {
 // A specific pattern wins over the default wherever the default stands, so the default's place
 // only matters among defaults; the order is kept as the modules registered them.
 constexpr std::array kTable{
-    TDocumentClassRow{"TeditorFilememoFileCompare", "compare.$$$", TViewerKind::FileName, nullptr},
+    TDocumentClassRow{"TeditorFilememoFileCompare", "compare.$$$", TViewerKind::FileName,
+                      EditorFilememoFileCompareClass},
     TDocumentClassRow{"TeditorFileSrc", ".C", TViewerKind::Extension, nullptr},
     TDocumentClassRow{"TeditorFileSrc", ".H", TViewerKind::Extension, nullptr},
-    TDocumentClassRow{"TBreakpointEditor", ".lst", TViewerKind::Extension, nullptr},
+    TDocumentClassRow{"TBreakpointEditor", ".lst", TViewerKind::Extension,
+                      BreakpointEditorClass},
     TDocumentClassRow{"TEditorFileMemoText", "*.*", TViewerKind::Default,
                       EditorFileMemoTextClass},
     TDocumentClassRow{"TEditorFileHex", ".HEX", TViewerKind::Extension, EditorFileHexClass},
@@ -42,6 +47,7 @@ void RegisterDocumentClasses(const TDocumentStandIn &standIn)
     }
     SetBinaryTextClass(EditorFileMemoBinaryClass());
     PrintJobFactory() = [] { return std::make_unique<TPreviewPrinter>(); };
+    InstallMemoDocumentUi();
 }
 
 } // namespace qvx

@@ -125,6 +125,13 @@ TeditorFileMemo::~TeditorFileMemo()
     Control = nullptr;
 }
 
+void TeditorFileMemo::WithSourceAttached(const std::function<void(MemoCore &)> &work)
+{
+    Attached attached(*this);
+    if (MemoCore *memo = attached.memo())
+        work(*memo);
+}
+
 bool TeditorFileMemo::ShownInEditor() const
 {
     return Editor && Editor->Memo().GetMemoSource() == m_source.get();

@@ -13,6 +13,7 @@
 #include "ide/documents/core/editorfilebase.h"
 #include "ide/documents/core/editorinterfaces.h"
 #include "ide/documents/core/editorregistry.h"
+#include "ide/documents/core/formatter.h"
 #include "ide/documents/core/memoeditor.h"
 #include "ide/editor/core/memosource.h"
 
@@ -42,10 +43,14 @@ class TeditorFileMemo : public TeditorfileBase,
                         public IEditorUndo,
                         public IEditorClipboard,
                         public IEditorSelectRange,
-                        public IEditorSelection,
                         public IEditorBookmarks,
                         public IEditorPrint,
-                        public IEditorSave {
+                        public IEditorSave,
+                        public IEditorFindAll,
+                        public IEditorKeywordHelp,
+                        public IEditorBraceMatch,
+                        public IEditorIndent,
+                        public IEditorFormat {
 public:
     explicit TeditorFileMemo(TCompilerIdEvent getCompilerId);
     // Clears the editor's source when it shows this document.
@@ -113,6 +118,26 @@ public:
     // The gutter fits the number of lines; nothing when the count did not change.
     void UpdateGutterWidth();
 
+    // Find, the search listing, keyword help, brackets and indenting
+    // (editorfilememosearch.cpp).
+    bool FindText(std::string_view text, int options, bool fromCaret) override;
+    void ShowFindDialog() override;
+    void FindNext() override;
+    void ShowReplaceDialog() override;
+    // Each line holding text once, named by the full file name.
+    bool SearchAll(std::string_view text, int options, bool fromCaret,
+                   TSearchAllCallback callback, void *data) override;
+    bool ShowKeywordHelp() override;
+    bool IsAtBrace() override;
+    void GotoMatchingBrace(bool select) override;
+    void IndentSelection() override;
+    void UnindentSelection() override;
+    // Opens the format dialog (editorfilememoformat.cpp).
+    void FormatSource() override;
+    // Formats the selected lines (all lines without a selection or when not selectionOnly)
+    // through the editor, as one undo step; the document is modified when the text changed.
+    void FormatText(const FormatOptions &options, bool selectionOnly);
+
     // The last search, shared by every text document of the process.
     static std::string &LastSearchText();
     static std::uint16_t &LastSearchOptions();
@@ -131,6 +156,9 @@ public:
 protected:
     TeditorFileMemo(TCompilerIdEvent getCompilerId, bool foldingAllowed, std::uint32_t lineHexInc,
                     bool highlighting);
+    // Runs work on the editor with this document's source attached, the previous source put
+    // back afterwards (also after a failure); nothing without an editor.
+    void WithSourceAttached(const std::function<void(MemoCore &)> &work);
 
 private:
     // Attaches the source to the editor, painting held, for as long as it lives.

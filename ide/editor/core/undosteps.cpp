@@ -308,4 +308,33 @@ void IndentUndo::Redo(UndoTarget &target)
     target.IndentLines(m_before.y, m_after.y, m_amount);
 }
 
+namespace {
+
+// Replaces the lines first .. first + count - 1 (count >= 1) by the given ones.
+void replaceLines(UndoTarget &target, int first, std::size_t count,
+                  const std::vector<std::string> &lines)
+{
+    const int last = first + static_cast<int>(count) - 1;
+    target.SelectRange({0, first}, {static_cast<int>(target.LineText(last).size()), last});
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += "\r\n";
+        text += lines[i];
+    }
+    target.DoInsertText(text);
+}
+
+} // namespace
+
+void ReplaceLinesUndo::Undo(UndoTarget &target)
+{
+    replaceLines(target, m_before.y, m_newLines.size(), m_oldLines);
+}
+
+void ReplaceLinesUndo::Redo(UndoTarget &target)
+{
+    replaceLines(target, m_before.y, m_oldLines.size(), m_newLines);
+}
+
 } // namespace qvx

@@ -181,4 +181,23 @@ private:
     std::vector<std::string> m_removed;
 };
 
+// A stretch of whole lines replaced by others in one edit (formatting): undo puts the old
+// lines back, redo the new ones, each as one replacement.
+class ReplaceLinesUndo : public UndoStep {
+public:
+    ReplaceLinesUndo(int first, std::vector<std::string> oldLines,
+                     std::vector<std::string> newLines)
+        : UndoStep({0, first}, {0, first}, {}),
+          m_oldLines(std::move(oldLines)),
+          m_newLines(std::move(newLines))
+    {
+    }
+    void Undo(UndoTarget &target) override;
+    void Redo(UndoTarget &target) override;
+
+private:
+    std::vector<std::string> m_oldLines;
+    std::vector<std::string> m_newLines;
+};
+
 } // namespace qvx

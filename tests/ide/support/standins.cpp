@@ -4,7 +4,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "ide/documents/core/breakpointeditor.h"
 #include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/filecomparedocument.h"
 #include "ide/documents/documentclasses.h"
 
 namespace qvx::test {
@@ -64,6 +66,10 @@ std::string ClassNameOf(const TeditorfileBase *document)
 {
     if (const auto *standIn = dynamic_cast<const StandInDocument *>(document))
         return standIn->ClassName;
+    if (dynamic_cast<const TeditorFilememoFileCompare *>(document))
+        return "TeditorFilememoFileCompare";
+    if (dynamic_cast<const TBreakpointEditor *>(document))
+        return "TBreakpointEditor";
     if (dynamic_cast<const TeditorFileMemoBinary *>(document))
         return "TeditorFileMemoBinary";
     if (dynamic_cast<const TEditorFileMemoText *>(document))

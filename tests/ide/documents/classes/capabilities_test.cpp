@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ide/documents/core/breakpointeditor.h"
 #include "ide/documents/core/editorfilebase.h"
 #include "ide/documents/core/editorfilememo.h"
 #include "ide/documents/core/editorfilelist.h"
 #include "ide/documents/core/editorinterfaces.h"
+#include "ide/documents/core/filecomparedocument.h"
 #include "ide/documents/hexfiledocument.h"
 #include "tests/support/qtapp.h"
 #include "ide/documents/viewerdocuments.h"
@@ -98,11 +100,19 @@ struct ClassRow {
     std::set<std::string_view> offers;
 };
 
-// The text documents' interfaces; find, keyword help, brace match, indent, format and
-// encryption come with their operations.
+// The text documents' interfaces; encryption comes with its operations.
 const std::set<std::string_view> kMemoOffers = {
-    "IEditorFile", "IEditorMouseText", "IEditorUndo", "IEditorClipboard", "IEditorCaret",
-    "IEditorSelectRange", "IEditorSelection", "IEditorBookmarks", "IEditorPrint", "IEditorSave"};
+    "IEditorFile",      "IEditorMouseText",   "IEditorUndo",        "IEditorClipboard",
+    "IEditorCaret",     "IEditorSelectRange", "IEditorSelection",   "IEditorBookmarks",
+    "IEditorPrint",     "IEditorSave",        "IEditorFind",        "IEditorFindAll",
+    "IEditorKeywordHelp", "IEditorBraceMatch", "IEditorIndent",     "IEditorFormat"};
+
+std::set<std::string_view> withDebugMarks()
+{
+    std::set<std::string_view> offers = kMemoOffers;
+    offers.insert("IEditorDebugMarks");
+    return offers;
+}
 
 const ClassRow kClasses[] = {
     {"TeditorfileBase", [] { return std::make_unique<TeditorfileBase>(TCompilerIdEvent{}); },
@@ -121,6 +131,9 @@ const ClassRow kClasses[] = {
     {"TeditorFileMemoBinary", [] { return EditorFileMemoBinaryClass()->Create({}); },
      kMemoOffers},
     {"TTreFileHelper", [] { return TreFileHelperClass()->Create({}); }, {"IEditorFile"}},
+    {"TBreakpointEditor", [] { return BreakpointEditorClass()->Create({}); }, withDebugMarks()},
+    {"TeditorFilememoFileCompare", [] { return EditorFilememoFileCompareClass()->Create({}); },
+     kMemoOffers},
 };
 
 TEST(CapabilityMatrix, EachClassOffersExactlyItsInterfaces)

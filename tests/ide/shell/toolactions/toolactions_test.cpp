@@ -251,8 +251,10 @@ TEST_F(HelpActions, F1GoesToTheSelectedErrorElseTheIndex)
     EXPECT_NE(lastOpened().find("qvxc/Error_Messages/Errors.htm#E12"), std::string::npos)
         << lastOpened();
 
-    // A document without keyword help has the focus now.
-    ASSERT_GE(main.OpenFileByExt(host.world.project + "b.txt", false), 0);
+    // A document without keyword help (text documents have it; the hex view does not) has the
+    // focus now.
+    test::writeFile(host.world.project + "image.hex", ":00000001FF\n");
+    ASSERT_GE(main.OpenFileByExt(host.world.project + "image.hex", false), 0);
     main.FileTabs().setFocus();
     ASSERT_TRUE(test::pumpUntil([&] { return QApplication::focusWidget() != &errors; }));
     execute("HelpKeyword");
