@@ -313,10 +313,13 @@ bool TFRMEditorWindow::FormCloseQuery()
     }
     for (TeditorfileBase *document : documents) {
         const bool closes = !OnTabCanClose || OnTabCanClose(document);
-        if (closes && OnTabClose)
+        if (closes && OnTabClose) {
             OnTabClose(document);
-        if (document->TabSet == m_tabSet.get() &&
-            (!DocumentList || DocumentList->IndexOf(document) >= 0))
+            // The close may have freed it: only a document still listed may be touched.
+            if (!DocumentList || DocumentList->IndexOf(document) < 0)
+                continue;
+        }
+        if (document->TabSet == m_tabSet.get())
             returnDocument(document);
     }
     m_editor->Memo().SetMemoSource(nullptr);
