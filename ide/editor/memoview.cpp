@@ -24,6 +24,7 @@
 #include "platform/displaychars.h"
 #include "platform/shellopen.h"
 #include "ui/keyadapter.h"
+#include "ui/qtcolor.h"
 
 namespace qvx {
 
@@ -441,6 +442,7 @@ void MemoView::paintEvent(QPaintEvent * /*event*/)
     guardedSlot("MemoView::paint", [&] {
         m_dirty = QRegion();
         QPainter painter(this);
+        paintFrame(painter);
         QPainterCanvas canvas(painter, palette(), &m_images);
         m_painter->Paint(canvas);
         if (m_caretShown && m_blinkOn && QWidget::hasFocus()) {
@@ -449,6 +451,23 @@ void MemoView::paintEvent(QPaintEvent * /*event*/)
         }
         paintDropCaret(painter);
     });
+}
+
+// The core paints inside its text rectangle and leaves the control's border and the corner
+// between the bars to the window system; with opaque painting nothing else would fill them.
+void MemoView::paintFrame(QPainter &painter)
+{
+    const int extent = scrollBarExtent();
+    const int right = width() - (m_vState.visible ? extent : 0);
+    const int bottom = height() - (m_hState.visible ? extent : 0);
+    const Rect text = m_core->GetTextRect();
+    const QColor back = toQColor(m_core->Properties.BkColor, palette());
+    if (text.right < right)
+        painter.fillRect(QRect(text.right, 0, right - text.right, bottom), back);
+    if (text.bottom < bottom)
+        painter.fillRect(QRect(0, text.bottom, right, bottom - text.bottom), back);
+    if (m_vState.visible && m_hState.visible)
+        painter.fillRect(QRect(right, bottom, extent, extent), palette().window());
 }
 
 void MemoView::resizeEvent(QResizeEvent * /*event*/)

@@ -144,6 +144,7 @@ private:
     void applyCaretUpdate();
     void barAction(ScrollBarKind kind, int action);
     void timerFired(MemoTimer timer);
+    void paintFrame(QPainter &painter);
     void layoutBars();
     void dirty(const QRect &rect);
     QRect rowsRect(int firstRow, int lastRow) const;

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -300,6 +301,26 @@ TEST_F(MemoViewTest, GrabShowsKeywordSelectionAndBreakpointColours)
     const QRect breakpoint = cellRect(10, 2);
     EXPECT_EQ(image.pixelColor(breakpoint.center()).rgb(), toQColor(colors::red).rgb());
     EXPECT_EQ(image.pixelColor(cellRect(10, 0).center()).rgb(), toQColor(colors::white).rgb());
+}
+
+// The border the core leaves around its text and the corner between the bars are painted, not
+// left to whatever the window held before.
+TEST_F(MemoViewTest, BorderAndBarCornerArePainted)
+{
+    std::vector<std::string> lines(200, std::string(300, 'x'));
+    memo().Lines().Assign(lines);
+    memo().RefreshCursor();
+    settle();
+    const QImage image = view.grab().toImage();
+    const Rect text = memo().GetTextRect();
+    const int extent = view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
+    ASSERT_LT(text.right, view.width() - extent) << "the text leaves a border before the bar";
+    ASSERT_LT(text.bottom, view.height() - extent);
+    const QRgb back = toQColor(memo().Properties.BkColor, view.palette()).rgb();
+    EXPECT_EQ(image.pixelColor(text.right, text.top + 20).rgb(), back);
+    EXPECT_EQ(image.pixelColor(text.left + 20, text.bottom).rgb(), back);
+    EXPECT_EQ(image.pixelColor(view.width() - 2, view.height() - 2).rgb(),
+              view.palette().window().color().rgb());
 }
 
 } // namespace
