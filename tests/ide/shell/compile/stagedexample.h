@@ -1,5 +1,7 @@
-// The run tree's engines, database and example project, copied into a test world's install
-// folder: compiles write beside them, so the tests never touch the staged tree itself.
+// The run tree's engines and database and the source tree's example project, copied into a test
+// world's install folder: compiles write beside them, so the tests never touch the staged tree
+// itself. The example comes from the sources because running the IDE in the run tree writes
+// outputs and open files beside the staged copy.
 #pragma once
 
 #include <filesystem>
@@ -17,7 +19,7 @@ inline std::string stageEngineDatabaseAndExample(const std::string &install)
     fs::copy_file(stage / "devices4.dat", install + "devices4.dat",
                   fs::copy_options::overwrite_existing);
     fs::create_directories(install + "Examples/blink");
-    fs::copy(stage / "Examples/blink", install + "Examples/blink");
+    fs::copy(fs::path(QVX_SOURCE_ROOT) / "examples/blink", install + "Examples/blink");
     return install + "Examples/blink/";
 }
 
