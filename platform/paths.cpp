@@ -145,6 +145,15 @@ std::string homeFolder()
     return home ? withTrailingSlash(home) : std::string();
 }
 
+std::string configFolder()
+{
+    if (const char *xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        return withTrailingSlash(xdg);
+    if (const char *home = std::getenv("HOME"); home && *home)
+        return withTrailingSlash(home) + ".config/";
+    return ".config/";
+}
+
 std::string tempFolder()
 {
     const char *tmp = std::getenv("TMPDIR");

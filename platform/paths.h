@@ -38,6 +38,9 @@ std::string programFile();
 
 // $HOME with a trailing '/', or empty when HOME is unset or empty.
 std::string homeFolder();
+// The user's settings folder with a trailing '/': $XDG_CONFIG_HOME, else $HOME/.config, else
+// ".config" relative to the current folder.
+std::string configFolder();
 // $TMPDIR when it names a folder, else "/tmp/"; always with a trailing '/'.
 std::string tempFolder();
 // The process's current folder with a trailing '/'.

@@ -10,6 +10,7 @@
 #include "platform/initext.h"
 #include "platform/inistore.h"
 #include "platform/ioerror.h"
+#include "platform/paths.h"
 
 namespace qvx {
 
@@ -157,14 +158,7 @@ std::string Registry::DefaultFileName()
 {
     if (const char *named = std::getenv("QVX_REGISTRY"); named && *named)
         return named;
-    std::string config;
-    if (const char *xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        config = xdg;
-    else if (const char *home = std::getenv("HOME"); home && *home)
-        config = std::string(home) + "/.config";
-    else
-        config = ".config";
-    return config + "/qvx/registry.ini";
+    return configFolder() + "qvx/registry.ini";
 }
 
 Registry::Registry() : Registry(DefaultFileName()) {}

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/paths.h"
+
 namespace qvx {
 
 namespace {
@@ -14,27 +16,13 @@ const char *setFolder()
     return folder && *folder ? folder : nullptr;
 }
 
-std::string withSlash(std::string folder)
-{
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
 } // namespace
 
 std::string ComFolder()
 {
     if (const char *folder = setFolder())
-        return withSlash(folder);
-    std::string config;
-    if (const char *xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        config = xdg;
-    else if (const char *home = std::getenv("HOME"); home && *home)
-        config = std::string(home) + "/.config";
-    else
-        config = ".config";
-    return withSlash(config) + "qvx/com/";
+        return withTrailingSlash(folder);
+    return configFolder() + "qvx/com/";
 }
 
 std::optional<std::string> ComDevicePath(std::int32_t number)
