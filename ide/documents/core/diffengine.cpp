@@ -98,15 +98,38 @@ void CIntArrayDiff::searchWithCuts()
     // 0-based positions of the kept elements.
     std::vector<int> keptA;
     std::vector<int> keptB;
+    keptA.reserve(static_cast<std::size_t>(n - head - tail));
+    keptB.reserve(static_cast<std::size_t>(m - head - tail));
     if ((m_cuts & kCutUnique) != 0) {
-        const std::unordered_set<int> inA(m_a.begin() + head, m_a.end() - tail);
-        const std::unordered_set<int> inB(m_b.begin() + head, m_b.end() - tail);
-        for (int i = head; i < n - tail; ++i)
-            if (inB.contains(m_a[i]))
-                keptA.push_back(i);
-        for (int j = head; j < m - tail; ++j)
-            if (inA.contains(m_b[j]))
-                keptB.push_back(j);
+        const std::span<const int> midA(m_a.data() + head, static_cast<std::size_t>(n - head - tail));
+        const std::span<const int> midB(m_b.data() + head, static_cast<std::size_t>(m - head - tail));
+        const auto keep = [&](const auto &inA, const auto &inB) {
+            for (int i = head; i < n - tail; ++i)
+                if (inB(m_a[i]))
+                    keptA.push_back(i);
+            for (int j = head; j < m - tail; ++j)
+                if (inA(m_b[j]))
+                    keptB.push_back(j);
+        };
+        const auto [lowA, highA] = std::minmax_element(midA.begin(), midA.end());
+        const auto [lowB, highB] = std::minmax_element(midB.begin(), midB.end());
+        if (midA.empty() || midB.empty()) {
+            // Nothing can match: no element is kept.
+        } else if (const long long low = std::min(*lowA, *lowB), span = std::max(*highA, *highB) - low;
+                   span <= 4LL * (n + m) + 64) {
+            // Line ids are dense, so one flag byte per id is cheaper than hashing them again.
+            std::vector<std::uint8_t> seen(static_cast<std::size_t>(span) + 1, 0);
+            for (int x : midA)
+                seen[static_cast<std::size_t>(x - low)] |= 1;
+            for (int x : midB)
+                seen[static_cast<std::size_t>(x - low)] |= 2;
+            const auto both = [&](int x) { return seen[static_cast<std::size_t>(x - low)] == 3; };
+            keep(both, both);
+        } else {
+            const std::unordered_set<int> setA(midA.begin(), midA.end());
+            const std::unordered_set<int> setB(midB.begin(), midB.end());
+            keep([&](int x) { return setA.contains(x); }, [&](int x) { return setB.contains(x); });
+        }
     } else {
         for (int i = head; i < n - tail; ++i)
             keptA.push_back(i);

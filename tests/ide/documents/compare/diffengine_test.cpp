@@ -193,6 +193,7 @@ const CutCase kCutCases[] = {
     {"SharedOnlyBeyondTheHead", {1, 2, 50, 3, 4}, {1, 2, 4, 60, 3}},
     {"FirstEmpty", {}, {1, 2}},
     {"Identical", {4, 5, 4}, {4, 5, 4}},
+    {"ValuesFarApart", {2000000000, 3, -2000000000, 9}, {-2000000000, 3, 8, 2000000000}},
 };
 
 class DiffCuts : public ::testing::TestWithParam<CutCase> {};
