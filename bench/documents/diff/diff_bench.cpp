@@ -104,7 +104,8 @@ const Pair &onePercent()
 
 const Pair &unrelated()
 {
-    static const Pair pair = makePair(unrelatedLines(100000, 3), unrelatedLines(100000, 4), "unrelated");
+    static const Pair pair =
+        makePair(unrelatedLines(100000, 3), unrelatedLines(100000, 4), "unrelated");
     return pair;
 }
 
@@ -139,7 +140,10 @@ void peer(benchmark::State &state, const Pair &pair, const char *options)
 }
 
 void BM_EngineOnePercent(benchmark::State &state) { engine(state, onePercent()); }
-void BM_EngineUncutOnePercent(benchmark::State &state) { engine(state, onePercent(), qvx::kCutNone); }
+void BM_EngineUncutOnePercent(benchmark::State &state)
+{
+    engine(state, onePercent(), qvx::kCutNone);
+}
 void BM_CompareFilesOnePercent(benchmark::State &state) { compareFiles(state, onePercent()); }
 void BM_CompareFilesOnePercentIgnoreCase(benchmark::State &state) { compareFiles(state, onePercent(), true); }
 void BM_PeerDiffOnePercent(benchmark::State &state) { peer(state, onePercent(), ""); }

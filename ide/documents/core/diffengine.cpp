@@ -98,11 +98,13 @@ void CIntArrayDiff::searchWithCuts()
     // 0-based positions of the kept elements.
     std::vector<int> keptA;
     std::vector<int> keptB;
-    keptA.reserve(static_cast<std::size_t>(n - head - tail));
-    keptB.reserve(static_cast<std::size_t>(m - head - tail));
+    const auto middleA = static_cast<std::size_t>(n - head - tail);
+    const auto middleB = static_cast<std::size_t>(m - head - tail);
+    keptA.reserve(middleA);
+    keptB.reserve(middleB);
     if ((m_cuts & kCutUnique) != 0) {
-        const std::span<const int> midA(m_a.data() + head, static_cast<std::size_t>(n - head - tail));
-        const std::span<const int> midB(m_b.data() + head, static_cast<std::size_t>(m - head - tail));
+        const std::span<const int> midA(m_a.data() + head, middleA);
+        const std::span<const int> midB(m_b.data() + head, middleB);
         const auto keep = [&](const auto &inA, const auto &inB) {
             for (int i = head; i < n - tail; ++i)
                 if (inB(m_a[i]))
@@ -111,24 +113,28 @@ void CIntArrayDiff::searchWithCuts()
                 if (inA(m_b[j]))
                     keptB.push_back(j);
         };
-        const auto [lowA, highA] = std::minmax_element(midA.begin(), midA.end());
-        const auto [lowB, highB] = std::minmax_element(midB.begin(), midB.end());
-        if (midA.empty() || midB.empty()) {
-            // Nothing can match: no element is kept.
-        } else if (const long long low = std::min(*lowA, *lowB), span = std::max(*highA, *highB) - low;
-                   span <= 4LL * (n + m) + 64) {
-            // Line ids are dense, so one flag byte per id is cheaper than hashing them again.
-            std::vector<std::uint8_t> seen(static_cast<std::size_t>(span) + 1, 0);
-            for (int x : midA)
-                seen[static_cast<std::size_t>(x - low)] |= 1;
-            for (int x : midB)
-                seen[static_cast<std::size_t>(x - low)] |= 2;
-            const auto both = [&](int x) { return seen[static_cast<std::size_t>(x - low)] == 3; };
-            keep(both, both);
-        } else {
-            const std::unordered_set<int> setA(midA.begin(), midA.end());
-            const std::unordered_set<int> setB(midB.begin(), midB.end());
-            keep([&](int x) { return setA.contains(x); }, [&](int x) { return setB.contains(x); });
+        if (!midA.empty() && !midB.empty()) { // else nothing can match and nothing is kept
+            const auto [lowA, highA] = std::minmax_element(midA.begin(), midA.end());
+            const auto [lowB, highB] = std::minmax_element(midB.begin(), midB.end());
+            const long long low = std::min(*lowA, *lowB);
+            const long long span = std::max(*highA, *highB) - low;
+            if (span <= 4LL * (n + m) + 64) {
+                // Line ids are dense, so one flag byte per id is cheaper than hashing them.
+                std::vector<std::uint8_t> seen(static_cast<std::size_t>(span) + 1, 0);
+                for (int x : midA)
+                    seen[static_cast<std::size_t>(x - low)] |= 1;
+                for (int x : midB)
+                    seen[static_cast<std::size_t>(x - low)] |= 2;
+                const auto both = [&](int x) {
+                    return seen[static_cast<std::size_t>(x - low)] == 3;
+                };
+                keep(both, both);
+            } else {
+                const std::unordered_set<int> setA(midA.begin(), midA.end());
+                const std::unordered_set<int> setB(midB.begin(), midB.end());
+                keep([&](int x) { return setA.contains(x); },
+                     [&](int x) { return setB.contains(x); });
+            }
         }
     } else {
         for (int i = head; i < n - tail; ++i)
