@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 namespace qvx {
@@ -52,7 +53,8 @@ void CLcs::addRun(int startA, int startB, int length)
     m_runs.push_back({startA, startB, length});
 }
 
-CIntArrayDiff::CIntArrayDiff(std::vector<int> a, std::vector<int> b) : m_a(std::move(a)), m_b(std::move(b))
+CIntArrayDiff::CIntArrayDiff(std::vector<int> a, std::vector<int> b, unsigned cuts)
+    : m_cuts(cuts), m_a(std::move(a)), m_b(std::move(b))
 {
     if (m_a.size() > static_cast<std::size_t>(kMaxLength) || m_b.size() > static_cast<std::size_t>(kMaxLength))
         throw std::length_error("sequence too long to compare");
@@ -65,6 +67,10 @@ const CLcs &CIntArrayDiff::lcs()
     if (m_lcs)
         return *m_lcs;
     m_lcs.emplace();
+    if (m_cuts != kCutNone) {
+        searchWithCuts();
+        return *m_lcs;
+    }
     const CSubArray a(m_a);
     const CSubArray b(m_b);
     // Every window of the recursion is smaller, so arrays sized for the whole serve them all.
@@ -74,6 +80,81 @@ const CLcs &CIntArrayDiff::lcs()
     m_forward.reset();
     m_reverse.reset();
     return *m_lcs;
+}
+
+// Searches only what is left after the cuts, then maps the runs back to the whole sequences.
+void CIntArrayDiff::searchWithCuts()
+{
+    const int n = static_cast<int>(m_a.size());
+    const int m = static_cast<int>(m_b.size());
+    int head = 0;
+    int tail = 0;
+    if ((m_cuts & kCutHeadTail) != 0) {
+        while (head < n && head < m && m_a[head] == m_b[head])
+            ++head;
+        while (tail < n - head && tail < m - head && m_a[n - 1 - tail] == m_b[m - 1 - tail])
+            ++tail;
+    }
+    // 0-based positions of the kept elements.
+    std::vector<int> keptA;
+    std::vector<int> keptB;
+    const auto middleA = static_cast<std::size_t>(n - head - tail);
+    const auto middleB = static_cast<std::size_t>(m - head - tail);
+    keptA.reserve(middleA);
+    keptB.reserve(middleB);
+    if ((m_cuts & kCutUnique) != 0) {
+        const std::span<const int> midA(m_a.data() + head, middleA);
+        const std::span<const int> midB(m_b.data() + head, middleB);
+        const auto keep = [&](const auto &inA, const auto &inB) {
+            for (int i = head; i < n - tail; ++i)
+                if (inB(m_a[i]))
+                    keptA.push_back(i);
+            for (int j = head; j < m - tail; ++j)
+                if (inA(m_b[j]))
+                    keptB.push_back(j);
+        };
+        if (!midA.empty() && !midB.empty()) { // else nothing can match and nothing is kept
+            const auto [lowA, highA] = std::minmax_element(midA.begin(), midA.end());
+            const auto [lowB, highB] = std::minmax_element(midB.begin(), midB.end());
+            const long long low = std::min(*lowA, *lowB);
+            const long long span = std::max(*highA, *highB) - low;
+            if (span <= 4LL * (n + m) + 64) {
+                // Line ids are dense, so one flag byte per id is cheaper than hashing them.
+                std::vector<std::uint8_t> seen(static_cast<std::size_t>(span) + 1, 0);
+                for (int x : midA)
+                    seen[static_cast<std::size_t>(x - low)] |= 1;
+                for (int x : midB)
+                    seen[static_cast<std::size_t>(x - low)] |= 2;
+                const auto both = [&](int x) {
+                    return seen[static_cast<std::size_t>(x - low)] == 3;
+                };
+                keep(both, both);
+            } else {
+                const std::unordered_set<int> setA(midA.begin(), midA.end());
+                const std::unordered_set<int> setB(midB.begin(), midB.end());
+                keep([&](int x) { return setA.contains(x); },
+                     [&](int x) { return setB.contains(x); });
+            }
+        }
+    } else {
+        for (int i = head; i < n - tail; ++i)
+            keptA.push_back(i);
+        for (int j = head; j < m - tail; ++j)
+            keptB.push_back(j);
+    }
+    std::vector<int> valuesA(keptA.size());
+    std::vector<int> valuesB(keptB.size());
+    for (std::size_t i = 0; i < keptA.size(); ++i)
+        valuesA[i] = m_a[keptA[i]];
+    for (std::size_t j = 0; j < keptB.size(); ++j)
+        valuesB[j] = m_b[keptB[j]];
+
+    CIntArrayDiff inner(std::move(valuesA), std::move(valuesB), kCutNone);
+    m_lcs->addRun(1, 1, head);
+    for (const LcsRun &run : inner.lcs().runs())
+        for (int i = 0; i < run.length; ++i)
+            m_lcs->addRun(keptA[run.startA + i - 1] + 1, keptB[run.startB + i - 1] + 1, 1);
+    m_lcs->addRun(n - tail + 1, m - tail + 1, tail);
 }
 
 const CEditScript &CIntArrayDiff::editScript()

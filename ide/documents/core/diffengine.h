@@ -90,10 +90,18 @@ private:
     std::vector<Edit> m_edits;
 };
 
+// Work cut before the search. Neither changes the length of the result.
+enum DiffCut : unsigned {
+    kCutNone = 0,
+    kCutHeadTail = 1, // the common head and tail are matched without searching
+    kCutUnique = 2,   // an element found in only one sequence is never searched for
+    kCutAll = kCutHeadTail | kCutUnique,
+};
+
 // The difference of two sequences; each result is computed on its first request and kept.
 class CIntArrayDiff {
 public:
-    CIntArrayDiff(std::vector<int> a, std::vector<int> b);
+    CIntArrayDiff(std::vector<int> a, std::vector<int> b, unsigned cuts = kCutAll);
     ~CIntArrayDiff();
     CIntArrayDiff(const CIntArrayDiff &) = delete;
     CIntArrayDiff &operator=(const CIntArrayDiff &) = delete;
@@ -113,6 +121,9 @@ private:
     void commonSubsequence(const CSubArray &a, const CSubArray &b);
     Snake middleSnake(const CSubArray &a, const CSubArray &b);
     void matchDirectly(const CSubArray &a, const CSubArray &b);
+    void searchWithCuts();
+
+    unsigned m_cuts;
 
     std::vector<int> m_a;
     std::vector<int> m_b;

@@ -28,6 +28,8 @@ namespace {
 
 using Sequence = std::vector<int>;
 
+constexpr unsigned kEveryCut[] = {kCutNone, kCutHeadTail, kCutUnique, kCutAll};
+
 Edit deleteOf(int indexA)
 {
     return {EditKind::Delete, indexA, 0};
@@ -119,10 +121,10 @@ std::string describe(const Sequence &a, const Sequence &b)
     return text;
 }
 
-void checkDiff(const Sequence &a, const Sequence &b)
+void checkDiff(const Sequence &a, const Sequence &b, unsigned cuts = kCutAll)
 {
-    SCOPED_TRACE(describe(a, b));
-    CIntArrayDiff diff(a, b);
+    SCOPED_TRACE(describe(a, b) + "\ncuts " + std::to_string(cuts));
+    CIntArrayDiff diff(a, b, cuts);
     const CLcs &lcs = diff.lcs();
     const int expected = dynamicLcsLength(a, b);
     ASSERT_EQ(lcs.matched(), expected);
@@ -167,11 +169,48 @@ TEST(DiffProperties, RandomSmallPairsMatchDynamicProgramming)
             x = alphabet(random);
         for (int &x : b)
             x = alphabet(random);
-        checkDiff(a, b);
+        for (const unsigned cuts : kEveryCut)
+            checkDiff(a, b, cuts);
         if (HasFatalFailure())
             return;
     }
 }
+
+// The cuts before the search may pick another of several equally long results, so each is
+// held to the full check rather than to the uncut runs.
+struct CutCase {
+    const char *name;
+    Sequence a;
+    Sequence b;
+};
+
+const CutCase kCutCases[] = {
+    {"HeadAndTailAroundUniqueMiddle", {1, 2, 3, 50, 51, 4, 5}, {1, 2, 3, 60, 4, 5}},
+    {"HeadAndTailOverlapInTheShorter", {1, 1}, {1, 1, 1}},
+    {"RepeatsAtBothEnds", {1, 2, 1, 2, 1}, {1, 2, 1}},
+    {"EveryElementUnique", {10, 11, 12}, {20, 21}},
+    {"UniqueElementsBetweenShared", {7, 50, 8, 51, 7, 9}, {8, 60, 7, 9, 61, 7}},
+    {"SharedOnlyBeyondTheHead", {1, 2, 50, 3, 4}, {1, 2, 4, 60, 3}},
+    {"FirstEmpty", {}, {1, 2}},
+    {"Identical", {4, 5, 4}, {4, 5, 4}},
+    {"ValuesFarApart", {2000000000, 3, -2000000000, 9}, {-2000000000, 3, 8, 2000000000}},
+};
+
+class DiffCuts : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(DiffCuts, KeepTheResultMinimalAndValid)
+{
+    const CutCase &c = GetParam();
+    CIntArrayDiff uncut(c.a, c.b, kCutNone);
+    for (const unsigned cuts : kEveryCut) {
+        checkDiff(c.a, c.b, cuts);
+        CIntArrayDiff cut(c.a, c.b, cuts);
+        EXPECT_EQ(cut.editScript().count(), uncut.editScript().count()) << "cuts " << cuts;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DiffCuts, ::testing::ValuesIn(kCutCases),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST(DiffProperties, LongSequencesWithScatteredEdits)
 {
