@@ -9,6 +9,7 @@
 #include "ide/editor/core/completion.h"
 #include "ide/editor/core/completionwindows.h"
 #include "ide/editor/core/memocore.h"
+#include "ide/editor/core/wordrun.h"
 
 namespace qvx {
 
@@ -17,21 +18,6 @@ namespace {
 bool isBlankOrParen(char ch)
 {
     return ch == ' ' || ch == '(' || ch == ')';
-}
-
-// The run around column on line bounded by the given characters: [first, last).
-template <class Boundary>
-std::pair<int, int> runAround(std::string_view line, int column, Boundary boundary)
-{
-    const int length = static_cast<int>(line.size());
-    column = std::clamp(column, 0, length);
-    int first = column;
-    while (first > 0 && !boundary(line[std::size_t(first - 1)]))
-        --first;
-    int last = column;
-    while (last < length && !boundary(line[std::size_t(last)]))
-        ++last;
-    return {first, last};
 }
 
 } // namespace
@@ -237,12 +223,12 @@ void MemoCore::InsertCompletionEntry(bool click)
         // From the member start over what was typed there and the rest of that word; the text
         // after the word stays.
         const int from = std::clamp(m_completion.memberStart.x, 0, static_cast<int>(line.size()));
-        const auto word = runAround(line, std::max(m_caret.x, from), IsWordSeparator);
+        const auto word = RunAround(line, std::max(m_caret.x, from), IsWordSeparator);
         range = {from, std::max(word.second, from)};
     } else if (click) {
-        range = runAround(line, m_caret.x, [](char ch) { return ch == ' '; });
+        range = RunAround(line, m_caret.x, [](char ch) { return ch == ' '; });
     } else {
-        range = runAround(line, m_caret.x, isBlankOrParen);
+        range = RunAround(line, m_caret.x, isBlankOrParen);
     }
 
     if (OnAutoCompletion)
@@ -380,7 +366,7 @@ std::optional<std::string> MemoCore::ToolTipAt(int x, int y)
     if (at.y < 0 || at.y >= LineCount())
         return std::string();
     const std::string_view line = lineAt(at.y);
-    const auto token = runAround(line, at.x, isBlankOrParen);
+    const auto token = RunAround(line, at.x, isBlankOrParen);
     if (at.x > static_cast<int>(line.size()))
         return std::string();
     const std::string value(line.substr(std::size_t(token.first),

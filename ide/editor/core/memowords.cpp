@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ide/editor/core/memocore.h"
+#include "ide/editor/core/wordrun.h"
 
 namespace qvx {
 
@@ -15,15 +16,9 @@ namespace {
 template <class Boundary>
 std::string_view wordAround(std::string_view line, int column, Boundary boundary, int *start = nullptr)
 {
-    const int length = static_cast<int>(line.size());
-    if (column < 0 || column > length)
+    if (column < 0 || column > static_cast<int>(line.size()))
         return {};
-    int first = column;
-    while (first > 0 && !boundary(line[std::size_t(first - 1)]))
-        --first;
-    int last = column;
-    while (last < length && !boundary(line[std::size_t(last)]))
-        ++last;
+    const auto [first, last] = RunAround(line, column, boundary);
     if (start)
         *start = first;
     return line.substr(std::size_t(first), std::size_t(last - first));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ide/documents/core/editorfilememo.h"
 #include "ide/shell/editorarea.h"
 #include "tests/support/qtapp.h"
 
@@ -60,6 +61,15 @@ Tfzdwmain &IdeHost::main() const
 TeditorFileList &IdeHost::files() const
 {
     return main().EditorFiles();
+}
+
+TeditorFileMemo &IdeHost::openText(const std::string &name) const
+{
+    const int index = main().doopenfile(world.project + name);
+    auto *document = dynamic_cast<TeditorFileMemo *>(files().GetFile(index));
+    if (!document)
+        throw std::runtime_error("no text document for " + name);
+    return *document;
 }
 
 QTabBar &IdeHost::fileTabs() const

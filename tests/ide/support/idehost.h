@@ -15,6 +15,7 @@ class QTabBar;
 
 namespace qvx {
 class EditorArea;
+class TeditorFileMemo;
 }
 
 namespace qvx::test {
@@ -46,6 +47,9 @@ public:
     TeditorFileList &files() const;
     QTabBar &fileTabs() const;
     EditorArea &editorArea() const;
+    // The project file `name` opened through the main window as a text document; throws when
+    // it opens as anything else.
+    TeditorFileMemo &openText(const std::string &name) const;
     ZdwProgram &program() const { return *m_program; }
 
     ShellWorld world;

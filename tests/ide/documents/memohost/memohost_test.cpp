@@ -33,14 +33,7 @@ protected:
         host.start();
     }
 
-    TeditorFileMemo &open(const std::string &name)
-    {
-        const int index = host.main().doopenfile(host.world.project + name);
-        auto *document = dynamic_cast<TeditorFileMemo *>(host.files().GetFile(index));
-        if (!document)
-            throw std::runtime_error("no text document for " + name);
-        return *document;
-    }
+    TeditorFileMemo &open(const std::string &name) { return host.openText(name); }
     MemoCore &memo() { return host.main().MainEditor().Memo(); }
     std::string tabCaption(TeditorfileBase &document)
     {

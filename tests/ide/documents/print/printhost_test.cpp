@@ -109,14 +109,7 @@ protected:
     }
     ~PrintHost() override { ApplicationPrinter().setOutputFileName({}); }
 
-    TeditorFileMemo &open(const std::string &name)
-    {
-        const int index = host.main().doopenfile(host.world.project + name);
-        auto *document = dynamic_cast<TeditorFileMemo *>(host.files().GetFile(index));
-        if (!document)
-            throw std::runtime_error("no text document for " + name);
-        return *document;
-    }
+    TeditorFileMemo &open(const std::string &name) { return host.openText(name); }
 
     ScriptedDialogs answers{[](const std::string &failure) { ADD_FAILURE() << failure; }};
     ScopedDialogs installed{answers};

@@ -47,14 +47,7 @@ protected:
     }
     void TearDown() override { DebuggerActive() = false; }
 
-    TeditorFileMemo &open(const std::string &name)
-    {
-        const int index = host.main().doopenfile(host.world.project + name);
-        auto *document = dynamic_cast<TeditorFileMemo *>(host.files().GetFile(index));
-        if (!document)
-            throw std::runtime_error("no text document for " + name);
-        return *document;
-    }
+    TeditorFileMemo &open(const std::string &name) { return host.openText(name); }
     MemoCore &memo() { return host.main().MainEditor().Memo(); }
     TFindResultsList &found() { return host.main().OutputWindow().FindResults(); }
     std::vector<std::string> listed()
