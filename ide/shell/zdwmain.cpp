@@ -31,6 +31,7 @@
 #include "ide/build/listtext.h"
 #include "ide/build/outputform.h"
 #include "ide/debugger/nodebugger.h"
+#include "ide/documents/core/breakpointeditor.h"
 #include "ide/shell/docking/dockform.h"
 #include "ide/shell/docking/dockinglib.h"
 #include "ide/shell/core/toolbarlayout.h"
@@ -636,9 +637,15 @@ int Tfzdwmain::OpenFileByExt(const std::string &fileName)
     return OpenFileByExt(fileName, false);
 }
 
+bool Tfzdwmain::BreakpointSeparatorVisible() const
+{
+    return qvx::DebuggerActive();
+}
+
 void Tfzdwmain::zdwIdleHandler()
 {
-    DebuggerActive = m_debugger && m_debugger->IsActive();
+    // The documents read it too: the listing's execution line shows only while debugging.
+    qvx::DebuggerActive() = m_debugger && m_debugger->IsActive();
     m_actions.Get("ActionDbgDisable").Update();
     m_actions.Get("ActionDbgEnable").Update();
 }

@@ -308,12 +308,10 @@ public:
     // The debugger actions (zdwdebugactions.cpp). True when the symbol file shows a program
     // made for debugging, after the offered recompile when one was asked for.
     bool CheckDebugFormat(bool showNotCompiled);
-    // Set at every action update: a debugging session is active.
-    bool DebuggerActive = false;
     // The editors' gutter double-click (line counted from 0) and the pop-up's breakpoint
     // separator, which shows only while debugging; the editor connects both.
     void EditorGutterDoubleClick(int line);
-    bool BreakpointSeparatorVisible() const { return DebuggerActive; }
+    bool BreakpointSeparatorVisible() const;
     // The active line of the editors: the editor option to show it, and what the debugger
     // actions make of it. The handler gives it to the main and every floating editor.
     struct ActiveLineState {

@@ -21,6 +21,7 @@
 #include "ide/build/devicetools.h"
 #include "ide/build/showprojectoptions.h"
 #include "ide/debugger/nodebugger.h"
+#include "ide/documents/core/breakpointeditor.h"
 #include "ide/documents/core/editorfilebase.h"
 #include "ide/documents/core/editorregistry.h"
 #include "platform/inifile.h"
@@ -491,7 +492,7 @@ TEST_F(ProjectActions, EnableAndDisableSwapTheDesktopsAndDisableClearsEveryMark)
     EXPECT_EQ(observed.desktops->saved, Names{kWorkingDesktop});
     EXPECT_EQ(observed.desktops->loaded, Names{"Default Debugging"});
     window.zdwIdleHandler();
-    EXPECT_TRUE(window.DebuggerActive);
+    EXPECT_TRUE(DebuggerActive());
     EXPECT_TRUE(window.BreakpointSeparatorVisible());
     ASSERT_EQ(applied.size(), 1u);
     EXPECT_TRUE(applied[0].AtCursor);
@@ -509,7 +510,7 @@ TEST_F(ProjectActions, EnableAndDisableSwapTheDesktopsAndDisableClearsEveryMark)
     EXPECT_TRUE(window.Actions().Get("ActionDbgEnable").Visible());
     EXPECT_EQ(applied.size(), 2u);
     window.zdwIdleHandler();
-    EXPECT_FALSE(window.DebuggerActive);
+    EXPECT_FALSE(DebuggerActive());
 }
 
 TEST_F(ProjectActions, WithoutTheDebugDesktopListedNoDesktopChanges)
