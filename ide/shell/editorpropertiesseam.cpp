@@ -11,15 +11,6 @@ namespace qvx {
 void EditorPropertiesFormSeam::Attach(TFrmEditorProperties &dialog)
 {
     m_dialog = &dialog;
-    m_dialog->SetMainEditor(m_memo, m_styler);
-}
-
-void EditorPropertiesFormSeam::SetMainEditor(MemoView *memo, MemoStyler *styler)
-{
-    m_memo = memo;
-    m_styler = styler;
-    if (m_dialog)
-        m_dialog->SetMainEditor(memo, styler);
 }
 
 void EditorPropertiesFormSeam::LoadSettings(IniFile &settings)
@@ -66,10 +57,9 @@ std::unique_ptr<EditorPropertiesSeam> MakeEditorPropertiesSeam()
 std::unique_ptr<QObject> CreateEditorProperties(Tfzdwmain &main)
 {
     auto dialog = std::make_unique<TFrmEditorProperties>(GetIniFileName());
-    if (auto *seam = dynamic_cast<EditorPropertiesFormSeam *>(main.Seams().EditorProperties.get())) {
-        seam->SetMainEditor(&main.MainEditor(), &main.MainStyler());
+    dialog->SetMainEditor(&main.MainEditor(), &main.MainStyler());
+    if (auto *seam = dynamic_cast<EditorPropertiesFormSeam *>(main.Seams().EditorProperties.get()))
         seam->Attach(*dialog);
-    }
     return dialog;
 }
 

@@ -19,9 +19,6 @@ class EditorPropertiesFormSeam final : public EditorPropertiesSeam {
 public:
     void Attach(TFrmEditorProperties &dialog);
     TFrmEditorProperties *Dialog() const { return m_dialog.data(); }
-    // The editor and styler the dialog applies to: the main window's, before start-up loads
-    // the settings.
-    void SetMainEditor(MemoView *memo, MemoStyler *styler);
 
     // Loads the dialog and applies it to the main editor when the dialog has one.
     void LoadSettings(IniFile &settings) override;
@@ -33,13 +30,11 @@ public:
 
 private:
     QPointer<TFrmEditorProperties> m_dialog;
-    MemoView *m_memo = nullptr;
-    MemoStyler *m_styler = nullptr;
 };
 
 std::unique_ptr<EditorPropertiesSeam> MakeEditorPropertiesSeam();
-// The program block's factory of the dialog, over the settings file, attached to the main
-// window's seam when that is an EditorPropertiesFormSeam.
+// The program block's factory of the dialog, over the settings file, applying to the main
+// window's editor and attached to its seam when that is an EditorPropertiesFormSeam.
 std::unique_ptr<QObject> CreateEditorProperties(Tfzdwmain &main);
 
 } // namespace qvx
