@@ -231,11 +231,13 @@ TEST_F(Diagnostics, AWrongFixtureAnswerNamesTheRowAndTheExpectedAnswer)
 TEST_F(Diagnostics, AFixturePortThatDoesNotOpenTellsWhereToLook)
 {
     connectOnTheStation();
-    IniFile(hostFile("ZDW.INI")).WriteInteger("Production Tests", "Port", 7);
+    // The IDE's own spelling beside the host is the same file.
+    IniFile(hostFile("zdw.ini")).WriteInteger("Production Tests", "Port", 7);
     const Production pins = testProduction(5, 0x61);
     EXPECT_FALSE(pins.result);
     EXPECT_THAT(pins.error, StartsWith("Could not set up COMM port: "));
     EXPECT_THAT(pins.error, EndsWith(". Try modifying ZDW.INI."));
+    EXPECT_FALSE(std::filesystem::exists(hostFile("ZDW.INI")));
 }
 
 TEST_F(Diagnostics, TheCurrentTestJudgesTheFixturesReading)
@@ -286,6 +288,8 @@ TEST_F(Diagnostics, TheModemLineTestsFollowTheBoardsWiring)
     EXPECT_EQ(testProduction(3).error, "B4 did not reflect RTS when set low");
     EXPECT_EQ(testProduction(4).error, "CTS did not reflect B5 when set to low");
     EXPECT_EQ(testProduction(9).error, "This test is not supported in this DLL");
+    EXPECT_EQ(withErrorBuffer("DBG_TAVRO_PRODUCTION_TEST").error,
+              "Current ICD type does not support this operation");
 }
 
 TEST_F(Diagnostics, TheProgrammersPinTestAsksEveryGroupOfItsBootloaderRevision)
