@@ -155,6 +155,21 @@ TEST_F(Diagnostics, AnEscapingExceptionKeepsTheLinesSoFarAndNamesItsClass)
                            "Interrupted by exception: EICDException");
 }
 
+TEST_F(Diagnostics, ACommunicationTestOnAMissingUnitReportsEveryFailure)
+{
+    useScenario("debugger 1.05 with PIC16F877A");
+    ASSERT_TRUE(connect().result);
+
+    const Comm comm = testComm(5);
+    EXPECT_TRUE(comm.result) << comm.report;
+    EXPECT_EQ(comm.report,
+              "Port result: Could not open the USB port. Device Not Found.\r\n"
+              "Reset result: No response from the device.\r\n"
+              "Packet result: Could not open the USB port. Device Not Found.No Acknowledgment\r\n"
+              "Baud result: COMM test failed: No response from the device.\r\n");
+    EXPECT_FALSE(driver.targetName().result) << "the failed last port is the connection";
+}
+
 TEST_F(Diagnostics, TheFrameRefusesTheCommunicationTestWithoutAConnection)
 {
     useScenario("debugger 1.05 with PIC16F877A");
