@@ -33,6 +33,12 @@ constexpr ExportRow kExportRows[] = {
     // Its gate is its own: IcdType 0 answers an empty name.
     {"DBG_GET_TARGET_NAME", "DBG_GET_TARGET_NAME", LC, Gate::None, Nesting::Refused},
     {"DBG_GET_SUPPORTED_TARGETS", "DBG_GET_SUPPORTED_TARGETS", LC, Gate::None, Nesting::Refused},
+    {"DBG_TEST_ICD", "DBG_TEST_ICD", LC, Gate::G14, Nesting::Refused},
+    {"DBG_TEST_ICD1", "DBG_TEST_ICD1", LC, Gate::G14, Nesting::Refused},
+    {"DBG_TEST_TARGET", "DBG_TEST_TARGET", LC, Gate::G14, Nesting::Refused},
+    {"DBG_TEST_COMM", "DBG_TEST_COMM", LC, Gate::None, Nesting::Refused},
+    {"DBG_TEST_PRODUCTION", "DBG_TEST_PRODUCTION", LC, Gate::G14, Nesting::Refused},
+    {"DBG_TAVRO_PRODUCTION_TEST", "DBG_TAVRO_PRODUCTION_TEST", LC, Gate::G4, Nesting::Refused},
     // Downloads branch on IcdType themselves: the MC unit answers no identification.
     {"DBG_DOWNLOAD_TO_TARGET", "DBG_DOWNLOAD_TO_TARGET", LC, Gate::None, Nesting::Refused},
     {"DBG_DOWNLOAD_TO_TARGET1", "DBG_DOWNLOAD_TO_TARGET1", LC, Gate::None, Nesting::Refused},

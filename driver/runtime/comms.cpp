@@ -51,6 +51,13 @@ bool Delay(std::int32_t ms)
 
 ByteString ReadBytesFrom(ITransport &transport, std::int32_t count, std::int32_t timeoutMs)
 {
+    ByteString data = WaitForBytes(transport, count, timeoutMs);
+    AppendRxLog(data);
+    return data;
+}
+
+ByteString WaitForBytes(ITransport &transport, std::int32_t count, std::int32_t timeoutMs)
+{
     Clock &clock = driverClock();
     const TApplicationInfo &application = ApplicationInfo();
     const Milliseconds start = clock.monotonic();
@@ -71,7 +78,6 @@ ByteString ReadBytesFrom(ITransport &transport, std::int32_t count, std::int32_t
     data.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
     for (std::int32_t i = 0; i < count; ++i)
         data += static_cast<char>(transport.ReadByte());
-    AppendRxLog(data);
     return data;
 }
 

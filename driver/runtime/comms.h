@@ -33,6 +33,8 @@ bool Delay(std::int32_t ms);
 // still takes bytes already there. The bytes read are appended to RxLog; on a time-out nothing
 // is read.
 ByteString ReadBytesFrom(ITransport &transport, std::int32_t count, std::int32_t timeoutMs);
+// ReadBytesFrom without RxLog: for a port that is not the link to the unit.
+ByteString WaitForBytes(ITransport &transport, std::int32_t count, std::int32_t timeoutMs);
 // ReadBytesFrom on the driver's transport.
 ByteString ReadBytes(std::int32_t count, std::int32_t timeoutMs);
 

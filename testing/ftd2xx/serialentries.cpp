@@ -8,6 +8,7 @@
 #include <string>
 
 #include "testing/ftd2xx/qvxsim.h"
+#include "testing/ftd2xx/qvxsimfixture.h"
 #include "testing/ftd2xx/simworld.h"
 
 #define QVXSIM_EXPORT extern "C" __attribute__((visibility("default")))
@@ -31,20 +32,79 @@ int call(const char *entry, const std::string &arguments, Body &&body)
     return error;
 }
 
+// The far end of a serial handle: a unit's host side, or a production-test fixture (slice 13),
+// which has no modem lines: they stay as set and CTS reads low.
+struct PortEnd {
+    SimUnit *unit = nullptr;
+    SimFixture *fixture = nullptr;
+    std::uint32_t writeLimit = 0;
+
+    std::string hostRead(std::size_t max) const
+    {
+        return unit ? unit->hostRead(max) : fixture->hostRead(max);
+    }
+    void hostWrite(std::string_view bytes) const
+    {
+        unit ? unit->hostWrite(bytes) : fixture->hostWrite(bytes);
+    }
+    void setHostBaud(std::uint32_t baud) const
+    {
+        unit ? unit->setHostBaud(baud) : fixture->setHostBaud(baud);
+    }
+    void setDtr(bool high) const
+    {
+        if (unit)
+            unit->setDtr(high);
+    }
+    void setRts(bool high) const
+    {
+        if (unit)
+            unit->setRts(high);
+    }
+    bool cts() const { return unit && unit->cts(); }
+    void purgeHostQueue() const
+    {
+        unit ? unit->purgeHostQueue() : fixture->purgeHostQueue();
+    }
+    const Timed &timed() const
+    {
+        return unit ? static_cast<const Timed &>(*unit) : *fixture;
+    }
+};
+
 template <class Body>
 int onDevice(const char *entry, Handle handle, const std::string &arguments, Body &&body)
 {
     return call(entry, arguments, [&](SimWorld &world) -> int {
+        if (SimFixture *fixture = world.openFixture(reinterpret_cast<void *>(handle))) {
+            PortEnd end{nullptr, fixture, 0};
+            return body(world, end);
+        }
         SimHandle *live = nullptr;
         // Own choice: a handle whose device was unplugged fails as a pulled-out adapter does.
         const SimStatus status = world.use(reinterpret_cast<void *>(handle), live);
         if (status != kOk)
             return status == kIoError ? EIO : EBADF;
-        return body(world, *live->device);
+        PortEnd end{live->device->unit.get(), nullptr, live->device->writeLimit};
+        return body(world, end);
     });
 }
 
 } // namespace
+
+// Slice 13: a production-test fixture at path, on the board of device's unit.
+QVXSIM_EXPORT void qvxsim_fixture_attach(const char *path, int device)
+{
+    if (!path)
+        return;
+    SimWorld &world = SimWorld::instance();
+    const std::lock_guard lock(world.mutex);
+    auto fixture = std::make_unique<SimFixture>([&world, device] {
+        SimDevice *unit = world.device(device);
+        return unit ? unit->unit->commands().drivenSignals() : std::string();
+    });
+    world.fixtures[path] = SimWorld::FixtureSlot{std::move(fixture), false};
+}
 
 QVXSIM_EXPORT void qvxsim_serial_attach(const char *path, int device)
 {
@@ -61,6 +121,13 @@ QVXSIM_EXPORT int qvx_serial_open(const char *path, Handle *handle)
     return call("qvx_serial_open", name, [&](SimWorld &world) -> int {
         if (!path || !handle)
             return EINVAL;
+        if (const auto fixture = world.fixtures.find(name); fixture != world.fixtures.end()) {
+            if (fixture->second.open)
+                return EBUSY;
+            fixture->second.open = true;
+            *handle = reinterpret_cast<Handle>(fixture->second.fixture.get());
+            return 0;
+        }
         const auto found = world.serialPaths.find(name);
         SimDevice *device = found == world.serialPaths.end() ? nullptr
                                                              : world.device(found->second);
@@ -76,6 +143,12 @@ QVXSIM_EXPORT int qvx_serial_open(const char *path, Handle *handle)
 QVXSIM_EXPORT int qvx_serial_close(Handle handle)
 {
     return call("qvx_serial_close", "", [&](SimWorld &world) {
+        for (auto &[path, slot] : world.fixtures) {
+            if (slot.open && slot.fixture.get() == reinterpret_cast<void *>(handle)) {
+                slot.open = false;
+                return 0;
+            }
+        }
         return world.close(reinterpret_cast<void *>(handle)) ? 0 : EBADF;
     });
 }
@@ -84,15 +157,15 @@ QVXSIM_EXPORT int qvx_serial_read(Handle handle, std::uint8_t *buffer, std::uint
                                   std::uint32_t *count)
 {
     return onDevice("qvx_serial_read", handle, std::to_string(size),
-                    [&](SimWorld &world, SimDevice &device) -> int {
+                    [&](SimWorld &world, const PortEnd &device) -> int {
                         if (!count || (!buffer && size != 0))
                             return EINVAL;
-                        const std::string bytes = device.unit->hostRead(size);
+                        const std::string bytes = device.hostRead(size);
                         std::memcpy(buffer, bytes.data(), bytes.size());
                         *count = static_cast<std::uint32_t>(bytes.size());
                         // Nothing there: time moves on to what the unit does next.
                         if (bytes.empty())
-                            world.clock.idlePoll(*device.unit);
+                            world.clock.idlePoll(device.timed());
                         return 0;
                     });
 }
@@ -101,13 +174,13 @@ QVXSIM_EXPORT int qvx_serial_write(Handle handle, const std::uint8_t *bytes, std
                                    std::uint32_t *written)
 {
     return onDevice("qvx_serial_write", handle, std::to_string(count),
-                    [&](SimWorld &, SimDevice &device) -> int {
+                    [&](SimWorld &, const PortEnd &device) -> int {
                         if (!written || (!bytes && count != 0))
                             return EINVAL;
                         const std::size_t taken =
                             device.writeLimit ? std::min<std::size_t>(count, device.writeLimit)
                                               : count;
-                        device.unit->hostWrite(
+                        device.hostWrite(
                             std::string_view(reinterpret_cast<const char *>(bytes), taken));
                         *written = static_cast<std::uint32_t>(taken);
                         return 0;
@@ -117,10 +190,10 @@ QVXSIM_EXPORT int qvx_serial_write(Handle handle, const std::uint8_t *bytes, std
 QVXSIM_EXPORT int qvx_serial_set_baud(Handle handle, std::uint32_t baud)
 {
     return onDevice("qvx_serial_set_baud", handle, std::to_string(baud),
-                    [&](SimWorld &, SimDevice &device) -> int {
+                    [&](SimWorld &, const PortEnd &device) -> int {
                         if (baud == 0)
                             return EINVAL;
-                        device.unit->setHostBaud(baud);
+                        device.setHostBaud(baud);
                         return 0;
                     });
 }
@@ -128,8 +201,8 @@ QVXSIM_EXPORT int qvx_serial_set_baud(Handle handle, std::uint32_t baud)
 QVXSIM_EXPORT int qvx_serial_set_dtr(Handle handle, int high)
 {
     return onDevice("qvx_serial_set_dtr", handle, std::to_string(high),
-                    [&](SimWorld &, SimDevice &device) {
-                        device.unit->setDtr(high != 0);
+                    [&](SimWorld &, const PortEnd &device) {
+                        device.setDtr(high != 0);
                         return 0;
                     });
 }
@@ -137,26 +210,26 @@ QVXSIM_EXPORT int qvx_serial_set_dtr(Handle handle, int high)
 QVXSIM_EXPORT int qvx_serial_set_rts(Handle handle, int high)
 {
     return onDevice("qvx_serial_set_rts", handle, std::to_string(high),
-                    [&](SimWorld &, SimDevice &device) {
-                        device.unit->setRts(high != 0);
+                    [&](SimWorld &, const PortEnd &device) {
+                        device.setRts(high != 0);
                         return 0;
                     });
 }
 
 QVXSIM_EXPORT int qvx_serial_get_cts(Handle handle, int *high)
 {
-    return onDevice("qvx_serial_get_cts", handle, "", [&](SimWorld &, SimDevice &device) {
+    return onDevice("qvx_serial_get_cts", handle, "", [&](SimWorld &, const PortEnd &device) {
         if (!high)
             return EINVAL;
-        *high = device.unit->cts() ? 1 : 0;
+        *high = device.cts() ? 1 : 0;
         return 0;
     });
 }
 
 QVXSIM_EXPORT int qvx_serial_purge_input(Handle handle)
 {
-    return onDevice("qvx_serial_purge_input", handle, "", [](SimWorld &, SimDevice &device) {
-        device.unit->purgeHostQueue();
+    return onDevice("qvx_serial_purge_input", handle, "", [](SimWorld &, const PortEnd &device) {
+        device.purgeHostQueue();
         return 0;
     });
 }
@@ -165,5 +238,5 @@ QVXSIM_EXPORT int qvx_serial_purge_input(Handle handle)
 QVXSIM_EXPORT int qvx_serial_purge_output(Handle handle)
 {
     return onDevice("qvx_serial_purge_output", handle, "",
-                    [](SimWorld &, SimDevice &) { return 0; });
+                    [](SimWorld &, const PortEnd &) { return 0; });
 }

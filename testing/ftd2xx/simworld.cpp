@@ -17,6 +17,7 @@ void SimWorld::reset()
     m_injected.clear();
     m_callLog.clear();
     serialPaths.clear();
+    fixtures.clear();
     trace.clear();
     m_nextNumber = 0;
 }
@@ -45,6 +46,14 @@ void SimWorld::removeDevice(int number)
         return;
     orphanHandle(*gone);
     std::erase_if(m_devices, [gone](const auto &each) { return each.get() == gone; });
+}
+
+SimFixture *SimWorld::openFixture(void *handle)
+{
+    for (auto &[path, slot] : fixtures)
+        if (slot.open && slot.fixture.get() == handle)
+            return slot.fixture.get();
+    return nullptr;
 }
 
 SimDevice *SimWorld::device(int number)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "testing/unit/simclock.h"
+#include "testing/unit/simfixture.h"
 #include "testing/unit/simtrace.h"
 #include "testing/unit/simunit.h"
 
@@ -81,6 +82,15 @@ public:
 
     // The device paths of the serial layer (slice 12), each naming a device of the table.
     std::map<std::string, int> serialPaths;
+    // Slice 13: production-test fixtures at serial device paths of their own. An open
+    // fixture's handle is the fixture itself.
+    struct FixtureSlot {
+        std::unique_ptr<SimFixture> fixture;
+        bool open = false;
+    };
+    std::map<std::string, FixtureSlot> fixtures;
+    // The open fixture a serial handle names, or none.
+    SimFixture *openFixture(void *handle);
 
     void log(std::string line) { m_callLog.push_back(std::move(line)); }
     std::string callLog() const;

@@ -277,7 +277,19 @@ std::optional<Answer> SimCommands::answer(std::uint8_t command, const std::strin
 std::string SimCommands::signalStates() const
 {
     const long sample = std::lround(m_supplyVolts / kSupplyVoltsPerStep);
-    return m_ports + static_cast<char>(std::clamp<long>(sample, 0, 255)) + '\0';
+    std::string ports = m_ports;
+    if (m_fixtureWiring) {
+        constexpr char kRtsBit = 0x10;
+        ports[1] = static_cast<char>(m_rtsLine ? ports[1] & ~kRtsBit : ports[1] | kRtsBit);
+    }
+    return ports + static_cast<char>(std::clamp<long>(sample, 0, 255)) +
+           static_cast<char>(m_analog1);
+}
+
+bool SimCommands::fixtureCts() const
+{
+    constexpr char kPortBBit5 = 0x20;
+    return (m_ports[1] & kPortBBit5) == 0;
 }
 
 std::optional<Answer> SimCommands::firmware(std::uint8_t command, const std::string &payload,
@@ -287,7 +299,7 @@ std::optional<Answer> SimCommands::firmware(std::uint8_t command, const std::str
     case 0x11: {
         static constexpr std::uint32_t kRates[] = {9600, 19200, 38400, 57600, 0, 0, 115200, 250000};
         const std::uint8_t code = payload.empty() ? 0xFF : at(payload, 0);
-        if (code >= std::size(kRates) || kRates[code] == 0)
+        if (code >= std::size(kRates) || kRates[code] == 0 || m_failedBauds.count(kRates[code]))
             return bad();
         // The answer goes out at the old rate; the unit switches once the host accepted it.
         Answer answer = frame(0x91);
@@ -306,6 +318,7 @@ std::optional<Answer> SimCommands::firmware(std::uint8_t command, const std::str
         if (payload.size() != 6)
             return bad();
         m_ports = payload.substr(3, 3);
+        m_driven = payload;
         return frame(0x95, signalStates());
     case 0x15:
         return frame(0x95, signalStates());

@@ -136,6 +136,19 @@ public:
     // The flash byte at byteAddress does not store: it always reads value.
     void stickUnitFlashByte(std::uint32_t byteAddress, std::uint8_t value);
 
+    // Slice 13, the production station: the wiring of a unit on the test fixture's board. Port
+    // B bit 4 reads the inverse of the host's RTS line and the unit drives CTS high while the
+    // port B data it was told holds bit 5 clear.
+    void setFixtureWiring(bool on) { m_fixtureWiring = on; }
+    bool fixtureWiring() const { return m_fixtureWiring; }
+    void setRtsLine(bool high) { m_rtsLine = high; }
+    bool fixtureCts() const;
+    // The six signal-state bytes of the last 0x14, as the host sent them.
+    const std::string &drivenSignals() const { return m_driven; }
+    void setAnalog1(std::uint8_t value) { m_analog1 = value; }
+    // A baud change to this rate is refused with 0xFF.
+    void failBaudRate(std::uint32_t baud) { m_failedBauds.insert(baud); }
+
     void injectFault(CommandFault fault, int times, int command);
     void clearFaults() { m_faults.clear(); }
 
@@ -189,6 +202,11 @@ private:
     int m_packetSize = 255;
     std::uint16_t m_targetSpeed = 8;
     std::string m_ports = std::string(3, '\0');
+    std::string m_driven;
+    bool m_fixtureWiring = false;
+    bool m_rtsLine = true;
+    std::uint8_t m_analog1 = 0;
+    std::set<std::uint32_t> m_failedBauds;
     bool m_voltageOn = false;
     std::optional<std::uint8_t> m_algorithm;
     SimDebug m_debug;

@@ -155,6 +155,7 @@ void SimUnit::setRts(bool high)
         return;
     m_rts = high;
     note(high ? "RTS high" : "RTS low");
+    m_commands.setRtsLine(high);
     m_mc.rts(high);
 }
 

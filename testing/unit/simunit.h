@@ -67,7 +67,8 @@ public:
     void setBreak(bool on);
     bool dtr() const { return m_dtr; }
     bool rts() const { return m_rts; }
-    bool cts() const { return m_cts; }
+    // On the production fixture's board the unit's port B drives CTS.
+    bool cts() const { return m_commands.fixtureWiring() ? m_commands.fixtureCts() : m_cts; }
 
     // The unit side.
     void send(std::string_view bytes);
