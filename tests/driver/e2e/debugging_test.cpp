@@ -258,6 +258,89 @@ TEST_F(Debugging, BreakpointTextsFollowTheCapacity)
     EXPECT_EQ(setBreak(0x50).error, "The target chip does not support more than 1 breakpoints");
 }
 
+// Input sent from the host's pump while a run holds the flag.
+void sendingPump()
+{
+    StoppingPump &p = g_pump;
+    if (p.done || p.stopAt < 0 || p.sim->now() < p.stopAt)
+        return;
+    p.done = true;
+    p.stop = callWithError<decltype(&DBG_SEND_TARGET_INPUT)>(*p.driver, "DBG_SEND_TARGET_INPUT",
+                                                           std::uint8_t('y'));
+}
+
+TEST_F(Debugging, InputSentFromThePumpReachesARunningTarget)
+{
+    connectTo("debugger 1.05 with PIC16F877A");
+    const int unit = units[0];
+    executiveOnUnit();
+    std::uint8_t debugMode = 1;
+    ASSERT_TRUE(driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET)>("DBG_DOWNLOAD_TO_TARGET")(
+        shortString(kFixtures + "t16.hex").data(), &debugMode, nullptr, nullptr, 0));
+    ASSERT_TRUE(call<decltype(&DBG_RESET)>("DBG_RESET").result);
+    ASSERT_TRUE(setBreak(0x12).result);
+    sim.setRunPath(unit, {0x10, 0x11, 0x12}, 5);
+    sim.setStreamScript(unit, {{StreamKey::ProgramCounter, 0x11, StreamAction::Input}});
+    driver.setMessagePump(sendingPump);
+    g_pump.stopAt = sim.now() + 20;
+    const Run run = goWithStream(1);
+    driver.setMessagePump(nullptr);
+    ASSERT_TRUE(run.answer.result) << run.answer.error;
+    EXPECT_TRUE(g_pump.stop.result) << g_pump.stop.error;
+    EXPECT_EQ(sim.unitInput(unit), "y");
+    EXPECT_EQ(run.pc, 0x12);
+    EXPECT_EQ(run.halted, 1);
+}
+
+TEST_F(Debugging, WithoutADetectedModelRunControlAndBreakpointsSayNoChip)
+{
+    connectTo("debugger 1.05 with PIC16F877A");
+    std::int32_t pc = -1;
+    std::uint16_t w = 0;
+    std::uint16_t depth = 0xEEEE;
+    const struct {
+        const char *name;
+        std::function<DriverLibrary::Answer()> call;
+        std::string error;
+    } rows[] = {
+        {"stop", [&] { return call<decltype(&DBG_STOP)>("DBG_STOP"); },
+         "Could not detect target chip"},
+        {"step", [&] { return call<decltype(&DBG_STEP2)>("DBG_STEP2", &pc, &w, std::uint8_t(0)); },
+         "Could not detect target chip"},
+        {"set break", [&] { return setBreak(0x10); }, "Could not detect target chip"},
+        {"input", [&] { return call<decltype(&DBG_SEND_TARGET_INPUT)>("DBG_SEND_TARGET_INPUT",
+                                                                     std::uint8_t('x')); },
+         "Could not detect target chip"},
+        {"stack", [&] { return call<decltype(&DBG_READ_STACK)>("DBG_READ_STACK", &depth,
+                                                              static_cast<std::uint8_t *>(nullptr)); },
+         "Could not detect target chip"},
+        {"break mode", [&] { return call<decltype(&DBG_SET_BREAK_MODE)>("DBG_SET_BREAK_MODE",
+                                                                       std::uint8_t(0)); },
+         "Could not detect target"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto answer = row.call();
+        EXPECT_FALSE(answer.result);
+        EXPECT_EQ(answer.error, row.error);
+    }
+    EXPECT_EQ(pc, -1);
+    EXPECT_EQ(depth, 0xEEEE);
+    EXPECT_FALSE(driver.bind<decltype(&DBG_SET_TARGET_OUTPUT)>("DBG_SET_TARGET_OUTPUT")(
+        recordingOutput));
+
+    // The reset and release exports detect for themselves.
+    EXPECT_TRUE(call<decltype(&DBG_HALT)>("DBG_HALT").result);
+    const auto released = call<decltype(&DBG_RUN)>("DBG_RUN");
+    EXPECT_TRUE(released.result) << released.error;
+    EXPECT_TRUE(sim.targetRunning(units[0]));
+    EXPECT_TRUE(call<decltype(&DBG_MCLR_VDD)>("DBG_MCLR_VDD").result);
+
+    connectTo("debugger 1.05 without target");
+    EXPECT_EQ(call<decltype(&DBG_RUN)>("DBG_RUN").error,
+              "Could not release the target from reset: Could not detect target chip");
+}
+
 TEST_F(Debugging, MemoryExportsRefuseBadWindowsAndWorkWithoutDetectionNowhere)
 {
     connectTo("debugger 1.05 with PIC16F877A");
