@@ -460,6 +460,54 @@ TEST_F(Debugging, APic18TargetTakesRamAndSlotBreaksKeepsItsStackAndIsReadThrough
                 MatchesRegex("PIC16=[0-9A-F]{4}\r\nPIC18=108[0-9A-F]\r\nDSPIC=[0-9A-F]{4}\r\n"));
 }
 
+TEST_F(Debugging, TheWideFamilysWIsSixteenBitsOnlyForTheWideExports)
+{
+    connectTo("debugger 1.05 with PIC24FJ128GA010");
+    const int unit = units[0];
+    sim.setFreeRunAddress(unit, 0x015400);
+    const auto reset = call<decltype(&DBG_RESET)>("DBG_RESET");
+    ASSERT_TRUE(reset.result) << reset.error;
+    sim.setRunPath(unit, {0x100, 0x102, 0x104, 0x106}, 2);
+    sim.setMemory(unit, Memory::Ram, 0x0000, std::string("\x34\x12", 2));
+
+    std::int32_t pc = -1;
+    std::uint16_t wide = 0;
+    auto err = shortString(DriverLibrary::kUntouched);
+    ASSERT_TRUE(driver.bind<decltype(&DBG_STEP2)>("DBG_STEP2")(&pc, &wide, 0, err.data(), 255))
+        << fromShortString(err);
+    EXPECT_EQ(wide, 0x1234);
+    EXPECT_EQ(pc, static_cast<std::int32_t>(unitCounter()));
+    std::uint8_t narrow = 0;
+    ASSERT_TRUE(driver.bind<decltype(&DBG_STEP)>("DBG_STEP")(&pc, &narrow, 0, err.data(), 255))
+        << fromShortString(err);
+    EXPECT_EQ(narrow, 0x34);
+}
+
+TEST_F(Debugging, TheClockIsMeasuredOnTheCurrentModelOrAfterADetection)
+{
+    connectTo("debugger 1.05 with PIC16F877A");
+    executiveOnUnit();
+    const auto clockSpeed = [&](std::uint8_t measure, double &mhz) {
+        return call<decltype(&DBG_GET_CLOCK_SPEED)>("DBG_GET_CLOCK_SPEED", measure, &mhz);
+    };
+    double mhz = -1;
+    EXPECT_EQ(clockSpeed(0, mhz).error,
+              "Cannot calculate the clock speed for a target that does not support debugging");
+    // Entering debug mode needs the debug configuration a debug download leaves.
+    std::uint8_t debugMode = 1;
+    ASSERT_TRUE(driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET)>("DBG_DOWNLOAD_TO_TARGET")(
+        shortString(kFixtures + "t16.hex").data(), &debugMode, nullptr, nullptr, 0));
+    const auto measured = clockSpeed(1, mhz);
+    ASSERT_TRUE(measured.result) << measured.error;
+    EXPECT_GT(mhz, 0);
+    double again = -1;
+    ASSERT_TRUE(clockSpeed(0, again).result);
+    EXPECT_DOUBLE_EQ(again, mhz);
+
+    connectTo("debugger 1.05 without target");
+    EXPECT_EQ(clockSpeed(1, mhz).error, "Could not detect target");
+}
+
 TEST_F(Debugging, TheSupplyOfAProductionProgrammerIsItsReadingInHundredths)
 {
     sim::Scenario programmer{"programmer", {sim::UnitPreset{}}};
