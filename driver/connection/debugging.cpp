@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "common/abi/shortstring.h"
 #include "driver/chips/debugcapable.h"

@@ -311,8 +311,11 @@ TEST_F(Debugging, WithoutADetectedModelRunControlAndBreakpointsSayNoChip)
         {"input", [&] { return call<decltype(&DBG_SEND_TARGET_INPUT)>("DBG_SEND_TARGET_INPUT",
                                                                      std::uint8_t('x')); },
          "Could not detect target chip"},
-        {"stack", [&] { return call<decltype(&DBG_READ_STACK)>("DBG_READ_STACK", &depth,
-                                                              static_cast<std::uint8_t *>(nullptr)); },
+        {"stack",
+         [&] {
+             return call<decltype(&DBG_READ_STACK)>("DBG_READ_STACK", &depth,
+                                                    static_cast<std::uint8_t *>(nullptr));
+         },
          "Could not detect target chip"},
         {"break mode", [&] { return call<decltype(&DBG_SET_BREAK_MODE)>("DBG_SET_BREAK_MODE",
                                                                        std::uint8_t(0)); },
@@ -341,7 +344,7 @@ TEST_F(Debugging, WithoutADetectedModelRunControlAndBreakpointsSayNoChip)
               "Could not release the target from reset: Could not detect target chip");
 }
 
-TEST_F(Debugging, MemoryExportsRefuseBadWindowsAndWorkWithoutDetectionNowhere)
+TEST_F(Debugging, MemoryExportsNeedADetectedModelAndRefuseBadWindows)
 {
     connectTo("debugger 1.05 with PIC16F877A");
     std::array<std::uint8_t, 8> buffer{};
@@ -367,9 +370,11 @@ TEST_F(Debugging, MemoryExportsRefuseBadWindowsAndWorkWithoutDetectionNowhere)
                                                                   std::int32_t(-1), std::int32_t(2),
                                                                   buffer.data()); },
          "Could not write to target's ROM: Invalid address or count"},
-        {"modify rom", [&] { return call<decltype(&DBG_MODIFY_ROM)>("DBG_MODIFY_ROM",
-                                                                    std::int32_t(0), std::int32_t(-8),
-                                                                    buffer.data()); },
+        {"modify rom",
+         [&] {
+             return call<decltype(&DBG_MODIFY_ROM)>("DBG_MODIFY_ROM", std::int32_t(0),
+                                                    std::int32_t(-8), buffer.data());
+         },
          "Could not modify target's ROM: Invalid address or count"},
         {"read hardware stack", [&] { return call<decltype(&DBG_READ_HSTACK)>(
                                           "DBG_READ_HSTACK", std::int32_t(-4), std::int32_t(4),
@@ -386,7 +391,7 @@ TEST_F(Debugging, MemoryExportsRefuseBadWindowsAndWorkWithoutDetectionNowhere)
         EXPECT_FALSE(answer.result);
         EXPECT_EQ(answer.error, row.error);
     }
-    EXPECT_EQ(buffer, (std::array<std::uint8_t, 8>{0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}));
+    EXPECT_THAT(buffer, ::testing::Each(0xEE));
     EXPECT_EQ(sim.unitReceived(units[0]), before) << "a refused window sent nothing";
 
     // A 16-bit window ends at 0xFFFF: what lies past it reads 0 or stays untouched.
@@ -402,10 +407,12 @@ TEST_F(Debugging, MemoryExportsRefuseBadWindowsAndWorkWithoutDetectionNowhere)
                 ElementsAre(0xEE, 0xEE, 0xEE, 0xEE));
 
     // Count counts words in programming mode.
-    std::array<std::uint8_t, 4> words{};
+    sim.setMemory(units[0], Memory::Program, 0, std::string("\x55\x30\x86\x00", 4));
+    std::vector<std::uint8_t> words(6, 0xEE);
     ASSERT_TRUE(call<decltype(&DBG_READ_ROM)>("DBG_READ_ROM", std::uint8_t(0), std::int32_t(0),
                                               std::int32_t(2), words.data())
                     .result);
+    EXPECT_THAT(words, ElementsAre(0x55, 0x30, 0x86, 0x00, 0xEE, 0xEE));
 }
 
 TEST_F(Debugging, APic18TargetTakesRamAndSlotBreaksKeepsItsStackAndIsReadThroughTheExecutive)
