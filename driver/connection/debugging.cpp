@@ -285,13 +285,8 @@ bool memoryAccess(MemoryOp op, bool useDebugger, std::int64_t address, std::int6
         error.Write(joined(row.prefix, kInvalidRange));
         return false;
     }
-    std::uint32_t length = static_cast<std::uint32_t>(count);
-    if (!row.wideArguments) {
-        length = windowCount(address, count);
-        // The part of a read window past 0xFFFF holds no memory: it reads 0.
-        if (reads && op != MemoryOp::ValidRam && length < count)
-            std::fill(buffer + length, buffer + count, 0);
-    }
+    const std::uint32_t length = row.wideArguments ? static_cast<std::uint32_t>(count)
+                                                   : windowCount(address, count);
     if (!linkUp(error))
         return false;
     TFPIC *chip = currentModel(error);
@@ -306,6 +301,9 @@ bool memoryAccess(MemoryOp op, bool useDebugger, std::int64_t address, std::int6
     return attempt(row.prefix, error, [&] {
         runMemoryOp(*chip, debuggable, op, useDebugger, static_cast<std::uint32_t>(address),
                     length, data, buffer);
+        // The part of a read window past 0xFFFF holds no memory: it reads 0.
+        if (reads && op != MemoryOp::ValidRam && length < count)
+            std::fill(buffer + length, buffer + count, 0);
     });
 }
 
