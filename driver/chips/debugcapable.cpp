@@ -286,6 +286,30 @@ void TDebugCapable::WriteRomDebugBlock(const memdata &Block)
     WriteRomDebug(Block);
 }
 
+void TDebugCapable::ReadRomDebugRange(std::uint32_t Address, std::uint32_t Count,
+                                      std::uint8_t *Buffer)
+{
+    // Whole words in every piece but the last: six bytes are whole words of every family.
+    const auto limit = std::min<std::uint32_t>(static_cast<std::uint32_t>(WriteBlockSize()), 255);
+    const std::uint32_t piece = std::max<std::uint32_t>(limit / 6 * 6, 6);
+    std::uint32_t address = Address;
+    for (std::uint32_t done = 0; done < Count;) {
+        const std::uint32_t count = std::min(piece, Count - done);
+        memdata block;
+        ReadRomDebug(address, static_cast<std::uint8_t>(count), block);
+        if (block.Data.size() != count)
+            throw EICDMemoryReadFailed(std::string(texts::kShortVerifyRead));
+        std::memcpy(Buffer + done, block.Data.data(), count);
+        done += count;
+        if (ThreeByteWords)
+            address += count / 3 * 2;
+        else if (compilerId() == kPic18)
+            address += count;
+        else
+            address += count / 2;
+    }
+}
+
 void TDebugCapable::ReadWorkingRegister(memdata &Block)
 {
     const std::uint16_t w = DebugInfo.infoWRegister();

@@ -78,6 +78,9 @@ public:
     void ReadEepromDebug(std::uint16_t Address, std::uint16_t Count, memdata &Block);
     void WriteEepromDebug(const memdata &Block);
     void WriteRomDebugBlock(const memdata &Block);
+    // Count bytes of program memory from the device address Address through the executive, in
+    // pieces of at most the write block size; a short answer raises EICDMemoryReadFailed.
+    void ReadRomDebugRange(std::uint32_t Address, std::uint32_t Count, std::uint8_t *Buffer);
     void ReadWorkingRegister(memdata &Block);
     // The new program counter.
     std::uint32_t Step();

@@ -91,6 +91,8 @@ TFPIC *TGetPic::select(const DeviceRecord *Record)
     auto *debuggable = dynamic_cast<TDebugCapable *>(&chip);
     if (debuggable)
         debuggable->SetStreamCallback(driverContext().state.TargetOutputProc);
+    if (auto *pic18 = dynamic_cast<TFPIC18 *>(&chip); pic18 && RamWriteRoutine)
+        pic18->SetRamWriteRoutine(RamWriteRoutine);
     DeviceRecord info;
     if (FindInfoRecord(Record->infoSelector(), info))
         chip.SetDebugInfo(info);

@@ -12,6 +12,7 @@
 
 #include "common/devicerecord.h"
 #include "driver/chips/fpic.h"
+#include "driver/chips/fpic18.h"
 
 namespace qvx {
 
@@ -51,6 +52,9 @@ public:
     std::uint8_t EraseMode = 0;
     std::uint8_t BreakMode = 0;
     std::uint8_t BurnFlags = kBurnProgram | kBurnEeprom | kBurnConfig;
+    // The break-register writer every PIC18 model created from now on gets; none: the
+    // model's own RAM write.
+    TRamWriteRoutine RamWriteRoutine;
 
 private:
     TFPIC *select(const DeviceRecord *Record);

@@ -204,6 +204,15 @@ std::int32_t DeviceIndexOf(const std::string &port)
     return 0;
 }
 
+std::uint16_t ReadFamilyDeviceId(std::uint8_t family)
+{
+    if (family == kFamilyPic16)
+        return readDeviceId(kPic16Id);
+    if (family == kFamilyPic18)
+        return readDeviceId(state().TargetIsJSeries ? kPic18JId : kPic18Id);
+    return readDeviceId(kDspicId);
+}
+
 void CheckLink()
 {
     if (!driverContext().comms.Transport)

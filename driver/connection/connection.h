@@ -25,6 +25,9 @@ std::uint8_t DetectUnit();
 // The chip model of the target, or nil with a text in error (none for a forced name the
 // database lacks).
 TFPIC *DetectTarget(bool keepPower, const ErrorText &error);
+// The device id of one family of the unit's mask (kFamilyPic16, kFamilyPic18, kFamilyDspic)
+// read with that family's access; the PIC18's follows TargetIsJSeries.
+std::uint16_t ReadFamilyDeviceId(std::uint8_t family);
 
 // DBG_ESTABLISH_COMMUNICATION (withDetection) and DBG_ESTABLISH_COMMUNICATION1.
 bool EstablishCommunication(const std::string &settingsFile, bool withDetection,

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/driver/wiretrace.h"
 #include "testing/devdb/standarddb.h"
 #include "testing/ftd2xx/control/ftd2xxsim.h"
 #include "testing/ftd2xx/control/scenarios.h"
@@ -29,6 +30,7 @@
 namespace {
 
 using namespace qvx;
+using bench::tokensAfter;
 
 struct Target {
     const char *part;
@@ -62,18 +64,6 @@ struct Phase {
     std::uint64_t hostFrames = 0; // every packet the host sent
     std::uint64_t wireBytes = 0;
 };
-
-std::vector<std::string> tokensAfter(const std::string &line, std::string_view marker)
-{
-    std::vector<std::string> tokens;
-    const auto at = line.find(marker);
-    if (at == std::string::npos)
-        return tokens;
-    std::istringstream rest(line.substr(at + marker.size()));
-    for (std::string token; rest >> token;)
-        tokens.push_back(token);
-    return tokens;
-}
 
 // Splits the trace at the verify's first progress report.
 void readTrace(const std::string &trace, std::int64_t verifyAt, Phase &write, Phase &verify)

@@ -118,6 +118,23 @@ TEST_F(ModelSelection, ModesReachTheCurrentModelAndTheNextOne)
     EXPECT_THROW(models.SetBreakMode(kSoftwareBreaks), EICDException);
 }
 
+TEST_F(ModelSelection, NewPic18ModelsWriteTheirBreakRegistersThroughTheKeepersRoutine)
+{
+    std::vector<std::pair<BlockAddress, std::string>> writes;
+    models.RamWriteRoutine = [&](const memdata &Block, std::string &Error) {
+        writes.emplace_back(Block.Address, Block.Data);
+        Error = "refused";
+        return false;
+    };
+    auto *chip = dynamic_cast<TFPIC18 *>(models.ChipFromName("PIC18F4520"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_FALSE(chip->AddRamBreakpoint(0x020, 4, 0x55, 1, 0)) << "the routine's result";
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].second, std::string("\x20\xE0", 2));
+    EXPECT_EQ(sim.memory(unit, Memory::Ram, writes[0].first, 2), std::string(2, '\0'))
+        << "nothing reached the unit past the routine";
+}
+
 TEST_F(ModelSelection, ForcedNamesGiveTheClassOfTheirCodeAndOnlyThe24BitClassHasWideWords)
 {
     const struct {
