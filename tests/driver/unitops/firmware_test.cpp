@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/abi/qvxdbg.h"
+#include "driver/firmware/unitoperations.h"
 #include "testing/ftd2xx/control/mcsim.h"
 #include "tests/driver/unitops/unitcall.h"
 #include "tests/driver/support/endtoend.h"
@@ -217,6 +218,18 @@ TEST_F(McUpdate, PutsTheBootloaderInOverMcThenTheFirmwareThroughIt)
     EXPECT_FALSE(traceLines(sim, "unit>host packet 90").empty()) << "the new firmware started";
 }
 
+TEST_F(McUpdate, AFileWithoutATrailingCommentGoesStraightOverMc)
+{
+    const std::string plain = (work / "plain.hex").string();
+    test::writeFile(plain, test::hexRecord(0x0000, std::string("\x05\x28\x06\x28", 4)) +
+                               kEndRecord);
+    const auto updated = update(plain);
+    ASSERT_TRUE(updated.result) << updated.error;
+    using Words = std::vector<std::optional<std::uint16_t>>;
+    EXPECT_EQ(mc.read(unit, sim::McMemoryKind::Flash, 0, 2), (Words{0x2805, 0x2806}));
+    EXPECT_TRUE(traceLines(sim, "unit>host packet E4").empty()) << "no reconnection";
+}
+
 TEST_F(McUpdate, WithoutTheBootloaderFileFailsBeforeReconnecting)
 {
     std::filesystem::remove(hostFolder() / "booload.hex");
@@ -225,6 +238,42 @@ TEST_F(McUpdate, WithoutTheBootloaderFileFailsBeforeReconnecting)
     EXPECT_FALSE(updated.result);
     EXPECT_EQ(updated.error, "Could not open file: " + (hostFolder() / "booload.hex").string());
     EXPECT_EQ(sim.unitBoots(unit), boots) << "no reconnection";
+}
+
+TEST_F(UnitExports, AUnitThatDoesNotReenterItsBootloaderFailsAfterTwoResets)
+{
+    sim.reset();
+    units = {sim::attachUnit(sim, sim::UnitPreset{})};
+    const int unit = units[0];
+    sim.setGreeting(unit, sim::GreetingKind::IcdBootloader);
+    sim.setBootloader(unit, 0x60, true);
+    ASSERT_TRUE(connect().result);
+    sim.setGreeting(unit, sim::GreetingKind::Packet); // its reset now starts the firmware
+    const std::string file = (work / "fw.hex").string();
+    test::writeFile(file, test::hexRecord(0, "\x01\x02") + kEndRecord);
+    const int boots = sim.unitBoots(unit);
+    const auto updated = update(file);
+    EXPECT_FALSE(updated.result);
+    EXPECT_EQ(updated.error, "Cannot reset ICD.");
+    EXPECT_EQ(sim.unitBoots(unit), boots + 2);
+    EXPECT_EQ(sim.executed(unit, 0x32), 0) << "nothing written";
+}
+
+TEST_F(UnitExports, TheReloadStartsOnADebuggerOnly)
+{
+    useScenario("debugger 1.05 with PIC16F877A");
+    ASSERT_TRUE(connect().result);
+    const auto started =
+        test::callExport<decltype(&DBG_START_BOOTLOADER)>(driver, "DBG_START_BOOTLOADER");
+    EXPECT_TRUE(started.result) << started.error;
+    EXPECT_EQ(sim.executed(units[0], 0x31), 1);
+
+    useScenario("bootloader only");
+    ASSERT_TRUE(connect().result);
+    const auto refused =
+        test::callExport<decltype(&DBG_START_BOOTLOADER)>(driver, "DBG_START_BOOTLOADER");
+    EXPECT_FALSE(refused.result);
+    EXPECT_EQ(refused.error, "Current ICD type does not support this operation");
 }
 
 TEST_F(UnitExports, TheRevisionIsReadFromTheUnitAndWrittenBack)
@@ -329,6 +378,18 @@ TEST_F(Programmer, TheSocketKindSelectsVppAndIndex)
     EXPECT_THAT(traceLines(sim, "host>unit packet 22"), Contains(HasSubstr("packet 22 : 03")));
     EXPECT_THAT(traceLines(sim, "host>unit packet 20"),
                 Contains(HasSubstr("packet 20 : 02 F4 01")));
+}
+
+TEST(TavroSocket, TheKindLetterNamesVppAndIndex)
+{
+    struct Case {
+        std::uint8_t kind;
+        TavroSocket socket;
+    };
+    for (const Case &each : {Case{'A', {4, 0}}, Case{'I', {4, 8}}, Case{'Z', {4, 25}},
+                             Case{'a', {3, 0}}, Case{'c', {3, 2}}, Case{'z', {3, 25}},
+                             Case{'5', {4, '5'}}, Case{0, {4, 0}}})
+        EXPECT_EQ(TavroSocketFor(each.kind), each.socket) << each.kind;
 }
 
 } // namespace

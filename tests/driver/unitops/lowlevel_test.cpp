@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/abi/qvxdbg.h"
+#include "driver/lowlevel/llprocessor.h"
 #include "tests/driver/unitops/unitcall.h"
 #include "tests/driver/support/endtoend.h"
 #include "tests/support/filetree.h"
@@ -233,6 +234,24 @@ TEST_F(Launch, AProgramThatDoesNotStartLeavesTheTransportClosed)
     }
     const auto name = driver.targetName();
     EXPECT_FALSE(name.result) << "the transport stayed closed";
+}
+
+TEST(ReadLoopSettings, NamesWithoutRegardToCaseAndLimitsOfTheReply)
+{
+    struct Case {
+        std::string params;
+        std::int32_t timeoutMs;
+        std::size_t maxChars;
+    };
+    for (const Case &each : {Case{"", 500, 255}, Case{"timeout=20\nMAXCHARS=3", 20, 3},
+                             Case{"TimeOut = 7\r\nMaxChars=0", 7, 255},
+                             Case{"MaxChars=1000", 500, 255}, Case{"TimeOut=-5", 0, 255},
+                             Case{"TimeOut=90000\nOther=x", 90000, 255}}) {
+        const ReadLoopSettings settings = ParseReadLoopSettings(each.params);
+        EXPECT_EQ(settings.timeoutMs, each.timeoutMs) << each.params;
+        EXPECT_EQ(settings.maxChars, each.maxChars) << each.params;
+    }
+    EXPECT_THROW(ParseReadLoopSettings("MaxChars=3x"), std::invalid_argument);
 }
 
 } // namespace
