@@ -16,7 +16,9 @@
 namespace qvx {
 namespace {
 
+using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 using test::DriverLibrary;
 using test::ScopedEnv;
 using test::ScratchDir;
@@ -59,6 +61,14 @@ TEST_F(LowLevel, DetachingTheTransportHandsItOutAndBack)
 
     ASSERT_TRUE(command(1).result);
     EXPECT_TRUE(driver.targetName().result) << "the same transport is back";
+}
+
+TEST_F(LowLevel, ATransportStillDetachedIsClosedAtUnload)
+{
+    ASSERT_TRUE(command(0).result);
+    sim.clearCallLog();
+    driver.unload();
+    EXPECT_THAT(sim.callLog(), Contains(StartsWith("FT_Close")));
 }
 
 TEST_F(LowLevel, RawPacketsAndReads)
