@@ -59,7 +59,11 @@ std::vector<std::string> traceLines(sim::Ftd2xxSim &sim, std::string_view text)
 
 class UnitExports : public test::DriverEndToEnd {
 protected:
-    UnitExports() { test::progressEvents().clear(); }
+    UnitExports()
+    {
+        test::progressEvents().clear();
+        test::progressAnswer() = 1;
+    }
     ~UnitExports() override { std::filesystem::remove(hostFolder() / "booload.hex"); }
 
     DriverLibrary::Answer update(const std::string &file)
@@ -230,6 +234,22 @@ TEST_F(McUpdate, AFileWithoutATrailingCommentGoesStraightOverMc)
     EXPECT_TRUE(traceLines(sim, "unit>host packet E4").empty()) << "no reconnection";
 }
 
+TEST_F(McUpdate, OnlyTheBootloaderFileCannotBeCancelled)
+{
+    const std::string records = test::hexRecord(0x0000, std::string("\x05\x28\x06\x28", 4)) +
+                                kEndRecord;
+    const std::string other = (work / "other.hex").string();
+    const std::string bootloader = (work / "BooLoad.hex").string();
+    test::writeFile(other, records);
+    test::writeFile(bootloader, records);
+    test::progressAnswer() = 0;
+    const auto cancelled = update(other);
+    EXPECT_FALSE(cancelled.result);
+    EXPECT_EQ(cancelled.error, "Canceled by the user");
+    const auto written = update(bootloader);
+    EXPECT_TRUE(written.result) << written.error;
+}
+
 TEST_F(McUpdate, WithoutTheBootloaderFileFailsBeforeReconnecting)
 {
     std::filesystem::remove(hostFolder() / "booload.hex");
@@ -293,6 +313,20 @@ TEST_F(UnitExports, TheRevisionIsReadFromTheUnitAndWrittenBack)
     const auto unread = readRevision();
     EXPECT_TRUE(unread.result) << unread.error;
     EXPECT_EQ(unread.value, 255) << "nothing read";
+}
+
+TEST_F(UnitExports, ARevisionThatTheUnitCannotBeReachedForFailsWithItsText)
+{
+    useScenario("debugger 1.05 with PIC16F877A");
+    ASSERT_TRUE(connect().result);
+    sim.setLink(units[0], false);
+    const auto read = readRevision();
+    EXPECT_FALSE(read.result);
+    EXPECT_THAT(read.error, StartsWith("Could not read the revision number: "));
+    const auto written = test::callExport<decltype(&DBG_WRITE_REVISION)>(
+        driver, "DBG_WRITE_REVISION", std::uint8_t(1));
+    EXPECT_FALSE(written.result);
+    EXPECT_THAT(written.error, StartsWith("Could not write the revision number: "));
 }
 
 TEST_F(UnitExports, AfterABootloaderConnectionTheRevisionIsKnownAndNotWritten)

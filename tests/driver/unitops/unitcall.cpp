@@ -8,10 +8,16 @@ std::vector<ProgressEvent> &progressEvents()
     return events;
 }
 
+std::uint8_t &progressAnswer()
+{
+    static std::uint8_t answer = 1;
+    return answer;
+}
+
 std::uint8_t recordingProgress(std::int32_t percent, std::int32_t, const std::uint8_t *text)
 {
     progressEvents().push_back({percent, fromShortString(text)});
-    return 1;
+    return progressAnswer();
 }
 
 } // namespace qvx::test

@@ -28,6 +28,8 @@ struct ProgressEvent {
     std::string text;
 };
 std::vector<ProgressEvent> &progressEvents();
+// What recordingProgress answers: 1 goes on, 0 asks to stop.
+std::uint8_t &progressAnswer();
 std::uint8_t recordingProgress(std::int32_t percent, std::int32_t canCancel,
                                const std::uint8_t *text);
 
