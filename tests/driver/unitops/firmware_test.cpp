@@ -3,6 +3,7 @@
 // byte, disconnecting and the production programmer's button.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -412,6 +413,41 @@ TEST_F(Programmer, TheSocketKindSelectsVppAndIndex)
     EXPECT_THAT(traceLines(sim, "host>unit packet 22"), Contains(HasSubstr("packet 22 : 03")));
     EXPECT_THAT(traceLines(sim, "host>unit packet 20"),
                 Contains(HasSubstr("packet 20 : 02 F4 01")));
+}
+
+TEST_F(Programmer, EachOperationSendsItsCommand)
+{
+    using Deactivate = decltype(&DBG_TAVRO_DEACTIVATE);
+    using SetStatus = decltype(&DBG_TAVRO_SET_STATUS);
+    using ButtonControl = decltype(&DBG_TAVRO_BUTTON_CONTROL);
+    using Production = decltype(&DBG_TAVRO_PRODUCTION);
+    struct Case {
+        std::function<DriverLibrary::Answer()> call;
+        std::vector<std::string> packets;
+    };
+    const std::vector<Case> cases = {
+        {[&] { return test::callExport<Deactivate>(driver, "DBG_TAVRO_DEACTIVATE", 2); },
+         {"packet 21 : 02"}},
+        {[&] { return test::callExport<SetStatus>(driver, "DBG_TAVRO_SET_STATUS", 5); },
+         {"packet 23 : 05"}},
+        {[&] { return test::callExport<ButtonControl>(driver, "DBG_TAVRO_BUTTON_CONTROL", 1); },
+         {"packet 25 : 01"}},
+        {[&] { return test::callExport<Production>(driver, "DBG_TAVRO_PRODUCTION"); },
+         {"packet 41", "packet 1C"}},
+    };
+    for (const Case &each : cases) {
+        sim.clearTrace();
+        const auto answer = each.call();
+        EXPECT_TRUE(answer.result) << answer.error;
+        for (const std::string &packet : each.packets)
+            EXPECT_FALSE(traceLines(sim, "host>unit " + packet).empty()) << packet;
+    }
+
+    useScenario("debugger 1.05 with PIC16F877A");
+    ASSERT_TRUE(connect().result);
+    const auto refused = test::callExport<SetStatus>(driver, "DBG_TAVRO_SET_STATUS", 1);
+    EXPECT_FALSE(refused.result);
+    EXPECT_EQ(refused.error, "Current ICD type does not support this operation");
 }
 
 TEST(TavroSocket, TheKindLetterNamesVppAndIndex)
