@@ -56,6 +56,22 @@ constexpr ExportRow kExportRows[] = {
     // Reads only the driver's own results: safe inside another command.
     {"DBG_GET_VERIFICATION_RESULTS", "DBG_GET_VERIFICATION_RESULTS", kFrameNone, Gate::G14,
      Nesting::Allowed},
+    // The unit itself. The update branches on IcdType; the revision read has its own gate.
+    {"DBG_UPDATE_FIRMWARE", "DBG_UPDATE_FIRMWARE", LC, Gate::None, Nesting::Refused},
+    {"DBG_START_BOOTLOADER", "DBG_START_BOOTLOADER", LC, Gate::G1, Nesting::Refused},
+    {"DBG_READ_REVISION", "DBG_READ_REVISION", LC, Gate::None, Nesting::Refused},
+    {"DBG_WRITE_REVISION", "DBG_WRITE_REVISION", LC, Gate::G1, Nesting::Refused},
+    {"DBG_DISCONNECT", "DBG_DISCONNECT", L, Gate::None, Nesting::Refused},
+    // The flag keeps the link to itself while the control program owns the unit.
+    {"DBG_LAUNCH_CONFIGURATION", "DBG_LAUNCH_CONFIGURATION", L, Gate::None, Nesting::Refused},
+    {"DBG_TAVRO_SET_TARGET", "DBG_TAVRO_SET_TARGET", LC, Gate::G4, Nesting::Refused},
+    {"DBG_TAVRO_DEACTIVATE", "DBG_TAVRO_DEACTIVATE", LC, Gate::G4, Nesting::Refused},
+    // Only listens for a report the unit sends on its own.
+    {"DBG_TAVRO_BUTTON_PRESSED", "DBG_TAVRO_BUTTON_PRESSED", C, Gate::G4, Nesting::Allowed},
+    {"DBG_TAVRO_SET_STATUS", "DBG_TAVRO_SET_STATUS", LC, Gate::G4, Nesting::Refused},
+    {"DBG_TAVRO_BUTTON_CONTROL", "DBG_TAVRO_BUTTON_CONTROL", LC, Gate::G4, Nesting::Refused},
+    {"DBG_TAVRO_PRODUCTION", "DBG_TAVRO_PRODUCTION", LC, Gate::G4, Nesting::Refused},
+    {"DBG_SEND_LL_COMMAND", "DBG_SEND_LL_COMMAND", L, Gate::None, Nesting::Refused},
     {"DBG_STARTLOG", "DBG_STARTLOG", kFrameNone, Gate::None, Nesting::Allowed},
     {"DBG_FINISHLOG", "DBG_FINISHLOG", kFrameNone, Gate::None, Nesting::Allowed},
     // Debugging. The stop, the target input and output only mark or queue: they serve the

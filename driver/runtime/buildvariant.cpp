@@ -16,6 +16,23 @@ std::string BuildVariant::SettingsSection() const
     return section;
 }
 
+void BuildVariant::LowLevelDetach(std::unique_ptr<ITransport> &detached) const
+{
+    detached = std::move(driverContext().comms.Transport);
+}
+
+void BuildVariant::LowLevelAttach(std::unique_ptr<ITransport> &detached) const
+{
+    driverContext().comms.Transport = std::move(detached);
+}
+
+void BuildVariant::LowLevelOpen(const std::string &) const {}
+
+void BuildVariant::LowLevelClose() const
+{
+    driverContext().comms.Transport.reset();
+}
+
 const BuildVariant &Variant()
 {
     DriverContext &context = driverContext();

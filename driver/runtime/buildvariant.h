@@ -42,6 +42,14 @@ public:
                                       bool refreshDevices) const = 0;
     // DBG_GET_OPTIONS' rows; none when the link check fails.
     virtual std::optional<std::vector<std::string>> OptionRows(DriverState &state) const = 0;
+
+    // The low-level commands 0-3: hand the transport out, take it back (freeing the one in
+    // use), open from the command's text, close. By default the USB build's: its open only
+    // takes the text.
+    virtual void LowLevelDetach(std::unique_ptr<ITransport> &detached) const;
+    virtual void LowLevelAttach(std::unique_ptr<ITransport> &detached) const;
+    virtual void LowLevelOpen(const std::string &params) const;
+    virtual void LowLevelClose() const;
 };
 
 // The running driver's variant: the installed one, else the USB build's.

@@ -8,6 +8,7 @@
 #include "driver/chips/getpic.h"
 #include "driver/files/fileloaders.h"
 #include "driver/log/debuglog.h"
+#include "driver/lowlevel/llprocessor.h"
 #include "driver/verify/verificationresults.h"
 
 namespace qvx {
@@ -57,6 +58,7 @@ void DriverContext::stop()
     state = DriverState();
     debugLog = nullptr;
     m_communicationLog.reset(); // finishes an active log
+    m_llProcessor.reset();
     comms.stop();
     d2xx.unload();
     serial.unload();
@@ -86,6 +88,13 @@ TGetPic &DriverContext::Models()
     if (!m_models)
         m_models = std::make_unique<TGetPic>();
     return *m_models;
+}
+
+TLLProcessor &DriverContext::LowLevelProcessor()
+{
+    if (!m_llProcessor)
+        m_llProcessor = std::make_unique<TLLProcessor>();
+    return *m_llProcessor;
 }
 
 TVerificationResults &DriverContext::VerificationResults()

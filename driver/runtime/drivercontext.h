@@ -21,6 +21,7 @@ namespace qvx {
 class TDebugLog;
 class TGetPic;
 class TGetFileLoader;
+class TLLProcessor;
 class TVerificationResults;
 
 class DriverContext {
@@ -62,12 +63,16 @@ public:
     // The keeper of the chip models, created on first use; freed with its models when the
     // driver stops.
     TGetPic &Models();
+    // The low-level command processor, created on first use; freed, with a transport it
+    // holds, before the link stops.
+    TLLProcessor &LowLevelProcessor();
 
 private:
     std::unique_ptr<TGetFileLoader> m_fileLoaders;
     std::unique_ptr<TVerificationResults> m_verificationResults;
     std::unique_ptr<TDebugLog> m_communicationLog;
     std::unique_ptr<TGetPic> m_models;
+    std::unique_ptr<TLLProcessor> m_llProcessor;
     bool m_stopped = false;
 };
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "testing/ftd2xx/qvxsim.h"
 #include "testing/ftd2xx/simworld.h"
@@ -217,6 +218,13 @@ QVXSIM_EXPORT void qvxsim_unit_set_firmware(int device, std::uint8_t code, std::
                                             std::uint8_t minor)
 {
     onLink(device, [&](SimLink &link) { link.setFirmware(code, major, minor); });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_flash_version(int device, int on, std::uint32_t offset)
+{
+    onLink(device, [&](SimLink &link) {
+        link.setFlashVersion(on ? std::optional<std::uint32_t>(offset) : std::nullopt);
+    });
 }
 
 QVXSIM_EXPORT void qvxsim_unit_set_start_byte(int device, std::uint8_t start)

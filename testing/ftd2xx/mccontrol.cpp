@@ -35,6 +35,14 @@ QVXSIM_EXPORT void qvxsim_unit_set_mc(int device, int on, int strictRts, uint16_
     });
 }
 
+QVXSIM_EXPORT void qvxsim_unit_mc_set_bootloader_after_flash(int device, int on)
+{
+    SimWorld &world = SimWorld::instance();
+    const std::lock_guard lock(world.mutex);
+    if (SimDevice *unit = world.device(device))
+        unit->unit->setMcBootloaderAfterFlash(on != 0);
+}
+
 QVXSIM_EXPORT void qvxsim_unit_mc_set_garbled_answer(int device, int byte)
 {
     onMc(device, [&](SimMc &mc) {

@@ -59,6 +59,9 @@ void qvxsim_unit_set_link(int device, int on);
 /* The bootloader's hardware revision (third payload byte of its packet), whether it accepts
  * 0xB0, and its time from 0xB0 to its firmware's first packet. */
 void qvxsim_unit_set_bootloader(int device, uint8_t revision, int acksStart, int64_t startMs);
+/* on: the firmware's version is the two bytes at offset of the unit's flash; while they are
+ * blank the flash holds no firmware and the bootloader ignores 0xB0. */
+void qvxsim_unit_set_flash_version(int device, int on, uint32_t offset);
 /* The version request 0x10 is answered with code (0x90 or 0xA1), major and minor. */
 void qvxsim_unit_set_firmware(int device, uint8_t code, uint8_t major, uint8_t minor);
 /* The start byte of the unit's frames: 0x04 or 0x03. */

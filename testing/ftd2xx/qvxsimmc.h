@@ -12,6 +12,8 @@ extern "C" {
 /* Switches the unit to its MC firmware (on) or back to the packet protocol; strictRts makes
  * it hand out answer bytes only as the host's RTS handshake lets it; version answers 0x7F00. */
 void qvxsim_unit_set_mc(int device, int on, int strictRts, uint16_t version);
+/* on: once its own memory was written over MC, the unit boots as the debugger's bootloader. */
+void qvxsim_unit_mc_set_bootloader_after_flash(int device, int on);
 /* The byte a garbled sync byte is answered with; -1: no answer. */
 void qvxsim_unit_mc_set_garbled_answer(int device, int byte);
 /* memory 0 target program words, 1 target data bytes, 2 the unit's own flash words: count

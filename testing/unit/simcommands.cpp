@@ -343,6 +343,13 @@ std::optional<Answer> SimCommands::firmware(std::uint8_t command, const std::str
     case 0x25:
     case 0x26:
         return done();
+    // Own choice for the codes only low-level commands send: 0x16 and 0xB2 are done, 0x19
+    // answers 0x99 with the hardware revision.
+    case 0x16:
+    case 0xB2:
+        return done();
+    case 0x19:
+        return frame(0x99, m_unitEeprom.read(0, 1));
     case 0x24: {
         const long hundredths = std::lround(m_supplyVolts * 100);
         return frame(0xA2, littleEndianBytes(static_cast<std::uint32_t>(hundredths), 2));

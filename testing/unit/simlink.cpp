@@ -206,6 +206,18 @@ void SimLink::reboot()
         m_firmwareCode = kIcdFirmware;
 }
 
+bool SimLink::startsFirmware()
+{
+    if (!m_flashVersion || !m_commands)
+        return m_acksStart;
+    const std::string version = m_commands->read(SimMemory::UnitFlash, *m_flashVersion, 2);
+    if (version == "\xFF\xFF")
+        return false;
+    m_major = static_cast<std::uint8_t>(version[0]);
+    m_minor = static_cast<std::uint8_t>(version[1]);
+    return true;
+}
+
 void SimLink::greet()
 {
     // Own choice: a bootloader's packet carries its own version 1.0 and the hardware revision.
@@ -325,7 +337,7 @@ void SimLink::frameComplete()
     // still to come is forgotten.
     m_pending.reset();
     ++m_generation;
-    if (command == kStartFirmware && m_inBootloader && !m_acksStart) {
+    if (command == kStartFirmware && m_inBootloader && !startsFirmware()) {
         note("bootloader ignores it");
         return;
     }

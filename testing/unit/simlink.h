@@ -93,6 +93,12 @@ public:
     void setBootloader(std::uint8_t revision, bool acksStart, SimTime startMs);
     // The version request 0x10 is answered with code (0x90 or 0xA1) and major, minor.
     void setFirmware(std::uint8_t code, std::uint8_t major, std::uint8_t minor);
+    // Slice 11: the firmware's version is the two bytes (major, minor) at offset of the unit's
+    // flash, taken at each reboot and firmware start; while they read 0xFF 0xFF the flash holds
+    // no firmware and the bootloader ignores 0xB0. None: the version set above, as before.
+    void setFlashVersion(std::optional<std::uint32_t> offset) { m_flashVersion = offset; }
+    std::uint8_t major() const { return m_major; }
+    std::uint8_t minor() const { return m_minor; }
     void setStartByte(std::uint8_t start) { m_startByte = start; }
     void setAnswer(std::uint8_t command, Answer answer) { m_answers[command] = std::move(answer); }
     void setTurnaround(SimTime ms) { m_turnaround = ms; }
@@ -146,6 +152,8 @@ private:
     // bounds a cut payload.
     void rollFault(std::initializer_list<Fault> kinds, int command, std::size_t payloadSize = 0);
 
+    // Whether the bootloader takes 0xB0 now; with a flash version, takes that version.
+    bool startsFirmware();
     void idleByte(std::uint8_t byte);
     void frameComplete();
     void accept(std::uint8_t command, const std::string &payload);
@@ -176,6 +184,7 @@ private:
     std::uint8_t m_minor = 5;
     std::uint8_t m_revision = 0x60;
     bool m_acksStart = true;
+    std::optional<std::uint32_t> m_flashVersion;
     SimTime m_firmwareStart = kDefaultFirmwareStartMs;
     std::uint8_t m_startByte = 0x04;
     SimTime m_turnaround = 0;

@@ -59,6 +59,8 @@ public:
 
     // The value at address of memory; none when never written.
     std::optional<std::uint16_t> read(McMemory memory, std::uint32_t address) const;
+    // Whether the own-memory write sequence stored anything.
+    bool flashWritten() const { return !m_memories[static_cast<int>(McMemory::Flash)].empty(); }
     // Every command word carried out, in order.
     const std::vector<std::uint16_t> &commands() const { return m_commands; }
     // The host's departures from a sequence, one text each.

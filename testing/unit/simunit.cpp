@@ -260,6 +260,11 @@ void SimUnit::reboot()
     // Own choice: a reboot forgets what the unit had not read yet.
     m_fromHost.clear();
     m_flyingToUnit.clear();
+    if (m_mcBootloaderAfterFlash && m_mc.on() && m_mc.flashWritten()) {
+        m_mc.setOn(false);
+        m_link.setGreeting(Greeting::IcdBootloader, m_link.major(), m_link.minor());
+        note("boots the bootloader written over MC");
+    }
     m_link.reboot();
     m_mc.reboot();
     note("reboot at " + baudText(m_baud));

@@ -86,6 +86,9 @@ public:
     SimMc &mc() { return m_mc; }
     void setWireTime(bool on) { m_wireTime = on; }
     void setBootDelay(SimTime ms) { m_bootDelay = ms; }
+    // Slice 11: an MC unit whose own memory was written (the debugger's bootloader went in
+    // over MC) boots next as that bootloader: the MC firmware off, the link greeting 0xE4.
+    void setMcBootloaderAfterFlash(bool on) { m_mcBootloaderAfterFlash = on; }
     int boots() const { return m_boots; }
 
     // Power through the cable.
@@ -123,6 +126,7 @@ private:
     std::optional<SimTime> m_greetingDue;
     int m_boots = 0;
     bool m_wireTime = false;
+    bool m_mcBootloaderAfterFlash = false;
     std::int64_t m_toHostBusyUs = 0;
     std::int64_t m_toUnitBusyUs = 0;
     std::vector<InFlight> m_flyingToHost;

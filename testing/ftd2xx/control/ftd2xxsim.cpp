@@ -222,6 +222,11 @@ void Ftd2xxSim::setBootloader(int device, std::uint8_t revision, bool acksStart,
     QVXSIM_CALL(qvxsim_unit_set_bootloader)(device, revision, acksStart ? 1 : 0, startMs);
 }
 
+void Ftd2xxSim::setFlashVersion(int device, std::optional<std::uint32_t> offset)
+{
+    QVXSIM_CALL(qvxsim_unit_set_flash_version)(device, offset ? 1 : 0, offset.value_or(0));
+}
+
 void Ftd2xxSim::setFirmware(int device, std::uint8_t code, std::uint8_t major, std::uint8_t minor)
 {
     QVXSIM_CALL(qvxsim_unit_set_firmware)(device, code, major, minor);

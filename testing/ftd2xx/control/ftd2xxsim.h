@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -151,6 +152,8 @@ public:
     void setBootloader(int device, std::uint8_t revision, bool acksStart = true,
                        std::int64_t startMs = 200);
     void setFirmware(int device, std::uint8_t code, std::uint8_t major, std::uint8_t minor);
+    // Slice 11: the firmware version lives at offset of the unit's flash (none: off).
+    void setFlashVersion(int device, std::optional<std::uint32_t> offset);
     void setStartByte(int device, std::uint8_t start);
     void setAnswer(int device, std::uint8_t command, AnswerKind kind, std::uint8_t answerCode = 0,
                    std::string_view payload = {});

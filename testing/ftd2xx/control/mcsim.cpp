@@ -22,6 +22,11 @@ void McSim::setMc(int device, bool on, bool strictRts, std::uint16_t version)
     QVXSIM_CALL(qvxsim_unit_set_mc)(device, on ? 1 : 0, strictRts ? 1 : 0, version);
 }
 
+void McSim::setBootloaderAfterFlash(int device, bool on)
+{
+    QVXSIM_CALL(qvxsim_unit_mc_set_bootloader_after_flash)(device, on ? 1 : 0);
+}
+
 void McSim::setGarbledAnswer(int device, std::optional<std::uint8_t> answer)
 {
     QVXSIM_CALL(qvxsim_unit_mc_set_garbled_answer)(device, answer ? *answer : -1);

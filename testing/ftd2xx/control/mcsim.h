@@ -20,6 +20,9 @@ public:
     explicit McSim(const Ftd2xxSim &sim) : m_library(sim.library()) {}
 
     void setMc(int device, bool on, bool strictRts = false, std::uint16_t version = 0x0312);
+    // Slice 11: once its own memory was written over MC, the unit boots as the debugger's
+    // bootloader.
+    void setBootloaderAfterFlash(int device, bool on);
     // The answer to a garbled sync byte; none: no answer.
     void setGarbledAnswer(int device, std::optional<std::uint8_t> answer);
     // count values from address; none for a place never written.
