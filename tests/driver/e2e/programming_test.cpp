@@ -110,8 +110,9 @@ protected:
         const std::string text =
             needed > 0 ? std::string(reinterpret_cast<const char *>(buffer.data()), needed - 1)
                        : std::string();
-        if (needed > 0)
+        if (needed > 0) {
             EXPECT_EQ(buffer[static_cast<std::size_t>(needed - 1)], 0) << "a closing zero byte";
+        }
         return {needed, text};
     }
 
@@ -505,7 +506,8 @@ std::uint8_t nestingProgress(std::int32_t, std::int32_t, const std::uint8_t *)
 TEST_F(Programming, TheReportIsReadableInsideADownloadAndTheSettersWait)
 {
     connectTo("debugger 1.05 with PIC16F877A");
-    g_nested = NestedCalls{&driver};
+    g_nested = NestedCalls{};
+    g_nested.driver = &driver;
     const auto call =
         driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET)>("DBG_DOWNLOAD_TO_TARGET");
     std::uint8_t debugMode = 0;

@@ -235,7 +235,7 @@ TEST_F(Launch, AProgramThatDoesNotStartLeavesTheTransportClosed)
 {
     test::writeFile(tools / "zuza.exe", "not a program");
     ScratchDir empty;
-    for (const std::string folder : {empty.path().string(), tools.path().string()}) {
+    for (const std::string &folder : {empty.path().string(), tools.path().string()}) {
         const auto launched = launch(folder);
         EXPECT_FALSE(launched.result) << folder;
         EXPECT_EQ(launched.error,
