@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #include "common/symfile.h"
@@ -16,6 +15,10 @@
 #include "ide/documents/core/editorinterfaces.h"
 #include "ide/documents/core/memotextwork.h"
 #include "platform/inifile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qvx {
 
@@ -29,6 +32,54 @@ constexpr const char *kHistorySection = "findhistory";
 char upperAscii(char ch)
 {
     return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
+// Eight bytes at a time: the searches spend their time in these two loops.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+std::uint64_t loadWord(const char *at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+long countByte(const char *from, const char *to, char wanted)
+{
+    long count = 0;
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(wanted);
+    constexpr std::uint64_t kEvenBytes = 0x00ff00ff00ff00ffull;
+    while (to - from >= 8) {
+        // Each byte lane counts up to 255 matches, then the lanes are summed.
+        std::uint64_t lanes = 0;
+        for (int round = 0; round < 255 && to - from >= 8; ++round, from += 8) {
+            const std::uint64_t word = loadWord(from) ^ pattern; // zero where it matched
+            const std::uint64_t nonZero = ((word & ~kHigh) + ~kHigh) | word;
+            lanes += (~nonZero & kHigh) >> 7;
+        }
+        const std::uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
+        count += static_cast<long>((pairs * 0x0001000100010001ull) >> 48);
+    }
+    for (; from < to; ++from)
+        count += *from == wanted ? 1 : 0;
+    return count;
+}
+
+void upperAsciiInto(std::string_view bytes, char *out)
+{
+    std::size_t i = 0;
+    for (; bytes.size() - i >= 8; i += 8) {
+        const std::uint64_t word = loadWord(bytes.data() + i);
+        const std::uint64_t low7 = word & ~kHigh;
+        const std::uint64_t atLeastA = low7 + kOnes * (0x80 - 'a');
+        const std::uint64_t beyondZ = low7 + kOnes * (0x80 - 'z' - 1);
+        const std::uint64_t lower = atLeastA & ~beyondZ & ~word & kHigh;
+        const std::uint64_t upper = word ^ (lower >> 2); // clears 0x20 of 'a'..'z'
+        std::memcpy(out + i, &upper, sizeof upper);
+    }
+    for (; i < bytes.size(); ++i)
+        out[i] = upperAscii(bytes[i]);
 }
 
 bool sameIgnoringCase(std::string_view a, std::string_view b)
@@ -55,7 +106,7 @@ LineCount countLineEnds(std::string_view bytes, std::size_t from, std::size_t to
     LineCount count{0, from};
     const char *base = bytes.data();
     if (!anyCr) {
-        count.ends = static_cast<long>(std::count(base + from, base + to, '\n'));
+        count.ends = countByte(base + from, base + to, '\n');
         if (count.ends > 0) {
             const void *last = ::memrchr(base + from, '\n', to - from);
             count.lastLineStart = static_cast<std::size_t>(static_cast<const char *>(last) - base) + 1;
@@ -97,9 +148,26 @@ std::size_t completeLength(std::string_view buffer, std::size_t from)
     return 0;
 }
 
-struct FileCloser {
-    void operator()(std::FILE *file) const { std::fclose(file); }
+class FileHandle {
+public:
+    explicit FileHandle(int descriptor) : m_descriptor(descriptor) {}
+    ~FileHandle()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    FileHandle(const FileHandle &) = delete;
+    FileHandle &operator=(const FileHandle &) = delete;
+    int get() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
 };
+
+std::string readFailure(const std::string &fileName, int code)
+{
+    return "Cannot read " + fileName + ": " + std::strerror(code);
+}
 
 } // namespace
 
@@ -124,7 +192,7 @@ long LineSearcher::ScanLines(std::string_view bytes, long firstLine, const std::
         std::string_view haystack = bytes;
         if (m_ignoreCase) {
             folded.resize(bytes.size());
-            std::transform(bytes.begin(), bytes.end(), folded.begin(), upperAscii);
+            upperAsciiInto(bytes, folded.data());
             haystack = folded;
         }
         while (counted < bytes.size()) {
@@ -153,23 +221,35 @@ long LineSearcher::ScanLines(std::string_view bytes, long firstLine, const std::
 std::string LineSearcher::SearchFile(const std::string &fileName, const FindResultSink &sink,
                                      const std::function<void()> &poll) const
 {
-    std::error_code error;
-    if (!fs::is_regular_file(fileName, error))
+    // Not blocking on open: a pipe would wait for a writer. Only regular files are read.
+    const FileHandle file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
+        return errno == ENOENT || errno == ENOTDIR ? std::string() : readFailure(fileName, errno);
+    struct stat facts {};
+    if (::fstat(file.get(), &facts) != 0)
+        return readFailure(fileName, errno);
+    if (!S_ISREG(facts.st_mode))
         return {};
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
-    if (!file)
-        return "Cannot read " + fileName + ": " + std::strerror(errno);
+    // Most files are small: a block of the file's size (the byte more sees the end at once)
+    // spares clearing a whole block for each of them.
+    const auto size = static_cast<std::uintmax_t>(std::max<off_t>(facts.st_size, 0));
+    const auto block = static_cast<std::size_t>(std::min<std::uintmax_t>(size + 1, kBlockSize));
     std::string buffer;
     long line = 1;
     for (;;) {
         const std::size_t kept = buffer.size();
-        buffer.resize(kept + kBlockSize);
-        const std::size_t got = std::fread(buffer.data() + kept, 1, kBlockSize, file.get());
-        buffer.resize(kept + got);
-        if (got < kBlockSize && std::ferror(file.get()))
-            return "Cannot read " + fileName + ": " + std::strerror(errno);
+        buffer.resize(kept + block);
+        const ssize_t got = ::read(file.get(), buffer.data() + kept, block);
+        if (got < 0) {
+            if (errno == EINTR) {
+                buffer.resize(kept);
+                continue;
+            }
+            return readFailure(fileName, errno);
+        }
+        buffer.resize(kept + static_cast<std::size_t>(got));
         if (got == 0) {
-            line = ScanLines(buffer, line, fileName, sink);
+            ScanLines(buffer, line, fileName, sink);
             return {};
         }
         const std::size_t complete = completeLength(buffer, kept > 0 ? kept - 1 : 0);

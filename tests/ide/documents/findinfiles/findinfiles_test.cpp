@@ -184,6 +184,11 @@ TEST_F(FolderSearch, FindsWhatGrepFindsWithAndWithoutCase)
 
 TEST_F(FolderSearch, VisitsHiddenFilesAndStopsWhenAsked)
 {
+    // A pipe is neither visited nor waited on when named.
+    const std::string pipe = root + "/d3/pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(LineSearcher("x", false).SearchFile(pipe, [](const auto &, const auto &) {}), "");
+
     std::vector<std::string> visited;
     EXPECT_TRUE(WalkFolder(root, true, [&](const std::string &file) {
         visited.push_back(file);
