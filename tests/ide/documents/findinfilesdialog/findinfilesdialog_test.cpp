@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/zk_dirs.h"
 #include "ide/build/core/errorlines.h"
 #include "ide/build/findresultslist.h"
 #include "ide/build/outputform.h"
@@ -177,6 +178,43 @@ TEST_F(FindDialogInTheIde, SearchSetsReportWhatTheyCannotSearch)
         .expectWarning("String not found.");
     searchFolder("/no/such/folder\\", "portb");
     answers.verify();
+}
+
+TEST_F(FindDialogInTheIde, EachSearchSetSearchesItsFiles)
+{
+    const std::string &project = host.world.project;
+    test::writeFile(project + "inc/a/x.h", "#define PORTB_X 1\n");
+    test::writeFile(project + "inc/b/deep/y.h", "int y;\nint portb_y;\n");
+    test::writeFile(project + "two.c", "PORTB on disk\n");
+    test::writeFile(GetExamplesDir() + "ex/e.c", "// portb example\n");
+    test::writeFile(GetDriversDir() + "d.c", "\n\nportb driver\n");
+    host.main().Project().IncludePath = project + "inc/a;;" + project + "inc/b/";
+    const auto run = [&](int set) {
+        dialog().PrepareFindInFiles("portb");
+        dialog().SetSearchIn(set);
+        dialog().FindAllBtnClick();
+        return listed();
+    };
+
+    answers.expectError("Directory not found: ");
+    EXPECT_EQ(run(Tfzdwfif::kIncludeDirectories),
+              (test::GrepHits{{{project + "inc/a/x.h", 1}, "#define PORTB_X 1"},
+                              {{project + "inc/b/deep/y.h", 2}, "int portb_y;"}}));
+    answers.verify();
+    EXPECT_EQ(run(Tfzdwfif::kExamples),
+              (test::GrepHits{{{GetExamplesDir() + "ex/e.c", 1}, "// portb example"},
+                              {{GetDriversDir() + "d.c", 3}, "portb driver"}}));
+
+    // The open files in the text their documents hold; the active one alone.
+    TeditorFileMemo &one = host.openText("main.c");
+    one.SetText("x\r\ny\r\nportb unsaved\r\n");
+    TeditorFileMemo &two = host.openText("two.c");
+    ASSERT_EQ(host.files().GetActiveFile(), &two);
+    EXPECT_EQ(run(Tfzdwfif::kOpenFiles),
+              (test::GrepHits{{{project + "main.c", 3}, "portb unsaved"},
+                              {{project + "two.c", 1}, "PORTB on disk"}}));
+    EXPECT_EQ(run(Tfzdwfif::kActiveFile),
+              (test::GrepHits{{{project + "two.c", 1}, "PORTB on disk"}}));
 }
 
 TEST_F(FindDialogInTheIde, ProjectFilesComeFromTheSymbolFile)
