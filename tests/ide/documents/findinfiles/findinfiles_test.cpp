@@ -112,15 +112,19 @@ TEST(FindLineNumbers, CountPastSixteenBitsAndAcrossReadBlocks)
 TEST(FindInFiles, AnUnreadableFileIsNamedAndAMissingOneSkipped)
 {
     test::ScratchDir scratch;
+    const LineSearcher searcher("PORTB", false);
+    const FindResultSink none = [](const std::string &, const std::string &) {};
+    EXPECT_EQ(searcher.SearchFile((scratch / "gone.c").string(), none), "");
+    // A regular file whose reading fails, for any user.
+    EXPECT_EQ(searcher.SearchFile("/proc/self/mem", none),
+              "Cannot read /proc/self/mem: Input/output error");
+
     const std::string name = (scratch / "locked.c").string();
     test::writeFile(name, "PORTB\n");
     ::chmod(name.c_str(), 0);
-    const LineSearcher searcher("PORTB", false);
-    const FindResultSink none = [](const std::string &, const std::string &) {};
     if (::access(name.c_str(), R_OK) == 0)
         GTEST_SKIP() << "this user reads every file";
     EXPECT_EQ(searcher.SearchFile(name, none), "Cannot read " + name + ": Permission denied");
-    EXPECT_EQ(searcher.SearchFile((scratch / "gone.c").string(), none), "");
 }
 
 class FolderSearch : public test::ScratchTest {

@@ -235,6 +235,20 @@ TEST_F(FindDialogInTheIde, ProjectFilesComeFromTheSymbolFile)
                         }));
 }
 
+TEST_F(FindDialogInTheIde, AFileThatCannotBeReadEndsTheSearchKeepingWhatWasFound)
+{
+    test::writeFile(host.world.project + "main.c", "PORTB = 1;\n");
+    test::writeFile(host.world.project + "src/a.c", "PORTB = 2;\n");
+    test::writeFile(host.world.project + "main.sym",
+                    "Project Files:\n    main.c\n    /proc/self/mem\n    src/a.c\n");
+    host.main().SetProject(host.world.project + "main.pjt");
+    answers.expectError("Cannot read /proc/self/mem");
+    dialog().FindAllInFiles("portb");
+    answers.verify();
+    EXPECT_EQ(listed(), (test::GrepHits{{{host.world.project + "main.c", 1}, "PORTB = 1;"}}));
+    EXPECT_EQ(host.main().OutputWindow().Page(), TOutputForm::kFindPage);
+}
+
 TEST_F(FindDialogInTheIde, TheModesShowTheirControls)
 {
     host.main().SetProject(host.world.project + "main.pjt");
