@@ -127,7 +127,8 @@ void Tfzdwfif::buildForm()
     const auto handle = [this](const char *name, void (Tfzdwfif::*handler)()) {
         return [this, name, handler] { guardedSlot(name, [&] { (this->*handler)(); }); };
     };
-    connect(m_FindBtn, &QPushButton::clicked, this, handle("FindBtnClick", &Tfzdwfif::FindBtnClick));
+    connect(m_FindBtn, &QPushButton::clicked, this,
+            handle("FindBtnClick", &Tfzdwfif::FindBtnClick));
     connect(m_FindAllBtn, &QPushButton::clicked, this,
             handle("FindAllBtnClick", &Tfzdwfif::FindAllBtnClick));
     connect(m_fifbut, &QPushButton::clicked, this, handle("fifbutClick", &Tfzdwfif::fifbutClick));

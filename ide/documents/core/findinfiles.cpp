@@ -108,8 +108,8 @@ LineCount countLineEnds(std::string_view bytes, std::size_t from, std::size_t to
     if (!anyCr) {
         count.ends = countByte(base + from, base + to, '\n');
         if (count.ends > 0) {
-            const void *last = ::memrchr(base + from, '\n', to - from);
-            count.lastLineStart = static_cast<std::size_t>(static_cast<const char *>(last) - base) + 1;
+            const auto *last = static_cast<const char *>(::memrchr(base + from, '\n', to - from));
+            count.lastLineStart = static_cast<std::size_t>(last - base) + 1;
         }
         return count;
     }
