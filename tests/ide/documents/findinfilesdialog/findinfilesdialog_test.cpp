@@ -13,6 +13,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -284,6 +286,29 @@ TEST_F(FindDialogInTheIde, TheModesShowTheirControls)
     ASSERT_TRUE(find.isVisible());
     host.main().Seams().Find->CloseFindDialog();
     EXPECT_FALSE(find.isVisible());
+}
+
+TEST_F(FindDialogInTheIde, TheShownDialogSelectsTheTextAndClosesOnEscape)
+{
+    Tfzdwfif &find = dialog();
+    bool shown = false;
+    QTimer::singleShot(0, &find, [&] {
+        shown = find.isVisible();
+        EXPECT_EQ(find.Key().lineEdit()->selectedText(), "abc");
+        EXPECT_TRUE(find.FindAllButton().isDefault());
+        EXPECT_FALSE(find.FindButton().isDefault());
+        QTest::keyClick(&find, Qt::Key_Escape);
+    });
+    find.ShowFindInFiles("abc");
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(find.isVisible());
+
+    QTimer::singleShot(0, &find, [&] {
+        EXPECT_TRUE(find.FindButton().isDefault()) << "Find mode: the first visible button";
+        find.reject();
+    });
+    find.ShowFindTextDialog("");
+    EXPECT_EQ(find.Key().currentText(), "abc");
 }
 
 TEST_F(FindDialogInTheIde, FindUsesTheActiveDocument)
