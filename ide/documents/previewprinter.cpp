@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "ui/hourglass.h"
+
 namespace qvx {
 
 namespace {
@@ -20,15 +22,6 @@ int screenPixelsPerInch()
     const int dpi = screen ? static_cast<int>(screen->logicalDotsPerInchY() + 0.5) : 0;
     return dpi > 0 ? dpi : kScreenPixelsPerInch;
 }
-
-// The cursor shows the hourglass while pages go to the printer, also when that fails.
-class Hourglass {
-public:
-    Hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QGuiApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass &) = delete;
-    Hourglass &operator=(const Hourglass &) = delete;
-};
 
 std::string pageMessage(const char *format, int page)
 {

@@ -9,6 +9,7 @@
 #include "common/zdwdbg.h"
 #include "ide/documents/documentclasses.h"
 #include "ide/shell/editorpropertiesseam.h"
+#include "ide/shell/findinfilesform.h"
 #include "ide/shell/instancechannel.h"
 #include "ide/shell/navigator/zdwgetdocdesc.h"
 #include "ide/shell/signalclose.h"
@@ -64,6 +65,7 @@ void registerDocumentClasses()
         RegisterFormFactory(FormSlot::About, {createAboutBox, {}});
         RegisterFormFactory(FormSlot::ToolbarSetup, {CreateToolbarSetup, {}});
         RegisterFormFactory(FormSlot::DocDescription, {createDocDescription, {}});
+        RegisterFormFactory(FormSlot::FindInFiles, {CreateFindInFiles, GiveFindDocumentList});
         return true;
     }();
     (void)registered;

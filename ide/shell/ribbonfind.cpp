@@ -2,6 +2,9 @@
 
 #include <QComboBox>
 
+#include "ide/documents/zdwfif.h"
+#include "ui/combolist.h"
+
 namespace qvx {
 
 std::unique_ptr<FindSeam> MakeRibbonFindSeam()
@@ -32,16 +35,32 @@ void RibbonFindSeam::RememberSearch(const std::string &text)
     showHistory();
 }
 
+void RibbonFindSeam::AttachFindDialog(Tfzdwfif &dialog)
+{
+    m_dialog = &dialog;
+}
+
+Tfzdwfif *RibbonFindSeam::FindDialog() const
+{
+    return m_dialog.data();
+}
+
+void RibbonFindSeam::SaveFindHistory(IniFile &settings)
+{
+    if (m_dialog)
+        m_dialog->SaveFindHistory(settings);
+}
+
+void RibbonFindSeam::CloseFindDialog()
+{
+    if (m_dialog)
+        m_dialog->close();
+}
+
 void RibbonFindSeam::showHistory()
 {
-    if (!m_combo)
-        return;
-    const QSignalBlocker quiet(m_combo);
-    const QString typed = m_combo->currentText();
-    m_combo->clear();
-    for (const std::string &item : m_history.Items())
-        m_combo->addItem(QString::fromStdString(item));
-    m_combo->setEditText(typed);
+    if (m_combo)
+        fillComboList(*m_combo, m_history.Items());
 }
 
 } // namespace qvx

@@ -1,5 +1,5 @@
-// The ribbon's part of the find seam: the search combo's recent list, loaded from and saved to
-// "SEARCH-MRU". The find dialog's work extends this object; the other calls do nothing here.
+// The find seam: the ribbon's search combo with its recent list, loaded from and saved to
+// "SEARCH-MRU", and the find dialog, whose history it saves and which it closes.
 #pragma once
 
 #include <string>
@@ -13,6 +13,8 @@ class QComboBox;
 
 namespace qvx {
 
+class Tfzdwfif;
+
 class RibbonFindSeam : public FindSeam {
 public:
     // The combo that shows the list; it is refilled whenever the list changes.
@@ -23,11 +25,18 @@ public:
     void RememberSearch(const std::string &text);
     const SearchMru &History() const { return m_history; }
 
+    // The dialog made at start-up; none before.
+    void AttachFindDialog(Tfzdwfif &dialog);
+    Tfzdwfif *FindDialog() const;
+    void SaveFindHistory(IniFile &settings) override;
+    void CloseFindDialog() override;
+
 private:
     void showHistory();
 
     SearchMru m_history;
     QPointer<QComboBox> m_combo;
+    QPointer<Tfzdwfif> m_dialog;
 };
 
 } // namespace qvx

@@ -1,0 +1,87 @@
+#include "ide/shell/findinfilesform.h"
+
+#include "common/zk_dirs.h"
+#include "ide/build/findresultslist.h"
+#include "ide/build/outputform.h"
+#include "ide/documents/zdwfif.h"
+#include "ide/shell/ribbonfind.h"
+#include "ide/shell/zdwmain.h"
+
+namespace qvx {
+
+namespace {
+
+void addFindResult(void *list, const std::string &line, const std::string &fileName)
+{
+    static_cast<TFindResultsList *>(list)->AddResult(line, fileName);
+}
+
+class MainWindowFindHost final : public FindInFilesHost {
+public:
+    explicit MainWindowFindHost(Tfzdwmain &main) : m_main(main) {}
+
+    void ClearFindResults() override { list().ClearResults(); }
+    void AddFindResult(const std::string &line, const std::string &fileName) override
+    {
+        list().AddResult(line, fileName);
+    }
+    int FindResultCount() override { return list().ResultCount(); }
+    void ShowFindResults() override
+    {
+        list().setCurrentRow(0);
+        m_main.ShowOutputWindow(TOutputForm::kFindPage);
+        list().scrollToItem(list().item(0));
+    }
+    std::string ProjectDir() override { return m_main.Project().ProjectDir; }
+    std::string ProjectBaseName() override
+    {
+        return m_main.Project().ProjectName.empty() ? std::string() : m_main.ProjectBaseName();
+    }
+    std::string IncludePath() override { return m_main.Project().IncludePath; }
+    QWidget *CentreOn() override { return &m_main; }
+
+private:
+    TFindResultsList &list() { return m_main.OutputWindow().FindResults(); }
+
+    Tfzdwmain &m_main;
+};
+
+// The active document's find and find-all with the dialog's own options; the main window's
+// operations take this place once its search actions exist.
+class PlainActiveEditorSearch final : public ActiveEditorSearch {
+public:
+    explicit PlainActiveEditorSearch(Tfzdwmain &main) : m_main(main) {}
+
+    bool FindInActiveEditor(const std::string &text, bool matchCase, int direction) override
+    {
+        return FindInActiveDocument(m_main.EditorFiles(), text, matchCase, direction);
+    }
+    void FindAllInActiveEditor(const std::string &text, bool matchCase, int direction) override
+    {
+        FindAllInActiveDocument(m_main.EditorFiles(), text, matchCase, direction, addFindResult,
+                                &m_main.OutputWindow().FindResults());
+    }
+
+private:
+    Tfzdwmain &m_main;
+};
+
+} // namespace
+
+std::unique_ptr<QObject> CreateFindInFiles(Tfzdwmain &main)
+{
+    auto dialog = std::make_unique<Tfzdwfif>(std::make_unique<MainWindowFindHost>(main),
+                                             std::make_unique<PlainActiveEditorSearch>(main),
+                                             GetIniFileName());
+    if (auto *seam = dynamic_cast<RibbonFindSeam *>(main.Seams().Find.get()))
+        seam->AttachFindDialog(*dialog);
+    return dialog;
+}
+
+void GiveFindDocumentList(QObject &form, TeditorFileList &documents)
+{
+    if (auto *dialog = qobject_cast<Tfzdwfif *>(&form))
+        dialog->SetDocumentList(&documents);
+}
+
+} // namespace qvx
