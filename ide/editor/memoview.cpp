@@ -442,9 +442,10 @@ void MemoView::paintEvent(QPaintEvent * /*event*/)
     guardedSlot("MemoView::paint", [&] {
         m_dirty = QRegion();
         QPainter painter(this);
-        paintFrame(painter);
         QPainterCanvas canvas(painter, palette(), &m_images);
         m_painter->Paint(canvas);
+        // After the text: a glyph of the last, partly shown column must not spill into the border.
+        paintFrame(painter);
         if (m_caretShown && m_blinkOn && QWidget::hasFocus()) {
             painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
             painter.fillRect(CaretRect(), Qt::white);
