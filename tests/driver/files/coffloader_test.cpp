@@ -32,8 +32,8 @@ protected:
     {
         test::CoffWriter writer;
         writer.optionalHeader(procType);
-        writer.addSection({".code", paddr, paddr, STYP_TEXT, std::move(code)});
-        writer.addSection({".data", 0x40, 0x40, 0x40, {1, 2, 3, 4}});
+        writer.addSection({".code", paddr, paddr, STYP_TEXT, std::move(code), {}, {}, {}});
+        writer.addSection({".data", 0x40, 0x40, 0x40, {1, 2, 3, 4}, {}, {}, {}});
         const test::CoffImage image = writer.build();
         const auto path = scratch.path() / name;
         test::writeFile(path, std::string(image.bytes.begin(), image.bytes.end()));

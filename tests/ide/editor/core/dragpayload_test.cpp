@@ -82,8 +82,9 @@ TEST_P(DragEnumerator, FollowsTheContract)
             int fetched = -1;
             EXPECT_EQ(enumerator.Next(out, &fetched), step.answer);
             EXPECT_EQ(fetched, step.fetched);
-            if (fetched > 0)
+            if (fetched > 0) {
                 EXPECT_EQ(out[0], *payload->FormatAt(0));
+            }
         } else if (op.starts_with("skip ")) {
             EXPECT_EQ(enumerator.Skip(std::stoi(op.substr(5))), step.answer);
         } else if (op == "reset") {

@@ -79,8 +79,9 @@ TEST_P(FindTable, AnswersTheOffsetAndSelectsTheMatch)
     EXPECT_EQ(r.log, row.log);
     EXPECT_EQ(r.selStart, row.selStart);
     EXPECT_EQ(r.selEnd, row.selEnd);
-    if (r.selStart != r.selEnd)
+    if (r.selStart != r.selEnd) {
         EXPECT_EQ(r.caret, row.selStart) << "the caret stands at the match";
+    }
     EXPECT_EQ(r.text, row.text);
 }
 

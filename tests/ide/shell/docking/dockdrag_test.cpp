@@ -476,9 +476,10 @@ TEST(DockGrabber, DegenerateRectanglesDrawNothingOutside)
             }
             for (int y = 0; y < image.height(); ++y) {
                 for (int x = 0; x < image.width(); ++x) {
-                    if (!rect.contains(x, y))
+                    if (!rect.contains(x, y)) {
                         ASSERT_EQ(image.pixelColor(x, y), sentinel) << x << "," << y << " for " << rect.width()
                                                                     << "x" << rect.height() << " " << vertical;
+                    }
                 }
             }
         }
