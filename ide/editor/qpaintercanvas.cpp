@@ -318,16 +318,31 @@ void QPainterCanvas::DrawListImage(ImageRef list, int index, Point at)
         m_painter.drawPixmap(QPoint(at.x, at.y), *pixmap);
 }
 
+namespace {
+
+TextExtent measureResolved(const ResolvedFont &resolved, std::string_view text)
+{
+    const QFontMetrics &metrics = resolved.metrics;
+    if (resolved.fixed && plainAscii(text))
+        return {resolved.cell * static_cast<int>(text.size()), metrics.height()};
+    const QString qtext = qText(text);
+    if (plainAscii(text))
+        return {metrics.horizontalAdvance(qtext), metrics.height()};
+    const int cell = metrics.horizontalAdvance(QLatin1Char('W'));
+    return {cell * static_cast<int>(qtext.toUcs4().size()), metrics.height()};
+}
+
+} // namespace
+
+TextExtent measureCanvasText(const FontValue &font, std::string_view text)
+{
+    return measureResolved(resolvedFont(font), text);
+}
+
 TextExtent QPainterCanvas::TextSize(std::string_view text)
 {
     applyFont();
-    if (m_resolved->fixed && plainAscii(text))
-        return {m_resolved->cell * static_cast<int>(text.size()), m_metrics.height()};
-    const QString qtext = qText(text);
-    if (plainAscii(text))
-        return {m_metrics.horizontalAdvance(qtext), m_metrics.height()};
-    const int cell = m_metrics.horizontalAdvance(QLatin1Char('W'));
-    return {cell * static_cast<int>(qtext.toUcs4().size()), m_metrics.height()};
+    return measureResolved(*m_resolved, text);
 }
 
 } // namespace qvx

@@ -25,6 +25,9 @@ QFont qFontFor(const std::string &name, int height, FontStyles style = {});
 QFont qFontFor(const FontValue &font);
 // The face the system offers as its fixed-pitch font.
 std::string systemFixedFace();
+// The extent of text in a font as a QPainterCanvas measures it, on any device: font heights
+// are pixels, so pixels of any resolution measure alike.
+TextExtent measureCanvasText(const FontValue &font, std::string_view text);
 
 struct ResolvedFont;
 
