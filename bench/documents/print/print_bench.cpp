@@ -39,8 +39,11 @@ const std::string &text()
     return generated;
 }
 
+// PRINT_BENCH_PDF names a file to keep the printed PDF in, for a look at what was printed.
 std::string pdfName()
 {
+    if (const char *kept = std::getenv("PRINT_BENCH_PDF"); kept && *kept)
+        return kept;
     return (std::filesystem::temp_directory_path() /
             ("print_bench_" + std::to_string(::getpid()) + ".pdf"))
         .string();
@@ -147,6 +150,8 @@ BENCHMARK(BM_QTextDocumentPrint)->Unit(benchmark::kMillisecond);
 
 void cleanUp()
 {
+    if (std::getenv("PRINT_BENCH_PDF"))
+        return;
     std::error_code ignored;
     std::filesystem::remove(pdfName(), ignored);
 }
