@@ -153,9 +153,9 @@ const QPicture &TPreviewPrinter::Page(int index) const
     return *page.picture;
 }
 
-void TPreviewPrinter::DrawPage(QPainter &painter, int index) const
+void TPreviewPrinter::DrawPage(QPainter &painter, int index, ShapedTextCache *shaped) const
 {
-    m_pages.at(static_cast<std::size_t>(index))->calls.Play(painter);
+    m_pages.at(static_cast<std::size_t>(index))->calls.Play(painter, shaped);
 }
 
 void TPreviewPrinter::BeginDoc()
@@ -244,12 +244,14 @@ void TPreviewPrinter::PrintRange(int first, int last)
         throw std::runtime_error("ZDW can not attach to printer");
     const TDeviceMetrics metrics = m_device.Metrics();
     QPainter &painter = m_device.Painter();
+    // A job's pages share their words.
+    ShapedTextCache shaped;
     for (int page = first; page <= last; ++page) {
         status(pageMessage("Printing page %d", page + 1), page + 1, TPrintStatus::stPrinting);
         // Pages are drawn in device pixels from the paper's corner.
         painter.save();
         painter.translate(-metrics.OffsetX, -metrics.OffsetY);
-        DrawPage(painter, page);
+        DrawPage(painter, page, &shaped);
         painter.restore();
         if (page < last)
             m_device.NewPage();

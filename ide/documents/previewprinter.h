@@ -143,8 +143,9 @@ public:
     int PageCount() const override { return static_cast<int>(m_pages.size()); }
     // A page as a picture, made when first asked for.
     const QPicture &Page(int index) const;
-    // A page drawn on the painter, in device pixels from the painter's origin.
-    void DrawPage(QPainter &painter, int index) const;
+    // A page drawn on the painter, in device pixels from the painter's origin; words shaped
+    // once for the painter's device when a cache is given.
+    void DrawPage(QPainter &painter, int index, ShapedTextCache *shaped = nullptr) const;
     bool Printing() const { return m_printing; }
 
     int PixelsPerInchX() const override { return m_metrics.PixelsPerInchX; }

@@ -8,12 +8,13 @@
 
 namespace qvx {
 
-void RecordedPage::Play(QPainter &painter) const
+void RecordedPage::Play(QPainter &painter, ShapedTextCache *shaped) const
 {
     // Recorded text goes out as characters, as it always has on pages: a glyph run would
     // lose them on a picture.
     QPainterCanvas canvas(painter, QPalette());
     canvas.SetGlyphRuns(false);
+    canvas.SetShapedTextCache(shaped);
     std::uint32_t font = UINT32_MAX;
     for (const Call &call : m_calls) {
         if (call.font != font) {

@@ -16,12 +16,15 @@ class QPicture;
 
 namespace qvx {
 
+class ShapedTextCache;
+
 class RecordedPage {
 public:
     bool Empty() const { return m_calls.empty(); }
     // The calls again, in device pixels, on the painter as it stands (its transformation
-    // kept). Images are not kept: the page canvas has none.
-    void Play(QPainter &painter) const;
+    // kept), shaping text through the cache when one is given. Images are not kept: the page
+    // canvas has none.
+    void Play(QPainter &painter, ShapedTextCache *shaped = nullptr) const;
     // The page as a picture, for devices that take one.
     void Record(QPicture &picture) const;
 

@@ -11,6 +11,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPolygon>
+#include <QTextLayout>
 
 #include "ui/qtcolor.h"
 
@@ -105,6 +106,38 @@ const ResolvedFont &resolvedFont(const FontValue &value)
 }
 
 } // namespace
+
+const QList<QGlyphRun> *ShapedTextCache::Find(const FontValue &value, const QFont &font,
+                                              QPaintDevice *device, std::string_view text)
+{
+    // Decorations are drawn by drawText along the text's own width; a run draws its own.
+    if (value.Style.has(FontStyle::Underline) || value.Style.has(FontStyle::StrikeOut))
+        return nullptr;
+    if (device != m_device || m_runs.size() > 8192) {
+        m_runs.clear();
+        m_device = device;
+    }
+    Key key{value.Name, value.Height, value.Style.bits(), std::string(text)};
+    auto found = m_runs.find(key);
+    if (found != m_runs.end())
+        return &found->second;
+    // The layout drawText makes: the painter's font on its device, one line, no wrapping.
+    QTextLayout layout(qText(text), font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    for (QGlyphRun &run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &position : positions)
+            position.ry() -= line.ascent();
+        run.setPositions(positions);
+    }
+    return &m_runs.emplace(std::move(key), std::move(runs)).first->second;
+}
 
 std::string systemFixedFace()
 {
@@ -208,7 +241,14 @@ void QPainterCanvas::TextOut(int x, int y, std::string_view text)
         return;
     }
     if (ascii) {
-        m_painter.drawText(QPoint(x, baseline), qtext);
+        const QList<QGlyphRun> *runs =
+            m_shaped ? m_shaped->Find(Font, m_resolved->font, m_painter.device(), text) : nullptr;
+        if (!runs) {
+            m_painter.drawText(QPoint(x, baseline), qtext);
+            return;
+        }
+        for (const QGlyphRun &run : *runs)
+            m_painter.drawGlyphRun(QPointF(x, baseline), run);
         return;
     }
     // One character a cell, whatever width a fallback face gives a glyph.

@@ -1,6 +1,6 @@
 // Recorded pages: a page played from its recorded calls looks exactly as if it had been drawn
-// straight on the device, state changes and every kind of call included, and it measures text
-// as the device's canvas does.
+// straight on the device, state changes and every kind of call included, whether its words are
+// shaped afresh or taken from a cache, and it measures text as the device's canvas does.
 #include <string>
 #include <vector>
 
@@ -36,6 +36,10 @@ void drawScene(MemoCanvas &canvas)
     canvas.Font.Style = FontStyles(FontStyle::Italic);
     canvas.TextOut(4, 24, "caf\xc3\xa9 \xe2\x82\xac"); // characters beyond ASCII
     canvas.TextOut(4, 44, "");
+    canvas.Font.Style = FontStyles(FontStyle::Underline);
+    canvas.TextOut(100, 24, "int");
+    canvas.Font.Style = FontStyles();
+    canvas.TextOut(100, 44, "int main"); // the same words again, in another style
     canvas.Font.Name = "Arial";
     canvas.Font.Style = FontStyles();
     canvas.Font.FontColor = colors::black;
@@ -88,13 +92,18 @@ TEST(RecordedPage, PlaysBackExactlyWhatWasDrawn)
     }
     EXPECT_TRUE(played == drawnDirectly());
 
-    // Played twice, a page draws the same again: playing changes nothing in it.
-    QImage again = blankImage();
-    {
-        QPainter painter(&again);
-        page.Play(painter);
+    // Played again, with its words shaped once and then taken from the cache, a page draws
+    // the same again.
+    ShapedTextCache shaped;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        QImage again = blankImage();
+        {
+            QPainter painter(&again);
+            page.Play(painter, &shaped);
+        }
+        EXPECT_TRUE(again == played);
     }
-    EXPECT_TRUE(again == played);
 }
 
 TEST(RecordedPage, MeasuresTextAsTheDevicesCanvas)
