@@ -108,7 +108,7 @@ const ResolvedFont &resolvedFont(const FontValue &value)
 } // namespace
 
 const QList<QGlyphRun> *ShapedTextCache::Find(const FontValue &value, const QFont &font,
-                                              QPaintDevice *device, std::string_view text)
+                                              QPaintDevice *device, const QString &text)
 {
     // Decorations are drawn by drawText along the text's own width; a run draws its own.
     if (value.Style.has(FontStyle::Underline) || value.Style.has(FontStyle::StrikeOut))
@@ -117,12 +117,12 @@ const QList<QGlyphRun> *ShapedTextCache::Find(const FontValue &value, const QFon
         m_runs.clear();
         m_device = device;
     }
-    Key key{value.Name, value.Height, value.Style.bits(), std::string(text)};
+    Key key{value.Name, value.Height, value.Style.bits(), text};
     auto found = m_runs.find(key);
     if (found != m_runs.end())
         return &found->second;
     // The layout drawText makes: the painter's font on its device, one line, no wrapping.
-    QTextLayout layout(qText(text), font, device);
+    QTextLayout layout(text, font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -241,23 +241,28 @@ void QPainterCanvas::TextOut(int x, int y, std::string_view text)
         return;
     }
     if (ascii) {
-        const QList<QGlyphRun> *runs =
-            m_shaped ? m_shaped->Find(Font, m_resolved->font, m_painter.device(), text) : nullptr;
-        if (!runs) {
-            m_painter.drawText(QPoint(x, baseline), qtext);
-            return;
-        }
-        for (const QGlyphRun &run : *runs)
-            m_painter.drawGlyphRun(QPointF(x, baseline), run);
+        drawShaped(x, baseline, qtext);
         return;
     }
     // One character a cell, whatever width a fallback face gives a glyph.
     const int cell = m_metrics.horizontalAdvance(QLatin1Char('W'));
     int left = x;
     for (const char32_t code : qtext.toUcs4()) {
-        m_painter.drawText(QPoint(left, baseline), QString::fromUcs4(&code, 1));
+        drawShaped(left, baseline, QString::fromUcs4(&code, 1));
         left += cell;
     }
+}
+
+void QPainterCanvas::drawShaped(int x, int baseline, const QString &text)
+{
+    const QList<QGlyphRun> *runs =
+        m_shaped ? m_shaped->Find(Font, m_resolved->font, m_painter.device(), text) : nullptr;
+    if (!runs) {
+        m_painter.drawText(QPoint(x, baseline), text);
+        return;
+    }
+    for (const QGlyphRun &run : *runs)
+        m_painter.drawGlyphRun(QPointF(x, baseline), run);
 }
 
 // Whether the face itself holds a glyph for every character (no fallback face, no

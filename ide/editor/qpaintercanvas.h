@@ -67,10 +67,10 @@ public:
     // The glyph runs of the text in the font on the device, from the baseline's start; null
     // when the text is better drawn by drawText itself.
     const QList<QGlyphRun> *Find(const FontValue &value, const QFont &font, QPaintDevice *device,
-                                 std::string_view text);
+                                 const QString &text);
 
 private:
-    using Key = std::tuple<std::string, int, std::uint8_t, std::string>;
+    using Key = std::tuple<std::string, int, std::uint8_t, QString>;
     QPaintDevice *m_device = nullptr;
     std::map<Key, QList<QGlyphRun>, std::less<>> m_runs;
 };
@@ -105,6 +105,8 @@ private:
     void applyFont();
     void applyShapeTools();
     void drawGlyphs(int x, int baseline, const QString &text);
+    // drawText, or the same glyphs from the shaped-text cache.
+    void drawShaped(int x, int baseline, const QString &text);
     bool faceHasAll(const QString &text) const;
     QColor color(Color value) const;
 
