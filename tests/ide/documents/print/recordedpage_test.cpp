@@ -40,6 +40,7 @@ void drawScene(MemoCanvas &canvas)
     canvas.TextOut(100, 24, "int");
     canvas.Font.Style = FontStyles();
     canvas.TextOut(100, 44, "int main"); // the same words again, in another style
+    canvas.TextOut(4, 124, "a\tb\nc\x01d"); // controls, which the canvas is not meant to get
     canvas.Font.Name = "Arial";
     canvas.Font.Style = FontStyles();
     canvas.Font.FontColor = colors::black;
