@@ -24,30 +24,29 @@ void RecordedPage::Play(QPainter &painter, ShapedTextCache *shaped) const
         canvas.BrushColor = call.brush;
         canvas.PenColor = call.pen;
         canvas.PenWidth = call.penWidth;
-        const std::string_view text = std::string_view(m_text).substr(call.first, call.count);
-        const std::span<const Point> points(m_points.data() + call.first,
-                                            call.kind == Kind::Polyline ||
-                                                    call.kind == Kind::Polygon
-                                                ? call.count
-                                                : 0);
+        // first and count place a call's text or its points, as its kind says.
+        const auto text = [&] { return std::string_view(m_text).substr(call.first, call.count); };
+        const auto points = [&] {
+            return std::span<const Point>(m_points).subspan(call.first, call.count);
+        };
         switch (call.kind) {
         case Kind::FillRect:
             canvas.FillRect(call.rect);
             break;
         case Kind::TextOut:
-            canvas.TextOut(call.rect.left, call.rect.top, text);
+            canvas.TextOut(call.rect.left, call.rect.top, text());
             break;
         case Kind::DrawText:
-            canvas.DrawText(call.rect, text, call.align);
+            canvas.DrawText(call.rect, text(), call.align);
             break;
         case Kind::Line:
             canvas.Line({call.rect.left, call.rect.top}, {call.rect.right, call.rect.bottom});
             break;
         case Kind::Polyline:
-            canvas.Polyline(points);
+            canvas.Polyline(points());
             break;
         case Kind::Polygon:
-            canvas.Polygon(points);
+            canvas.Polygon(points());
             break;
         case Kind::Ellipse:
             canvas.Ellipse(call.rect);
