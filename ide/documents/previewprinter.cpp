@@ -30,20 +30,6 @@ std::string pageMessage(const char *format, int page)
     return text;
 }
 
-// Pages are recorded in device pixels; playing a picture scales it from the picture's
-// resolution to the device's, which the painter takes back so pixels stay pixels.
-void drawPage(QPainter &painter, const QPicture &page, QPoint at)
-{
-    const QPaintDevice *device = painter.device();
-    painter.save();
-    painter.translate(at);
-    if (device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
-        painter.scale(double(page.logicalDpiX()) / device->logicalDpiX(),
-                      double(page.logicalDpiY()) / device->logicalDpiY());
-    painter.drawPicture(QPoint(0, 0), page);
-    painter.restore();
-}
-
 } // namespace
 
 TDeviceMetrics ScreenLetterMetrics()
@@ -128,17 +114,6 @@ bool TQPrinterDevice::ChooseRange(int pageCount, int &from, int &to, int &copies
     return true;
 }
 
-// A page's recording: the painter on the page's picture and the canvas over it.
-struct TPreviewPrinter::PageCanvas {
-    explicit PageCanvas(QPicture &picture) : painter(&picture), canvas(painter, QPalette())
-    {
-        // A recorded glyph run plays back as outlines: the printed text could not be found.
-        canvas.SetGlyphRuns(false);
-    }
-    QPainter painter;
-    QPainterCanvas canvas;
-};
-
 TPreviewPrinter::TPreviewPrinter(TPrintDevice *device)
     : m_ownDevice(device ? nullptr : std::make_unique<TQPrinterDevice>(ApplicationPrinter())),
       m_device(device ? *device : *m_ownDevice)
@@ -164,9 +139,23 @@ void TPreviewPrinter::status(const std::string &message, int pageNum, TPrintStat
 
 void TPreviewPrinter::finishPage()
 {
-    if (m_canvas && m_canvas->painter.isActive())
-        m_canvas->painter.end();
     m_canvas.reset();
+}
+
+const QPicture &TPreviewPrinter::Page(int index) const
+{
+    const RecordedJobPage &page = *m_pages.at(static_cast<std::size_t>(index));
+    if (!page.picture) {
+        auto picture = std::make_unique<QPicture>();
+        page.calls.Record(*picture);
+        page.picture = std::move(picture);
+    }
+    return *page.picture;
+}
+
+void TPreviewPrinter::DrawPage(QPainter &painter, int index, ShapedTextCache *shaped) const
+{
+    m_pages.at(static_cast<std::size_t>(index))->calls.Play(painter, shaped);
 }
 
 void TPreviewPrinter::BeginDoc()
@@ -179,24 +168,24 @@ void TPreviewPrinter::BeginDoc()
 
 void TPreviewPrinter::NewPage()
 {
-    m_pages.push_back(std::make_unique<QPicture>());
+    m_pages.push_back(std::make_unique<RecordedJobPage>());
     if (m_device.Available()) {
         m_device.SetOrientation(Orientation);
         m_metrics = m_device.Metrics();
     } else {
         m_metrics = ScreenLetterMetrics();
     }
-    auto canvas = std::make_unique<PageCanvas>(*m_pages.back());
+    auto canvas = std::make_unique<RecordingCanvas>(m_pages.back()->calls);
     if (m_canvas) {
-        canvas->canvas.Font = m_canvas->canvas.Font;
-        canvas->canvas.BrushColor = m_canvas->canvas.BrushColor;
-        canvas->canvas.PenColor = m_canvas->canvas.PenColor;
-        canvas->canvas.PenWidth = m_canvas->canvas.PenWidth;
+        canvas->Font = m_canvas->Font;
+        canvas->BrushColor = m_canvas->BrushColor;
+        canvas->PenColor = m_canvas->PenColor;
+        canvas->PenWidth = m_canvas->PenWidth;
     } else {
         // Arial 10, as a character height at the page's resolution.
-        canvas->canvas.Font.Name = "Arial";
-        canvas->canvas.Font.Height = -(10 * m_metrics.PixelsPerInchY + 36) / 72;
-        canvas->canvas.BrushColor = Color::none();
+        canvas->Font.Name = "Arial";
+        canvas->Font.Height = -(10 * m_metrics.PixelsPerInchY + 36) / 72;
+        canvas->BrushColor = Color::none();
     }
     finishPage();
     m_canvas = std::move(canvas);
@@ -210,7 +199,7 @@ MemoCanvas &TPreviewPrinter::Canvas()
     if (!m_canvas)
         NewPage();
     m_drawn = true;
-    return m_canvas->canvas;
+    return *m_canvas;
 }
 
 void TPreviewPrinter::EndDoc()
@@ -255,9 +244,15 @@ void TPreviewPrinter::PrintRange(int first, int last)
         throw std::runtime_error("ZDW can not attach to printer");
     const TDeviceMetrics metrics = m_device.Metrics();
     QPainter &painter = m_device.Painter();
+    // A job's pages share their words.
+    ShapedTextCache shaped;
     for (int page = first; page <= last; ++page) {
         status(pageMessage("Printing page %d", page + 1), page + 1, TPrintStatus::stPrinting);
-        drawPage(painter, Page(page), QPoint(-metrics.OffsetX, -metrics.OffsetY));
+        // Pages are drawn in device pixels from the paper's corner.
+        painter.save();
+        painter.translate(-metrics.OffsetX, -metrics.OffsetY);
+        DrawPage(painter, page, &shaped);
+        painter.restore();
         if (page < last)
             m_device.NewPage();
     }

@@ -1,6 +1,6 @@
-// The preview printer: a print job recorded as a list of pages (QPictures drawn through a
-// canvas that measures like the printer), so that the same pages can be previewed and sent to
-// the printer afterwards, with progress reports, page ranges and copies.
+// The preview printer: a print job recorded as a list of pages (the calls of a canvas that
+// measures like the printer), so that the same pages can be previewed and sent to the printer
+// afterwards, with progress reports, page ranges and copies.
 #pragma once
 
 #include <functional>
@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include "ide/documents/core/printjob.h"
+#include "ide/documents/recordedpage.h"
 #include "ide/editor/qpaintercanvas.h"
 
 class QPrinter;
@@ -140,7 +141,11 @@ public:
     MemoCanvas &Canvas() override;
     void EndDoc() override;
     int PageCount() const override { return static_cast<int>(m_pages.size()); }
-    const QPicture &Page(int index) const { return *m_pages.at(static_cast<std::size_t>(index)); }
+    // A page as a picture, made when first asked for.
+    const QPicture &Page(int index) const;
+    // A page drawn on the painter, in device pixels from the painter's origin; words shaped
+    // once for the painter's device when a cache is given.
+    void DrawPage(QPainter &painter, int index, ShapedTextCache *shaped = nullptr) const;
     bool Printing() const { return m_printing; }
 
     int PixelsPerInchX() const override { return m_metrics.PixelsPerInchX; }
@@ -160,14 +165,17 @@ public:
     void Preview() override {}
 
 private:
-    struct PageCanvas;
     void finishPage();
     void status(const std::string &message, int pageNum, TPrintStatus type);
 
     std::unique_ptr<TPrintDevice> m_ownDevice;
     TPrintDevice &m_device;
-    std::vector<std::unique_ptr<QPicture>> m_pages;
-    std::unique_ptr<PageCanvas> m_canvas;
+    struct RecordedJobPage {
+        RecordedPage calls;
+        mutable std::unique_ptr<QPicture> picture;
+    };
+    std::vector<std::unique_ptr<RecordedJobPage>> m_pages;
+    std::unique_ptr<RecordingCanvas> m_canvas;
     TDeviceMetrics m_metrics = ScreenLetterMetrics();
     TPrintUnits m_units = TPrintUnits::unInches;
     double m_unitFactor = 1.0;

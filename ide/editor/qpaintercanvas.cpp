@@ -11,6 +11,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPolygon>
+#include <QTextLayout>
 
 #include "ui/qtcolor.h"
 
@@ -105,6 +106,38 @@ const ResolvedFont &resolvedFont(const FontValue &value)
 }
 
 } // namespace
+
+const QList<QGlyphRun> *ShapedTextCache::Find(const FontValue &value, const QFont &font,
+                                              QPaintDevice *device, const QString &text)
+{
+    // Decorations are drawn by drawText along the text's own width; a run draws its own.
+    if (value.Style.has(FontStyle::Underline) || value.Style.has(FontStyle::StrikeOut))
+        return nullptr;
+    if (device != m_device || m_runs.size() > 8192) {
+        m_runs.clear();
+        m_device = device;
+    }
+    Key key{value.Name, value.Height, value.Style.bits(), text};
+    auto found = m_runs.find(key);
+    if (found != m_runs.end())
+        return &found->second;
+    // The layout drawText makes: the painter's font on its device, one line, no wrapping.
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    for (QGlyphRun &run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &position : positions)
+            position.ry() -= line.ascent();
+        run.setPositions(positions);
+    }
+    return &m_runs.emplace(std::move(key), std::move(runs)).first->second;
+}
 
 std::string systemFixedFace()
 {
@@ -208,16 +241,28 @@ void QPainterCanvas::TextOut(int x, int y, std::string_view text)
         return;
     }
     if (ascii) {
-        m_painter.drawText(QPoint(x, baseline), qtext);
+        drawShaped(x, baseline, qtext);
         return;
     }
     // One character a cell, whatever width a fallback face gives a glyph.
     const int cell = m_metrics.horizontalAdvance(QLatin1Char('W'));
     int left = x;
     for (const char32_t code : qtext.toUcs4()) {
-        m_painter.drawText(QPoint(left, baseline), QString::fromUcs4(&code, 1));
+        drawShaped(left, baseline, QString::fromUcs4(&code, 1));
         left += cell;
     }
+}
+
+void QPainterCanvas::drawShaped(int x, int baseline, const QString &text)
+{
+    const QList<QGlyphRun> *runs =
+        m_shaped ? m_shaped->Find(Font, m_resolved->font, m_painter.device(), text) : nullptr;
+    if (!runs) {
+        m_painter.drawText(QPoint(x, baseline), text);
+        return;
+    }
+    for (const QGlyphRun &run : *runs)
+        m_painter.drawGlyphRun(QPointF(x, baseline), run);
 }
 
 // Whether the face itself holds a glyph for every character (no fallback face, no
@@ -318,16 +363,31 @@ void QPainterCanvas::DrawListImage(ImageRef list, int index, Point at)
         m_painter.drawPixmap(QPoint(at.x, at.y), *pixmap);
 }
 
+namespace {
+
+TextExtent measureResolved(const ResolvedFont &resolved, std::string_view text)
+{
+    const QFontMetrics &metrics = resolved.metrics;
+    if (resolved.fixed && plainAscii(text))
+        return {resolved.cell * static_cast<int>(text.size()), metrics.height()};
+    const QString qtext = qText(text);
+    if (plainAscii(text))
+        return {metrics.horizontalAdvance(qtext), metrics.height()};
+    const int cell = metrics.horizontalAdvance(QLatin1Char('W'));
+    return {cell * static_cast<int>(qtext.toUcs4().size()), metrics.height()};
+}
+
+} // namespace
+
+TextExtent measureCanvasText(const FontValue &font, std::string_view text)
+{
+    return measureResolved(resolvedFont(font), text);
+}
+
 TextExtent QPainterCanvas::TextSize(std::string_view text)
 {
     applyFont();
-    if (m_resolved->fixed && plainAscii(text))
-        return {m_resolved->cell * static_cast<int>(text.size()), m_metrics.height()};
-    const QString qtext = qText(text);
-    if (plainAscii(text))
-        return {m_metrics.horizontalAdvance(qtext), m_metrics.height()};
-    const int cell = m_metrics.horizontalAdvance(QLatin1Char('W'));
-    return {cell * static_cast<int>(qtext.toUcs4().size()), m_metrics.height()};
+    return measureResolved(*m_resolved, text);
 }
 
 } // namespace qvx

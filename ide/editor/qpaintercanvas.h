@@ -3,10 +3,13 @@
 #pragma once
 
 #include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPalette>
 #include <QList>
 #include <QPixmap>
@@ -15,6 +18,7 @@
 #include "ide/editor/core/memocanvas.h"
 
 class QPainter;
+class QPaintDevice;
 
 namespace qvx {
 
@@ -25,6 +29,9 @@ QFont qFontFor(const std::string &name, int height, FontStyles style = {});
 QFont qFontFor(const FontValue &font);
 // The face the system offers as its fixed-pitch font.
 std::string systemFixedFace();
+// The extent of text in a font as a QPainterCanvas measures it, on any device: font heights
+// are pixels, so pixels of any resolution measure alike.
+TextExtent measureCanvasText(const FontValue &font, std::string_view text);
 
 struct ResolvedFont;
 
@@ -53,6 +60,21 @@ private:
     std::map<ImageRef, std::vector<QPixmap>> m_lists;
 };
 
+// Plain text shaped once for a device and drawn again as the very glyphs QPainter::drawText
+// would draw: printed pages repeat the same few words thousands of times.
+class ShapedTextCache {
+public:
+    // The glyph runs of the text in the font on the device, from the baseline's start; null
+    // when the text is better drawn by drawText itself.
+    const QList<QGlyphRun> *Find(const FontValue &value, const QFont &font, QPaintDevice *device,
+                                 const QString &text);
+
+private:
+    using Key = std::tuple<std::string, int, std::uint8_t, QString>;
+    QPaintDevice *m_device = nullptr;
+    std::map<Key, QList<QGlyphRun>, std::less<>> m_runs;
+};
+
 class QPainterCanvas final : public MemoCanvas {
 public:
     // Draws with painter; system colours through palette; images from images when given.
@@ -75,12 +97,16 @@ public:
     // Text as characters rather than glyph runs, for devices that keep text only with its
     // characters (recorded pages, PDF).
     void SetGlyphRuns(bool use) { m_glyphRuns = use; }
+    // Plain text shaped through the cache rather than afresh at each call.
+    void SetShapedTextCache(ShapedTextCache *cache) { m_shaped = cache; }
 
 private:
     // The painter's font, pen and brush made to follow the canvas's state.
     void applyFont();
     void applyShapeTools();
     void drawGlyphs(int x, int baseline, const QString &text);
+    // drawText, or the same glyphs from the shaped-text cache.
+    void drawShaped(int x, int baseline, const QString &text);
     bool faceHasAll(const QString &text) const;
     QColor color(Color value) const;
 
@@ -93,6 +119,7 @@ private:
     const ResolvedFont *m_resolved = nullptr;
     QList<QPointF> m_positions;
     bool m_glyphRuns = true;
+    ShapedTextCache *m_shaped = nullptr;
 };
 
 } // namespace qvx

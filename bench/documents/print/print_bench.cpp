@@ -2,8 +2,13 @@
 // paginated and recorded into pages alone, and the whole job to a PDF. Peer in the same run:
 // QTextDocument::print of the same text, plain, in the same font and margins, to a PDF.
 // Goals: a few milliseconds per recorded page; the whole job within about twice the peer.
+// The summary at the end compares the fastest run of each, which a busy machine disturbs least.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -28,6 +33,33 @@ using namespace qvx;
 constexpr int kLines = 5000;
 constexpr int kDpi = 600;
 
+// The fastest run of each benchmark, in milliseconds.
+std::map<std::string, double> &fastest()
+{
+    static std::map<std::string, double> table;
+    return table;
+}
+
+template <class Body>
+void timed(benchmark::State &state, const std::string &name, Body &&body)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        auto [at, fresh] = fastest().try_emplace(name, took.count());
+        if (!fresh)
+            at->second = std::min(at->second, took.count());
+    }
+}
+
+int &recordedPages()
+{
+    static int pages = 0;
+    return pages;
+}
+
 const std::string &text()
 {
     static const std::string generated = [] {
@@ -39,8 +71,11 @@ const std::string &text()
     return generated;
 }
 
+// PRINT_BENCH_PDF names a file to keep the printed PDF in, for a look at what was printed.
 std::string pdfName()
 {
+    if (const char *kept = std::getenv("PRINT_BENCH_PDF"); kept && *kept)
+        return kept;
     return (std::filesystem::temp_directory_path() /
             ("print_bench_" + std::to_string(::getpid()) + ".pdf"))
         .string();
@@ -107,13 +142,10 @@ void BM_PaginateAndRecord(benchmark::State &state)
 {
     pdfPrinter();
     Document document;
-    int pages = 0;
+    int &pages = recordedPages();
     PrintJobFactory() = [&pages] { return std::make_unique<RecordOnly>(pages); };
-    for (auto _ : state)
-        document.memo.PrintText(settings(), false);
+    timed(state, "record", [&] { document.memo.PrintText(settings(), false); });
     state.counters["pages"] = pages;
-    state.counters["per_page_ms"] = benchmark::Counter(
-        pages * 1e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PaginateAndRecord)->Unit(benchmark::kMillisecond);
 
@@ -122,8 +154,7 @@ void BM_PrintToPdf(benchmark::State &state)
     pdfPrinter();
     Document document;
     PrintJobFactory() = [] { return std::make_unique<TPreviewPrinter>(); };
-    for (auto _ : state)
-        document.memo.PrintText(settings(), false);
+    timed(state, "pdf", [&] { document.memo.PrintText(settings(), false); });
 }
 BENCHMARK(BM_PrintToPdf)->Unit(benchmark::kMillisecond);
 
@@ -132,7 +163,7 @@ void BM_QTextDocumentPrint(benchmark::State &state)
     QPrinter &printer = pdfPrinter();
     const QString plain = QString::fromStdString(text());
     QFont font = qFontFor("Courier New", -13 * kDpi / kScreenPixelsPerInch);
-    for (auto _ : state) {
+    timed(state, "peer", [&] {
         QTextDocument document;
         document.setDefaultFont(font);
         document.setDocumentMargin(0);
@@ -140,13 +171,34 @@ void BM_QTextDocumentPrint(benchmark::State &state)
         printer.setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Inch);
         document.print(&printer);
         benchmark::DoNotOptimize(document.pageCount());
-    }
+    });
     printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
 }
 BENCHMARK(BM_QTextDocumentPrint)->Unit(benchmark::kMillisecond);
 
+void printSummary()
+{
+    const auto figure = [](const char *name) {
+        const auto at = fastest().find(name);
+        return at == fastest().end() ? -1.0 : at->second;
+    };
+    const double record = figure("record");
+    const double pdf = figure("pdf");
+    const double peer = figure("peer");
+    std::printf("\nSummary (fastest run of each; goals in brackets)\n");
+    if (record >= 0 && recordedPages() > 0)
+        std::printf("  paginate and record: %.1f ms for %d pages, %.3f ms a page [a few ms]\n",
+                    record, recordedPages(), record / recordedPages());
+    if (pdf >= 0 && peer > 0)
+        std::printf("  whole job to a PDF: ours %.0f ms, QTextDocument::print %.0f ms: %.2fx %s\n",
+                    pdf, peer, pdf / peer, pdf <= 2 * peer ? "[within 2x]" : "[OVER 2x]");
+}
+
 void cleanUp()
 {
+    printSummary();
+    if (std::getenv("PRINT_BENCH_PDF"))
+        return;
     std::error_code ignored;
     std::filesystem::remove(pdfName(), ignored);
 }
