@@ -134,7 +134,10 @@ void BM_ComputeFoldsStopLatency(benchmark::State &state)
         computing.join();
     }
 }
-BENCHMARK(BM_ComputeFoldsStopLatency)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ComputeFoldsStopLatency)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // The peer: the rescan from the styler's region definitions over the same generated lines.
 void BM_EditorRegionRescan_Generated20000(benchmark::State &state)

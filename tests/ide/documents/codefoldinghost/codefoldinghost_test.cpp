@@ -33,7 +33,8 @@ protected:
     TcodefoldingEditor &open(const std::string &name, const std::string &text)
     {
         test::makeTree(host.world.project, {name + "=" + text});
-        const int index = host.main().doopenfile(host.world.project + name, CodefoldingEditorClass());
+        const int index =
+            host.main().doopenfile(host.world.project + name, CodefoldingEditorClass());
         auto *document = dynamic_cast<TcodefoldingEditor *>(host.files().GetFile(index));
         if (!document)
             throw std::runtime_error("no folding document for " + name);
