@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/inifile.h"
+#include "testing/devdb/standarddb.h"
 #include "testing/ftd2xx/control/fixturesim.h"
 #include "testing/ftd2xx/control/mcsim.h"
 #include "tests/driver/support/hexfiles.h"
@@ -265,6 +266,21 @@ TEST_F(SerialDriver, AConnectionForgetsTheBootloaderOfTheConnectionBefore)
     EXPECT_EQ(sim.executed(units[0], 0x18), 1) << "one read of the unit's EEPROM";
 }
 
+TEST_F(SerialDriver, TheRevisionWritesRetryAfterAResetAndStayAt19200Baud)
+{
+    useScenario("debugger 1.05 with PIC16F877A");
+    ASSERT_TRUE(connectWith("Com3", "57600").result);
+    // Every try of the first write goes unanswered; the one after the reset gets through.
+    sim.injectFault(units[0], sim::LinkFault::DropAnswer, {.times = 3, .command = 0x17});
+    const auto written = callExport<decltype(&DBG_WRITE_REVISION)>(
+        driver, "DBG_WRITE_REVISION", std::uint8_t(0x61));
+    EXPECT_TRUE(written.result) << written.error;
+    EXPECT_EQ(sim.memory(units[0], Memory::UnitEeprom, 0, 1), "\x61");
+    EXPECT_EQ(sim.unitBaud(units[0]), 19200u);
+    EXPECT_EQ(sim.hostBaud(units[0]), 19200u);
+    EXPECT_EQ(readRevision().value, 0x61) << "the link works at the rate it was left at";
+}
+
 // What the pump does once, while an export of the connected driver waits.
 struct NestedConnection {
     const DriverLibrary *driver = nullptr;
@@ -457,6 +473,22 @@ TEST_F(SerialDriver, DisconnectClosesThePortAndThenHasNothingToDo)
     EXPECT_TRUE(reopened.result) << reopened.error;
 }
 
+TEST_F(SerialDriver, TheControlProgramRunsWithThePortClosedAndFindsItOpenAfterwards)
+{
+    useScenario("debugger 1.05 with PIC16F877A");
+    ASSERT_TRUE(connectWith("Com3", "57600").result);
+    test::ScratchDir tools;
+    std::filesystem::copy_file(QVX_ZUZA_STANDIN, tools / "zuza.exe");
+    TLaunchSettings settings{-1, -1};
+    const auto launched = callExport<decltype(&DBG_LAUNCH_CONFIGURATION)>(
+        driver, "DBG_LAUNCH_CONFIGURATION", shortString(tools.dir()).data(), &settings);
+    ASSERT_TRUE(launched.result) << launched.error;
+    EXPECT_EQ(settings.Port, 1);
+    EXPECT_EQ(sim.hostBaud(units[0]), 57600u);
+    const auto name = driver.targetName();
+    EXPECT_TRUE(name.result) << name.error;
+}
+
 TEST_F(SerialDriver, LowLevelCommandsOpenDetachReattachAndCloseThePort)
 {
     useScenario("two debuggers");
@@ -484,6 +516,58 @@ TEST_F(SerialDriver, LowLevelCommandsOpenDetachReattachAndCloseThePort)
     const auto missing = lowLevel(2, "Port=7\r\nBaud=57600");
     EXPECT_FALSE(missing.result);
     EXPECT_EQ(missing.error, "Invalid com port number: 7");
+}
+
+// The unit behind a pseudo-terminal, run on the bridge's own thread in real time, and the driver
+// on its own termios layer and the real clock: nothing simulated on the driver's side.
+class SerialDriverOverPty : public ::testing::Test {
+protected:
+    SerialDriverOverPty()
+    {
+        sim.reset();
+        sim::UnitPreset preset;
+        preset.targetPart = "PIC16F877A";
+        unit = sim::attachUnit(sim, preset);
+        // A pty carries no DTR, so the bridge resets the unit when the port reopens, 200 ms
+        // before the reset's DTR pulse ends and its purge runs: a unit that boots for 300 ms
+        // greets after them, as it does after the pulse on a real line.
+        sim.setBootDelay(unit, 300);
+        std::filesystem::create_symlink(sim.startPtyBridge(unit), comFolder / "COM5");
+        test::writeFile((install / "devices4.dat").string(), devdb::standardDatabase());
+    }
+    ~SerialDriverOverPty() override { sim.stopPtyBridge(unit); }
+
+    test::ScratchDir install;
+    test::ScratchDir comFolder;
+    test::ScratchDir work;
+    const test::ScopedEnv d2xxLibrary{"QVX_FTD2XX", QVX_FTD2XX_SIM};
+    const test::ScopedEnv serialLibrary{"QVX_SERIAL", nullptr};
+    const test::ScopedEnv clockLibrary{"QVX_CLOCK", nullptr};
+    const test::ScopedEnv comDir{"QVX_COM_DIR", comFolder.dir().c_str()};
+    const test::ScopedEnv installDir{"QVX_INSTALL_DIR", install.dir().c_str()};
+    sim::Ftd2xxSim sim{QVX_FTD2XX_SIM};
+    int unit = -1;
+};
+
+TEST_F(SerialDriverOverPty, ConnectsFindsTheTargetAndDisconnectsInRealTime)
+{
+    const DriverLibrary driver(QVX_SERIAL_DRIVER);
+    driver.setDirectory("");
+    const std::string settings = (work / "zdw.ini").string();
+    test::writeFile(settings, "[ICD-SERIAL]\nPORT=Com5\nBAUD_RATE=115200\n");
+
+    const auto connected = driver.establishCommunication1(settings);
+    ASSERT_TRUE(connected.result) << connected.error;
+    EXPECT_GE(sim.unitBoots(unit), 1) << "the port's close and reopen reset the unit";
+    EXPECT_EQ(sim.unitBaud(unit), 115200u);
+
+    const auto name = driver.targetName();
+    EXPECT_TRUE(name.result) << name.error;
+    EXPECT_EQ(name.name, "PIC16F877A");
+
+    const auto dropped = callExport<decltype(&DBG_DISCONNECT)>(driver, "DBG_DISCONNECT");
+    EXPECT_TRUE(dropped.result) << dropped.error;
+    EXPECT_EQ(driver.targetName().error, "No communication has been established");
 }
 
 } // namespace
