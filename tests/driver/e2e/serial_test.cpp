@@ -249,6 +249,32 @@ TEST_F(SerialDriver, AHexFileIsProgrammedAndVerifiesClean)
     EXPECT_EQ(verificationTextSize(), 0) << "no verification problems";
 }
 
+TEST_F(SerialDriver, ABootloaderUnitTakesNewFirmwareThroughTheSerialReset)
+{
+    useScenario("bootloader only");
+    sim.setStrictFlash(units[0], false);
+    sim.setFlashVersion(units[0], 0x40); // where the new firmware keeps its version
+    const auto connected = connect();
+    ASSERT_TRUE(connected.result) << connected.error;
+    std::string image;
+    for (int i = 0; i < 64; ++i)
+        image += static_cast<char>(0x20 + i);
+    const std::string file = (work / "fw18.hex").string();
+    test::writeFile(file, test::hexRecord(0, image) + test::hexRecord(0x40, "\x01\x09") +
+                              ":00000001FF\n;PIC18F2550\n");
+    const int boots = sim.unitBoots(units[0]);
+
+    const auto updated = callExport<decltype(&DBG_UPDATE_FIRMWARE)>(
+        driver, "DBG_UPDATE_FIRMWARE", shortString(file).data(),
+        TDownloadProgressCallback(nullptr));
+    ASSERT_TRUE(updated.result) << updated.error;
+    EXPECT_EQ(sim.memory(units[0], Memory::UnitFlash, 0, 64), image);
+    EXPECT_GT(sim.unitBoots(units[0]), boots) << "reset by the port's close and reopen";
+    ASSERT_TRUE(connect().result);
+    EXPECT_EQ(driver.options().rows[0],
+              "ICD F/W;SR;;QVX 1.09;The version of the firmware in the ICD unit");
+}
+
 TEST_F(SerialDriver, AConnectionForgetsTheBootloaderOfTheConnectionBefore)
 {
     useScenario("debugger 1.05 with PIC16F877A");
