@@ -222,18 +222,23 @@ void TD2Comm::FillBuffer()
     FRxBuffer.append(reinterpret_cast<const char *>(bytes.data()), std::min(read, queued));
 }
 
+std::int32_t TD2Comm::BufferedCount()
+{
+    FillBuffer();
+    return static_cast<std::int32_t>(FRxBuffer.size());
+}
+
 std::int32_t TD2Comm::Read(std::uint8_t *buffer, std::int32_t count)
 {
     if (!FOpen)
         return 0;
     // Bytes already buffered are served without asking the device: a reply is read a byte at a
     // time, and a status query per byte costs far more than the byte.
-    if (static_cast<std::int32_t>(FRxBuffer.size()) < count) {
+    if (BufferedCount() < count) {
         CheckConnection();
         FillBuffer();
     }
-    const std::int32_t taken =
-        std::clamp(static_cast<std::int32_t>(FRxBuffer.size()), 0, std::max(count, 0));
+    const std::int32_t taken = std::clamp(BufferedCount(), 0, std::max(count, 0));
     std::copy_n(FRxBuffer.begin(), taken, buffer);
     FRxBuffer.erase(0, static_cast<std::size_t>(taken));
     return taken;
@@ -248,7 +253,10 @@ std::int32_t TD2Comm::BytesWaiting(std::int32_t min)
 
 bool TD2Comm::CharReady()
 {
-    return BytesWaiting(1) > 0;
+    if (BytesWaiting(1) > 0)
+        return true;
+    FillBuffer();
+    return !FRxBuffer.empty();
 }
 
 std::uint8_t TD2Comm::ReadByte()
