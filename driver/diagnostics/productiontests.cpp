@@ -191,8 +191,7 @@ bool testCurrent(std::uint8_t &current, const ErrorText &error)
     ByteString answer = ReadFixtureBytes(*fixture, 1, kCurrentTimeoutMs);
     if (answer.empty())
         return fail(error, texts::kNoCurrentAnswer);
-    while (fixture->BytesWaiting(1) > 0)
-        answer += static_cast<char>(fixture->ReadByte());
+    ReadAvailable(*fixture, answer);
     // The port answered: it is the fixture's, so remember it.
     IniFile(FixtureIniPath())
         .WriteInteger(texts::kProductionSection, texts::kFixturePortKey,
