@@ -354,13 +354,15 @@ QVXSIM_EXPORT void qvx_clock_sleep_ms(std::int64_t ms)
     qvxsim_advance_ms(ms);
 }
 
-QVXSIM_EXPORT void qvxsim_unit_add_trigger(int device, int atFrame, int command, std::int64_t count,
+QVXSIM_EXPORT void qvxsim_unit_add_trigger(int device, int point, int command, std::int64_t count,
                                            int action, std::int64_t param)
 {
-    if (action < 0 || action > static_cast<int>(TriggerAction::Flood))
+    if (action < 0 || action > static_cast<int>(TriggerAction::Flood) || point < 0 ||
+        point > static_cast<int>(TriggerKind::AtTime))
         return;
     onUnit(device, [&](SimUnit &unit) {
-        unit.addTrigger({atFrame != 0, command, count, static_cast<TriggerAction>(action), param});
+        unit.addTrigger({static_cast<TriggerKind>(point), command, count,
+                         static_cast<TriggerAction>(action), param});
         return 0;
     });
 }

@@ -218,12 +218,12 @@ void qvxsim_serial_attach(const char *path, int device);
 int qvxsim_pty_bridge_start(int device, char *slavePath, uint32_t size);
 void qvxsim_pty_bridge_stop(int device);
 
-/* Slice 14. Triggers: at the count-th host frame of code command (atFrame 1; command -1: of
- * any code) or once the unit has taken count bytes from the host since the trigger was set
- * (atFrame 0), the unit does action: 0 unplug, 1 unplug and replug param ms later, 2 a silent
+/* Slice 14. Triggers: at the count-th host frame of code command (point 1; command -1: of
+ * any code), once the unit has taken count bytes from the host since the trigger was set
+ * (point 0), or count ms of virtual time from now (point 2), the unit does action: 0 unplug, 1 unplug and replug param ms later, 2 a silent
  * reset (a reboot at 19200 baud the host did not ask for), 3 a flood of param garbage bytes
  * (0: 300). A frame that unplugs the unit is lost. */
-void qvxsim_unit_add_trigger(int device, int atFrame, int command, int64_t count, int action,
+void qvxsim_unit_add_trigger(int device, int point, int command, int64_t count, int action,
                              int64_t param);
 void qvxsim_unit_clear_triggers(int device);
 void qvxsim_unit_silent_reset(int device);

@@ -446,6 +446,18 @@ void SimLink::sendAnswer(const Answer &answer, int command)
             note("drops done 07");
             return;
         }
+        // A bare 0x07 can have garbage in front of it too.
+        if (const auto flood = takeFault(Fault::Flood, command)) {
+            note("floods");
+            m_wire(floodBytes(static_cast<std::size_t>(*flood > 0 ? *flood : kDefaultFloodBytes)));
+        }
+        if (const auto count = takeFault(Fault::RandomBytes, command)) {
+            std::string noise;
+            for (std::int64_t i = 0; i < (*count > 0 ? *count : kDefaultRandomBytes); ++i)
+                noise += static_cast<char>(m_random() & 0xFF);
+            note("random bytes before done: " + hexBytes(noise));
+            m_wire(noise);
+        }
         note("unit>host done 07");
         m_wire(std::string(1, static_cast<char>(kDone)));
         return;

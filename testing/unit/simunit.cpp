@@ -91,7 +91,7 @@ void SimUnit::hostWrite(std::string_view bytes)
     // A byte trigger splits the write: what comes before its point arrives, then it fires,
     // and the rest follows only while the unit still has power.
     if (std::any_of(m_triggers.begin(), m_triggers.end(),
-                    [](const ArmedTrigger &armed) { return !armed.trigger.atFrame; })) {
+                    [](const ArmedTrigger &armed) { return armed.trigger.kind == TriggerKind::AtByte; })) {
         std::string_view rest = bytes;
         while (!rest.empty() && m_powered) {
             const std::size_t before = bytesBeforeTrigger(rest.size());
@@ -109,7 +109,7 @@ void SimUnit::hostWrite(std::string_view bytes)
 void SimUnit::fireDueByteTriggers()
 {
     for (auto it = m_triggers.begin(); it != m_triggers.end();) {
-        if (it->trigger.atFrame || it->seen < it->trigger.count) {
+        if (it->trigger.kind != TriggerKind::AtByte || it->seen < it->trigger.count) {
             ++it;
             continue;
         }
@@ -284,21 +284,21 @@ void SimUnit::silentReset()
 
 void SimUnit::addTrigger(const Trigger &trigger)
 {
-    m_triggers.push_back({trigger, 0});
+    m_triggers.push_back({trigger, 0, m_clock.now() + std::max<std::int64_t>(trigger.count, 0)});
 }
 
 std::size_t SimUnit::bytesBeforeTrigger(std::size_t count)
 {
     std::size_t before = count;
     for (ArmedTrigger &armed : m_triggers) {
-        if (armed.trigger.atFrame)
+        if (armed.trigger.kind != TriggerKind::AtByte)
             continue;
         const std::int64_t left = armed.trigger.count - armed.seen;
         if (left < static_cast<std::int64_t>(count))
             before = std::min(before, static_cast<std::size_t>(std::max<std::int64_t>(left, 0)));
     }
     for (ArmedTrigger &armed : m_triggers)
-        if (!armed.trigger.atFrame)
+        if (armed.trigger.kind == TriggerKind::AtByte)
             armed.seen += static_cast<std::int64_t>(before);
     return before;
 }
@@ -307,7 +307,8 @@ void SimUnit::frameSeen(std::uint8_t command)
 {
     for (auto it = m_triggers.begin(); it != m_triggers.end(); ++it) {
         ArmedTrigger &armed = *it;
-        if (!armed.trigger.atFrame || (armed.trigger.command >= 0 && armed.trigger.command != command))
+        if (armed.trigger.kind != TriggerKind::AtFrame ||
+            (armed.trigger.command >= 0 && armed.trigger.command != command))
             continue;
         if (++armed.seen < armed.trigger.count)
             continue;
@@ -418,6 +419,9 @@ std::optional<SimTime> SimUnit::nextEvent() const
     std::optional<SimTime> next = m_greetingDue;
     if (m_replugDue && (!next || *m_replugDue < *next))
         next = m_replugDue;
+    for (const ArmedTrigger &armed : m_triggers)
+        if (armed.trigger.kind == TriggerKind::AtTime && (!next || armed.due < *next))
+            next = armed.due;
     const auto earlier = [&next](std::optional<SimTime> other) {
         if (other && (!next || *other < *next))
             next = other;
@@ -448,6 +452,16 @@ std::string landed(std::vector<SimUnit::InFlight> &flying, SimTime now)
 
 void SimUnit::runDue(SimTime now)
 {
+    for (auto it = m_triggers.begin(); it != m_triggers.end();) {
+        if (it->trigger.kind != TriggerKind::AtTime || it->due > now) {
+            ++it;
+            continue;
+        }
+        const Trigger fired = it->trigger;
+        m_triggers.erase(it);
+        fire(fired);
+        it = m_triggers.begin();
+    }
     if (m_replugDue && *m_replugDue <= now) {
         m_replugDue.reset();
         note("trigger: replug");

@@ -58,10 +58,11 @@ inline constexpr int kSilentResetKind = 50;
 // Own choice: a triggered flood counts as the link's flood.
 inline constexpr int kFloodKind = static_cast<int>(Fault::Flood);
 
-// Where a trigger fires: at the Nth host frame of a code (-1: of any code), or when the unit
-// has taken k bytes from the host since the trigger was set.
+// Where a trigger fires: at the Nth host frame of a code (-1: of any code), when the unit has
+// taken k bytes from the host since the trigger was set, or after count ms of virtual time.
+enum class TriggerKind : int { AtByte = 0, AtFrame = 1, AtTime = 2 };
 struct Trigger {
-    bool atFrame = true;
+    TriggerKind kind = TriggerKind::AtFrame;
     int command = -1;
     std::int64_t count = 1;
     TriggerAction action = TriggerAction::Unplug;
@@ -182,6 +183,7 @@ private:
     struct ArmedTrigger {
         Trigger trigger;
         std::int64_t seen = 0;
+        SimTime due = 0; // a time trigger's moment
     };
     std::vector<ArmedTrigger> m_triggers;
     std::function<void(bool)> m_plugger;

@@ -253,7 +253,7 @@ void Ftd2xxSim::injectFault(int device, LinkFault fault, FaultScope scope)
 void Ftd2xxSim::addTrigger(int device, TriggerPoint point, TriggerAction action,
                            std::int64_t param)
 {
-    QVXSIM_CALL(qvxsim_unit_add_trigger)(device, point.atFrame ? 1 : 0, point.command, point.count,
+    QVXSIM_CALL(qvxsim_unit_add_trigger)(device, static_cast<int>(point.kind), point.command, point.count,
                                          static_cast<int>(action), param);
 }
 

@@ -114,10 +114,11 @@ struct StreamEvent {
 
 // Slice 14: a trigger's point and what it does (testing/unit/simunit.h).
 enum class TriggerAction : int { Unplug = 0, UnplugReplug = 1, SilentReset = 2, Flood = 3 };
+enum class TriggerKind : int { AtByte = 0, AtFrame = 1, AtTime = 2 };
 struct TriggerPoint {
-    bool atFrame = true;   // the count-th host frame of command (-1: any) ...
-    int command = -1;
-    std::int64_t count = 1; // ... or the count-th byte from the host, from now on
+    TriggerKind kind = TriggerKind::AtFrame; // the count-th host frame of command (-1: any),
+    int command = -1;                        // the count-th byte from the host from now on,
+    std::int64_t count = 1;                  // or count ms of virtual time from now
 };
 // Fault kinds a unit counts beyond the link faults' numbers.
 inline constexpr int kCommandFaultKind = 32; // + CommandFault

@@ -49,7 +49,7 @@ protected:
 
 TEST_F(FaultPoints, AFrameTriggerFiresAtTheNthFrameOfItsCodeAndLosesThatFrame)
 {
-    unit.addTrigger({true, 0x10, 3, TriggerAction::UnplugReplug, 40});
+    unit.addTrigger({TriggerKind::AtFrame, 0x10, 3, TriggerAction::UnplugReplug, 40});
     EXPECT_FALSE(exchange(hostFrame(0x10)).empty());
     EXPECT_FALSE(exchange(hostFrame(0x11)).empty()) << "another code does not count";
     EXPECT_FALSE(exchange(hostFrame(0x10)).empty());
@@ -68,7 +68,7 @@ TEST_F(FaultPoints, AFrameTriggerFiresAtTheNthFrameOfItsCodeAndLosesThatFrame)
 TEST_F(FaultPoints, AByteTriggerSplitsTheWriteAtItsByte)
 {
     const std::string frame = hostFrame(0x10);
-    unit.addTrigger({false, -1, 6, TriggerAction::Unplug, 0});
+    unit.addTrigger({TriggerKind::AtByte, -1, 6, TriggerAction::Unplug, 0});
     unit.hostWrite(frame);   // bytes 1-4
     unit.hostWrite(frame);   // bytes 5-6 arrive, then the unit is gone
     EXPECT_EQ(unit.link().executed(0x10), 1);
@@ -90,11 +90,17 @@ TEST_F(FaultPoints, FloodAndRandomBytesAreCountedWhenApplied)
         EXPECT_THAT(std::string("\x03\x04\x06\x07\x08"), ::testing::Not(HasSubstr(std::string(1, byte))));
     const std::string noisy = exchange(hostFrame(0x11));
     EXPECT_GE(noisy.size(), 1u + 5u + 4u);
-    unit.addTrigger({true, -1, 1, TriggerAction::Flood, 20});
+    unit.addTrigger({TriggerKind::AtFrame, -1, 1, TriggerAction::Flood, 20});
+    unit.addTrigger({TriggerKind::AtTime, -1, 5, TriggerAction::SilentReset, 0});
     EXPECT_EQ(exchange(hostFrame(0x10)).substr(0, 20), floodBytes(20));
     EXPECT_EQ(unit.faultsApplied(static_cast<int>(Fault::Flood)), 2);
     EXPECT_EQ(unit.faultsApplied(static_cast<int>(Fault::RandomBytes)), 1);
     EXPECT_EQ(unit.faultsApplied(), 3);
+    clock.sleep(4);
+    EXPECT_EQ(unit.faultsApplied(kSilentResetKind), 0);
+    clock.sleep(1);
+    EXPECT_EQ(unit.faultsApplied(kSilentResetKind), 1) << "the time trigger at 5 ms";
+    EXPECT_EQ(unit.faultsApplied(), 4);
     unit.clearFaultCounts();
     EXPECT_EQ(unit.faultsApplied(), 0);
 }
