@@ -2,24 +2,18 @@
 // loads the library and stop, in reverse order, when it unloads it.
 #include <memory>
 
-#include "driver/chips/getpic.h"
-#include "driver/connection/debugging.h"
+#include "driver/connection/librarystart.h"
 #include "driver/connection/usbvariant.h"
-#include "driver/runtime/drivercontext.h"
 
 __attribute__((constructor)) static void loadLibrary()
 {
-    qvx::loadDriverLibrary();
     try {
-        qvx::SetBuildVariant(std::make_unique<qvx::UsbBuildVariant>());
-        // The PIC18 model writes its break registers as DBG_WRITE_RAM would, without the
-        // busy test: it does so in the middle of other exports.
-        qvx::GetPic().RamWriteRoutine = qvx::WriteRamForModel;
+        qvx::StartDriverLibrary(std::make_unique<qvx::UsbBuildVariant>());
     } catch (...) {
     }
 }
 
 __attribute__((destructor)) static void unloadLibrary()
 {
-    qvx::unloadDriverLibrary();
+    qvx::StopDriverLibrary();
 }

@@ -47,6 +47,10 @@ inline constexpr std::string_view kNoDebugFuse = "NODEBUG";
 inline constexpr std::string_view kDriverName = "ZOR-EDI";
 inline constexpr std::string_view kDriverVersion = "0.01";
 
+// The serial build's identity and port setting.
+inline constexpr std::string_view kSerialDriverName = "ICD-Serial";
+inline constexpr std::string_view kSerialDefaultPort = "Com1";
+
 // The command frame.
 inline constexpr std::string_view kBusy =
     "Cannot perform command, the ICD is still executing the last command: ";
@@ -109,6 +113,24 @@ inline constexpr std::string_view kBadResponse =
 inline constexpr std::string_view kNotSupported =
     "The current ICD firmware is not supported. Try reseting the ICD by a power recycle and "
     "retry the operation";
+// The serial build's connection: its port, the texts that differ and the MC establish.
+inline constexpr std::string_view kComPortDoesNotExist = "COMM port does not exist";
+inline constexpr std::string_view kComPortWouldNotOpen = "Could not open COM port";
+inline constexpr std::string_view kSerialBadResponse =
+    "Bad response from unit. Try reseting the ICD by a power recycle and retry the operation. If "
+    "the operation fails after several attempts the bootloader might be damaged. Contact QVX for "
+    "reprogramming the unit ";
+inline constexpr std::string_view kSerialBadResponse1 =
+    "Bad response from icd. Try reseting the ICD by a power recycle and retry the operation. If "
+    "the operation fails after several attempts the bootloader might be damaged. Contact QVX for "
+    "reprogramming the unit ";
+inline constexpr std::string_view kMcFirmwarePrefix = "MC ";
+inline constexpr std::string_view kCannotDetectIcdType = "Cannot detect ICD type";
+inline constexpr std::string_view kNoResponseFromIcdCheck =
+    "No response from icd, check connection and power to icd";
+inline constexpr std::string_view kPortListRowHead = "Port;L;";
+inline constexpr std::string_view kSerialPortRowHint =
+    ";PC Serial communications port to be used for the ICD";
 // Target detection.
 inline constexpr std::string_view kCouldNotDetect = "Could not detect target chip";
 inline constexpr std::string_view kUnknownPic16 =
@@ -226,6 +248,7 @@ inline constexpr std::string_view kMcDidNotMatch = " did not match ";
 inline constexpr std::string_view kMcCannotChangeBaud = "Cannot change the baud rate of MC";
 inline constexpr std::string_view kMcNoResponseAtAll = "No response";
 inline constexpr std::string_view kMcCouldNotInitialize = "Could not initialize ICD: ";
+inline constexpr std::string_view kMcCouldNotGetVersion = "Could not get the firmware version: ";
 inline constexpr std::string_view kMcStartProgram = "Cannot start target reload: ";
 inline constexpr std::string_view kMcFinishProgram = "Cannot finish target reload: ";
 inline constexpr std::string_view kMcWriteProgram = "Cannot write to target program memory: ";

@@ -308,20 +308,16 @@ bool EstablishCommunication(const std::string &settingsFile, bool withDetection,
         return identify(withDetection, error);
     case kIcdFirmwareNeedsReloading:
         s.FirmwareVersion = texts::kUnknown;
-        error.Write(withDetection ? texts::kReload : texts::kReload1);
+        error.Write(variant.ConnectionText(s.IcdType, withDetection));
         return true;
     case kIcdBootloaderOnly:
         s.FirmwareVersion = texts::kUnknownNew;
-        error.Write(withDetection ? texts::kReloadNew : texts::kReload1);
+        error.Write(variant.ConnectionText(s.IcdType, withDetection));
         return true;
     case kIcdNoAnswer:
-        error.Write(withDetection ? texts::kNoResponse : texts::kNoResponse1);
-        return false;
-    case kIcdBadAnswer:
-        error.Write(withDetection ? texts::kBadResponse : texts::kBadResponse1);
-        return false;
+        return variant.ConnectSilentUnit(withDetection, error);
     default:
-        error.Write(withDetection ? texts::kNotSupported : texts::kNotSupported1);
+        error.Write(variant.ConnectionText(s.IcdType, withDetection));
         return false;
     }
 }

@@ -1,6 +1,5 @@
 #include "driver/diagnostics/comdiagnostics.h"
 
-#include <array>
 #include <typeinfo>
 
 #include "driver/commands/qvxcommands.h"
@@ -16,13 +15,11 @@ namespace qvx {
 
 namespace {
 
-constexpr std::int32_t kTestBaudRate = 250000;
 constexpr std::int32_t kSettleMs = 100;
 constexpr std::int32_t kPacketPauseMs = 1000;
 constexpr std::int32_t kPacketAnswerMs = 200;
 constexpr std::int32_t kSweepTimeoutMs = 500;
 constexpr std::int32_t kPacketTestBaud = 19200;
-constexpr std::array<std::int32_t, 6> kSweepRates = {9600, 19200, 38400, 57600, 115200, 250000};
 constexpr std::string_view kLineEnd = "\r\n";
 
 CommsGlobals &comms()
@@ -112,41 +109,45 @@ std::string trimmed(const std::string &text)
 
 void TComDiagnostics::Prepare()
 {
-    m_saved = comms().Transport.get();
-    if (m_saved)
-        Delay(kSettleMs);
+    std::unique_ptr<ITransport> &transport = comms().Transport;
+    if (!transport)
+        return;
+    if (Variant().KeepsTransportDuringCommTest()) {
+        m_kept = std::move(transport);
+        m_kept->Close();
+    }
+    Delay(kSettleMs);
 }
 
-bool TComDiagnostics::openPort(std::int32_t port, std::string &error, bool reportClosed)
+bool TComDiagnostics::openPort(std::int32_t port, std::string &error, bool sweep)
 {
     try {
         comms().Transport = Variant().CreateTransport();
         ITransport &transport = *comms().Transport;
-        transport.Close();
-        transport.Open(port);
-        transport.SetBaudRate(kTestBaudRate);
-        if (!transport.IsOpen() && reportClosed)
-            error = std::string(texts::kCouldNotOpenUsbPort) + transport.LastErrorText();
+        Variant().OpenCommTestPort(transport, port, sweep, error);
         Delay(kSettleMs);
         transport.PurgeInput();
         return true;
-    } catch (const EICDException &failure) {
-        error = failure.Message();
+    } catch (const std::exception &failure) {
+        // The serial port raises its own class: a port that does not open ends the test alike.
+        error = failure.what();
         return false;
     }
 }
 
 void TComDiagnostics::TestPort(std::int32_t port, std::string &error)
 {
-    error.clear();
-    if (!openPort(port, error, true))
+    error = Variant().CommTestPortMissing(port);
+    if (!error.empty())
+        return;
+    if (!openPort(port, error, false))
         error = std::string(texts::kCouldNotOpenComPort) + std::to_string(port) + ' ' + error;
 }
 
 void TComDiagnostics::TestReset(std::int32_t port, std::string &error)
 {
     error.clear();
-    if (!openPort(port, error, true))
+    if (!openPort(port, error, false))
         return;
     try {
         ResetIcd();
@@ -159,7 +160,7 @@ void TComDiagnostics::TestReset(std::int32_t port, std::string &error)
 void TComDiagnostics::TestPacket(std::int32_t port, std::int32_t /*baud*/, std::string &error)
 {
     error.clear();
-    if (!openPort(port, error, true))
+    if (!openPort(port, error, false))
         return;
     resetQuietly();
     Delay(kPacketPauseMs);
@@ -196,7 +197,7 @@ void TComDiagnostics::TestBaudRates(std::int32_t port, std::vector<std::int32_t>
                                     std::string &error)
 {
     error.clear();
-    if (!openPort(port, error, false))
+    if (!openPort(port, error, true))
         return;
     try {
         CheckLink();
@@ -204,7 +205,7 @@ void TComDiagnostics::TestBaudRates(std::int32_t port, std::vector<std::int32_t>
         error = std::string(texts::kCommTestFailed) + failure.Message();
         return;
     }
-    for (const std::int32_t rate : kSweepRates) {
+    for (const std::int32_t rate : Variant().CommTestRates()) {
         try {
             ChangeBaudRate(rate, kSweepTimeoutMs);
             TestRs232Link(kSweepTimeoutMs);
@@ -214,12 +215,21 @@ void TComDiagnostics::TestBaudRates(std::int32_t port, std::vector<std::int32_t>
             failed.push_back(rate);
         }
     }
-    CurrentTransport().SetBaudRate(kTestBaudRate);
+    if (const auto rate = Variant().CommTestFinalRate())
+        CurrentTransport().SetBaudRate(*rate);
 }
 
 void TComDiagnostics::Restore()
 {
-    m_saved = nullptr;
+    if (Variant().KeepsTransportDuringCommTest())
+        freeTransport();
+    if (m_kept) {
+        std::unique_ptr<ITransport> &transport = comms().Transport;
+        transport = std::move(m_kept);
+        std::string failure;
+        if (!Variant().ResumeTransport(*transport, failure))
+            return; // the link check below could only fail on a closed port
+    }
     try {
         CheckLink();
     } catch (const EICDException &) {
@@ -228,6 +238,7 @@ void TComDiagnostics::Restore()
 
 bool TestComm(std::int32_t port, const ErrorText &report)
 {
+    port = Variant().CommTestPort(port);
     TComDiagnostics diagnostics;
     std::string lines;
     const auto add = [&](const std::string &line) {

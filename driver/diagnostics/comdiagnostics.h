@@ -1,21 +1,22 @@
 // The communication tests of DBG_TEST_COMM: each opens a port of its own as the driver's
 // Transport (the caller frees it after each test), so the driver's connection is replaced; the
-// report's lines say how each test went.
+// report's lines say how each test went. A build that keeps the driver's transport meanwhile
+// puts it back when the test fails and frees it when the test ends well.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "driver/connection/commandframe.h"
+#include "driver/runtime/itransport.h"
 
 namespace qvx {
 
-class ITransport;
-
 class TComDiagnostics {
 public:
-    // Notes the driver's transport, which the caller frees next; pauses when there is one.
+    // Pauses when the driver has a transport; a build that keeps it takes it out, closed.
     void Prepare();
     // Error empty when the port opened.
     void TestPort(std::int32_t port, std::string &error);
@@ -26,17 +27,16 @@ public:
     // Opens, then each rate of the sweep; those that failed go into failed.
     void TestBaudRates(std::int32_t port, std::vector<std::int32_t> &failed,
                        std::string &error);
-    // Forgets the noted transport and checks the link; a failure of the check is dropped, so
-    // that it cannot replace the report of what went wrong before.
+    // Puts a kept transport back, opened, and checks the link; a failure of either is dropped,
+    // so that it cannot replace the report of what went wrong before.
     void Restore();
 
 private:
     // Opens port as a fresh Transport; false with error set when an exception ended it.
-    // reportClosed also puts the transport's own text into error when the port stayed closed.
-    bool openPort(std::int32_t port, std::string &error, bool reportClosed);
+    // Outside the sweep a port that stayed closed also puts the transport's text into error.
+    bool openPort(std::int32_t port, std::string &error, bool sweep);
 
-    // Only noted: step one of the test frees it, so it is never used or freed through here.
-    const ITransport *m_saved = nullptr;
+    std::unique_ptr<ITransport> m_kept;
 };
 
 // The whole communication test on port: the report, each line ended by CR LF, into report.

@@ -20,6 +20,9 @@ inline constexpr std::string_view kForcedChipUnsupported =
 inline constexpr std::string_view kCouldNotTestTarget = "Could not test target: ";
 
 inline constexpr std::string_view kCouldNotOpenUsbPort = "Could not open the USB port. ";
+// The serial build's port test on a port that cannot be opened: then the number and the tail.
+inline constexpr std::string_view kPortNumber = "Port number: ";
+inline constexpr std::string_view kNotAvailable = " is not avalible";
 inline constexpr std::string_view kCouldNotOpenComPort = "Could not open com port: ";
 inline constexpr std::string_view kInvalidResponseCode = "Response code was invalid. ";
 inline constexpr std::string_view kNoAcknowledgment = "No Acknowledgment";

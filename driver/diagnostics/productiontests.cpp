@@ -10,6 +10,7 @@
 #include "driver/diagnostics/diagnostictexts.h"
 #include "driver/link/qvxll.h"
 #include "driver/runtime/applicationinfo.h"
+#include "driver/runtime/buildvariant.h"
 #include "driver/runtime/comms.h"
 #include "driver/runtime/driverclock.h"
 #include "driver/runtime/drivercontext.h"
@@ -25,11 +26,7 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr std::int32_t kFixtureBaud = 9600;
-constexpr std::int32_t kDefaultFixturePort = 1;
 constexpr std::int32_t kPinAnswerLength = 5;
-constexpr std::int32_t kPinAnswerTimeoutMs = 10000;
-constexpr std::int32_t kCurrentTimeoutMs = 500;
-constexpr std::int32_t kMaxCurrentMa = 140;
 constexpr std::uint8_t kMinAnalog0 = 164;
 constexpr std::uint8_t kMinAnalog1 = 90;
 constexpr std::uint8_t kFiveVolts = 0;
@@ -73,7 +70,8 @@ std::unique_ptr<SerialPort> openFixture(std::string_view section, const ErrorTex
     try {
         const IniFile settings(FixtureIniPath());
         port->SetBaudRate(kFixtureBaud);
-        port->Open(settings.ReadInteger(section, texts::kFixturePortKey, kDefaultFixturePort));
+        port->Open(settings.ReadInteger(section, texts::kFixturePortKey,
+                                        Variant().ProductionTests().fixturePort));
         return port;
     } catch (const std::exception &failure) {
         error.Write(std::string(texts::kCouldNotSetUpPort) + failure.what() +
@@ -131,6 +129,7 @@ bool testPins(std::uint8_t option, std::uint8_t &analog0, std::uint8_t &analog1,
               const ErrorText &error)
 {
     const ProductionTable table = BuildProductionTable();
+    const ProductionTestSettings &settings = Variant().ProductionTests();
     try {
         ProgrammingVoltageOn(kFiveVolts);
         SetTargetRomAccess(0, 0);
@@ -158,7 +157,8 @@ bool testPins(std::uint8_t option, std::uint8_t &analog0, std::uint8_t &analog1,
         sleepPlain(500);
         fixture->WriteByte(choice.rev);
         sleepPlain(500);
-        const ByteString answer = ReadFixtureBytes(*fixture, kPinAnswerLength, kPinAnswerTimeoutMs);
+        const ByteString answer =
+            ReadFixtureBytes(*fixture, kPinAnswerLength, settings.pinAnswerTimeoutMs);
         fixture->PurgeInput();
         if (answer == expected.answer)
             continue;
@@ -166,8 +166,9 @@ bool testPins(std::uint8_t option, std::uint8_t &analog0, std::uint8_t &analog1,
         std::string text = answer.empty() ? std::string(texts::kNotEnoughData)
                                           : std::string(texts::kIncorrectResponse) + answer;
         text += std::string(texts::kForTest) + std::to_string(row) +
-                std::string(texts::kShouldHaveBeen) + expected.answer + std::string(texts::kRev) +
-                std::to_string(choice.rev);
+                std::string(texts::kShouldHaveBeen) + expected.answer;
+        if (settings.pinFailureNamesRev)
+            text += std::string(texts::kRev) + std::to_string(choice.rev);
         return fail(error, text);
     }
     try {
@@ -186,17 +187,19 @@ bool testCurrent(std::uint8_t &current, const ErrorText &error)
     const auto fixture = openFixture(texts::kProductionSection, error);
     if (!fixture)
         return false;
+    const ProductionTestSettings &settings = Variant().ProductionTests();
     fixture->WriteString("C");
-    sleepPlain(500);
-    ByteString answer = ReadFixtureBytes(*fixture, 1, kCurrentTimeoutMs);
+    sleepPlain(settings.currentPauseMs);
+    ByteString answer = ReadFixtureBytes(*fixture, 1, settings.currentAnswerMs);
     if (answer.empty())
         return fail(error, texts::kNoCurrentAnswer);
     ReadAvailable(*fixture, answer);
     // The port answered: it is the fixture's, so remember it.
-    IniFile(FixtureIniPath())
-        .WriteInteger(texts::kProductionSection, texts::kFixturePortKey,
-                      fixture->GetPortNumber());
-    const CurrentReading reading = JudgeCurrent(answer);
+    if (settings.remembersFixturePort)
+        IniFile(FixtureIniPath())
+            .WriteInteger(texts::kProductionSection, texts::kFixturePortKey,
+                          fixture->GetPortNumber());
+    const CurrentReading reading = JudgeCurrent(answer, settings.maxCurrentMa);
     current = static_cast<std::uint8_t>(reading.milliamps & 0xFF);
     if (!reading.failure.empty())
         return fail(error, reading.failure);
@@ -251,7 +254,7 @@ PinTestChoice ChoosePinTestRows(const ProductionTable &table, std::uint8_t optio
     return {find(masked), masked};
 }
 
-CurrentReading JudgeCurrent(const std::string &answer)
+CurrentReading JudgeCurrent(const std::string &answer, std::int32_t maxMilliamps)
 {
     const std::string number = answer.substr(0, answer.size() >= 2 ? answer.size() - 2 : 0);
     std::int32_t c = 0;
@@ -263,7 +266,7 @@ CurrentReading JudgeCurrent(const std::string &answer)
     const std::int32_t milliamps =
         static_cast<std::int32_t>(std::nearbyint((256.0 - c) * 2475.0 / 256.0));
     // The fixture's reading is eight bits: anything else is no reading of a current.
-    if (c < 0 || c > 255 || milliamps > kMaxCurrentMa)
+    if (c < 0 || c > 255 || milliamps > maxMilliamps)
         return {milliamps, std::string(texts::kCurrentPrefix) + number + ' ' +
                                std::to_string(milliamps) + std::string(texts::kCurrentNotInRange)};
     return {milliamps, {}};

@@ -1,7 +1,8 @@
 // The production tests the maker runs on new units with a test fixture on a serial port: the
 // numbered tests of DBG_TEST_PRODUCTION and the production programmer's pin test. The fixture
 // port is opened at 9600 baud for one test and closed when it ends, whatever its outcome; its
-// number comes from "ZDW.INI" beside the host program.
+// number comes from "ZDW.INI" beside the host program. The build variant gives the values the
+// two builds differ in.
 #pragma once
 
 #include <cstdint>
@@ -36,13 +37,13 @@ struct PinTestChoice {
 };
 PinTestChoice ChoosePinTestRows(const ProductionTable &table, std::uint8_t option);
 
-// The fixture's current reading (its answer to "C", line end included) judged: the current in
-// mA and, when the test fails, why.
+// The fixture's current reading (its answer to "C", line end included) judged against the
+// highest current that passes: the current in mA and, when the test fails, why.
 struct CurrentReading {
     std::int32_t milliamps = 0;
     std::string failure; // empty: passed
 };
-CurrentReading JudgeCurrent(const std::string &answer);
+CurrentReading JudgeCurrent(const std::string &answer, std::int32_t maxMilliamps = 140);
 
 // The file the fixture settings live in: "ZDW.INI" in the host folder, found by the
 // fixed-name rule; the name to create when there is none.

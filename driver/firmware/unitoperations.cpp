@@ -14,6 +14,7 @@
 #include "driver/files/hexloader.h"
 #include "driver/link/qvxll.h"
 #include "driver/runtime/applicationinfo.h"
+#include "driver/runtime/buildvariant.h"
 #include "driver/runtime/comms.h"
 #include "driver/runtime/drivercontext.h"
 #include "driver/runtime/icdexceptions.h"
@@ -36,7 +37,6 @@ constexpr std::string_view kRevisionWriteFailed = "Could not write the revision 
 constexpr std::int32_t kAfterResetMs = 1000;
 constexpr std::int32_t kReloadTimeoutMs = 1000;
 constexpr std::int32_t kBaudBackTimeoutMs = 500;
-constexpr std::int32_t kDisconnectSleepMs = 1000;
 constexpr std::uint32_t kFirmwareBlockBytes = 64;
 constexpr std::uint8_t kUnreadRevision = 255;
 
@@ -237,7 +237,8 @@ void afterReset(std::int32_t baud, Step &&step)
     ResetIcd();
     IdentifyUnit();
     step();
-    ChangeBaudRate(baud, kBaudBackTimeoutMs);
+    if (Variant().RevisionRetryRestoresRate())
+        ChangeBaudRate(baud, kBaudBackTimeoutMs);
 }
 
 } // namespace
@@ -313,15 +314,8 @@ bool WriteRevision(std::uint8_t revision, const ErrorText &error)
 
 void Disconnect()
 {
-    CommsGlobals &comms = driverContext().comms;
-    if (!comms.Transport)
-        return;
-    comms.Transport->SetDtr(false);
-    if (comms.Transport->IsOpen())
-        comms.Transport->Close();
-    // A plain sleep: the unit needs the time, the host must not re-enter meanwhile.
-    driverClock().sleep(Milliseconds(kDisconnectSleepMs));
-    comms.Transport.reset();
+    if (driverContext().comms.Transport)
+        Variant().Disconnect();
 }
 
 TavroSocket TavroSocketFor(std::uint8_t kind)

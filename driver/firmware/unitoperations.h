@@ -25,7 +25,7 @@ bool StartBootloader(const ErrorText &error);
 // leaves it so.
 bool ReadRevision(std::uint8_t &revision, const ErrorText &error);
 bool WriteRevision(std::uint8_t revision, const ErrorText &error);
-// Drops DTR, closes and frees the transport; the caller holds the flag.
+// Lets the transport go the running build's way; the caller holds the flag.
 void Disconnect();
 
 // The production programmer: the VPP selection and socket index a Kind letter stands for.

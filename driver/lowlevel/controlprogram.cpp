@@ -4,6 +4,7 @@
 
 #include "driver/log/debuglog.h"
 #include "driver/runtime/applicationinfo.h"
+#include "driver/runtime/buildvariant.h"
 #include "driver/runtime/comms.h"
 #include "driver/runtime/drivercontext.h"
 #include "platform/files.h"
@@ -62,15 +63,15 @@ bool LaunchConfiguration(const std::string &folder, ControlProgramSettings &sett
     CommsGlobals &comms = driverContext().comms;
     const bool hadTransport = comms.Transport != nullptr;
     if (hadTransport)
-        comms.Transport->Close();
+        Variant().SuspendTransport(*comms.Transport);
     std::string failure;
     if (!ControlProgramLauncher().Run(folder, failure)) {
         error.Write(std::string(kCouldNotRun) + ControlProgramLauncher::ProgramPath(folder) +
                     ": " + failure);
         return false;
     }
-    if (hadTransport && comms.Transport && !comms.Transport->Reopen()) {
-        error.Write(std::string(kReopenFailed) + comms.Transport->LastErrorText());
+    if (hadTransport && comms.Transport && !Variant().ResumeTransport(*comms.Transport, failure)) {
+        error.Write(std::string(kReopenFailed) + failure);
         return false;
     }
     settings = ReadControlProgramSettings(folder);

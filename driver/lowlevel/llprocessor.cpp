@@ -118,28 +118,36 @@ std::string_view missingTransportText(std::uint8_t command)
 
 } // namespace
 
-ReadLoopSettings ParseReadLoopSettings(const std::string &params)
+std::optional<std::string_view> ParamValue(std::string_view params, std::string_view name)
 {
-    ReadLoopSettings settings;
     std::size_t start = 0;
     while (start <= params.size()) {
         std::size_t end = params.find_first_of("\r\n", start);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = params.size();
-        const std::string_view line = std::string_view(params).substr(start, end - start);
+        const std::string_view line = params.substr(start, end - start);
         start = end + 1;
         const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos)
-            continue;
-        const std::string_view name = trimmed(line.substr(0, equals));
-        const std::string_view value = line.substr(equals + 1);
-        if (sameName(name, "TimeOut")) {
-            settings.timeoutMs = std::max(decimal(value), 0);
-        } else if (sameName(name, "MaxChars")) {
-            const std::int32_t count = decimal(value);
-            settings.maxChars = count <= 0 ? kLowLevelReplyMax
-                                           : std::min<std::size_t>(count, kLowLevelReplyMax);
-        }
+        if (equals != std::string_view::npos && sameName(trimmed(line.substr(0, equals)), name))
+            return line.substr(equals + 1);
+    }
+    return std::nullopt;
+}
+
+std::int32_t ParamDecimal(std::string_view value)
+{
+    return decimal(value);
+}
+
+ReadLoopSettings ParseReadLoopSettings(const std::string &params)
+{
+    ReadLoopSettings settings;
+    if (const auto timeout = ParamValue(params, "TimeOut"))
+        settings.timeoutMs = std::max(decimal(*timeout), 0);
+    if (const auto maxChars = ParamValue(params, "MaxChars")) {
+        const std::int32_t count = decimal(*maxChars);
+        settings.maxChars =
+            count <= 0 ? kLowLevelReplyMax : std::min<std::size_t>(count, kLowLevelReplyMax);
     }
     return settings;
 }

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "driver/connection/commandframe.h"
 #include "driver/runtime/itransport.h"
@@ -42,5 +44,11 @@ struct ReadLoopSettings {
     std::size_t maxChars = kLowLevelReplyMax;
 };
 ReadLoopSettings ParseReadLoopSettings(const std::string &params);
+
+// The value of the first "name=value" line of params whose name matches without regard to
+// case; none when no line names it.
+std::optional<std::string_view> ParamValue(std::string_view params, std::string_view name);
+// A parameter's value as a decimal number; std::invalid_argument when it is none.
+std::int32_t ParamDecimal(std::string_view value);
 
 } // namespace qvx

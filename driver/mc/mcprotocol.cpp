@@ -1,5 +1,7 @@
 #include "driver/mc/mcprotocol.h"
 
+#include <cstdio>
+
 #include "driver/runtime/applicationinfo.h"
 #include "driver/runtime/comms.h"
 #include "driver/runtime/driverclock.h"
@@ -23,6 +25,7 @@ constexpr std::int32_t kLongStepMs = 2000;
 constexpr std::int32_t kIcdPauseMs = 100;
 
 constexpr std::uint16_t kInitialise = 0x6300;
+constexpr std::uint16_t kFirmwareVersion = 0x7F00;
 constexpr std::uint16_t kTargetAddress = 0x2000;
 constexpr std::uint16_t kIcdAddress = 0x4000;
 constexpr std::uint16_t kOpenTarget = 0x7000;
@@ -178,6 +181,18 @@ void ExpectMcEcho(std::uint16_t word, std::int32_t timeoutMs)
 void InitMcIcd(std::int32_t timeoutMs)
 {
     prefixed(texts::kMcCouldNotInitialize, [&] { echoed(kInitialise, timeoutMs); });
+}
+
+std::string GetMcFirmwareVersion(std::int32_t timeoutMs)
+{
+    std::uint16_t word = kFirmwareVersion;
+    prefixed(texts::kMcCouldNotGetVersion, [&] {
+        SendMcCommand(word);
+        ReadMcWord(word, timeoutMs);
+    });
+    char text[16];
+    std::snprintf(text, sizeof text, "%x.%.2x", word >> 8, word & 0x7F);
+    return text;
 }
 
 void SyncMcBaud(std::int32_t baud)

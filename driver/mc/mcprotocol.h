@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "driver/chips/memdata.h"
 #include "driver/runtime/bytestring.h"
@@ -47,6 +48,9 @@ void ReadMcWord(std::uint16_t &word, std::int32_t timeoutMs);
 // An answer that must equal word: EICDMCNoRsp or EICDMCBadCommand (the write state then in
 // doubt) otherwise.
 void ExpectMcEcho(std::uint16_t word, std::int32_t timeoutMs);
+// The MC firmware's version: the answer to 0x7F00 as its high byte in hex, '.', and the low
+// byte's low 7 bits as two hex digits (0x0312 is "3.12").
+std::string GetMcFirmwareVersion(std::int32_t timeoutMs);
 // Initialises the unit: 0x6300 echoed.
 void InitMcIcd(std::int32_t timeoutMs);
 // Brings the transport to baud and the unit with it ("U" answered by "u", five tries of 50

@@ -40,7 +40,8 @@ struct DriverState {
     std::string FirmwareVersion{texts::kUnknown};
     std::string TargetName{texts::kUnknown};
     std::string SettingsFileName;
-    std::string PortSetting;
+    std::string PortSetting;      // the USB build: the PORT value
+    std::int32_t PortNumber = 1;  // the serial build: the COM port number
     std::int32_t BaudSetting = 115200;
     ConnectionRecord Connection;
     bool CommandBusy = false;

@@ -2,31 +2,28 @@
 // loads the library and stop, in reverse order, when it unloads it.
 #include <memory>
 
-#include "driver/connection/usbvariant.h"
-#include "driver/log/debuglog.h"
+#include "driver/connection/librarystart.h"
+#include "driver/connection/serialvariant.h"
+#include "driver/runtime/comms.h"
 #include "driver/runtime/drivercontext.h"
-
-namespace {
-
-// What the serial build does differently so far: its own log file. The rest follows with the
-// serial transport.
-class SerialBuildVariant final : public qvx::UsbBuildVariant {
-public:
-    std::string_view LogFileName() const override { return qvx::kSerialLogFileName; }
-};
-
-} // namespace
 
 __attribute__((constructor)) static void loadLibrary()
 {
-    qvx::loadDriverLibrary();
     try {
-        qvx::SetBuildVariant(std::make_unique<SerialBuildVariant>());
+        qvx::StartDriverLibrary(std::make_unique<qvx::SerialBuildVariant>());
     } catch (...) {
     }
 }
 
 __attribute__((destructor)) static void unloadLibrary()
 {
-    qvx::unloadDriverLibrary();
+    // The port is closed before the transport goes, and given time to settle.
+    try {
+        if (qvx::ITransport *transport = qvx::driverContext().comms.Transport.get()) {
+            transport->Close();
+            qvx::Delay(100);
+        }
+    } catch (...) {
+    }
+    qvx::StopDriverLibrary();
 }

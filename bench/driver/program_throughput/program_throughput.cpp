@@ -1,6 +1,7 @@
 // Programming throughput: DBG_DOWNLOAD_TO_TARGET of a full PIC18F4520 image (32 KB) and of a
-// 14-bit image of 8 K words, through qvxicdv.dll loaded by path, against the simulated unit
-// with its wire time on (10 bit times a byte at the unit's rate, and a turnaround T per
+// 14-bit image of 8 K words, through qvxicdv.dll or qvxicd.dll loaded by path (the serial build
+// over the simulator's serial layer, the unit on COM3), against the simulated unit with its
+// wire time on (10 bit times a byte at the unit's rate, and a turnaround T per
 // answer). For each baud rate, T and packet size it reports, for the write phase and the
 // verify phase apart: bytes per virtual second, the link's own limit for the frames really
 // sent (read from the unit's trace), the rate as a share of that limit, host frames and wire
@@ -38,6 +39,21 @@ struct Target {
     bool words14;        // 14-bit words: the high byte holds 6 bits
 };
 const Target kTargets[] = {{"PIC18F4520", 32768, false}, {"PIC16F877A", 16384, true}};
+
+// A driver build and the rates it is measured at.
+struct Build {
+    const char *name;
+    const char *library;
+    const char *section;
+    const char *port;
+    bool serial;
+    int bauds[2];
+};
+const Build kBuilds[] = {
+    {"usb", QVX_USB_DRIVER, "ZOR-EDI", "QVX ICD-V40", false, {250000, 115200}},
+    {"serial", QVX_SERIAL_DRIVER, "ICD-SERIAL", "Com3", true, {115200, 57600}},
+};
+constexpr const char *kComPath = "/sim/com3";
 
 // The image as HEX records of 16 bytes, nothing erased-looking so every byte is sent.
 std::string imageRecords(const Target &target)
@@ -117,26 +133,33 @@ void report(benchmark::State &state, const char *name, const Phase &phase, doubl
     state.counters[prefix + "_wire/KiB"] = kib > 0 ? phase.wireBytes / kib : 0;
 }
 
-void Download(benchmark::State &state, Target target, int baud, int turnaroundMs, int packet)
+void Download(benchmark::State &state, Build build, Target target, int baud, int turnaroundMs,
+              int packet)
 {
     test::ScratchDir install;
     test::ScratchDir work;
+    test::ScratchDir comFolder;
     test::writeFile(install.path() / "devices4.dat", devdb::standardDatabase());
+    std::filesystem::create_symlink(kComPath, comFolder / "COM3");
     const test::ScopedEnv d2xx("QVX_FTD2XX", QVX_FTD2XX_SIM);
     const test::ScopedEnv clock("QVX_CLOCK", QVX_FTD2XX_SIM);
+    const test::ScopedEnv serial("QVX_SERIAL", QVX_FTD2XX_SIM);
+    const test::ScopedEnv comDir("QVX_COM_DIR", comFolder.dir().c_str());
     const test::ScopedEnv folder("QVX_INSTALL_DIR", install.dir().c_str());
     sim::Ftd2xxSim sim(QVX_FTD2XX_SIM);
     sim.reset();
     g_sim = &sim;
-    test::DriverLibrary driver(QVX_USB_DRIVER);
+    test::DriverLibrary driver(build.library);
 
     sim::UnitPreset preset;
     preset.packetSize = packet;
     preset.targetPart = target.part;
     const int unit = sim::attachUnit(sim, preset);
+    if (build.serial)
+        sim.attachSerial(kComPath, unit);
     const std::string settings = (work.path() / "zdw.ini").string();
-    test::writeFile(settings, "[ZOR-EDI]\nPORT=QVX ICD-V40\nBAUD_RATE=" + std::to_string(baud) +
-                                  "\n");
+    test::writeFile(settings, std::string("[") + build.section + "]\nPORT=" + build.port +
+                                  "\nBAUD_RATE=" + std::to_string(baud) + "\n");
     driver.setDirectory("");
     if (!driver.establishCommunication1(settings).result) {
         state.SkipWithError("no connection");
@@ -177,20 +200,21 @@ void Download(benchmark::State &state, Target target, int baud, int turnaroundMs
 
 void registerAll()
 {
-    for (const Target &target : kTargets)
-        for (const int baud : {250000, 115200})
-            for (const int turnaround : {0, 1, 16})
-                for (const int packet : {0, 64, 255}) {
-                    const std::string name = std::string(target.part) + "/baud:" +
-                                             std::to_string(baud) + "/T:" +
-                                             std::to_string(turnaround) + "/P:" +
-                                             std::to_string(packet);
-                    benchmark::RegisterBenchmark(name.c_str(), Download, target, baud,
-                                                 turnaround, packet)
-                        ->UseManualTime()
-                        ->Iterations(1)
-                        ->Unit(benchmark::kMillisecond);
-                }
+    for (const Build &build : kBuilds)
+        for (const Target &target : kTargets)
+            for (const int baud : build.bauds)
+                for (const int turnaround : {0, 1, 16})
+                    for (const int packet : {0, 64, 255}) {
+                        const std::string name =
+                            std::string(build.name) + "/" + target.part + "/baud:" +
+                            std::to_string(baud) + "/T:" + std::to_string(turnaround) +
+                            "/P:" + std::to_string(packet);
+                        benchmark::RegisterBenchmark(name.c_str(), Download, build, target,
+                                                     baud, turnaround, packet)
+                            ->UseManualTime()
+                            ->Iterations(1)
+                            ->Unit(benchmark::kMillisecond);
+                    }
 }
 
 } // namespace

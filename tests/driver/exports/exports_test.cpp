@@ -120,18 +120,27 @@ TEST_F(UsbDriverLibrary, RefusesNullPointersWithoutTouchingAnything)
     driver.bind<decltype(&DBG_NAME)>("DBG_NAME")(nullptr);
 }
 
-TEST(UsbDriverLibraryByName, FindsLibftd2xxOnTheLoadersSearchPath)
+// Both builds load the D2XX library by name and list the units through it.
+class DriverLibraryByName : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(DriverLibraryByName, FindsLibftd2xxOnTheLoadersSearchPath)
 {
     const test::ScopedEnv searchPath("LD_LIBRARY_PATH", QVX_FTD2XX_SIM_DIR);
     const test::ScopedEnv library("QVX_FTD2XX", nullptr);
     const test::ScopedEnv clock("QVX_CLOCK", QVX_FTD2XX_SIM);
     StartOptions options;
     options.captureOutput = true;
-    Process probe = Process::start(QVX_EXPORTS_PROBE, {QVX_USB_DRIVER}, options);
+    Process probe = Process::start(QVX_EXPORTS_PROBE, {GetParam()}, options);
     ASSERT_TRUE(probe.started()) << probe.startError();
     EXPECT_EQ(probe.wait(), 0);
     EXPECT_EQ(probe.output(), "1 1 QVX ICD-V40\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, DriverLibraryByName,
+                         ::testing::Values(QVX_USB_DRIVER, QVX_SERIAL_DRIVER),
+                         [](const auto &row) {
+                             return std::string(row.index == 0 ? "Usb" : "Serial");
+                         });
 
 } // namespace
 } // namespace qvx

@@ -20,7 +20,7 @@ struct LoadedAtExit {
 
 const LoadedAtExit kLibraries[] = {
     {"UsbDriver", QVX_USB_DRIVER, "DBG_NAME"},
-    {"SerialDriver", QVX_SERIAL_DRIVER, nullptr}, // exports nothing yet
+    {"SerialDriver", QVX_SERIAL_DRIVER, "DBG_NAME"},
     {"WatchLibrary", QVX_WATCH_LIBRARY, "QVXWATCH_LOAD_COFF"},
 };
 

@@ -1,5 +1,6 @@
 #include "tests/driver/support/endtoend.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "testing/devdb/standarddb.h"
@@ -18,24 +19,32 @@ const char *preparedInstall(const ScratchDir &install)
     return folder.c_str();
 }
 
+std::string sectionOf(const std::string &name)
+{
+    std::string section = name;
+    for (char &c : section)
+        c = c == ' ' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return section;
+}
+
 } // namespace
 
-DriverEndToEnd::DriverEndToEnd()
-    : installDir("QVX_INSTALL_DIR", preparedInstall(install)),
-      driver((sim.reset(), QVX_USB_DRIVER))
+DriverEndToEnd::DriverEndToEnd(const DriverBuild &driverBuild)
+    : installDir("QVX_INSTALL_DIR", preparedInstall(install)), build(driverBuild),
+      driver((sim.reset(), build.library)), section(sectionOf(driver.name()))
 {
 }
 
-void DriverEndToEnd::useScenario(std::string_view name)
+void DriverEndToEnd::useScenario(const sim::Scenario &scenario)
 {
-    units = sim::loadScenario(sim, name);
+    units = sim::loadScenario(sim, scenario);
 }
 
 std::string DriverEndToEnd::settingsFile(std::optional<std::string> port,
                                          std::optional<std::string> baud,
                                          const std::string &name)
 {
-    std::string text = "[ZOR-EDI]\n";
+    std::string text = "[" + section + "]\n";
     if (port)
         text += "PORT=" + *port + "\n";
     if (baud)
@@ -48,14 +57,14 @@ std::string DriverEndToEnd::settingsFile(std::optional<std::string> port,
 DriverLibrary::Answer DriverEndToEnd::connect(bool withDetection)
 {
     driver.setDirectory("");
-    const std::string file = settingsFile("QVX ICD-V40", "250000");
+    const std::string file = settingsFile(build.port, build.baud);
     return withDetection ? driver.establishCommunication(file)
                          : driver.establishCommunication1(file);
 }
 
-std::string DriverEndToEnd::logFilePath()
+std::string DriverEndToEnd::logFilePath() const
 {
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "icdVlog.txt")
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / build.logFile)
         .string();
 }
 
