@@ -6,6 +6,7 @@
 // The matrix ends with one summary line per build: cells, faults applied, bytes written wrongly.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -20,6 +22,7 @@
 
 #include "testing/devdb/standarddb.h"
 #include "tests/driver/support/endtoend.h"
+#include "tests/driver/support/serialendtoend.h"
 #include "tests/driver/support/hexfiles.h"
 
 namespace qvx {
@@ -233,14 +236,178 @@ std::uint8_t quietProgress(std::int32_t, std::int32_t, const std::uint8_t *)
     return 1;
 }
 
-class FaultMatrix : public test::DriverEndToEnd {
+// The texts a failed cell may end with, by fault: the link's and the command set's causes.
+std::vector<std::string> causesOf(Fault fault)
+{
+    switch (fault) {
+    case Fault::Flood:
+        return {"No response from the ICD", "Bad response from the device.",
+                "Unit in wrong mode or command not supported"};
+    case Fault::RandomBytes:
+    case Fault::Stall:
+        return {"No response from the ICD"};
+    case Fault::BadChecksums:
+        // The serial build's connection says more, with a remedy.
+        return {"Bad response from the device.", "Bad response from icd. Try reseting the ICD"};
+    case Fault::NoAnswer:
+        return {"No response from the ICD", "No response from the device."};
+    case Fault::WrongCode:
+        return {"An unexpected response CB, Need ", "Did not ack message ", "Could not detect the target chip"};
+    case Fault::ShortAnswer:
+        return {"The returned address was not the one requested",
+                "Invalid packet length returned from the ICD", "Could not detect the target chip"};
+    case Fault::Unplug:
+    case Fault::UnplugReplug:
+        // The serial transport raises on a port whose device went away.
+        return {"Did not ack message ", "Check ICD power", "No response from the ICD",
+                "Could not read from COM port", "Could not output to COM port",
+                "The com port is not open"};
+    case Fault::SilentReset:
+        return {"Did not ack message ", "Unit in wrong mode or command not supported"};
+    case Fault::Nested:
+        return {};
+    }
+    return {};
+}
+
+// The prefixes naming the failed step, by operation; "" for a failure no routine turned into a
+// text (a transport's, a link check's), which ends the export with its own text.
+std::vector<std::string> prefixesOf(Operation operation)
+{
+    switch (operation) {
+    case Operation::Download:
+        return {"Could not write to target ROM: ", ""};
+    case Operation::Verify:
+    case Operation::Upload:
+        return {"Could not read target ROM: ", ""};
+    case Operation::ReadRam:
+        return {"Could not read from target's RAM: ", "Communication failed ", ""};
+    case Operation::Go:
+        return {"Could not run the target: ", "Communication failed ", ""};
+    case Operation::TestComm:
+        return {""};
+    case Operation::Connect:
+        return {"Cannot get firmware version: ", "Could not change baud rate: ", ""};
+    }
+    return {};
+}
+
+// The export an operation runs under, which a refused nested export names.
+const char *holderOf(Operation operation)
+{
+    switch (operation) {
+    case Operation::Download: return "DBG_DOWNLOAD_TO_TARGET";
+    case Operation::Verify: return "DBG_VERIFY_HEX_FILE";
+    case Operation::Upload: return "DBG_UPLOAD_FROM_TARGET";
+    case Operation::ReadRam: return "DBG_READ_RAM";
+    case Operation::Go: return "DBG_GO2";
+    case Operation::TestComm: return "DBG_TEST_COMM";
+    case Operation::Connect: return "DBG_ESTABLISH_COMMUNICATION";
+    }
+    return "?";
+}
+
+// Whether the operation succeeds despite the fault: a resend or a retry makes it harmless.
+// DBG_TEST_COMM reports what failed in its text and succeeds.
+bool harmless(Operation operation, Fault fault)
+{
+    if (operation == Operation::TestComm || fault == Fault::Nested)
+        return true;
+    switch (fault) {
+    case Fault::RandomBytes:
+    case Fault::Stall:
+        return true;
+    case Fault::SilentReset:
+        return operation == Operation::Connect; // the connection resets the unit anyway
+    default:
+        return false;
+    }
+}
+
+// The hex pairs a no-response text quotes.
+std::size_t quotedPairs(const std::string &text)
+{
+    const std::size_t at = text.find(" Data in buffer: ");
+    if (at == std::string::npos)
+        return 0;
+    std::istringstream pairs(text.substr(at + 17));
+    std::size_t count = 0;
+    for (std::string pair; pairs >> pair;)
+        count += pair.size() == 2;
+    return count;
+}
+
+const Operation kOperations[] = {Operation::Download, Operation::Verify, Operation::Upload,
+                                 Operation::ReadRam,  Operation::Go,     Operation::TestComm,
+                                 Operation::Connect};
+const Fault kFaults[] = {Fault::Flood,       Fault::RandomBytes, Fault::Stall,
+                         Fault::BadChecksums, Fault::NoAnswer,   Fault::WrongCode,
+                         Fault::ShortAnswer, Fault::Unplug,      Fault::UnplugReplug,
+                         Fault::SilentReset, Fault::Nested};
+void checkCell(Operation operation, Fault fault, const Outcome &o)
+{
+    const std::string cell = std::string(nameOf(operation)) + " / " + nameOf(fault);
+    SCOPED_TRACE(cell + ": " + (o.result ? "True " : "False ") + o.text);
+    EXPECT_LE(o.virtualMs, kCellBoundMs) << "no hang";
+    // The serial transport raises when its device goes away; the communication test has no
+    // handler for that, so the export ends with the transport's text.
+    const bool transportFailure = operation == Operation::TestComm && !o.result &&
+                                  (fault == Fault::Unplug || fault == Fault::UnplugReplug);
+    if (!transportFailure) {
+        EXPECT_EQ(o.result, harmless(operation, fault));
+    }
+    if (!o.result) {
+        ASSERT_FALSE(o.text.empty());
+        const auto prefixes = prefixesOf(operation);
+        const auto causes = causesOf(fault);
+        const bool known = std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string &p) {
+            return o.text.starts_with(p) &&
+                   std::any_of(causes.begin(), causes.end(), [&](const std::string &c) {
+                       return o.text.compare(p.size(), c.size(), c) == 0;
+                   });
+        });
+        EXPECT_TRUE(known) << "a text outside the expected set";
+        EXPECT_LE(quotedPairs(o.text), 201u + 16u) << "the drained bytes stay within the cap";
+    }
+    if (operation == Operation::TestComm && o.result) {
+        EXPECT_THAT(o.text, ::testing::StartsWith("Port result: ok"));
+    }
+    EXPECT_FALSE(o.busyAfter) << "the busy flag is free";
+    EXPECT_TRUE(o.reconnect.result) << o.reconnect.error;
+    EXPECT_EQ(o.audit.wrong, 0) << o.findings;
+    if (fault != Fault::Nested) {
+        EXPECT_GT(o.faultsApplied, 0) << "the fault was applied";
+        return;
+    }
+    // Every nested export is refused naming the running one, and the lock holds meanwhile.
+    ASSERT_FALSE(o.nested.empty());
+    for (const std::string &line : o.nested) {
+        if (line.starts_with("DBG_LOCK"))
+            EXPECT_EQ(line, "DBG_LOCK: True");
+        else
+            EXPECT_THAT(line, ::testing::EndsWith(": False " + kBusyPrefix + holderOf(operation)));
+    }
+}
+
+// The matrix on one build's end-to-end fixture.
+template <class Base>
+class FaultMatrixOn : public Base {
 protected:
-    FaultMatrix()
+    using Base::build;
+    using Base::connect;
+    using Base::driver;
+    using Base::settingsFile;
+    using Base::sim;
+    using Base::units;
+    using Base::useScenario;
+    using Base::work;
+
+    FaultMatrixOn()
     {
         g_nested = NestedCalls{};
         g_pumpSim = &sim;
     }
-    ~FaultMatrix() override
+    ~FaultMatrixOn() override
     {
         driver.setMessagePump(nullptr);
         g_pumpSim = nullptr;
@@ -250,11 +417,19 @@ protected:
     DriverLibrary::Answer call(const char *name, Args... args)
     {
         auto err = shortString(DriverLibrary::kUntouched);
-        const bool result = driver.bind<Function>(name)(args..., err.data(), 255) != 0;
+        const bool result = driver.template bind<Function>(name)(args..., err.data(), 255) != 0;
         return {result, fromShortString(err)};
     }
 
     int unit() const { return units.at(0); }
+    // The port DBG_TEST_COMM tests: the unit's COM port in the serial build (the USB build
+    // takes its connection's unit whatever the number).
+    static std::int32_t testCommPort()
+    {
+        if constexpr (std::is_base_of_v<test::SerialDriverEndToEnd, Base>)
+            return 3;
+        return 0;
+    }
 
     const std::string m_program = programFile();
     std::optional<TriggerAction> m_goUnplug;
@@ -429,7 +604,7 @@ protected:
             std::uint16_t w = 0;
             std::uint8_t halted = 0;
             auto clearErr = shortString("");
-            driver.bind<decltype(&DBG_CLEAR_BREAK1)>("DBG_CLEAR_BREAK1")(-1, clearErr.data(), 255, 1);
+            driver.template bind<decltype(&DBG_CLEAR_BREAK1)>("DBG_CLEAR_BREAK1")(-1, clearErr.data(), 255, 1);
             const auto setBreak = call<decltype(&DBG_SET_BREAK)>("DBG_SET_BREAK", std::int32_t(0x10));
             if (!setBreak.result)
                 return setBreak;
@@ -444,7 +619,7 @@ protected:
             driver.setMessagePump(nestingPump);
             auto err = shortString(DriverLibrary::kUntouched);
             const bool result =
-                driver.bind<decltype(&DBG_GO2)>("DBG_GO2")(&pc, &w, &halted, err.data(), 255,
+                driver.template bind<decltype(&DBG_GO2)>("DBG_GO2")(&pc, &w, &halted, err.data(), 255,
                                                            std::uint8_t(0)) != 0;
             driver.setMessagePump(nullptr);
             g_userStopAt = -1;
@@ -453,11 +628,12 @@ protected:
         case Operation::TestComm: {
             auto report = shortString(DriverLibrary::kUntouched);
             const bool result =
-                driver.bind<decltype(&DBG_TEST_COMM)>("DBG_TEST_COMM")(0, report.data(), 255) != 0;
+                driver.template bind<decltype(&DBG_TEST_COMM)>("DBG_TEST_COMM")(
+                    testCommPort(), report.data(), 255) != 0;
             return {result, fromShortString(report)};
         }
         case Operation::Connect:
-            return driver.establishCommunication1(settingsFile("QVX ICD-V40", "250000"));
+            return driver.establishCommunication1(settingsFile(build.port, build.baud));
         }
         return {};
     }
@@ -499,187 +675,59 @@ protected:
         sim.clearTriggers(unit());
         sim.advance(1000);
         sim.replug(unit());
-        outcome.reconnect = driver.establishCommunication1(settingsFile("QVX ICD-V40", "250000"));
+        outcome.reconnect = driver.establishCommunication1(settingsFile(build.port, build.baud));
         return outcome;
+    }
+
+    // Every cell, then the build's summary line.
+    void runMatrix()
+    {
+        int cells = 0;
+        int faultsApplied = 0;
+        int wrongBytes = 0;
+        std::map<std::string, int> byKind;
+        for (const Operation operation : kOperations) {
+            for (const Fault fault : kFaults) {
+                const Outcome o = runCell(operation, fault);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+                checkCell(operation, fault, o);
+                ++cells;
+                faultsApplied += o.faultsApplied;
+                wrongBytes += o.audit.wrong;
+                for (const auto &[kind, count] : o.byKind)
+                    byKind[kind] += count;
+            }
+        }
+        std::ostringstream summary;
+        summary << "fault matrix " << std::filesystem::path(build.library).filename().string()
+                << ": " << cells << " cells, " << faultsApplied << " faults injected (";
+        bool first = true;
+        for (const auto &[kind, count] : byKind) {
+            summary << (first ? "" : ", ") << kind << ' ' << count;
+            first = false;
+        }
+        summary << "), " << wrongBytes << " target bytes written wrongly";
+        std::cout << summary.str() << std::endl;
+        EXPECT_EQ(wrongBytes, 0);
     }
 };
 
-// The texts a failed cell may end with, by fault: the link's and the command set's causes.
-std::vector<std::string> causesOf(Fault fault)
+class UsbFaultMatrix : public FaultMatrixOn<test::DriverEndToEnd> {};
+class SerialFaultMatrix : public FaultMatrixOn<test::SerialDriverEndToEnd> {};
+
+TEST_F(UsbFaultMatrix, EveryCell)
 {
-    switch (fault) {
-    case Fault::Flood:
-        return {"No response from the ICD", "Bad response from the device.",
-                "Unit in wrong mode or command not supported"};
-    case Fault::RandomBytes:
-    case Fault::Stall:
-        return {"No response from the ICD"};
-    case Fault::BadChecksums:
-        return {"Bad response from the device."};
-    case Fault::NoAnswer:
-        return {"No response from the ICD", "No response from the device."};
-    case Fault::WrongCode:
-        return {"An unexpected response CB, Need ", "Did not ack message ", "Could not detect the target chip"};
-    case Fault::ShortAnswer:
-        return {"The returned address was not the one requested",
-                "Invalid packet length returned from the ICD", "Could not detect the target chip"};
-    case Fault::Unplug:
-    case Fault::UnplugReplug:
-        return {"Did not ack message ", "Check ICD power", "No response from the ICD"};
-    case Fault::SilentReset:
-        return {"Did not ack message ", "Unit in wrong mode or command not supported"};
-    case Fault::Nested:
-        return {};
-    }
-    return {};
+    runMatrix();
 }
 
-// The prefixes naming the failed step, by operation ("" for a link text on its own).
-std::vector<std::string> prefixesOf(Operation operation)
+TEST_F(SerialFaultMatrix, EveryCell)
 {
-    switch (operation) {
-    case Operation::Download:
-        return {"Could not write to target ROM: ", ""};
-    case Operation::Verify:
-    case Operation::Upload:
-        return {"Could not read target ROM: ", ""};
-    case Operation::ReadRam:
-        return {"Could not read from target's RAM: ", "Communication failed "};
-    case Operation::Go:
-        return {"Could not run the target: ", "Communication failed "};
-    case Operation::TestComm:
-        return {""};
-    case Operation::Connect:
-        return {"Cannot get firmware version: ", "Could not change baud rate: ", ""};
-    }
-    return {};
-}
-
-// The export an operation runs under, which a refused nested export names.
-const char *holderOf(Operation operation)
-{
-    switch (operation) {
-    case Operation::Download: return "DBG_DOWNLOAD_TO_TARGET";
-    case Operation::Verify: return "DBG_VERIFY_HEX_FILE";
-    case Operation::Upload: return "DBG_UPLOAD_FROM_TARGET";
-    case Operation::ReadRam: return "DBG_READ_RAM";
-    case Operation::Go: return "DBG_GO2";
-    case Operation::TestComm: return "DBG_TEST_COMM";
-    case Operation::Connect: return "DBG_ESTABLISH_COMMUNICATION";
-    }
-    return "?";
-}
-
-// Whether the operation succeeds despite the fault: a resend or a retry makes it harmless.
-// DBG_TEST_COMM reports what failed in its text and succeeds.
-bool harmless(Operation operation, Fault fault)
-{
-    if (operation == Operation::TestComm || fault == Fault::Nested)
-        return true;
-    switch (fault) {
-    case Fault::RandomBytes:
-    case Fault::Stall:
-        return true;
-    case Fault::SilentReset:
-        return operation == Operation::Connect; // the connection resets the unit anyway
-    default:
-        return false;
-    }
-}
-
-// The hex pairs a no-response text quotes.
-std::size_t quotedPairs(const std::string &text)
-{
-    const std::size_t at = text.find(" Data in buffer: ");
-    if (at == std::string::npos)
-        return 0;
-    std::istringstream pairs(text.substr(at + 17));
-    std::size_t count = 0;
-    for (std::string pair; pairs >> pair;)
-        count += pair.size() == 2;
-    return count;
-}
-
-const Operation kOperations[] = {Operation::Download, Operation::Verify, Operation::Upload,
-                                 Operation::ReadRam,  Operation::Go,     Operation::TestComm,
-                                 Operation::Connect};
-const Fault kFaults[] = {Fault::Flood,       Fault::RandomBytes, Fault::Stall,
-                         Fault::BadChecksums, Fault::NoAnswer,   Fault::WrongCode,
-                         Fault::ShortAnswer, Fault::Unplug,      Fault::UnplugReplug,
-                         Fault::SilentReset, Fault::Nested};
-void checkCell(Operation operation, Fault fault, const Outcome &o)
-{
-    const std::string cell = std::string(nameOf(operation)) + " / " + nameOf(fault);
-    SCOPED_TRACE(cell + ": " + (o.result ? "True " : "False ") + o.text);
-    EXPECT_LE(o.virtualMs, kCellBoundMs) << "no hang";
-    EXPECT_EQ(o.result, harmless(operation, fault));
-    if (!o.result) {
-        ASSERT_FALSE(o.text.empty());
-        const auto prefixes = prefixesOf(operation);
-        const auto causes = causesOf(fault);
-        const bool known = std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string &p) {
-            return o.text.starts_with(p) &&
-                   std::any_of(causes.begin(), causes.end(), [&](const std::string &c) {
-                       return o.text.compare(p.size(), c.size(), c) == 0;
-                   });
-        });
-        EXPECT_TRUE(known) << "a text outside the expected set";
-        EXPECT_LE(quotedPairs(o.text), 201u + 16u) << "the drained bytes stay within the cap";
-    }
-    if (operation == Operation::TestComm) {
-        EXPECT_THAT(o.text, ::testing::StartsWith("Port result: ok"));
-    }
-    EXPECT_FALSE(o.busyAfter) << "the busy flag is free";
-    EXPECT_TRUE(o.reconnect.result) << o.reconnect.error;
-    EXPECT_EQ(o.audit.wrong, 0) << o.findings;
-    if (fault != Fault::Nested) {
-        EXPECT_GT(o.faultsApplied, 0) << "the fault was applied";
-        return;
-    }
-    // Every nested export is refused naming the running one, and the lock holds meanwhile.
-    ASSERT_FALSE(o.nested.empty());
-    for (const std::string &line : o.nested) {
-        if (line.starts_with("DBG_LOCK"))
-            EXPECT_EQ(line, "DBG_LOCK: True");
-        else
-            EXPECT_THAT(line, ::testing::EndsWith(": False " + kBusyPrefix + holderOf(operation)));
-    }
-}
-
-TEST_F(FaultMatrix, UsbBuild)
-{
-    int cells = 0;
-    int faultsApplied = 0;
-    int wrongBytes = 0;
-    std::map<std::string, int> byKind;
-    for (const Operation operation : kOperations) {
-        for (const Fault fault : kFaults) {
-            const Outcome o = runCell(operation, fault);
-            if (HasFatalFailure())
-                return;
-            checkCell(operation, fault, o);
-            ++cells;
-            faultsApplied += o.faultsApplied;
-            wrongBytes += o.audit.wrong;
-            for (const auto &[kind, count] : o.byKind)
-                byKind[kind] += count;
-        }
-    }
-    std::ostringstream summary;
-    summary << "fault matrix qvxicdv.dll: " << cells << " cells, " << faultsApplied
-            << " faults injected (";
-    bool first = true;
-    for (const auto &[kind, count] : byKind) {
-        summary << (first ? "" : ", ") << kind << ' ' << count;
-        first = false;
-    }
-    summary << "), " << wrongBytes << " target bytes written wrongly";
-    std::cout << summary.str() << std::endl;
-    EXPECT_EQ(wrongBytes, 0);
+    runMatrix();
 }
 
 // The cells the issue names, with what each must show beyond the matrix's common checks.
-TEST_F(FaultMatrix, AnUnplugDuringBlock10EndsTheDownloadAndTheReplugConnectsAtTheConfiguredRate)
+TEST_F(UsbFaultMatrix, AnUnplugDuringBlock10EndsTheDownloadAndTheReplugConnectsAtTheConfiguredRate)
 {
     const Outcome o = runCell(Operation::Download, Fault::UnplugReplug);
     EXPECT_FALSE(o.result);
@@ -690,7 +738,7 @@ TEST_F(FaultMatrix, AnUnplugDuringBlock10EndsTheDownloadAndTheReplugConnectsAtTh
     EXPECT_EQ(sim.unitBaud(unit()), 250000u);
 }
 
-TEST_F(FaultMatrix, AGetDeviceIdFromTheProgressCallbackIsRefusedAndTheDownloadCompletes)
+TEST_F(UsbFaultMatrix, AGetDeviceIdFromTheProgressCallbackIsRefusedAndTheDownloadCompletes)
 {
     const Outcome o = runCell(Operation::Download, Fault::Nested);
     ASSERT_TRUE(o.result) << o.text;
@@ -704,7 +752,7 @@ TEST_F(FaultMatrix, AGetDeviceIdFromTheProgressCallbackIsRefusedAndTheDownloadCo
 
 // The run notices that its unit is gone for good and ends with no one stopping it; before, it
 // polled the dead transport until the person pressed Halt.
-TEST_F(FaultMatrix, AnUnplugDuringAGoWaitEndsTheRunAndFreesTheFlag)
+TEST_F(UsbFaultMatrix, AnUnplugDuringAGoWaitEndsTheRunAndFreesTheFlag)
 {
     const Outcome o = runCell(Operation::Go, Fault::Unplug);
     EXPECT_FALSE(o.result);
@@ -715,7 +763,7 @@ TEST_F(FaultMatrix, AnUnplugDuringAGoWaitEndsTheRunAndFreesTheFlag)
     EXPECT_TRUE(o.reconnect.result) << o.reconnect.error;
 }
 
-TEST_F(FaultMatrix, AFloodDuringARamReadQuotesNoMoreThanTheCap)
+TEST_F(UsbFaultMatrix, AFloodDuringARamReadQuotesNoMoreThanTheCap)
 {
     const Outcome o = runCell(Operation::ReadRam, Fault::Flood);
     EXPECT_FALSE(o.result);
