@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -42,7 +43,7 @@ const std::string kBusyPrefix = "Cannot perform command, the ICD is still execut
 // time-outs each, with room to spare.
 constexpr std::int64_t kCellBoundMs = 200'000;
 
-enum class Operation { Download, Verify, Upload, ReadRam, Go, TestComm, Connect };
+enum class Operation { Download, Verify, Upload, ReadRam, Go, FirmwareUpdate, TestComm, Connect };
 enum class Fault {
     Flood,
     RandomBytes,
@@ -67,6 +68,7 @@ const char *nameOf(Operation operation)
     case Operation::Go: return "DBG_GO2";
     case Operation::TestComm: return "DBG_TEST_COMM";
     case Operation::Connect: return "connection";
+    case Operation::FirmwareUpdate: return "firmware update";
     }
     return "?";
 }
@@ -105,6 +107,7 @@ FaultPoint pointOf(Operation operation)
     case Operation::Go: return {-1, 1};
     case Operation::TestComm: return {0x12, 1};
     case Operation::Connect: return {-1, 2};
+    case Operation::FirmwareUpdate: return {0x32, 1}; // the first write of the unit's flash
     }
     return {-1, 1};
 }
@@ -121,6 +124,7 @@ struct Outcome {
     int faultsApplied = 0;
     std::map<std::string, int> byKind;
     std::vector<std::string> nested; // "EXPORT: result text"
+    bool firmwareIntact = true;      // an update that succeeded left the image in the flash
 };
 
 // The fault kinds the unit counts, named for the summary.
@@ -149,7 +153,6 @@ struct NestedCalls {
     std::vector<std::string> results;
 };
 NestedCalls g_nested;
-// For the DBG_GO2 cells: the virtual time at which the pump unplugs the unit (or -1).
 // The person at the IDE: a run nobody else ends is halted from the pump at this time.
 std::int64_t g_userStopAt = -1;
 DriverLibrary::Answer g_userStop{};
@@ -163,7 +166,8 @@ std::string nestedCall(const char *name, Args... args)
     return std::string(name) + ": " + (result ? "True " : "False ") + fromShortString(err);
 }
 
-// Every export the host could call from a handler, locked or not, with harmless arguments.
+// Exports the host could call from a handler, those that take the busy flag and those that do
+// not, with harmless arguments (DBG_STOP, which runs inside another, is the GO2 cells' stop).
 void callEveryExport()
 {
     NestedCalls &n = g_nested;
@@ -252,10 +256,10 @@ std::vector<std::string> causesOf(Fault fault)
     case Fault::NoAnswer:
         return {"No response from the ICD", "No response from the device."};
     case Fault::WrongCode:
-        return {"An unexpected response CB, Need ", "Did not ack message ", "Could not detect the target chip"};
+        return {"An unexpected response CB, Need ", "Did not ack message "};
     case Fault::ShortAnswer:
         return {"The returned address was not the one requested",
-                "Invalid packet length returned from the ICD", "Could not detect the target chip"};
+                "Invalid packet length returned from the ICD"};
     case Fault::Unplug:
     case Fault::UnplugReplug:
         // The serial transport raises on a port whose device went away.
@@ -286,10 +290,25 @@ std::vector<std::string> prefixesOf(Operation operation)
         return {"Could not run the target: ", "Communication failed ", ""};
     case Operation::TestComm:
         return {""};
+    case Operation::FirmwareUpdate:
+        return {"Cannot write to ICD ROM: ", ""};
     case Operation::Connect:
         return {"Cannot get firmware version: ", "Could not change baud rate: ", ""};
     }
     return {};
+}
+
+// The texts a step gives on its own, whatever failed inside it.
+std::vector<std::string> stepTextsOf(Operation operation)
+{
+    switch (operation) {
+    case Operation::Download:
+        return {"Could not detect the target chip"};
+    case Operation::FirmwareUpdate:
+        return {"Cannot reset ICD."};
+    default:
+        return {};
+    }
 }
 
 // The export an operation runs under, which a refused nested export names.
@@ -303,6 +322,7 @@ const char *holderOf(Operation operation)
     case Operation::Go: return "DBG_GO2";
     case Operation::TestComm: return "DBG_TEST_COMM";
     case Operation::Connect: return "DBG_ESTABLISH_COMMUNICATION";
+    case Operation::FirmwareUpdate: return "DBG_UPDATE_FIRMWARE";
     }
     return "?";
 }
@@ -318,7 +338,9 @@ bool harmless(Operation operation, Fault fault)
     case Fault::Stall:
         return true;
     case Fault::SilentReset:
-        return operation == Operation::Connect; // the connection resets the unit anyway
+        // The connection resets the unit anyway; a bootloader talks at the boot rate, so the
+        // frame lost in the reset is sent again and taken.
+        return operation == Operation::Connect || operation == Operation::FirmwareUpdate;
     default:
         return false;
     }
@@ -339,11 +361,12 @@ std::size_t quotedPairs(const std::string &text)
 
 const Operation kOperations[] = {Operation::Download, Operation::Verify, Operation::Upload,
                                  Operation::ReadRam,  Operation::Go,     Operation::TestComm,
-                                 Operation::Connect};
+                                 Operation::Connect, Operation::FirmwareUpdate};
 const Fault kFaults[] = {Fault::Flood,       Fault::RandomBytes, Fault::Stall,
                          Fault::BadChecksums, Fault::NoAnswer,   Fault::WrongCode,
                          Fault::ShortAnswer, Fault::Unplug,      Fault::UnplugReplug,
                          Fault::SilentReset, Fault::Nested};
+
 void checkCell(Operation operation, Fault fault, const Outcome &o)
 {
     const std::string cell = std::string(nameOf(operation)) + " / " + nameOf(fault);
@@ -360,7 +383,9 @@ void checkCell(Operation operation, Fault fault, const Outcome &o)
         ASSERT_FALSE(o.text.empty());
         const auto prefixes = prefixesOf(operation);
         const auto causes = causesOf(fault);
-        const bool known = std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string &p) {
+        const auto steps = stepTextsOf(operation);
+        const bool step = std::find(steps.begin(), steps.end(), o.text) != steps.end();
+        const bool known = step || std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string &p) {
             return o.text.starts_with(p) &&
                    std::any_of(causes.begin(), causes.end(), [&](const std::string &c) {
                        return o.text.compare(p.size(), c.size(), c) == 0;
@@ -375,6 +400,7 @@ void checkCell(Operation operation, Fault fault, const Outcome &o)
     EXPECT_FALSE(o.busyAfter) << "the busy flag is free";
     EXPECT_TRUE(o.reconnect.result) << o.reconnect.error;
     EXPECT_EQ(o.audit.wrong, 0) << o.findings;
+    EXPECT_TRUE(o.firmwareIntact) << "an update that succeeded wrote its image";
     if (fault != Fault::Nested) {
         EXPECT_GT(o.faultsApplied, 0) << "the fault was applied";
         return;
@@ -463,6 +489,26 @@ protected:
         return test::writeHexFile(work.dir(), "program.hex", records);
     }
 
+    // Debugger firmware for a PIC18-based unit: 128 bytes of code and its version 1.09.
+    static std::string firmwareImage()
+    {
+        std::string image;
+        for (int i = 0; i < 128; ++i)
+            image += static_cast<char>(0x20 + i);
+        image.replace(0x40, 2, std::string{'\x01', '\x09'});
+        return image;
+    }
+    std::string firmwareFile()
+    {
+        const std::string image = firmwareImage();
+        const std::string text = test::hexRecord(0x0000, image.substr(0, 64)) +
+                                 test::hexRecord(0x0040, image.substr(64)) +
+                                 ":00000001FF\n;PIC18F2550\n";
+        const std::string file = (work / "firmware.hex").string();
+        std::ofstream(file) << text;
+        return file;
+    }
+
     // What that file puts on the part, worked out from the file's own numbers: the words at
     // twice their addresses, the configuration word with only the bit the test database's
     // reserved entry keeps (bit 12), the EEPROM bytes by offset.
@@ -505,6 +551,15 @@ protected:
     void prepare(Operation operation)
     {
         useScenario("debugger 1.05 with PIC16F877A");
+        if (operation == Operation::FirmwareUpdate) {
+            // A unit in its bootloader, its flash as flash behaves, the version in the image.
+            useScenario("bootloader only");
+            sim.setStrictFlash(unit(), false);
+            sim.setFlashVersion(unit(), 0x40);
+            const auto connected = connect();
+            ASSERT_TRUE(connected.result) << connected.error;
+            return;
+        }
         if (operation == Operation::Connect) {
             driver.setDirectory("");
             return;
@@ -524,9 +579,13 @@ protected:
         FaultPoint point = pointOf(operation);
         // A block write is answered with a bare 0x07, which has no code, payload or second
         // half: those faults hit the first read-back of the download's verify instead.
-        if (operation == Operation::Download &&
-            (fault == Fault::WrongCode || fault == Fault::ShortAnswer || fault == Fault::Stall))
+        const bool framed =
+            fault == Fault::WrongCode || fault == Fault::ShortAnswer || fault == Fault::Stall;
+        if (operation == Operation::Download && framed)
             point = {0x44, 1};
+        // The flash writes too: those faults hit the update's first answer of any code.
+        if (operation == Operation::FirmwareUpdate && framed)
+            point = {-1, 1};
         const int skip = point.nth - 1;
         switch (fault) {
         case Fault::Flood:
@@ -634,6 +693,10 @@ protected:
         }
         case Operation::Connect:
             return driver.establishCommunication1(settingsFile(build.port, build.baud));
+        case Operation::FirmwareUpdate:
+            return call<decltype(&DBG_UPDATE_FIRMWARE)>(
+                "DBG_UPDATE_FIRMWARE", shortString(firmwareFile()).data(),
+                TDownloadProgressCallback(g_nested.armed ? nestingProgress : quietProgress));
         }
         return {};
     }
@@ -664,6 +727,11 @@ protected:
         g_nested.armed = false;
         outcome.nested = g_nested.results;
         outcome.busyAfter = driver.lock();
+        if (operation == Operation::FirmwareUpdate && outcome.result)
+            outcome.firmwareIntact = sim.memory(unit(), sim::Memory::UnitFlash, 0, 128) ==
+                                         firmwareImage() &&
+                                     sim.memory(unit(), sim::Memory::UnitFlash, 0x40, 2) ==
+                                         std::string("\x01\x09", 2);
         outcome.faultsApplied = sim.faultsApplied(unit());
         for (const auto &[kind, name] : kCountedKinds)
             if (const int count = sim.faultsApplied(unit(), kind))
