@@ -10,6 +10,7 @@
 #include "driver/runtime/comms.h"
 #include "driver/runtime/drivercontext.h"
 #include "driver/runtime/icdexceptions.h"
+#include "driver/serial/port/serialport.h"
 
 namespace qvx {
 
@@ -128,9 +129,13 @@ bool TComDiagnostics::openPort(std::int32_t port, std::string &error, bool sweep
         Delay(kSettleMs);
         transport.PurgeInput();
         return true;
-    } catch (const std::exception &failure) {
-        // The serial port raises its own class: a port that does not open ends the test alike.
-        error = failure.what();
+    } catch (const EICDException &failure) {
+        error = failure.Message();
+        return false;
+    } catch (const SerialPortError &failure) {
+        // The serial build's port raises its own class: a port that does not open ends the
+        // test alike.
+        error = failure.Message();
         return false;
     }
 }

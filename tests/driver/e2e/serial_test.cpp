@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/inifile.h"
-#include "testing/devdb/standarddb.h"
 #include "testing/ftd2xx/control/fixturesim.h"
 #include "testing/ftd2xx/control/mcsim.h"
 #include "tests/driver/support/hexfiles.h"
@@ -248,6 +247,32 @@ TEST_F(SerialDriver, AHexFileIsProgrammedAndVerifiesClean)
         TDownloadProgressCallback(nullptr));
     EXPECT_TRUE(verified.result) << verified.error;
     EXPECT_EQ(verificationTextSize(), 0) << "no verification problems";
+}
+
+TEST_F(SerialDriver, ABootloaderUnitTakesNewFirmwareThroughTheSerialReset)
+{
+    useScenario("bootloader only");
+    sim.setStrictFlash(units[0], false);
+    sim.setFlashVersion(units[0], 0x40); // where the new firmware keeps its version
+    const auto connected = connect();
+    ASSERT_TRUE(connected.result) << connected.error;
+    std::string image;
+    for (int i = 0; i < 64; ++i)
+        image += static_cast<char>(0x20 + i);
+    const std::string file = (work / "fw18.hex").string();
+    test::writeFile(file, test::hexRecord(0, image) + test::hexRecord(0x40, "\x01\x09") +
+                              ":00000001FF\n;PIC18F2550\n");
+    const int boots = sim.unitBoots(units[0]);
+
+    const auto updated = callExport<decltype(&DBG_UPDATE_FIRMWARE)>(
+        driver, "DBG_UPDATE_FIRMWARE", shortString(file).data(),
+        TDownloadProgressCallback(nullptr));
+    ASSERT_TRUE(updated.result) << updated.error;
+    EXPECT_EQ(sim.memory(units[0], Memory::UnitFlash, 0, 64), image);
+    EXPECT_GT(sim.unitBoots(units[0]), boots) << "reset by the port's close and reopen";
+    ASSERT_TRUE(connect().result);
+    EXPECT_EQ(driver.options().rows[0],
+              "ICD F/W;SR;;QVX 1.09;The version of the firmware in the ICD unit");
 }
 
 TEST_F(SerialDriver, AConnectionForgetsTheBootloaderOfTheConnectionBefore)
@@ -518,45 +543,12 @@ TEST_F(SerialDriver, LowLevelCommandsOpenDetachReattachAndCloseThePort)
     EXPECT_EQ(missing.error, "Invalid com port number: 7");
 }
 
-// The unit behind a pseudo-terminal, run on the bridge's own thread in real time, and the driver
-// on its own termios layer and the real clock: nothing simulated on the driver's side.
-class SerialDriverOverPty : public ::testing::Test {
-protected:
-    SerialDriverOverPty()
-    {
-        sim.reset();
-        sim::UnitPreset preset;
-        preset.targetPart = "PIC16F877A";
-        unit = sim::attachUnit(sim, preset);
-        // A pty carries no DTR, so the bridge resets the unit when the port reopens, 200 ms
-        // before the reset's DTR pulse ends and its purge runs: a unit that boots for 300 ms
-        // greets after them, as it does after the pulse on a real line.
-        sim.setBootDelay(unit, 300);
-        std::filesystem::create_symlink(sim.startPtyBridge(unit), comFolder / "COM5");
-        test::writeFile((install / "devices4.dat").string(), devdb::standardDatabase());
-    }
-    ~SerialDriverOverPty() override { sim.stopPtyBridge(unit); }
-
-    test::ScratchDir install;
-    test::ScratchDir comFolder;
-    test::ScratchDir work;
-    const test::ScopedEnv d2xxLibrary{"QVX_FTD2XX", QVX_FTD2XX_SIM};
-    const test::ScopedEnv serialLibrary{"QVX_SERIAL", nullptr};
-    const test::ScopedEnv clockLibrary{"QVX_CLOCK", nullptr};
-    const test::ScopedEnv comDir{"QVX_COM_DIR", comFolder.dir().c_str()};
-    const test::ScopedEnv installDir{"QVX_INSTALL_DIR", install.dir().c_str()};
-    sim::Ftd2xxSim sim{QVX_FTD2XX_SIM};
-    int unit = -1;
-};
+using test::SerialDriverOverPty;
 
 TEST_F(SerialDriverOverPty, ConnectsFindsTheTargetAndDisconnectsInRealTime)
 {
-    const DriverLibrary driver(QVX_SERIAL_DRIVER);
     driver.setDirectory("");
-    const std::string settings = (work / "zdw.ini").string();
-    test::writeFile(settings, "[ICD-SERIAL]\nPORT=Com5\nBAUD_RATE=115200\n");
-
-    const auto connected = driver.establishCommunication1(settings);
+    const auto connected = driver.establishCommunication1(settingsFile(115200));
     ASSERT_TRUE(connected.result) << connected.error;
     EXPECT_GE(sim.unitBoots(unit), 1) << "the port's close and reopen reset the unit";
     EXPECT_EQ(sim.unitBaud(unit), 115200u);

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "testing/devdb/standarddb.h"
 #include "testing/ftd2xx/control/scenarios.h"
+#include "tests/support/filetree.h"
 
 namespace qvx::test {
 
@@ -29,6 +31,38 @@ void SerialDriverEndToEnd::useScenario(const sim::Scenario &scenario)
         }
         sim.attachSerial(comPath(port), device);
     }
+}
+
+SerialDriverOverPty::SerialDriverOverPty() : unit(startUnit()), driver(QVX_SERIAL_DRIVER) {}
+
+SerialDriverOverPty::~SerialDriverOverPty()
+{
+    driver.unload();
+    sim.stopPtyBridge(unit);
+}
+
+int SerialDriverOverPty::startUnit()
+{
+    writeFile((install / "devices4.dat").string(), devdb::standardDatabase());
+    sim.reset();
+    sim::UnitPreset preset;
+    preset.targetPart = "PIC16F877A";
+    const int device = sim::attachUnit(sim, preset);
+    // A pty carries no DTR, so the bridge resets the unit when the port reopens, 200 ms before
+    // the reset's DTR pulse ends and its purge runs: a unit that boots for 300 ms greets after
+    // them, as it does after the pulse on a real line.
+    sim.setBootDelay(device, 300);
+    std::filesystem::create_symlink(sim.startPtyBridge(device),
+                                    comFolder / ("COM" + std::to_string(kPort)));
+    return device;
+}
+
+std::string SerialDriverOverPty::settingsFile(int baud)
+{
+    const std::string path = (work / "zdw.ini").string();
+    writeFile(path, "[ICD-SERIAL]\nPORT=Com" + std::to_string(kPort) +
+                        "\nBAUD_RATE=" + std::to_string(baud) + "\n");
+    return path;
 }
 
 } // namespace qvx::test

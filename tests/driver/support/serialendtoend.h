@@ -3,6 +3,9 @@
 // simulated devices. A scenario's units sit on COM3, COM5 and COM1 in that order; a port left
 // over gets a silent unit, so that every mapped port opens. COM2 is the production-test
 // fixture's path, there only once a test attaches a fixture to it.
+//
+// SerialDriverOverPty instead runs one unit behind the simulator's pty bridge, on the bridge's
+// thread in real time, and the driver on its own termios layer and the real clock.
 #pragma once
 
 #include <string>
@@ -39,6 +42,34 @@ protected:
 
     // The silent units on the ports the scenario left.
     std::vector<int> spares;
+};
+
+class SerialDriverOverPty : public ::testing::Test {
+protected:
+    static constexpr int kPort = 5;
+
+    // A debugger with a PIC16F877A target on COM5; qvxicd.dll loaded after it.
+    SerialDriverOverPty();
+    ~SerialDriverOverPty() override;
+
+    // A settings file naming COM5 at baud.
+    std::string settingsFile(int baud);
+
+    ScratchDir install;
+    ScratchDir comFolder;
+    ScratchDir work;
+    const ScopedEnv d2xxLibrary{"QVX_FTD2XX", QVX_FTD2XX_SIM};
+    const ScopedEnv serialLibrary{"QVX_SERIAL", nullptr};
+    // While a bridge runs the simulated world follows the real clock, and so does the driver.
+    const ScopedEnv clockLibrary{"QVX_CLOCK", nullptr};
+    const ScopedEnv comDir{"QVX_COM_DIR", comFolder.dir().c_str()};
+    const ScopedEnv installDir{"QVX_INSTALL_DIR", install.dir().c_str()};
+    sim::Ftd2xxSim sim{QVX_FTD2XX_SIM};
+    const int unit;
+    DriverLibrary driver;
+
+private:
+    int startUnit();
 };
 
 } // namespace qvx::test
