@@ -794,7 +794,7 @@ TEST_F(SerialFaultMatrix, EveryCell)
     runMatrix();
 }
 
-// The cells the issue names, with what each must show beyond the matrix's common checks.
+// The cells that matter most, with what each must show beyond the matrix's common checks.
 TEST_F(UsbFaultMatrix, AnUnplugDuringBlock10EndsTheDownloadAndTheReplugConnectsAtTheConfiguredRate)
 {
     const Outcome o = runCell(Operation::Download, Fault::UnplugReplug);
