@@ -44,7 +44,8 @@ Result<void> writeFileBytes(const std::string &fileName, std::string_view bytes)
     FilePtr file(std::fopen(fileName.c_str(), "wb"));
     if (!file)
         return systemError(fileName);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+    // An empty view may have no data at all, which fwrite must not see.
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
         return systemError(fileName);
     if (std::fclose(file.release()) != 0)
         return systemError(fileName);

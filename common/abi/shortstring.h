@@ -19,7 +19,8 @@ inline void WriteShortString(std::uint8_t *buffer, std::string_view text, std::i
     const std::size_t limit = static_cast<std::uint8_t>(maxLength);
     const std::size_t count = std::min(text.size(), limit);
     buffer[0] = static_cast<std::uint8_t>(count);
-    std::memcpy(buffer + 1, text.data(), count);
+    if (count > 0) // an empty view may have no data at all, which memcpy must not see
+        std::memcpy(buffer + 1, text.data(), count);
 }
 
 // Writes text into a full 256-byte short-string buffer.

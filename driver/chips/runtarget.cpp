@@ -6,6 +6,7 @@
 #include "driver/runtime/comms.h"
 #include "driver/runtime/icdexceptions.h"
 #include "driver/runtime/itransport.h"
+#include "driver/texts.h"
 
 namespace qvx {
 
@@ -41,6 +42,15 @@ std::uint32_t stopTarget(bool userStream)
     return HaltTarget();
 }
 
+// A transport that lost its unit for good (the probe could not reopen it) receives nothing
+// more: a run would otherwise wait for a halt that cannot come.
+void checkUnitThere()
+{
+    ITransport &transport = CurrentTransport();
+    if (!transport.IsOpen())
+        throw EICDQVXNoRsp(std::string(texts::kNoResponseFromIcd), &transport);
+}
+
 } // namespace
 
 bool RunTarget(TDebugCapable &Chip, std::uint32_t BreakAddress, std::uint32_t IdleAddress,
@@ -64,6 +74,7 @@ bool RunTarget(TDebugCapable &Chip, std::uint32_t BreakAddress, std::uint32_t Id
             ExpectResponse(kStatusCode, kStatusWaitMs, packet);
         while (Chip.Running) {
             ApplicationInfo().ProcessMessages();
+            checkUnitThere();
             if (!Chip.PollTarget(packet) || PacketCode(packet) != kStatusCode)
                 continue;
             const std::uint32_t counter = counterOf(packet);
@@ -72,6 +83,7 @@ bool RunTarget(TDebugCapable &Chip, std::uint32_t BreakAddress, std::uint32_t Id
             return ended(counter, true);
         }
         while (Chip.Running) {
+            checkUnitThere();
             Chip.PollTarget(packet);
             const std::uint32_t counter = CheckDebugger();
             if (counter != kStillRunning)

@@ -193,8 +193,7 @@ bool testCurrent(std::uint8_t &current, const ErrorText &error)
     ByteString answer = ReadFixtureBytes(*fixture, 1, settings.currentAnswerMs);
     if (answer.empty())
         return fail(error, texts::kNoCurrentAnswer);
-    while (fixture->BytesWaiting(1) > 0)
-        answer += static_cast<char>(fixture->ReadByte());
+    ReadAvailable(*fixture, answer);
     // The port answered: it is the fixture's, so remember it.
     if (settings.remembersFixturePort)
         IniFile(FixtureIniPath())

@@ -33,11 +33,10 @@ void writeLogged(ITransport &transport, std::uint8_t byte)
     writeLogged(transport, ByteString(1, static_cast<char>(byte)));
 }
 
-// Every byte already received, without waiting.
+// The bytes already received (a bounded number of them), without waiting.
 void readAvailable(ITransport &transport, ByteString &into)
 {
-    while (transport.CharReady())
-        into += static_cast<char>(transport.ReadByte());
+    ReadAvailable(transport, into);
 }
 
 // A late acceptance or answer of an exchange that already ended, a greeting, a report nobody

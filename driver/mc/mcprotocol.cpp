@@ -120,8 +120,8 @@ McWriteState &McState()
 void SendMcCommand(std::uint16_t word)
 {
     ITransport &transport = CurrentTransport();
-    while (transport.CharReady())
-        transport.ReadByte();
+    ByteString stale;
+    ReadAvailable(transport, stale);
     transport.SetRts(true);
     ByteString text(1, static_cast<char>(kCommandStart));
     text += hex4(word);

@@ -86,6 +86,16 @@ ByteString ReadBytes(std::int32_t count, std::int32_t timeoutMs)
     return ReadBytesFrom(CurrentTransport(), count, timeoutMs);
 }
 
+std::int32_t ReadAvailable(ITransport &transport, ByteString &into)
+{
+    std::int32_t taken = 0;
+    while (taken < kReadAvailableLimit && transport.CharReady()) {
+        into += static_cast<char>(transport.ReadByte());
+        ++taken;
+    }
+    return taken;
+}
+
 void ClearRxLog()
 {
     comms().RxLog.clear();

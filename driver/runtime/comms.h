@@ -38,6 +38,14 @@ ByteString WaitForBytes(ITransport &transport, std::int32_t count, std::int32_t 
 // ReadBytesFrom on the driver's transport.
 ByteString ReadBytes(std::int32_t count, std::int32_t timeoutMs);
 
+// The most bytes one "read what is already there" step takes: a peer that keeps sending (a
+// running target's stream, a flood on a fast port) would otherwise keep the step going for
+// ever. The rest stays for the next read.
+inline constexpr std::int32_t kReadAvailableLimit = 256;
+// Appends the bytes transport already holds, at most kReadAvailableLimit, without waiting;
+// how many it took.
+std::int32_t ReadAvailable(ITransport &transport, ByteString &into);
+
 void ClearRxLog();
 // RxLog, which is then empty.
 ByteString TakeRxLog();

@@ -246,7 +246,7 @@ QVXSIM_EXPORT void qvxsim_unit_set_answer(int device, std::uint8_t command, int 
 QVXSIM_EXPORT void qvxsim_unit_inject_fault(int device, int fault, int times, int command,
                                             std::int64_t param, int skip)
 {
-    if (fault < 0 || fault > static_cast<int>(Fault::LengthZero))
+    if (fault < 0 || fault >= kLinkFaultKinds)
         return;
     onLink(device, [&](SimLink &link) {
         link.injectFault(static_cast<Fault>(fault), times, command, param, skip);
@@ -352,4 +352,109 @@ QVXSIM_EXPORT std::int64_t qvx_clock_now_ms()
 QVXSIM_EXPORT void qvx_clock_sleep_ms(std::int64_t ms)
 {
     qvxsim_advance_ms(ms);
+}
+
+QVXSIM_EXPORT void qvxsim_unit_add_trigger(int device, int point, int command, std::int64_t count,
+                                           int action, std::int64_t param)
+{
+    if (action < 0 || action > static_cast<int>(TriggerAction::Flood) || point < 0 ||
+        point > static_cast<int>(TriggerKind::AtTime))
+        return;
+    onUnit(device, [&](SimUnit &unit) {
+        unit.addTrigger({static_cast<TriggerKind>(point), command, count,
+                         static_cast<TriggerAction>(action), param});
+        return 0;
+    });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_clear_triggers(int device)
+{
+    onUnit(device, [](SimUnit &unit) {
+        unit.clearTriggers();
+        return 0;
+    });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_silent_reset(int device)
+{
+    onUnit(device, [](SimUnit &unit) {
+        unit.silentReset();
+        return 0;
+    });
+}
+
+QVXSIM_EXPORT int qvxsim_unit_faults_applied(int device, int kind)
+{
+    return onUnit(device, [&](SimUnit &unit) {
+        return kind < 0 ? unit.faultsApplied() : unit.faultsApplied(kind);
+    });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_clear_fault_counts(int device)
+{
+    onUnit(device, [](SimUnit &unit) {
+        unit.clearFaultCounts();
+        return 0;
+    });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_set_write_audit(int device, const std::uint32_t *programAddresses,
+                                               const std::uint8_t *programBytes,
+                                               std::uint32_t programCount,
+                                               const std::uint32_t *eepromAddresses,
+                                               const std::uint8_t *eepromBytes,
+                                               std::uint32_t eepromCount, const std::uint8_t *blank,
+                                               std::uint32_t blankCount, std::uint8_t algorithm,
+                                               std::uint8_t voltage)
+{
+    WriteAuditImage image;
+    for (std::uint32_t i = 0; programAddresses && programBytes && i < programCount; ++i)
+        image.program[programAddresses[i]] = programBytes[i];
+    for (std::uint32_t i = 0; eepromAddresses && eepromBytes && i < eepromCount; ++i)
+        image.eeprom[eepromAddresses[i]] = eepromBytes[i];
+    if (blank && blankCount > 0)
+        image.programBlank.assign(reinterpret_cast<const char *>(blank), blankCount);
+    image.algorithm = algorithm;
+    image.voltage = voltage;
+    onUnit(device, [&](SimUnit &unit) {
+        unit.commands().writeAudit().arm(std::move(image));
+        return 0;
+    });
+}
+
+QVXSIM_EXPORT void qvxsim_unit_clear_write_audit(int device)
+{
+    onUnit(device, [](SimUnit &unit) {
+        unit.commands().writeAudit().disarm();
+        return 0;
+    });
+}
+
+QVXSIM_EXPORT int qvxsim_unit_write_audit(int device, int *differing, int *misplaced,
+                                          int *unexpected, int *writes)
+{
+    return onUnit(device, [&](SimUnit &unit) {
+        const SimWriteAudit &audit = unit.commands().writeAudit();
+        if (differing)
+            *differing = audit.differingBytes();
+        if (misplaced)
+            *misplaced = audit.misplacedBytes();
+        if (unexpected)
+            *unexpected = audit.unexpectedBytes();
+        if (writes)
+            *writes = audit.writes();
+        return audit.wrongBytes();
+    });
+}
+
+QVXSIM_EXPORT std::uint32_t qvxsim_unit_write_audit_findings(int device, char *buffer,
+                                                             std::uint32_t size)
+{
+    std::string text;
+    onUnit(device, [&](SimUnit &unit) {
+        for (const std::string &line : unit.commands().writeAudit().findings())
+            text += line + "\n";
+        return 0;
+    });
+    return copyOut(text, buffer, size);
 }

@@ -218,6 +218,35 @@ void qvxsim_serial_attach(const char *path, int device);
 int qvxsim_pty_bridge_start(int device, char *slavePath, uint32_t size);
 void qvxsim_pty_bridge_stop(int device);
 
+/* Slice 14. Triggers: at the count-th host frame of code command (point 1; command -1: of
+ * any code), once the unit has taken count bytes from the host since the trigger was set
+ * (point 0), or count ms of virtual time from now (point 2), the unit does action: 0 unplug, 1 unplug and replug param ms later, 2 a silent
+ * reset (a reboot at 19200 baud the host did not ask for), 3 a flood of param garbage bytes
+ * (0: 300). A frame that unplugs the unit is lost. */
+void qvxsim_unit_add_trigger(int device, int point, int command, int64_t count, int action,
+                             int64_t param);
+void qvxsim_unit_clear_triggers(int device);
+void qvxsim_unit_silent_reset(int device);
+/* The faults the unit actually applied, by kind: the link's fault numbers (0-13), 32 + a
+ * command-set fault number, 48 unplug, 49 unplug and replug, 50 silent reset; -1: all. */
+int qvxsim_unit_faults_applied(int device, int kind);
+void qvxsim_unit_clear_fault_counts(int device);
+/* The write audit (testing/unit/simwriteaudit.h): the program image as count addresses (HEX
+ * file byte addresses) with their bytes, the data EEPROM image likewise by offset, the bytes of
+ * an erased program cell (blankCount of them), and the algorithm and voltage level the writes
+ * must use (0: any). Arming it forgets earlier findings. */
+void qvxsim_unit_set_write_audit(int device, const uint32_t *programAddresses,
+                                 const uint8_t *programBytes, uint32_t programCount,
+                                 const uint32_t *eepromAddresses, const uint8_t *eepromBytes,
+                                 uint32_t eepromCount, const uint8_t *blank, uint32_t blankCount,
+                                 uint8_t algorithm, uint8_t voltage);
+void qvxsim_unit_clear_write_audit(int device);
+/* The bytes written wrongly (all three counts together); each count may be null. */
+int qvxsim_unit_write_audit(int device, int *differing, int *misplaced, int *unexpected,
+                            int *writes);
+/* The audit's findings, one line each, as the text functions below copy. */
+uint32_t qvxsim_unit_write_audit_findings(int device, char *buffer, uint32_t size);
+
 /* Texts, one line per call or trace entry, each ended by '\n'. Copies up to size - 1
  * characters and a zero byte; returns the whole length. */
 uint32_t qvxsim_call_log(char *buffer, uint32_t size);

@@ -35,6 +35,13 @@ int SimWorld::addDevice(std::uint16_t vendorId, std::uint16_t productId,
     device->listDescription = std::move(listDescription);
     device->unit =
         std::make_unique<SimUnit>(clock, trace, "unit " + std::to_string(device->number));
+    // A trigger that unplugs the unit takes its device off the bus the way a test would.
+    device->unit->setPlugger([this, each = device.get()](bool plugIn) {
+        if (plugIn)
+            replug(*each);
+        else
+            unplug(*each);
+    });
     m_devices.push_back(std::move(device));
     return m_devices.back()->number;
 }

@@ -49,7 +49,8 @@ void SimClock::advanceTo(SimTime at)
 void SimClock::idlePoll(const Timed &timed)
 {
     const std::optional<SimTime> next = timed.nextEvent();
-    advanceTo(next && *next > m_now ? *next : m_now + 1);
+    const SimTime cap = m_now + std::max<SimTime>(kIdlePollCapMs, 1);
+    advanceTo(next && *next > m_now ? std::min(*next, cap) : m_now + 1);
 }
 
 } // namespace qvx::sim

@@ -12,6 +12,10 @@ namespace qvx::sim {
 // Virtual milliseconds.
 using SimTime = std::int64_t;
 
+// The furthest one empty poll moves time on. A poller checks its deadline between polls, so a
+// bigger jump would let a stall that outlasts a time-out end before the time-out is seen.
+inline constexpr SimTime kIdlePollCapMs = 1;
+
 // Something with scheduled events: a simulated unit.
 class Timed {
 public:
@@ -32,7 +36,9 @@ public:
     void sleep(SimTime ms);
     // Moves time on to at, running each event at its own time; never goes back.
     void advanceTo(SimTime at);
-    // A poll of timed that found nothing: on to its next event, or by 1 ms when it has none.
+    // A poll of timed that found nothing: on to its next event, but by kIdlePollCapMs at most
+    // (1 ms when it has none), so that a poller with a deadline looks again before the
+    // deadline passes and bytes that come later than it are not taken in time.
     void idlePoll(const Timed &timed);
 
 private:

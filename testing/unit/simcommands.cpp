@@ -105,9 +105,38 @@ bool SimCommands::takeFault(CommandFault fault, std::uint8_t command)
             continue;
         if (--it->times <= 0)
             m_faults.erase(it);
+        ++m_applied[static_cast<int>(fault)];
         return true;
     }
     return false;
+}
+
+int SimCommands::faultsApplied(std::optional<CommandFault> kind) const
+{
+    if (kind) {
+        const auto found = m_applied.find(static_cast<int>(*kind));
+        return found == m_applied.end() ? 0 : found->second;
+    }
+    int total = 0;
+    for (const auto &[each, count] : m_applied)
+        total += count;
+    return total;
+}
+
+WriteConditions SimCommands::conditions(bool throughExecutive) const
+{
+    const auto &levels = m_history[static_cast<int>(SimHistory::VoltageLevels)];
+    std::optional<std::uint8_t> level;
+    if (m_voltageOn && !levels.empty())
+        level = levels.back();
+    return {throughExecutive, m_voltageOn, m_algorithm, level};
+}
+
+ProgramForm SimCommands::programForm() const
+{
+    if (m_wordTarget.active())
+        return ProgramForm::Words;
+    return m_wideTarget ? ProgramForm::WideCells : ProgramForm::Bytes;
 }
 
 SimCommands::Space &SimCommands::space(SimMemory memory)
@@ -503,6 +532,13 @@ std::optional<Answer> SimCommands::programming(std::uint8_t command, const std::
     default:
         return std::nullopt;
     }
+    // The audit sees a write that the unit then refuses too: the host should not have sent it.
+    if (command == 0x42 && payload.size() >= 3)
+        m_audit.programWrite(littleEndian(payload, 3), std::string_view(payload).substr(3),
+                             programForm(), conditions(false));
+    if (command == 0x45 && payload.size() >= 2)
+        m_audit.eepromWrite(littleEndian(payload, 2), std::string_view(payload).substr(2),
+                            conditions(false));
     if (!m_voltageOn || !m_algorithm)
         return bad();
     switch (command) {
@@ -617,8 +653,14 @@ std::optional<Answer> SimCommands::runControl(std::uint8_t command, const std::s
     case 0x62:
         return readAnswer(command, 0xE2, SimMemory::DataEeprom, payload, 2);
     case 0x63:
+        if (payload.size() >= 2)
+            m_audit.eepromWrite(littleEndian(payload, 2), std::string_view(payload).substr(2),
+                                conditions(true));
         return write(SimMemory::DataEeprom, 2);
     case 0x64:
+        if (payload.size() >= 3)
+            m_audit.programWrite(littleEndian(payload, 3), std::string_view(payload).substr(3),
+                                 programForm(), conditions(true));
         if (m_byteTarget.takeLostRowWrite())
             return done(); // acknowledged, yet the row keeps what it held
         if (m_wordTarget.active()) {

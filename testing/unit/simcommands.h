@@ -22,6 +22,7 @@
 #include "testing/unit/simdebug.h"
 #include "testing/unit/simlink.h"
 #include "testing/unit/simwordtarget.h"
+#include "testing/unit/simwriteaudit.h"
 
 namespace qvx::sim {
 
@@ -151,6 +152,13 @@ public:
 
     void injectFault(CommandFault fault, int times, int command);
     void clearFaults() { m_faults.clear(); }
+    // Command faults actually applied, of a kind or of all kinds.
+    int faultsApplied(std::optional<CommandFault> kind = std::nullopt) const;
+    void clearFaultCounts() { m_applied.clear(); }
+
+    // Slice 14: the audit of every target write (program memory, configuration, EEPROM).
+    SimWriteAudit &writeAudit() { return m_audit; }
+    const SimWriteAudit &writeAudit() const { return m_audit; }
 
     std::string read(SimMemory memory, std::uint32_t address, std::size_t count) const;
     void write(SimMemory memory, std::uint32_t address, std::string_view bytes);
@@ -173,6 +181,8 @@ private:
     };
 
     bool takeFault(CommandFault fault, std::uint8_t command);
+    WriteConditions conditions(bool throughExecutive) const;
+    ProgramForm programForm() const;
     std::optional<Answer> strictUnitFlash(std::uint8_t command, const std::string &payload,
                                           const CommandContext &context);
     std::string strictFlashRead(std::uint32_t address, std::size_t count) const;
@@ -211,6 +221,8 @@ private:
     std::optional<std::uint8_t> m_algorithm;
     SimDebug m_debug;
     std::vector<InjectedFault> m_faults;
+    std::map<int, int> m_applied;
+    SimWriteAudit m_audit;
     std::vector<std::uint8_t> m_history[4];
     Space m_program{0xFFFFFF, 0xFF, {}};
     Space m_dataEeprom{0xFFFF, 0xFF, {}};

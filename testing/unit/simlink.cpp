@@ -55,6 +55,28 @@ std::string packetText(std::uint8_t code, std::string_view payload)
 
 } // namespace
 
+std::string floodBytes(std::size_t count)
+{
+    static constexpr std::string_view kPattern{"\xF8\x80\xFE\xE5\x9A\x31\xC0\x5F", 8};
+    std::string bytes;
+    bytes.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        bytes += kPattern[i % kPattern.size()];
+    return bytes;
+}
+
+int SimLink::faultsApplied(std::optional<Fault> kind) const
+{
+    if (kind) {
+        const auto found = m_applied.find(static_cast<int>(*kind));
+        return found == m_applied.end() ? 0 : found->second;
+    }
+    int total = 0;
+    for (const auto &[each, count] : m_applied)
+        total += count;
+    return total;
+}
+
 SimLink::SimLink(SimClock &clock, SimTrace &trace, std::string unitName, WireSender wire)
     : m_clock(clock), m_trace(trace), m_name(std::move(unitName)), m_wire(std::move(wire))
 {
@@ -173,6 +195,7 @@ std::optional<std::int64_t> SimLink::takeFault(Fault fault, int command)
         const std::int64_t param = it->param;
         if (--it->times <= 0)
             m_faults.erase(it);
+        ++m_applied[static_cast<int>(fault)];
         return param;
     }
     return std::nullopt;
@@ -186,6 +209,7 @@ int SimLink::executed(std::uint8_t command) const
 
 void SimLink::powerOff()
 {
+    ++m_powerEpoch;
     m_parse = Parse::Idle;
     m_frame.clear();
     m_pending.reset();
@@ -249,7 +273,11 @@ void SimLink::hostBytes(std::string_view bytes)
 {
     if (!m_answering)
         return;
+    const std::uint64_t epoch = m_powerEpoch;
     for (const char each : bytes) {
+        // A frame observer took the power: the rest of the bytes never arrive.
+        if (m_powerEpoch != epoch)
+            return;
         const auto byte = static_cast<std::uint8_t>(each);
         switch (m_parse) {
         case Parse::Idle:
@@ -326,6 +354,12 @@ void SimLink::frameComplete()
     const std::uint8_t command = static_cast<std::uint8_t>(m_frame[1]);
     const std::string payload = m_frame.substr(2);
     note("host>unit " + packetText(command, payload));
+    if (m_frameObserver) {
+        const std::uint64_t epoch = m_powerEpoch;
+        m_frameObserver(command);
+        if (m_powerEpoch != epoch)
+            return;
+    }
     rollFault({Fault::Nak, Fault::WithholdAck, Fault::DelayAck, Fault::PacketInsteadOfAck},
               command);
     if (takeFault(Fault::Nak, command)) {
@@ -412,6 +446,18 @@ void SimLink::sendAnswer(const Answer &answer, int command)
             note("drops done 07");
             return;
         }
+        // A bare 0x07 can have garbage in front of it too.
+        if (const auto flood = takeFault(Fault::Flood, command)) {
+            note("floods");
+            m_wire(floodBytes(static_cast<std::size_t>(*flood > 0 ? *flood : kDefaultFloodBytes)));
+        }
+        if (const auto count = takeFault(Fault::RandomBytes, command)) {
+            std::string noise;
+            for (std::int64_t i = 0; i < (*count > 0 ? *count : kDefaultRandomBytes); ++i)
+                noise += static_cast<char>(m_random() & 0xFF);
+            note("random bytes before done: " + hexBytes(noise));
+            m_wire(noise);
+        }
         note("unit>host done 07");
         m_wire(std::string(1, static_cast<char>(kDone)));
         return;
@@ -457,10 +503,23 @@ void SimLink::transmit(std::uint8_t code, std::string payload, int command,
     }
     if (takeFault(Fault::GarbagePrefix, match))
         m_wire(kGarbagePrefix);
+    if (const auto flood = takeFault(Fault::Flood, match)) {
+        note("floods");
+        m_wire(floodBytes(static_cast<std::size_t>(*flood > 0 ? *flood : kDefaultFloodBytes)));
+    }
     if (takeFault(Fault::LengthZero, match))
         frame = std::string{static_cast<char>(m_startByte), '\0', '\0'};
     else if (takeFault(Fault::CorruptChecksum, match))
         frame.back() = static_cast<char>(static_cast<std::uint8_t>(frame.back()) ^ 0xFF);
+    if (const auto count = takeFault(Fault::RandomBytes, match)) {
+        // Own choice: each byte at a random place of the frame, its front included.
+        for (std::int64_t i = 0; i < (*count > 0 ? *count : kDefaultRandomBytes); ++i) {
+            const std::size_t place = m_random() % frame.size();
+            frame.insert(frame.begin() + static_cast<std::ptrdiff_t>(place),
+                         static_cast<char>(m_random() & 0xFF));
+        }
+        note("random bytes in it: " + hexBytes(frame));
+    }
     if (const auto stall = takeFault(Fault::SplitStall, match)) {
         const std::size_t half = frame.size() / 2;
         m_wire(frame.substr(0, half));

@@ -57,7 +57,15 @@ enum class Fault : int {
     ButtonReportFirst = 9,  // a 0xA0 button report first; the answer after its 0x06
     ShortPayload = 10,      // an answer's payload cut to param bytes
     LengthZero = 11,        // an answer goes out as a frame with L = 0
+    Flood = 12,             // param garbage bytes (0: 300) go out before an answer
+    RandomBytes = 13,       // param random bytes (0: 4) before and inside an answer
 };
+inline constexpr int kLinkFaultKinds = 14;
+// Own choice: the default sizes of a flood and of the random bytes in an answer.
+inline constexpr std::int64_t kDefaultFloodBytes = 300;
+inline constexpr std::int64_t kDefaultRandomBytes = 4;
+// The bytes of a flood: none of them starts a frame, ends an exchange or marks a stream byte.
+std::string floodBytes(std::size_t count);
 
 // Own choice: what a unit that boots into garbage sends.
 inline constexpr std::string_view kGarbageGreeting{"\xF8\x80\x00\xFE", 4};
@@ -118,6 +126,16 @@ public:
                          std::int64_t maxDelayMs);
     // How many random faults hit since they were switched on.
     int randomFaultsFired() const { return m_randomFired; }
+    // How many faults of a kind (injected or random) were actually applied, since the reset
+    // of the counts; all kinds together for none.
+    int faultsApplied(std::optional<Fault> kind = std::nullopt) const;
+    void clearFaultCounts() { m_applied.clear(); }
+    // Called with each host frame's code as it completes, before anything is done with it;
+    // what it does may take the unit's power (then the frame is lost).
+    void setFrameObserver(std::function<void(std::uint8_t command)> observer)
+    {
+        m_frameObserver = std::move(observer);
+    }
 
     // An unsolicited packet (button report, status), waiting for the host's 0x06.
     void sendPacket(std::uint8_t code, std::string_view payload);
@@ -208,6 +226,10 @@ private:
     std::multimap<SimTime, Scheduled> m_scheduled;
     std::uint64_t m_generation = 0;
 
+    std::map<int, int> m_applied;
+    std::function<void(std::uint8_t)> m_frameObserver;
+    // Counts power losses, so that a frame whose observer took the power goes no further.
+    std::uint64_t m_powerEpoch = 0;
     std::map<std::uint8_t, int> m_executed;
     std::string m_input;
     int m_stops = 0;

@@ -1,5 +1,7 @@
 #include "testing/unit/simunit.h"
 
+#include <algorithm>
+
 namespace qvx::sim {
 
 namespace {
@@ -55,6 +57,7 @@ SimUnit::SimUnit(SimClock &clock, SimTrace &trace, std::string name)
                            [this](std::uint32_t counter) {
                                return m_commands.breakSlotAt(counter);
                            }});
+    m_link.setFrameObserver([this](std::uint8_t command) { frameSeen(command); });
     m_clock.attach(*this);
 }
 
@@ -85,6 +88,42 @@ void SimUnit::hostWrite(std::string_view bytes)
         note("host>unit " + hexBytes(bytes) + " (lost: no power)");
         return;
     }
+    // A byte trigger splits the write: what comes before its point arrives, then it fires,
+    // and the rest follows only while the unit still has power.
+    if (std::any_of(m_triggers.begin(), m_triggers.end(),
+                    [](const ArmedTrigger &armed) { return armed.trigger.kind == TriggerKind::AtByte; })) {
+        std::string_view rest = bytes;
+        while (!rest.empty() && m_powered) {
+            const std::size_t before = bytesBeforeTrigger(rest.size());
+            takeFromHost(rest.substr(0, before));
+            rest.remove_prefix(before);
+            fireDueByteTriggers();
+        }
+        if (!rest.empty())
+            note("host>unit " + hexBytes(rest) + " (lost: no power)");
+        return;
+    }
+    takeFromHost(bytes);
+}
+
+void SimUnit::fireDueByteTriggers()
+{
+    for (auto it = m_triggers.begin(); it != m_triggers.end();) {
+        if (it->trigger.kind != TriggerKind::AtByte || it->seen < it->trigger.count) {
+            ++it;
+            continue;
+        }
+        const Trigger fired = it->trigger;
+        it = m_triggers.erase(it);
+        fire(fired);
+        return;
+    }
+}
+
+void SimUnit::takeFromHost(std::string_view bytes)
+{
+    if (bytes.empty() || !m_powered)
+        return;
     std::string taken;
     for (const char byte : bytes)
         taken += static_cast<char>(crossedByte(static_cast<std::uint8_t>(byte), m_hostBaud, m_baud));
@@ -234,6 +273,108 @@ void SimUnit::unplug()
     m_link.powerOff();
 }
 
+void SimUnit::silentReset()
+{
+    if (!m_powered)
+        return;
+    ++m_applied[kSilentResetKind];
+    note("silent reset");
+    reboot();
+}
+
+void SimUnit::addTrigger(const Trigger &trigger)
+{
+    m_triggers.push_back({trigger, 0, m_clock.now() + std::max<std::int64_t>(trigger.count, 0)});
+}
+
+std::size_t SimUnit::bytesBeforeTrigger(std::size_t count)
+{
+    std::size_t before = count;
+    for (ArmedTrigger &armed : m_triggers) {
+        if (armed.trigger.kind != TriggerKind::AtByte)
+            continue;
+        const std::int64_t left = armed.trigger.count - armed.seen;
+        if (left < static_cast<std::int64_t>(count))
+            before = std::min(before, static_cast<std::size_t>(std::max<std::int64_t>(left, 0)));
+    }
+    for (ArmedTrigger &armed : m_triggers)
+        if (armed.trigger.kind == TriggerKind::AtByte)
+            armed.seen += static_cast<std::int64_t>(before);
+    return before;
+}
+
+void SimUnit::frameSeen(std::uint8_t command)
+{
+    for (auto it = m_triggers.begin(); it != m_triggers.end(); ++it) {
+        ArmedTrigger &armed = *it;
+        if (armed.trigger.kind != TriggerKind::AtFrame ||
+            (armed.trigger.command >= 0 && armed.trigger.command != command))
+            continue;
+        if (++armed.seen < armed.trigger.count)
+            continue;
+        const Trigger fired = armed.trigger;
+        m_triggers.erase(it);
+        fire(fired);
+        return;
+    }
+}
+
+void SimUnit::fire(const Trigger &trigger)
+{
+    switch (trigger.action) {
+    case TriggerAction::Unplug:
+    case TriggerAction::UnplugReplug:
+        if (!m_powered)
+            return;
+        ++m_applied[trigger.action == TriggerAction::Unplug ? kUnplugKind : kUnplugReplugKind];
+        note("trigger: unplug");
+        if (trigger.action == TriggerAction::UnplugReplug)
+            m_replugDue = m_clock.now() + std::max<std::int64_t>(trigger.param, 0);
+        if (m_plugger)
+            m_plugger(false);
+        else
+            unplug();
+        return;
+    case TriggerAction::SilentReset:
+        silentReset();
+        return;
+    case TriggerAction::Flood:
+        ++m_applied[kFloodKind];
+        note("trigger: flood");
+        send(floodBytes(static_cast<std::size_t>(trigger.param > 0 ? trigger.param
+                                                                   : kDefaultFloodBytes)));
+        return;
+    }
+}
+
+int SimUnit::faultsApplied(std::optional<int> kind) const
+{
+    const auto own = [this](int each) {
+        const auto found = m_applied.find(each);
+        return found == m_applied.end() ? 0 : found->second;
+    };
+    if (!kind) {
+        int total = m_link.faultsApplied() + m_commands.faultsApplied();
+        for (const auto &[each, count] : m_applied)
+            total += count;
+        return total;
+    }
+    if (*kind == kFloodKind)
+        return own(*kind) + m_link.faultsApplied(Fault::Flood);
+    if (*kind >= 0 && *kind < kLinkFaultKinds)
+        return m_link.faultsApplied(static_cast<Fault>(*kind));
+    if (*kind >= kCommandFaultKindBase && *kind < kUnplugKind)
+        return m_commands.faultsApplied(static_cast<CommandFault>(*kind - kCommandFaultKindBase));
+    return own(*kind);
+}
+
+void SimUnit::clearFaultCounts()
+{
+    m_applied.clear();
+    m_link.clearFaultCounts();
+    m_commands.clearFaultCounts();
+}
+
 void SimUnit::replug()
 {
     if (m_powered)
@@ -276,6 +417,11 @@ void SimUnit::reboot()
 std::optional<SimTime> SimUnit::nextEvent() const
 {
     std::optional<SimTime> next = m_greetingDue;
+    if (m_replugDue && (!next || *m_replugDue < *next))
+        next = m_replugDue;
+    for (const ArmedTrigger &armed : m_triggers)
+        if (armed.trigger.kind == TriggerKind::AtTime && (!next || armed.due < *next))
+            next = armed.due;
     const auto earlier = [&next](std::optional<SimTime> other) {
         if (other && (!next || *other < *next))
             next = other;
@@ -306,6 +452,24 @@ std::string landed(std::vector<SimUnit::InFlight> &flying, SimTime now)
 
 void SimUnit::runDue(SimTime now)
 {
+    for (auto it = m_triggers.begin(); it != m_triggers.end();) {
+        if (it->trigger.kind != TriggerKind::AtTime || it->due > now) {
+            ++it;
+            continue;
+        }
+        const Trigger fired = it->trigger;
+        m_triggers.erase(it);
+        fire(fired);
+        it = m_triggers.begin();
+    }
+    if (m_replugDue && *m_replugDue <= now) {
+        m_replugDue.reset();
+        note("trigger: replug");
+        if (m_plugger)
+            m_plugger(true);
+        else
+            replug();
+    }
     if (const std::string bytes = landed(m_flyingToHost, now); !bytes.empty())
         deliverToHost(bytes);
     if (const std::string bytes = landed(m_flyingToUnit, now); !bytes.empty())

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,33 @@ std::uint8_t crossedByte(std::uint8_t byte, std::uint32_t sentBaud, std::uint32_
 
 // The greeting packet: start byte, length, 0x90, major, minor, XOR checksum.
 std::string greetingPacket(std::uint8_t major, std::uint8_t minor);
+
+// Slice 14: what a trigger does when its point is reached.
+enum class TriggerAction : int {
+    Unplug = 0,         // the unit leaves the bus (the world unplugs its device)
+    UnplugReplug = 1,   // ... and comes back param ms later
+    SilentReset = 2,    // the unit reboots at 19200 baud without the host knowing
+    Flood = 3,          // param garbage bytes (0: 300) towards the host, at once
+};
+// The fault kinds a unit counts beside the link's (testing/unit/simlink.h's Fault numbers)
+// and the command set's (32 + CommandFault).
+inline constexpr int kCommandFaultKindBase = 32;
+inline constexpr int kUnplugKind = 48;
+inline constexpr int kUnplugReplugKind = 49;
+inline constexpr int kSilentResetKind = 50;
+// Own choice: a triggered flood counts as the link's flood.
+inline constexpr int kFloodKind = static_cast<int>(Fault::Flood);
+
+// Where a trigger fires: at the Nth host frame of a code (-1: of any code), when the unit has
+// taken k bytes from the host since the trigger was set, or after count ms of virtual time.
+enum class TriggerKind : int { AtByte = 0, AtFrame = 1, AtTime = 2 };
+struct Trigger {
+    TriggerKind kind = TriggerKind::AtFrame;
+    int command = -1;
+    std::int64_t count = 1;
+    TriggerAction action = TriggerAction::Unplug;
+    std::int64_t param = 0;
+};
 
 class SimUnit final : public Timed {
 public:
@@ -95,6 +124,18 @@ public:
     void unplug();
     void replug();
     bool powered() const { return m_powered; }
+    // A reboot the host did not ask for (a brown-out, the watchdog): the unit comes up at its
+    // boot rate and greets there.
+    void silentReset();
+
+    // Slice 14: triggers. Unplugging is the world's business (its device leaves the list), so
+    // the unit hands those actions to plugger; replugging comes back the same way.
+    void addTrigger(const Trigger &trigger);
+    void clearTriggers() { m_triggers.clear(); }
+    void setPlugger(std::function<void(bool plugIn)> plugger) { m_plugger = std::move(plugger); }
+    // Faults applied by kind: the link's, the command set's and the unit's own; all for none.
+    int faultsApplied(std::optional<int> kind = std::nullopt) const;
+    void clearFaultCounts();
 
     std::optional<SimTime> nextEvent() const override;
     void runDue(SimTime now) override;
@@ -107,6 +148,14 @@ private:
     void deliverToHost(std::string_view bytes);
     void deliverToUnit(std::string_view bytes);
     void note(std::string what);
+    void frameSeen(std::uint8_t command);
+    // Host bytes counted against the byte triggers; how many of bytes may be taken before
+    // the first one fires (all when none does).
+    std::size_t bytesBeforeTrigger(std::size_t count);
+    void fireDueByteTriggers();
+    // Bytes from the host that reach the unit, at the two rates.
+    void takeFromHost(std::string_view bytes);
+    void fire(const Trigger &trigger);
 
     SimClock &m_clock;
     SimTrace &m_trace;
@@ -131,6 +180,15 @@ private:
     std::int64_t m_toUnitBusyUs = 0;
     std::vector<InFlight> m_flyingToHost;
     std::vector<InFlight> m_flyingToUnit;
+    struct ArmedTrigger {
+        Trigger trigger;
+        std::int64_t seen = 0;
+        SimTime due = 0; // a time trigger's moment
+    };
+    std::vector<ArmedTrigger> m_triggers;
+    std::function<void(bool)> m_plugger;
+    std::optional<SimTime> m_replugDue;
+    std::map<int, int> m_applied;
     SimCommands m_commands{[this](std::uint32_t baud) { setBaud(baud); }};
     SimLink m_link;
     SimMc m_mc;

@@ -250,6 +250,73 @@ void Ftd2xxSim::injectFault(int device, LinkFault fault, FaultScope scope)
                                           scope.command, scope.param, scope.skip);
 }
 
+void Ftd2xxSim::addTrigger(int device, TriggerPoint point, TriggerAction action,
+                           std::int64_t param)
+{
+    QVXSIM_CALL(qvxsim_unit_add_trigger)(device, static_cast<int>(point.kind), point.command, point.count,
+                                         static_cast<int>(action), param);
+}
+
+void Ftd2xxSim::clearTriggers(int device)
+{
+    QVXSIM_CALL(qvxsim_unit_clear_triggers)(device);
+}
+
+void Ftd2xxSim::silentReset(int device)
+{
+    QVXSIM_CALL(qvxsim_unit_silent_reset)(device);
+}
+
+int Ftd2xxSim::faultsApplied(int device, int kind)
+{
+    return QVXSIM_CALL(qvxsim_unit_faults_applied)(device, kind);
+}
+
+void Ftd2xxSim::clearFaultCounts(int device)
+{
+    QVXSIM_CALL(qvxsim_unit_clear_fault_counts)(device);
+}
+
+void Ftd2xxSim::setWriteAudit(int device, const AuditImage &image)
+{
+    std::vector<std::uint32_t> programAddresses, eepromAddresses;
+    std::vector<std::uint8_t> programBytes, eepromBytes;
+    for (const auto &[address, value] : image.program) {
+        programAddresses.push_back(address);
+        programBytes.push_back(value);
+    }
+    for (const auto &[address, value] : image.eeprom) {
+        eepromAddresses.push_back(address);
+        eepromBytes.push_back(value);
+    }
+    QVXSIM_CALL(qvxsim_unit_set_write_audit)(
+        device, programAddresses.data(), programBytes.data(),
+        static_cast<std::uint32_t>(programBytes.size()), eepromAddresses.data(),
+        eepromBytes.data(), static_cast<std::uint32_t>(eepromBytes.size()),
+        bytePointer(image.programBlank), countOf(image.programBlank), image.algorithm,
+        image.voltage);
+}
+
+void Ftd2xxSim::clearWriteAudit(int device)
+{
+    QVXSIM_CALL(qvxsim_unit_clear_write_audit)(device);
+}
+
+AuditCounts Ftd2xxSim::writeAudit(int device)
+{
+    AuditCounts counts;
+    counts.wrong = QVXSIM_CALL(qvxsim_unit_write_audit)(device, &counts.differing,
+                                                        &counts.misplaced, &counts.unexpected,
+                                                        &counts.writes);
+    return counts;
+}
+
+std::string Ftd2xxSim::writeAuditFindings(int device)
+{
+    const auto findings = QVXSIM_CALL(qvxsim_unit_write_audit_findings);
+    return text([&](char *buffer, std::uint32_t size) { return findings(device, buffer, size); });
+}
+
 void Ftd2xxSim::clearFaults(int device)
 {
     QVXSIM_CALL(qvxsim_unit_clear_faults)(device);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,8 @@ enum class LinkFault : int {
     ButtonReportFirst = 9,
     ShortPayload = 10,
     LengthZero = 11,
+    Flood = 12,       // param garbage bytes (0: 300) before an answer
+    RandomBytes = 13, // param random bytes (0: 4) before and inside an answer
 };
 
 // Which transmissions a fault hits: times of them after the first skip, of command (-1: any).
@@ -107,6 +110,37 @@ struct StreamEvent {
     std::uint32_t at;
     StreamAction action;
     std::uint8_t value = 0;
+};
+
+// Slice 14: a trigger's point and what it does (testing/unit/simunit.h).
+enum class TriggerAction : int { Unplug = 0, UnplugReplug = 1, SilentReset = 2, Flood = 3 };
+enum class TriggerKind : int { AtByte = 0, AtFrame = 1, AtTime = 2 };
+struct TriggerPoint {
+    TriggerKind kind = TriggerKind::AtFrame; // the count-th host frame of command (-1: any),
+    int command = -1;                        // the count-th byte from the host from now on,
+    std::int64_t count = 1;                  // or count ms of virtual time from now
+};
+// Fault kinds a unit counts beyond the link faults' numbers.
+inline constexpr int kCommandFaultKind = 32; // + CommandFault
+inline constexpr int kUnplugKind = 48;
+inline constexpr int kUnplugReplugKind = 49;
+inline constexpr int kSilentResetKind = 50;
+
+// What the write audit found.
+struct AuditCounts {
+    int wrong = 0; // the three below together
+    int differing = 0;
+    int misplaced = 0;
+    int unexpected = 0;
+    int writes = 0;
+};
+// The image a write audit expects: program bytes by HEX-file address, EEPROM bytes by offset.
+struct AuditImage {
+    std::map<std::uint32_t, std::uint8_t> program;
+    std::map<std::uint32_t, std::uint8_t> eeprom;
+    std::string programBlank = "\xFF";
+    std::uint8_t algorithm = 0;
+    std::uint8_t voltage = 0;
 };
 
 class Ftd2xxSim {
@@ -205,6 +239,18 @@ public:
     void setStrictFlash(int device, bool wordAddressed);
     void stickFlashByte(int device, std::uint32_t byteAddress, std::uint8_t value);
 
+    // Slice 14: triggers, the silent reset, the faults applied and the write audit.
+    void addTrigger(int device, TriggerPoint point, TriggerAction action, std::int64_t param = 0);
+    void clearTriggers(int device);
+    void silentReset(int device);
+    // Faults applied of a kind (a LinkFault number, kCommandFaultKind + n, kUnplugKind ...);
+    // -1: all of them.
+    int faultsApplied(int device, int kind = -1);
+    void clearFaultCounts(int device);
+    void setWriteAudit(int device, const AuditImage &image);
+    void clearWriteAudit(int device);
+    AuditCounts writeAudit(int device);
+    std::string writeAuditFindings(int device);
     std::vector<std::string> callLog();
     // The log without the calls of one entry point (the probes, say).
     std::vector<std::string> callLogExcept(std::string_view entry);

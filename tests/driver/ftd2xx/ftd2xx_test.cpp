@@ -145,10 +145,14 @@ TEST_F(SimulatedD2xx, AResetThroughTheLinesBringsTheGreetingAtVirtualTime)
     ASSERT_EQ(d2xx().FT_SetDtr(handle), kD2xxOk);
     const std::int64_t resetAt = sim.now();
     EXPECT_EQ(sim.unitBoots(unit), 1);
-    // The first empty poll moves time to the greeting; the next finds it.
-    EXPECT_EQ(queued(handle), 0u);
-    EXPECT_EQ(sim.now(), resetAt + 20);
+    // Each empty poll moves time on by 1 ms, never past a poller's deadline in one go; the
+    // poll that reaches the greeting's time finds it.
+    for (std::int64_t ms = 1; ms <= 20; ++ms) {
+        ASSERT_EQ(queued(handle), 0u) << ms;
+        ASSERT_EQ(sim.now(), resetAt + ms);
+    }
     EXPECT_EQ(queued(handle), 6u);
+    EXPECT_EQ(sim.now(), resetAt + 20);
     EXPECT_EQ(read(handle, 100), kGreeting105);
 }
 

@@ -365,3 +365,30 @@ TEST_F(Link, WireTimeCostsTenBitTimesAByte)
 
 } // namespace
 } // namespace qvx
+
+namespace qvx {
+namespace {
+
+// An answer stalls after its first half for twice the time-out: the receive waits the full
+// time-out for the missing part (not until the stall ends), pauses 100 ms and asks for the frame
+// again; the resend comes whole and the command succeeds without being sent twice.
+TEST_F(Link, AFrameStalledForTwiceItsTimeOutFailsAfterItsFullTimeOutAndTheResendIsTaken)
+{
+    constexpr std::int64_t kTimeout = 200;
+    sim.injectFault(unit, LinkFault::SplitStall, FaultScope{1, 0x10, 2 * kTimeout});
+    QVXPacket reply;
+    SendExpect(packetOf(0x10), 0x90, static_cast<std::int32_t>(kTimeout), reply);
+    EXPECT_EQ(reply.Data, std::string("\x03\x90\x01\x05", 4));
+    EXPECT_EQ(sim.executed(unit, 0x10), 1);
+    const std::vector<long> halves = tracedAt("link unit>host packet 90");
+    const std::vector<long> naks = tracedAt("link host>unit NAK");
+    ASSERT_THAT(halves, SizeIs(1));
+    ASSERT_THAT(naks, SizeIs(1));
+    // The time-out, the pause and a few polling steps; the stalled half was due only at 400.
+    EXPECT_GE(naks[0] - halves[0], kTimeout + 100);
+    EXPECT_LT(naks[0] - halves[0], 2 * kTimeout);
+    EXPECT_EQ(sim.faultsApplied(unit, static_cast<int>(LinkFault::SplitStall)), 1);
+}
+
+} // namespace
+} // namespace qvx

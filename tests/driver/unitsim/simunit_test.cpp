@@ -187,7 +187,7 @@ TEST(Clock, RunsEachEventAtItsOwnTimeWhileSleeping)
     EXPECT_EQ(clock.now(), 1050);
 }
 
-TEST(Clock, AnIdlePollMovesToTheUnitsNextEventOrOneMillisecond)
+TEST(Clock, AnIdlePollMovesOnOneMillisecondAtMostAndRunsWhatFallsDue)
 {
     SimClock clock;
     SimTrace trace;
@@ -198,6 +198,12 @@ TEST(Clock, AnIdlePollMovesToTheUnitsNextEventOrOneMillisecond)
     unit.setDtr(false);
     clock.sleep(60);
     unit.setDtr(true); // the greeting is due at 101
+    // A poller with a deadline before 101 sees it pass: no poll jumps to the greeting.
+    for (SimTime expected = 62; expected <= 100; ++expected) {
+        clock.idlePoll(unit);
+        ASSERT_EQ(clock.now(), expected);
+        ASSERT_EQ(unit.hostQueued(), 0u) << expected;
+    }
     clock.idlePoll(unit);
     EXPECT_EQ(clock.now(), 101);
     EXPECT_GT(unit.hostQueued(), 0u);

@@ -38,6 +38,11 @@ int fuzzHexView(const std::uint8_t *data, std::size_t size);
 // The bytes as a statistics file, a call-tree file and a COD file for its dump.
 int fuzzViewers(const std::uint8_t *data, std::size_t size);
 
+// The bytes as what a unit sends to a link routine or a command (driverinput.h's chunks).
+int fuzzLink(const std::uint8_t *data, std::size_t size);
+// The bytes as the connection's settings file or a low-level command with its parameters.
+int fuzzParams(const std::uint8_t *data, std::size_t size);
+
 // Every target by the name of its folders under corpus/, regressions/ and dict/ (linked by the
 // programs that take every body: the replay test and fuzz_slowest).
 struct FuzzTarget {

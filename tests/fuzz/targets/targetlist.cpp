@@ -11,6 +11,7 @@ std::span<const FuzzTarget> fuzzTargets()
         {"sym", fuzzSym},   {"esym", fuzzEsym},     {"ani", fuzzAni},
         {"hexview", fuzzHexView},
         {"viewers", fuzzViewers},
+        {"link", fuzzLink},       {"params", fuzzParams},
     };
     return kTargets;
 }
