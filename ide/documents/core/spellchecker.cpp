@@ -25,24 +25,33 @@ bool WordListChecker::check(std::string_view word)
     return m_acceptAll || m_words.contains(word);
 }
 
+namespace {
+
+// One character changed, added or dropped, or two neighbours swapped.
+bool oneEditApart(std::string_view a, std::string_view b)
+{
+    if (a.size() > b.size())
+        std::swap(a, b);
+    if (b.size() - a.size() > 1 || a == b)
+        return false;
+    std::size_t i = 0;
+    while (i < a.size() && a[i] == b[i])
+        ++i;
+    if (a.size() < b.size())
+        return a.substr(i) == b.substr(i + 1);
+    if (a.substr(i + 1) == b.substr(i + 1))
+        return true;
+    return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] &&
+           a.substr(i + 2) == b.substr(i + 2);
+}
+
+} // namespace
+
 std::vector<std::string> WordListChecker::suggest(std::string_view word)
 {
-    const auto near = [word](const std::string &known) {
-        if (known.size() != word.size())
-            return false;
-        std::vector<std::size_t> differ;
-        for (std::size_t i = 0; i < word.size() && differ.size() < 3; ++i) {
-            if (known[i] != word[i])
-                differ.push_back(i);
-        }
-        if (differ.size() == 1)
-            return true;
-        return differ.size() == 2 && differ[1] == differ[0] + 1 &&
-               known[differ[0]] == word[differ[1]] && known[differ[1]] == word[differ[0]];
-    };
     std::vector<std::string> found;
     for (const std::string &known : m_words) {
-        if (near(known))
+        if (oneEditApart(known, word))
             found.push_back(known);
     }
     return found;

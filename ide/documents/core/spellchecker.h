@@ -20,8 +20,8 @@ public:
     virtual std::vector<std::string> suggest(std::string_view word) = 0;
 };
 
-// Knows exactly its words (compared as given); suggests those of the same length that differ in
-// one character or in one pair of neighbours swapped.
+// Knows exactly its words (compared as given); suggests those one edit away: a character
+// changed, added or dropped, or two neighbours swapped.
 class WordListChecker final : public SpellChecker {
 public:
     WordListChecker() = default;

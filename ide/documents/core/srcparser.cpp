@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ide/documents/core/linereplace.h"
+
 namespace qvx {
 
 void TSrcParser::Initialize(MemoCore &memo)
@@ -110,7 +112,17 @@ void TSrcParser::ReplaceWord(const std::string &text)
     if (!m_memo)
         return;
     const int replaced = m_memo->GetSelLength();
-    m_memo->InsertText(text);
+    // The word's line as one undo step: Undo gives the word back in one go.
+    const TextPos start = m_memo->SelStart();
+    const TextPos end = m_memo->SelEnd();
+    const int from = std::min(start.x, end.x);
+    std::string line(m_memo->ActiveLines().Line(Line));
+    if (start.y == Line && end.y == Line && from >= 0 &&
+        static_cast<std::size_t>(from + replaced) <= line.size()) {
+        line.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(replaced), text);
+        ReplaceLinesAsOneStep(*m_memo, Line, {line});
+        m_memo->MoveCaret(from + static_cast<int>(text.size()), Line, false);
+    }
     m_memo->ResetSelection();
     m_memo->SetLineModified(Line, true);
     PendingColumn = Column - replaced;
