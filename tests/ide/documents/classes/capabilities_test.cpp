@@ -100,12 +100,13 @@ struct ClassRow {
     std::set<std::string_view> offers;
 };
 
-// The text documents' interfaces; encryption comes with its operations.
+// The text documents' interfaces.
 const std::set<std::string_view> kMemoOffers = {
     "IEditorFile",      "IEditorMouseText",   "IEditorUndo",        "IEditorClipboard",
     "IEditorCaret",     "IEditorSelectRange", "IEditorSelection",   "IEditorBookmarks",
     "IEditorPrint",     "IEditorSave",        "IEditorFind",        "IEditorFindAll",
-    "IEditorKeywordHelp", "IEditorBraceMatch", "IEditorIndent",     "IEditorFormat"};
+    "IEditorKeywordHelp", "IEditorBraceMatch", "IEditorIndent",     "IEditorFormat",
+    "IEditorEncrypt"};
 
 std::set<std::string_view> withDebugMarks()
 {
