@@ -55,7 +55,10 @@ public:
         const auto wanted = static_cast<std::size_t>(m_options.lines > 0 ? m_options.lines : 0);
         header();
         while (m_lines.size() < wanted) {
-            if (m_random.percent(15))
+            // Drawn only with the option on, so that the other options keep their bytes.
+            if (m_options.conditionals && m_random.percent(20))
+                conditional(0);
+            else if (m_random.percent(15))
                 region();
             else
                 function();
@@ -120,6 +123,35 @@ private:
         for (int i = 0; i < functions; ++i)
             function();
         emit("#endregion");
+    }
+
+    // Each branch holds a function or, below the top, a nested block; no #region inside,
+    // whose #endregion would read as an #end.
+    void conditional(int depth)
+    {
+        static constexpr std::array<std::string_view, 3> kOpeners = {"#if LIMIT > ", "#ifdef ",
+                                                                     "#ifndef "};
+        const std::string_view opener = m_random.pick(kOpeners);
+        emit(std::string(opener) +
+             (opener.starts_with("#if ") ? std::to_string(m_random.below(1000)) : "USE_" + name()));
+        branch(depth);
+        if (m_random.percent(40)) {
+            emit("#elif LIMIT > " + std::to_string(m_random.below(1000)));
+            branch(depth);
+        }
+        if (m_random.percent(50)) {
+            emit("#else");
+            branch(depth);
+        }
+        emit("#endif");
+    }
+
+    void branch(int depth)
+    {
+        if (depth < 2 && m_random.percent(25))
+            conditional(depth + 1);
+        else
+            function();
     }
 
     void function()

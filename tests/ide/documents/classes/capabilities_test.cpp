@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ide/documents/codefoldingeditor.h"
 #include "ide/documents/core/breakpointeditor.h"
 #include "ide/documents/core/editorfilebase.h"
 #include "ide/documents/core/editorfilememo.h"
@@ -115,6 +116,13 @@ std::set<std::string_view> withDebugMarks()
     return offers;
 }
 
+std::set<std::string_view> withFolding()
+{
+    std::set<std::string_view> offers = withDebugMarks();
+    offers.insert("IEditorFolding");
+    return offers;
+}
+
 const ClassRow kClasses[] = {
     {"TeditorfileBase", [] { return std::make_unique<TeditorfileBase>(TCompilerIdEvent{}); },
      {"IEditorFile"}},
@@ -133,6 +141,12 @@ const ClassRow kClasses[] = {
      kMemoOffers},
     {"TTreFileHelper", [] { return TreFileHelperClass()->Create({}); }, {"IEditorFile"}},
     {"TBreakpointEditor", [] { return BreakpointEditorClass()->Create({}); }, withDebugMarks()},
+    {"TcodefoldingEditor",
+     [] {
+         test::testApplication(); // its fold timer is a Qt timer
+         return CodefoldingEditorClass()->Create({});
+     },
+     withFolding()},
     {"TeditorFilememoFileCompare", [] { return EditorFilememoFileCompareClass()->Create({}); },
      kMemoOffers},
 };

@@ -15,8 +15,9 @@ namespace qvx::test {
 class FakeDocumentControl final : public TDocumentControl {
 public:
     void ShowInFront() override { ++shown; }
-    bool IsShowing() const override { return true; }
+    bool IsShowing() const override { return showing; }
     void SetFocus() override { ++focused; }
+    bool showing = true;
     int shown = 0;
     int focused = 0;
 };
