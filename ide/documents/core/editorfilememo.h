@@ -50,7 +50,7 @@ class TeditorFileMemo : public TeditorfileBase,
                         public IEditorKeywordHelp,
                         public IEditorBraceMatch,
                         public IEditorIndent,
-                        public IEditorFormat,
+                        public virtual IEditorFormat,
                         public IEditorEncrypt {
 public:
     explicit TeditorFileMemo(TCompilerIdEvent getCompilerId);
