@@ -17,6 +17,7 @@
 #include "ide/documents/core/editorfilelist.h"
 #include "ide/documents/core/editorinterfaces.h"
 #include "ide/documents/core/filecomparedocument.h"
+#include "ide/documents/editorfilesrc.h"
 #include "ide/documents/hexfiledocument.h"
 #include "tests/support/qtapp.h"
 #include "ide/documents/viewerdocuments.h"
@@ -123,6 +124,13 @@ std::set<std::string_view> withFolding()
     return offers;
 }
 
+std::set<std::string_view> cSourceOffers()
+{
+    std::set<std::string_view> offers = withFolding();
+    offers.insert({"IEditorCommentToggle", "IEditorAutoBrace", "IEditorSpellCheck"});
+    return offers;
+}
+
 const ClassRow kClasses[] = {
     {"TeditorfileBase", [] { return std::make_unique<TeditorfileBase>(TCompilerIdEvent{}); },
      {"IEditorFile"}},
@@ -147,6 +155,12 @@ const ClassRow kClasses[] = {
          return CodefoldingEditorClass()->Create({});
      },
      withFolding()},
+    {"TeditorFileSrc",
+     [] {
+         test::testApplication();
+         return EditorFileSrcClass()->Create({});
+     },
+     cSourceOffers()},
     {"TeditorFilememoFileCompare", [] { return EditorFilememoFileCompareClass()->Create({}); },
      kMemoOffers},
 };
