@@ -124,7 +124,10 @@ private:
         const TSpellAnswer answer = m_dialog->AskSpelling(word.text, m_checker.suggest(word.text));
         switch (answer.action) {
         case TSpellAnswer::Action::Replace:
-            m_parser.ReplaceWord(answer.replacement);
+            // A replacement that changed nothing (read-only, the same word) is an Ignore:
+            // reading it again would ask the same question for ever.
+            if (!m_parser.ReplaceWord(answer.replacement))
+                return Outcome::Repositioned;
             m_parser.SetPosition(0, word.line); // the word's start, from the pending column
             return answer.replacement.empty() ? Outcome::Repositioned : Outcome::Replaced;
         case TSpellAnswer::Action::IgnoreAll:

@@ -107,28 +107,30 @@ void TSrcParser::SelectWord(int length)
     m_memo->SetTopLine(top);
 }
 
-void TSrcParser::ReplaceWord(const std::string &text)
+bool TSrcParser::ReplaceWord(const std::string &text)
 {
-    if (!m_memo)
-        return;
+    if (!m_memo || Line < 0 || Line >= m_lines->Count())
+        return false;
     const int replaced = m_memo->GetSelLength();
     // The word's line as one undo step: Undo gives the word back in one go.
     const TextPos start = m_memo->SelStart();
     const TextPos end = m_memo->SelEnd();
     const int from = std::min(start.x, end.x);
     std::string line(m_memo->ActiveLines().Line(Line));
-    if (start.y == Line && end.y == Line && from >= 0 &&
-        static_cast<std::size_t>(from + replaced) <= line.size()) {
-        line.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(replaced), text);
-        ReplaceLinesAsOneStep(*m_memo, Line, {line});
-        m_memo->MoveCaret(from + static_cast<int>(text.size()), Line, false);
-    }
+    if (start.y != Line || end.y != Line || from < 0 ||
+        static_cast<std::size_t>(from + replaced) > line.size())
+        return false;
+    line.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(replaced), text);
+    if (!ReplaceLinesAsOneStep(*m_memo, Line, {line}))
+        return false; // read-only, or the same text
+    m_memo->MoveCaret(from + static_cast<int>(text.size()), Line, false);
     m_memo->ResetSelection();
     m_memo->SetLineModified(Line, true);
     PendingColumn = Column - replaced;
     m_seenChanges = m_memo->ActiveLines().ChangeCount();
     m_blocks->LineChanged(Line);
     forgetClasses();
+    return true;
 }
 
 TextPos TSrcParser::CursorPosition() const

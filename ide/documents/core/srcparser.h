@@ -36,8 +36,9 @@ public:
     // page below the top.
     void SelectWord(int length);
     // Puts text in place of the selection (one undo step of the editor), marks the line
-    // modified, and leaves the word's start as the pending column.
-    void ReplaceWord(const std::string &text);
+    // modified, and leaves the word's start as the pending column. False, changing nothing,
+    // when the editor is read-only or the text is the same.
+    bool ReplaceWord(const std::string &text);
     TextPos CursorPosition() const;
     // (start column, start line, end column, end line) of the editor's selection.
     std::vector<int> SelectionPosition() const;

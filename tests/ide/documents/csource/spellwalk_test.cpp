@@ -112,6 +112,19 @@ TEST_F(SpellWalk, ReplacementsLongerAndShorterContinueAfterThemselves)
     EXPECT_EQ(memo.Lines().Get(0), "x = \"spelling words are here, ok\"; y = \"teh\";");
 }
 
+TEST_F(SpellWalk, AReplacementThatChangesNothingMovesOn)
+{
+    load({"// teh wrod"});
+    memo.SetReadOnly(true);
+    EXPECT_EQ(check(TSrcParser::kStopInComments,
+                    {replaceWith("the"), replaceWith("word"), replaceWith("x"), replaceWith("y")}),
+              (std::vector<std::string>{"teh", "wrod"}));
+    EXPECT_EQ(memo.Lines().Get(0), "// teh wrod");
+    memo.SetReadOnly(false);
+    EXPECT_EQ(check(TSrcParser::kStopInComments, {replaceWith("teh")}),
+              (std::vector<std::string>{"teh", "wrod"}));
+}
+
 TEST_F(SpellWalk, IgnoreAllIgnoreAndCancel)
 {
     load({"// teh cat teh dgo", "// wrod"});
