@@ -125,7 +125,8 @@ public:
         const Line &line = m_lines[index];
         // From 1 or more the depth reaches 0 first through a -1; from 0 or less it must rise
         // to 1 before it can fall to 0.
-        if ((depth >= 1 && depth + line.minPrefix > 0) || (depth < 1 && depth + line.maxPrefix < 1)) {
+        const bool passes = depth >= 1 ? depth + line.minPrefix > 0 : depth + line.maxPrefix < 1;
+        if (passes) {
             depth += line.delta;
             return false;
         }
@@ -167,7 +168,8 @@ bool bracePass(const std::vector<std::string> &lines, const TinMultiLineComment 
             continue;
         const CommentMarks marks(line);
         const bool commentLine = i < table.size() && table[i];
-        for (std::size_t k = line.find_first_of("{}"); k != npos; k = line.find_first_of("{}", k + 1)) {
+        for (std::size_t k = line.find_first_of("{}"); k != npos;
+             k = line.find_first_of("{}", k + 1)) {
             if (commentLine || !marks.isCode(k))
                 continue;
             braces.add(line[k] == '{' ? 1 : -1);

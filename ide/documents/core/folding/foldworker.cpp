@@ -92,17 +92,20 @@ std::optional<std::vector<FoldRange>> TupdateCFThread::PublishedFolds() const
     return m_published;
 }
 
+// The old text goes outside the lock: freeing a large one takes a while.
 bool TupdateCFThread::beginComputing()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_terminate || GetState() != ComputeRequested)
-        return false;
-    setState(Computing);
-    m_stop = false;
-    if (m_handedOver) {
-        m_lines = std::move(*m_handedOver);
-        m_handedOver.reset();
+    std::optional<std::vector<std::string>> text;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_terminate || GetState() != ComputeRequested)
+            return false;
+        setState(Computing);
+        m_stop = false;
+        text.swap(m_handedOver);
     }
+    if (text)
+        m_lines.swap(*text);
     return true;
 }
 

@@ -139,9 +139,9 @@ TEST_F(FoldCycle, TheHandOverWaitsWhileTheEditorIsHidden)
     document->FireFoldTimer();
     EXPECT_TRUE(document->FoldTimerActive());
     EXPECT_EQ(document->FoldTimerInterval(), TcodefoldingEditor::kRetryInterval);
-    EXPECT_EQ(document->Worker().GetState() == TupdateCFThread::StopRequested ||
-                  document->Worker().GetState() == TupdateCFThread::Stopped,
-              true);
+    const auto state = document->Worker().GetState();
+    EXPECT_TRUE(state == TupdateCFThread::StopRequested || state == TupdateCFThread::Stopped)
+        << static_cast<int>(state);
     window.editor.control.showing = true;
     runCycle();
     EXPECT_EQ(editorFolds().size(), 5u);
