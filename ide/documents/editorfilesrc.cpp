@@ -1,5 +1,10 @@
 #include "ide/documents/editorfilesrc.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <QMetaObject>
 
 #include "common/exportframe.h"
