@@ -111,7 +111,8 @@ void TeditorFileSrc::RepositionBrace(int line)
 {
     bool changed = false;
     WithSourceAttached([&](MemoCore &memo) {
-        const std::optional<BraceMove> move = RepositionedBrace(StoreLines(memo.ActiveLines()), line);
+        const std::optional<BraceMove> move =
+            RepositionedBrace(StoreLines(memo.ActiveLines()), line);
         if (!move)
             return;
         {

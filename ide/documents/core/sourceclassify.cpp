@@ -204,7 +204,9 @@ bool StepPosition(const SourceLines &lines, SourcePos &pos, int direction)
         pos = {0, 1};
         return false;
     }
-    const auto lineLength = [&lines](int line) { return static_cast<int>(lines.Line(line).size()); };
+    const auto lineLength = [&lines](int line) {
+        return static_cast<int>(lines.Line(line).size());
+    };
     pos.line = std::clamp(pos.line, -1, count);
     pos.column += direction;
     if (direction > 0) {

@@ -24,7 +24,8 @@ std::string decode(const std::string &bytes)
     ScramblerInit(kDecodeSlot, kEncryptKeyParameter);
     std::string text;
     for (const char byte : bytes)
-        text.push_back(static_cast<char>(UnscrambleByte(kDecodeSlot, static_cast<std::uint8_t>(byte))));
+        text.push_back(
+            static_cast<char>(UnscrambleByte(kDecodeSlot, static_cast<std::uint8_t>(byte))));
     return text;
 }
 
@@ -120,7 +121,8 @@ TEST_F(EncryptDocument, WritesEveryLineWithCrLfBesideTheDocument)
 {
     auto document = open("int main(void)\n{\n\treturn 0;\n}"); // no line end at the end
     document->EncryptToFile("src.c.encrypted");                  // relative: beside the file
-    EXPECT_EQ(decode(test::readFile(target())), crLfJoined({"int main(void)", "{", "    return 0;", "}"}));
+    EXPECT_EQ(decode(test::readFile(target())),
+              crLfJoined({"int main(void)", "{", "    return 0;", "}"}));
     EXPECT_TRUE(prompts.questions.empty());
     EXPECT_EQ(prompts.messages, (std::vector<std::string>{"\"" + target() + "\" Created"}));
 }
