@@ -5,9 +5,11 @@
 #include "ide/documents/core/breakpointeditor.h"
 #include "ide/documents/core/editorfilememo.h"
 #include "ide/documents/core/filecomparedocument.h"
+#include "ide/documents/editorfilesrc.h"
 #include "ide/documents/hexfiledocument.h"
 #include "ide/documents/memodocumentui.h"
 #include "ide/documents/previewprinter.h"
+#include "ide/documents/sourcedocumentui.h"
 #include "ide/documents/viewerdocuments.h"
 
 namespace qvx {
@@ -19,8 +21,8 @@ namespace {
 constexpr std::array kTable{
     TDocumentClassRow{"TeditorFilememoFileCompare", "compare.$$$", TViewerKind::FileName,
                       EditorFilememoFileCompareClass},
-    TDocumentClassRow{"TeditorFileSrc", ".C", TViewerKind::Extension, nullptr},
-    TDocumentClassRow{"TeditorFileSrc", ".H", TViewerKind::Extension, nullptr},
+    TDocumentClassRow{"TeditorFileSrc", ".C", TViewerKind::Extension, EditorFileSrcClass},
+    TDocumentClassRow{"TeditorFileSrc", ".H", TViewerKind::Extension, EditorFileSrcClass},
     TDocumentClassRow{"TBreakpointEditor", ".lst", TViewerKind::Extension,
                       BreakpointEditorClass},
     TDocumentClassRow{"TEditorFileMemoText", "*.*", TViewerKind::Default,
@@ -48,6 +50,7 @@ void RegisterDocumentClasses(const TDocumentStandIn &standIn)
     SetBinaryTextClass(EditorFileMemoBinaryClass());
     PrintJobFactory() = [] { return std::make_unique<TPreviewPrinter>(); };
     InstallMemoDocumentUi();
+    InstallSourceDocumentUi();
 }
 
 } // namespace qvx

@@ -50,7 +50,8 @@ class TeditorFileMemo : public TeditorfileBase,
                         public IEditorKeywordHelp,
                         public IEditorBraceMatch,
                         public IEditorIndent,
-                        public IEditorFormat {
+                        public virtual IEditorFormat,
+                        public IEditorEncrypt {
 public:
     explicit TeditorFileMemo(TCompilerIdEvent getCompilerId);
     // Clears the editor's source when it shows this document.
@@ -137,6 +138,10 @@ public:
     // Formats the selected lines (all lines without a selection or when not selectionOnly)
     // through the editor, as one undo step; the document is modified when the text changed.
     void FormatText(const FormatOptions &options, bool selectionOnly);
+    // Writes the encrypted copy (editorfilememoencrypt.cpp): every line and CR LF, scrambled;
+    // nothing when a line is longer than the engine takes. A relative name goes beside
+    // FullName. A failure to write throws, naming the file.
+    void EncryptToFile(const std::string &fileName) override;
 
     // The last search, shared by every text document of the process.
     static std::string &LastSearchText();

@@ -8,6 +8,7 @@
 #include "ide/documents/core/editorfilememo.h"
 #include "ide/documents/core/filecomparedocument.h"
 #include "ide/documents/documentclasses.h"
+#include "ide/documents/editorfilesrc.h"
 
 namespace qvx::test {
 
@@ -66,6 +67,8 @@ std::string ClassNameOf(const TeditorfileBase *document)
 {
     if (const auto *standIn = dynamic_cast<const StandInDocument *>(document))
         return standIn->ClassName;
+    if (dynamic_cast<const TeditorFileSrc *>(document))
+        return "TeditorFileSrc";
     if (dynamic_cast<const TeditorFilememoFileCompare *>(document))
         return "TeditorFilememoFileCompare";
     if (dynamic_cast<const TBreakpointEditor *>(document))

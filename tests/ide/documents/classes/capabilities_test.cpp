@@ -17,6 +17,7 @@
 #include "ide/documents/core/editorfilelist.h"
 #include "ide/documents/core/editorinterfaces.h"
 #include "ide/documents/core/filecomparedocument.h"
+#include "ide/documents/editorfilesrc.h"
 #include "ide/documents/hexfiledocument.h"
 #include "tests/support/qtapp.h"
 #include "ide/documents/viewerdocuments.h"
@@ -101,12 +102,13 @@ struct ClassRow {
     std::set<std::string_view> offers;
 };
 
-// The text documents' interfaces; encryption comes with its operations.
+// The text documents' interfaces.
 const std::set<std::string_view> kMemoOffers = {
     "IEditorFile",      "IEditorMouseText",   "IEditorUndo",        "IEditorClipboard",
     "IEditorCaret",     "IEditorSelectRange", "IEditorSelection",   "IEditorBookmarks",
     "IEditorPrint",     "IEditorSave",        "IEditorFind",        "IEditorFindAll",
-    "IEditorKeywordHelp", "IEditorBraceMatch", "IEditorIndent",     "IEditorFormat"};
+    "IEditorKeywordHelp", "IEditorBraceMatch", "IEditorIndent",     "IEditorFormat",
+    "IEditorEncrypt"};
 
 std::set<std::string_view> withDebugMarks()
 {
@@ -119,6 +121,13 @@ std::set<std::string_view> withFolding()
 {
     std::set<std::string_view> offers = withDebugMarks();
     offers.insert("IEditorFolding");
+    return offers;
+}
+
+std::set<std::string_view> cSourceOffers()
+{
+    std::set<std::string_view> offers = withFolding();
+    offers.insert({"IEditorCommentToggle", "IEditorAutoBrace", "IEditorSpellCheck"});
     return offers;
 }
 
@@ -146,6 +155,12 @@ const ClassRow kClasses[] = {
          return CodefoldingEditorClass()->Create({});
      },
      withFolding()},
+    {"TeditorFileSrc",
+     [] {
+         test::testApplication();
+         return EditorFileSrcClass()->Create({});
+     },
+     cSourceOffers()},
     {"TeditorFilememoFileCompare", [] { return EditorFilememoFileCompareClass()->Create({}); },
      kMemoOffers},
 };

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/editorfilesrc.h"
+#include "tests/support/qtapp.h"
 #include "tests/ide/support/standins.h"
 
 namespace qvx {
@@ -59,7 +61,8 @@ TEST_F(DocumentClasses, TheTextDocumentIsTheDefaultAndTheBinaryViewTheBinaryText
     ClearEditorHelpersForTesting();
     RegisterDocumentClasses();
     EXPECT_EQ(FindEditorHelper("/p/anything.xyz"), EditorFileMemoTextClass());
-    EXPECT_EQ(FindEditorHelper("main.c"), EditorFileMemoTextClass()) << "until the C document";
+    EXPECT_EQ(FindEditorHelper("main.c"), EditorFileSrcClass());
+    EXPECT_EQ(FindEditorHelper("DEFS.H"), EditorFileSrcClass());
     EXPECT_EQ(BinaryTextClass(), EditorFileMemoBinaryClass());
     ClearEditorHelpersForTesting();
     EXPECT_EQ(BinaryTextClass(), nullptr);
@@ -67,6 +70,7 @@ TEST_F(DocumentClasses, TheTextDocumentIsTheDefaultAndTheBinaryViewTheBinaryText
 
 TEST_F(DocumentClasses, StandInsMakeDocumentsOfTheirClass)
 {
+    test::testApplication(); // the C document's timers and queued calls are Qt's
     test::RegisterStandInDocumentClasses();
     const TEditorClass *source = FindEditorHelper("a.h");
     ASSERT_NE(source, nullptr);
