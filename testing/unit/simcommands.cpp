@@ -105,7 +105,7 @@ bool SimCommands::takeFault(CommandFault fault, std::uint8_t command)
             continue;
         if (--it->times <= 0)
             m_faults.erase(it);
-        ++m_applied[static_cast<int>(fault)];
+        m_applied.add(static_cast<int>(fault));
         return true;
     }
     return false;
@@ -113,14 +113,7 @@ bool SimCommands::takeFault(CommandFault fault, std::uint8_t command)
 
 int SimCommands::faultsApplied(std::optional<CommandFault> kind) const
 {
-    if (kind) {
-        const auto found = m_applied.find(static_cast<int>(*kind));
-        return found == m_applied.end() ? 0 : found->second;
-    }
-    int total = 0;
-    for (const auto &[each, count] : m_applied)
-        total += count;
-    return total;
+    return kind ? m_applied.count(static_cast<int>(*kind)) : m_applied.total();
 }
 
 WriteConditions SimCommands::conditions(bool throughExecutive) const

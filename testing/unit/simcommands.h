@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/unit/simfaultcounts.h"
 #include "testing/unit/simbytetarget.h"
 #include "testing/unit/simdebug.h"
 #include "testing/unit/simlink.h"
@@ -221,7 +222,7 @@ private:
     std::optional<std::uint8_t> m_algorithm;
     SimDebug m_debug;
     std::vector<InjectedFault> m_faults;
-    std::map<int, int> m_applied;
+    FaultCounts m_applied;
     SimWriteAudit m_audit;
     std::vector<std::uint8_t> m_history[4];
     Space m_program{0xFFFFFF, 0xFF, {}};

@@ -67,14 +67,7 @@ std::string floodBytes(std::size_t count)
 
 int SimLink::faultsApplied(std::optional<Fault> kind) const
 {
-    if (kind) {
-        const auto found = m_applied.find(static_cast<int>(*kind));
-        return found == m_applied.end() ? 0 : found->second;
-    }
-    int total = 0;
-    for (const auto &[each, count] : m_applied)
-        total += count;
-    return total;
+    return kind ? m_applied.count(static_cast<int>(*kind)) : m_applied.total();
 }
 
 SimLink::SimLink(SimClock &clock, SimTrace &trace, std::string unitName, WireSender wire)
@@ -195,7 +188,7 @@ std::optional<std::int64_t> SimLink::takeFault(Fault fault, int command)
         const std::int64_t param = it->param;
         if (--it->times <= 0)
             m_faults.erase(it);
-        ++m_applied[static_cast<int>(fault)];
+        m_applied.add(static_cast<int>(fault));
         return param;
     }
     return std::nullopt;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/unit/simfaultcounts.h"
 #include "testing/unit/simclock.h"
 #include "testing/unit/simtrace.h"
 
@@ -226,7 +227,7 @@ private:
     std::multimap<SimTime, Scheduled> m_scheduled;
     std::uint64_t m_generation = 0;
 
-    std::map<int, int> m_applied;
+    FaultCounts m_applied;
     std::function<void(std::uint8_t)> m_frameObserver;
     // Counts power losses, so that a frame whose observer took the power goes no further.
     std::uint64_t m_powerEpoch = 0;

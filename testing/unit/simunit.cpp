@@ -277,7 +277,7 @@ void SimUnit::silentReset()
 {
     if (!m_powered)
         return;
-    ++m_applied[kSilentResetKind];
+    m_applied.add(kSilentResetKind);
     note("silent reset");
     reboot();
 }
@@ -326,7 +326,7 @@ void SimUnit::fire(const Trigger &trigger)
     case TriggerAction::UnplugReplug:
         if (!m_powered)
             return;
-        ++m_applied[trigger.action == TriggerAction::Unplug ? kUnplugKind : kUnplugReplugKind];
+        m_applied.add(trigger.action == TriggerAction::Unplug ? kUnplugKind : kUnplugReplugKind);
         note("trigger: unplug");
         if (trigger.action == TriggerAction::UnplugReplug)
             m_replugDue = m_clock.now() + std::max<std::int64_t>(trigger.param, 0);
@@ -339,7 +339,7 @@ void SimUnit::fire(const Trigger &trigger)
         silentReset();
         return;
     case TriggerAction::Flood:
-        ++m_applied[kFloodKind];
+        m_applied.add(kFloodKind);
         note("trigger: flood");
         send(floodBytes(static_cast<std::size_t>(trigger.param > 0 ? trigger.param
                                                                    : kDefaultFloodBytes)));
@@ -349,23 +349,15 @@ void SimUnit::fire(const Trigger &trigger)
 
 int SimUnit::faultsApplied(std::optional<int> kind) const
 {
-    const auto own = [this](int each) {
-        const auto found = m_applied.find(each);
-        return found == m_applied.end() ? 0 : found->second;
-    };
-    if (!kind) {
-        int total = m_link.faultsApplied() + m_commands.faultsApplied();
-        for (const auto &[each, count] : m_applied)
-            total += count;
-        return total;
-    }
+    if (!kind)
+        return m_link.faultsApplied() + m_commands.faultsApplied() + m_applied.total();
     if (*kind == kFloodKind)
-        return own(*kind) + m_link.faultsApplied(Fault::Flood);
+        return m_applied.count(*kind) + m_link.faultsApplied(Fault::Flood);
     if (*kind >= 0 && *kind < kLinkFaultKinds)
         return m_link.faultsApplied(static_cast<Fault>(*kind));
     if (*kind >= kCommandFaultKindBase && *kind < kUnplugKind)
         return m_commands.faultsApplied(static_cast<CommandFault>(*kind - kCommandFaultKindBase));
-    return own(*kind);
+    return m_applied.count(*kind);
 }
 
 void SimUnit::clearFaultCounts()

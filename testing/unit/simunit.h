@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "testing/unit/simfaultcounts.h"
 #include "testing/unit/simclock.h"
 #include "testing/unit/simcommands.h"
 #include "testing/unit/simlink.h"
@@ -188,7 +189,7 @@ private:
     std::vector<ArmedTrigger> m_triggers;
     std::function<void(bool)> m_plugger;
     std::optional<SimTime> m_replugDue;
-    std::map<int, int> m_applied;
+    FaultCounts m_applied;
     SimCommands m_commands{[this](std::uint32_t baud) { setBaud(baud); }};
     SimLink m_link;
     SimMc m_mc;
