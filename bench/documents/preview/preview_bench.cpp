@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QPrinter>
+#include <QToolButton>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -29,8 +30,7 @@ namespace {
 
 using namespace qvx;
 
-constexpr int kPages = 200;
-constexpr int kLinesAPage = 57; // at 1-inch margins on Letter
+constexpr int kLines = 11510; // 200 pages at 1-inch margins on Letter
 constexpr int kDpi = 600;
 constexpr int kPeerPages = 40;
 
@@ -87,7 +87,7 @@ TPreviewPrinter &job()
         auto kept = std::make_shared<TPreviewPrinter>();
         textgen::Options options;
         options.seed = 200;
-        options.lines = kPages * kLinesAPage - kLinesAPage / 2;
+        options.lines = kLines;
         CStyler styler;
         TStylerOption option{styler};
         TeditorFileMemo memo{TCompilerIdEvent{}};
@@ -112,6 +112,7 @@ void showPages(benchmark::State &state, const std::string &name, TZoomItem item,
     TPreviewForm form(printer);
     form.resize(1280, 1024);
     form.show();
+    QCoreApplication::processEvents(); // exposed, so that a repaint reaches the screen
     if (twoPages)
         form.TwoPagesButton().click();
     else
@@ -187,9 +188,11 @@ void cleanUp()
             continue;
         const double dpi = perPage()[std::string(row.key) + " dpi"];
         const double theirs = peer(dpi);
+        char peerText[32] = "not run";
+        if (theirs >= 0)
+            std::snprintf(peerText, sizeof peerText, "%.2f ms", theirs);
         std::printf("  %-12s ours %6.2f ms a page at %.0f dpi, pdftoppm %s: %s\n", row.label,
-                    at->second, dpi,
-                    theirs < 0 ? "not run" : (std::to_string(theirs) + " ms").c_str(),
+                    at->second, dpi, peerText,
                     at->second <= 30.0 ? "[within 30 ms]" : "[OVER 30 ms]");
     }
     std::error_code ignored;
