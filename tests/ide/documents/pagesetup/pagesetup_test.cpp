@@ -6,6 +6,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ide/documents/formsettings.h"
 #include "ide/documents/frmpagesetup.h"
 #include "ide/documents/previewprinter.h"
 #include "platform/registry.h"
@@ -217,6 +222,50 @@ TEST_F(PageSetup, SetDefaultResetsTheControlsOnlyOnYes)
     EXPECT_EQ(printer.TextOptions.Header, "%p%f    %d %t");
     EXPECT_DOUBLE_EQ(printer.TextOptions.MarginTop, 0.5);
     answers.verify();
+}
+
+TEST_F(PageSetup, FormSettingsRestoreListsMemosAndFontsByName)
+{
+    const std::string key = "Software\\QVX C\\OtherForm\\Values";
+    Registry registry;
+    registry.WriteInteger(RegistryRoot::CurrentUser, key, "Combo", 2);
+    registry.WriteInteger(RegistryRoot::CurrentUser, key, "BadCombo", 7); // no such item
+    registry.WriteInteger(RegistryRoot::CurrentUser, key, "List", 1);
+    registry.WriteString(RegistryRoot::CurrentUser, key, "Memo", "two\nlines");
+    registry.WriteString(RegistryRoot::CurrentUser, key, "Fonts_Name", "Courier");
+    registry.WriteInteger(RegistryRoot::CurrentUser, key, "Fonts_Size", 14);
+    registry.WriteInteger(RegistryRoot::CurrentUser, key, "Fonts_Color", 0x0000FF);
+    registry.WriteInteger(RegistryRoot::CurrentUser, key, "Fonts_Italic", 1);
+
+    QDialog form;
+    form.setObjectName(QStringLiteral("OtherForm"));
+    const auto named = [](QWidget *widget, const char *name) {
+        widget->setObjectName(QLatin1String(name));
+        return widget;
+    };
+    auto *combo = static_cast<QComboBox *>(named(new QComboBox(&form), "Combo"));
+    auto *badCombo = static_cast<QComboBox *>(named(new QComboBox(&form), "BadCombo"));
+    for (QComboBox *box : {combo, badCombo})
+        box->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    auto *list = static_cast<QListWidget *>(named(new QListWidget(&form), "List"));
+    list->addItems({QStringLiteral("a"), QStringLiteral("b")});
+    auto *memo = static_cast<QPlainTextEdit *>(named(new QPlainTextEdit(&form), "Memo"));
+    auto *fonts = new TFontDialog(QStringLiteral("Fonts"), &form);
+    fonts->Font = QFont(QStringLiteral("Arial"), 10);
+
+    TFormSettings settings(form);
+    EXPECT_EQ(settings.KeyName(), "Software\\QVX C\\OtherForm");
+    settings.LoadValues = true;
+    settings.LoadSettings();
+    EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_EQ(badCombo->currentIndex(), 0);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(memo->toPlainText().toStdString(), "two\nlines");
+    EXPECT_EQ(fonts->Font.family().toStdString(), "Courier");
+    EXPECT_EQ(fonts->Font.pointSize(), 14);
+    EXPECT_TRUE(fonts->Font.italic());
+    EXPECT_FALSE(fonts->Font.bold());
+    EXPECT_EQ(fonts->Color, 0x0000FF);
 }
 
 } // namespace

@@ -101,6 +101,7 @@ TEST(PreviewForm, OpensOnTheFirstPageFittingThePage)
     EXPECT_FALSE(form.FitToWidthButton().isChecked());
     EXPECT_TRUE(form.OnePageButton().isChecked());
     EXPECT_TRUE(form.ZoomToolButton().isChecked());
+    EXPECT_EQ(form.FirstBox().cursor().shape(), Qt::BitmapCursor); // the zoom cursor
     EXPECT_EQ(form.windowTitle().toStdString(), "Preview Form");
     // The page fills the scroll box's height less 10 pixels above and below.
     EXPECT_EQ(form.FirstBox().height(), form.PageArea().viewport()->height() - 20);
