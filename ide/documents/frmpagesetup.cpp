@@ -1,7 +1,7 @@
 #include "ide/documents/frmpagesetup.h"
 
 #include <cmath>
-#include <cstring>
+#include <optional>
 
 #include <QButtonGroup>
 #include <QCheckBox>
