@@ -8,6 +8,7 @@
 #include "ide/documents/editorfilesrc.h"
 #include "ide/documents/hexfiledocument.h"
 #include "ide/documents/memodocumentui.h"
+#include "ide/documents/frmpagesetup.h"
 #include "ide/documents/previewprinter.h"
 #include "ide/documents/sourcedocumentui.h"
 #include "ide/documents/viewerdocuments.h"
@@ -48,7 +49,8 @@ void RegisterDocumentClasses(const TDocumentStandIn &standIn)
             RegisterEditorHelper(*editorClass, row.Pattern, row.Kind);
     }
     SetBinaryTextClass(EditorFileMemoBinaryClass());
-    PrintJobFactory() = [] { return std::make_unique<TPreviewPrinter>(); };
+    // Each job starts from the page setup's stored values.
+    PrintJobFactory() = [] { return CreatePreviewPrinter(); };
     InstallMemoDocumentUi();
     InstallSourceDocumentUi();
 }

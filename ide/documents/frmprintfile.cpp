@@ -226,8 +226,7 @@ void ShowPrintFileDialog(const std::string &fileName, const std::string &title,
                          std::uint16_t /*value*/)
 {
     TPrintSettings settings;
-    // The preview window is not there yet.
-    const int answer = ShowPrintDialog(settings, false, false, {});
+    const int answer = ShowPrintDialog(settings, false, true, {});
     if (answer == 1)
         return;
     const bool preview = answer == 2;

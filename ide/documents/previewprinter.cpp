@@ -1,5 +1,6 @@
 #include "ide/documents/previewprinter.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "ide/documents/frmpreview.h"
 #include "ui/hourglass.h"
 
 namespace qvx {
@@ -227,6 +229,13 @@ bool TPreviewPrinter::PrintDialog()
     for (int copy = 0; copy < copies; ++copy)
         PrintRange(first, last);
     return true;
+}
+
+void TPreviewPrinter::Preview()
+{
+    TPreviewForm form(*this, QApplication::activeWindow());
+    form.setWindowState(form.windowState() | Qt::WindowMaximized);
+    form.exec();
 }
 
 void TPreviewPrinter::Print()

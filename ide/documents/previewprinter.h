@@ -161,8 +161,8 @@ public:
     void Print() override;
     // Pages first..last, counted from 0.
     void PrintRange(int first, int last);
-    // The preview window comes with its own form; until then nothing is shown.
-    void Preview() override {}
+    // The preview window on these pages, modal and maximised.
+    void Preview() override;
 
 private:
     void finishPage();

@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QPrinter>
 #include <QTimer>
@@ -20,6 +22,7 @@
 
 #include "common/zk_dirs.h"
 #include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/frmpreview.h"
 #include "ide/documents/frmprintfile.h"
 #include "ide/documents/previewprinter.h"
 #include "platform/inifile.h"
@@ -189,6 +192,42 @@ TEST_F(PrintHost, MarginsThatLeaveNoRoomPrintOneLineAPage)
     EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), 3);
 }
 
+TEST_F(PrintHost, APreviewShowsThePagesAndPrintsThemFromItsPrintButton)
+{
+    if (!havePdfToText())
+        GTEST_SKIP() << "pdftotext is not installed";
+    TeditorFileMemo &document = open("long.c");
+    bool previewed = false;
+    QTimer::singleShot(0, [&previewed] {
+        auto *form = qobject_cast<TPreviewForm *>(QApplication::activeModalWidget());
+        if (!form) {
+            ADD_FAILURE() << "no preview window";
+            return;
+        }
+        previewed = true;
+        EXPECT_EQ(form->PageLabel().text().toStdString(), "Page 1 of 3");
+        EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+        // The system print dialog, confirmed as it comes.
+        QTimer::singleShot(0, [] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "no print dialog";
+                return;
+            }
+            dialog->accept();
+        });
+        form->PrintButton().click();
+        form->CloseButton().click();
+    });
+    document.PrintText(numberedColours(), true);
+    EXPECT_TRUE(previewed);
+    const std::string all = pdfText(pdf);
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), 3);
+    const auto first = linesOf(pdfText(pdf, 1, 1));
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first[1], "1: /* print test */");
+}
+
 // Answers the "Print File" dialog once it is up.
 void answerPrintDialog(bool ok)
 {
@@ -198,7 +237,7 @@ void answerPrintDialog(bool ok)
             ADD_FAILURE() << "no print dialog";
             return;
         }
-        EXPECT_FALSE(dialog->PreviewButton().isEnabled());
+        EXPECT_TRUE(dialog->PreviewButton().isEnabled());
         dialog->LineNumbers().setChecked(true);
         (ok ? dialog->OkButton() : dialog->CancelButton()).click();
     });
