@@ -61,7 +61,7 @@ void ShapeRibbonButton(QToolButton &button)
 }
 
 QToolButton *AddActionButton(QToolBar &toolBar, QAction &action, const std::string &actionName,
-                             bool onRibbonPage)
+                             bool onRibbonPage, QAction *before)
 {
     if (hasButtonFor(toolBar, action))
         return nullptr;
@@ -77,7 +77,7 @@ QToolButton *AddActionButton(QToolBar &toolBar, QAction &action, const std::stri
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setFixedSize(image.width() + 6, image.height() + 2);
     }
-    QAction *placed = toolBar.addWidget(button);
+    QAction *placed = toolBar.insertWidget(before, button);
     placed->setVisible(action.isVisible());
     QObject::connect(&action, &QAction::changed, placed, [placed, &action] {
         placed->setVisible(action.isVisible() && ItemShown(*placed));

@@ -17,10 +17,10 @@ inline constexpr int kRibbonButtonHeight = 60;
 // The tool bar's button for action actionName, named actionName + "__TOOLBARBUTTON__" + the
 // tool bar's title. On a ribbon page it shows the caption under the image and is 70 by 60;
 // elsewhere it shows the image only, image width + 6 wide and image height + 2 high. Its
-// visibility follows the action's. nullptr (and nothing made) when the tool bar already has a
-// button for that action.
+// visibility follows the action's. It goes in front of before, or last when before is null.
+// nullptr (and nothing made) when the tool bar already has a button for that action.
 QToolButton *AddActionButton(QToolBar &toolBar, QAction &action, const std::string &actionName,
-                             bool onRibbonPage);
+                             bool onRibbonPage, QAction *before = nullptr);
 
 // A tool bar item's own visibility, apart from its action's: the layouts and the toolbar
 // dialog hide items the user took off. placed is the item's action in the tool bar (the one

@@ -135,8 +135,9 @@ void takeImages(QToolBar &toolBar, int size)
 
 // Replaces the tool bar's buttons and separators by the items (action names, exactly as
 // spelt, or kToolbarSeparator). A button the tool bar already had for an action comes back as
-// it was, with its drop-down menu and hint; a name that matches no action adds nothing; other
-// controls stay in front.
+// it was, with its drop-down menu and hint; a name that matches no action adds nothing. Other
+// controls keep their side: those behind the last button (the Compile page's Debug File
+// button) stay behind the items, the rest stay in front.
 void rebuildItems(QToolBar &toolBar, const std::vector<std::string> &items, bool onRibbonPage,
                   ActionListBinding &actions)
 {
@@ -145,6 +146,16 @@ void rebuildItems(QToolBar &toolBar, const std::vector<std::string> &items, bool
          toolBar.findChildren<QWidgetAction *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (const QAction *action = ItemButtonAction(*placed))
             kept.emplace(nameOf(*action), placed);
+    }
+    QAction *behind = nullptr; // the first control after the last button or separator
+    bool pastItem = false;
+    for (QAction *placed : toolBar.actions()) {
+        if (placed->isSeparator() || ItemButtonAction(*placed)) {
+            pastItem = true;
+            behind = nullptr;
+        } else if (pastItem && !behind) {
+            behind = placed;
+        }
     }
     for (QAction *placed : toolBar.actions()) {
         if (placed->isSeparator()) {
@@ -158,19 +169,20 @@ void rebuildItems(QToolBar &toolBar, const std::vector<std::string> &items, bool
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::string &name = items[i];
         if (name == kToolbarSeparator) {
-            QAction *separator = toolBar.addSeparator();
+            QAction *separator = toolBar.insertSeparator(behind);
             separator->setObjectName(fromBytes("SEP_" + toolBarName + std::to_string(i)));
             continue;
         }
         if (const auto found = kept.find(name); found != kept.end()) {
-            toolBar.addAction(found->second);
+            toolBar.insertAction(behind, found->second);
             SetItemShown(*found->second, true);
             kept.erase(found);
             continue;
         }
         TAction *action = actions.List().Find(name);
         if (action && action->Name() == name)
-            AddActionButton(toolBar, *actions.qaction(*action), action->Name(), onRibbonPage);
+            AddActionButton(toolBar, *actions.qaction(*action), action->Name(), onRibbonPage,
+                            behind);
     }
 }
 

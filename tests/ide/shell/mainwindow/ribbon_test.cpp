@@ -1,7 +1,7 @@
 // The main window's ribbon and classic menus run in-process on the offscreen platform: collapse
-// and expand as set, the Compile page's debug-file button, the button hints, the page and the
-// search texts kept at close, the menu scheme switched both ways, the help icon's menu and the
-// bold menu items.
+// and expand as set, the Compile page's debug-file button and button order, the button hints,
+// the page and the search texts kept at close, the menu scheme switched both ways, the help
+// icon's menu and the bold menu items.
 #include <set>
 #include <string>
 
@@ -155,6 +155,53 @@ const DebugFileRow kDebugFileRows[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Rows, RibbonDebugFile, ::testing::ValuesIn(kDebugFileRows),
                          [](const auto &row) { return std::string(row.param.name); });
+
+// The Compile page's buttons, left to right as its table lists them.
+const char *const kCompileButtons[] = {
+    "ActionCompile__TOOLBARBUTTON__Compile", "buildall__TOOLBARBUTTON__Compile",
+    "BuildAllAct__TOOLBARBUTTON__Compile",   "CleanAct__TOOLBARBUTTON__Compile",
+    "separatelink__TOOLBARBUTTON__Compile",  "MakeFilePrjAct__TOOLBARBUTTON__Compile",
+    "DebugFileButton",
+};
+
+TEST_F(Ribbon, CompileButtonsKeepTheTableOrderThroughVisibilityChangesAndLayouts)
+{
+    Tfzdwmain &main = start("ribbon-expanded.ini");
+    main.resize(1600, main.height()); // room for every group of the page
+    main.Ribbon().setCurrentPage(main.Ribbon().pageIndex(QStringLiteral("Compile ")));
+    const auto expectInOrder = [&](const char *when) {
+        QApplication::processEvents();
+        int left = -1;
+        for (const char *name : kCompileButtons) {
+            QToolButton *button = ribbonButton(main, name);
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_TRUE(button->isVisible()) << name << ", " << when;
+            EXPECT_GT(button->x(), left) << name << ", " << when;
+            left = button->x();
+        }
+    };
+    expectInOrder("at start");
+
+    ASSERT_GE(main.OpenFileByExt(world.project + "main.c", false), 0);
+    expectInOrder("a C source opened");
+
+    for (const char *name :
+         {"ActionCompile", "buildall", "BuildAllAct", "CleanAct", "separatelink", "MakeFilePrjAct"})
+        main.Actions().Get(name).SetVisible(false);
+    QApplication::processEvents();
+    for (const char *name :
+         {"MakeFilePrjAct", "separatelink", "CleanAct", "BuildAllAct", "buildall", "ActionCompile"})
+        main.Actions().Get(name).SetVisible(true);
+    expectInOrder("the actions hidden and shown again");
+
+    // A desktop loads its layout so, at every start but the first: the tool bar's buttons are
+    // put back from the layout's list, which leaves the Debug File button out.
+    main.Seams().Toolbar->SaveNamedLayout("", "Kept");
+    main.Seams().Toolbar->LoadNamedLayout("", "Kept");
+    expectInOrder("a layout loaded");
+    main.Seams().Toolbar->LoadNamedLayout("", "Kept");
+    expectInOrder("the layout loaded again");
+}
 
 TEST_F(Ribbon, ButtonHintsTitleTheCaptionAndKeyAndMarkTheHintShown)
 {
