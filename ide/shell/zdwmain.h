@@ -342,6 +342,8 @@ private:
     void createActions();
     void buildMenus();
     void buildStatusBar();
+    // Panels 5 to 7 share the bar's width that the others leave.
+    void layoutStatusPanels();
     // The ribbon's pages, corner buttons and search controls (zdwribbon.cpp).
     void buildRibbon();
     void buildRibbonToolBar(int page, const RibbonToolBar &bar, int barIndex);

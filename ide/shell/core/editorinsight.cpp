@@ -149,7 +149,8 @@ bool KeyRefreshesFolds(int key)
 
 StatusPanelWidths StatusBarWidths(StatusPanelWidths widths, int barWidth, bool linkUnits)
 {
-    const int fixed = widths[0] + widths[1] + widths[2] + widths[3];
+    // Panel 4 keeps its width too, so it counts with the fixed ones; else the bar overflows.
+    const int fixed = widths[0] + widths[1] + widths[2] + widths[3] + widths[4];
     const int w = (barWidth - fixed - 15) / 5;
     const auto clamp = [](int width) { return std::max(width, 0); };
     widths[7] = clamp(3 * w);

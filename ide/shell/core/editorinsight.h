@@ -35,7 +35,7 @@ struct IdentifierAt {
 // editor's key-down event gives them).
 [[nodiscard]] bool KeyRefreshesFolds(int key);
 
-// The status bar's eight panels: the last four share what the first four leave.
+// The status bar's eight panels: the last three share what the first five leave.
 inline constexpr std::size_t kStatusPanelCount = 8;
 using StatusPanelWidths = std::array<int, kStatusPanelCount>;
 // Panels 4 .. 7 laid out for a bar of the given width; no width below 0.
