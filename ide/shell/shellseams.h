@@ -108,6 +108,8 @@ public:
     virtual void MarkCompileUnit() {}
     // Deletes the project's output files after asking.
     virtual void DeleteOutputFiles() {}
+    // The file's place in the project's file list (code-insight scopes); -1 outside it.
+    virtual int IndexOfProjectFile(const std::string &) const { return -1; }
 };
 
 // The navigator's side panel (ide/shell/zdwnavigator.cpp).

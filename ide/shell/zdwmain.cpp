@@ -412,8 +412,13 @@ void Tfzdwmain::FormCreate()
         });
     m_parts.Build->SetHelpFiles("qvxc", 20000, "zdw");
     buildStatusBar();
-    m_symbolData.RegisterChangeCallback(this, true, [](std::intptr_t, TesymFileData &, int) {},
-                                        0);
+    connectEditorEvents(MainEditor());
+    m_symbolData.RegisterChangeCallback(
+        this, true,
+        [](std::intptr_t self, TesymFileData &, int) {
+            reinterpret_cast<Tfzdwmain *>(self)->refillStylerCompletion();
+        },
+        reinterpret_cast<std::intptr_t>(this));
     TeditorfileBase::SetReloadQuestion([](const std::string &fileName) {
         QApplication::beep();
         return dialogs().question({.text = fileName + " has been modified. Reload the file?",

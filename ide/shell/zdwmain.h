@@ -344,6 +344,11 @@ private:
     void buildStatusBar();
     // Panels 5 to 7 share the bar's width that the others leave.
     void layoutStatusPanels();
+    // The editor's code-insight events: completion list, parameter and hover hints.
+    void connectEditorEvents(MemoView &editor);
+    int projectFileIndex(TeditorfileBase &document);
+    // The styler's own list holds every known symbol, so that the editor offers a list at all.
+    void refillStylerCompletion();
     // The ribbon's pages, corner buttons and search controls (zdwribbon.cpp).
     void buildRibbon();
     void buildRibbonToolBar(int page, const RibbonToolBar &bar, int barIndex);

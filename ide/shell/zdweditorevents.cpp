@@ -1,0 +1,69 @@
+// The main window's handlers of the editor's events: the completion list and the hints from
+// the compiler's symbol file.
+#include "ide/documents/core/breakpointeditor.h"
+#include "ide/documents/core/esymfiledata.h"
+#include "ide/editor/core/cstyler.h"
+#include "ide/editor/core/memostyler.h"
+#include "ide/editor/memoview.h"
+#include "ide/shell/core/editorinsight.h"
+#include "ide/shell/zdwmain.h"
+
+namespace qvx {
+
+int Tfzdwmain::projectFileIndex(TeditorfileBase &document)
+{
+    return m_parts.Seams.Navigator->IndexOfProjectFile(document.FullName);
+}
+
+void Tfzdwmain::refillStylerCompletion()
+{
+    std::vector<CompletionItem> items;
+    m_symbolData.GetCompletionList(items, {}, -1, -1, -1);
+    std::vector<CompletionEntry> &list = MainStyler().AutoCompletion;
+    list.clear();
+    list.reserve(items.size());
+    for (CompletionItem &item : items)
+        list.push_back({std::move(item.Text), item.ImageIndex});
+}
+
+void Tfzdwmain::connectEditorEvents(MemoView &editor)
+{
+    MemoCore &memo = editor.Memo();
+    memo.OnBeforeAutoCompletion = [](const std::string &, bool &show) { show = true; };
+    memo.OnGetAutoCompletionList = [this, &memo](const std::string &,
+                                                 std::vector<CompletionEntry> &list) {
+        TeditorfileBase *document = ActiveEditorFile();
+        if (!document || !ActiveDocumentIsCSource())
+            return;
+        const int line = memo.CurY();
+        const std::string text = memo.ActiveLines().Get(line);
+        const std::size_t column = std::min(text.size(), static_cast<std::size_t>(memo.CurX()));
+        const std::string expression = ExtractTrailingExpression(text.substr(0, column));
+        std::vector<CompletionItem> items;
+        m_symbolData.GetCompletionList(items, expression, projectFileIndex(*document), memo.CurX(),
+                                       line);
+        list.clear();
+        for (CompletionItem &item : items)
+            list.push_back({std::move(item.Text), item.ImageIndex});
+    };
+    memo.OnGetParameterHint = [this, &memo](const std::string &token, std::string &hint,
+                                            bool &handled) {
+        TeditorfileBase *document = ActiveEditorFile();
+        if (!document || DebuggerActive() || !ActiveDocumentIsCSource())
+            return;
+        handled = m_symbolData.GetSymbolHint(token, 0, projectFileIndex(*document), hint,
+                                             {memo.CurX() + 1, memo.CurY() + 1});
+    };
+    memo.OnHintForToken = [this, &memo](int x, int y, const std::string &, std::string &hint,
+                                        bool &show) {
+        TeditorfileBase *document = ActiveEditorFile();
+        if (!document || DebuggerActive() || !ActiveDocumentIsCSource() || y < 0
+            || y >= memo.LineCount())
+            return;
+        const std::string expression = HoverHintExpression(memo.ActiveLines().Get(y), x);
+        show = m_symbolData.GetSymbolHint(expression, 0, projectFileIndex(*document), hint,
+                                          {x + 1, y + 1});
+    };
+}
+
+} // namespace qvx
