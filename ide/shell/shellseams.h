@@ -122,6 +122,8 @@ public:
     // Loads the editor settings and applies them (and the colour style) to the main window.
     virtual void LoadSettings(IniFile &) {}
     virtual bool BackupOnSave() { return true; }
+    // The option that re-indents a typed "}".
+    virtual bool AutoPositionBrace() { return true; }
     // 0 the ribbon, 1 the classic menus; by default [EditOptions] "MenuStyle" of the settings
     // file as it is now.
     virtual int MenuStyle();

@@ -1,12 +1,14 @@
 // The main window's handlers of the editor's events: the completion list and the hints from
 // the compiler's symbol file.
 #include "ide/documents/core/breakpointeditor.h"
+#include "ide/documents/core/editorinterfaces.h"
 #include "ide/documents/core/esymfiledata.h"
 #include "ide/editor/core/cstyler.h"
 #include "ide/editor/core/memostyler.h"
 #include "ide/editor/memoview.h"
 #include "ide/shell/core/editorinsight.h"
 #include "ide/shell/zdwmain.h"
+#include "ui/core/shortcut.h"
 
 namespace qvx {
 
@@ -53,6 +55,31 @@ void Tfzdwmain::connectEditorEvents(MemoView &editor)
             return;
         handled = m_symbolData.GetSymbolHint(token, 0, projectFileIndex(*document), hint,
                                              {memo.CurX() + 1, memo.CurY() + 1});
+    };
+    memo.OnKeyDown = [this, &memo](int &key, int shift) {
+        TeditorfileBase *document = ActiveEditorFile();
+        if (!document)
+            return;
+        if (key == vk::Tab && memo.HasSelection()) {
+            if (IEditorIndent *indent = Supports<IEditorIndent>(document)) {
+                if ((shift & kScShift) != 0)
+                    indent->UnindentSelection();
+                else
+                    indent->IndentSelection();
+                key = 0;
+                return;
+            }
+        }
+        if (KeyRefreshesFolds(key)) {
+            if (IEditorFolding *folding = Supports<IEditorFolding>(document))
+                folding->RefreshFolds();
+        }
+    };
+    memo.OnKeyPress = [this, &memo](char &key) {
+        if (key != '}' || !m_parts.Seams.EditorProperties->AutoPositionBrace())
+            return;
+        if (IEditorAutoBrace *brace = Supports<IEditorAutoBrace>(ActiveEditorFile()))
+            brace->KeyTyped(key, memo.CurY(), memo.CurX());
     };
     memo.OnHintForToken = [this, &memo](int x, int y, const std::string &, std::string &hint,
                                         bool &show) {

@@ -118,3 +118,28 @@ TEST_F(CodeInsight, HoverOnAMemberEndingItsLineGivesItsHint)
 
 } // namespace
 } // namespace qvx
+
+namespace qvx {
+namespace {
+
+TEST_F(CodeInsight, TabIndentsASelectionAndShiftTabUndoesIt)
+{
+    Tfzdwmain &main = start();
+    ASSERT_GE(main.OpenFileByExt(folder + "a.c", false), 0);
+    MemoView &editor = main.MainEditor();
+    MemoCore &memo = editor.Memo();
+    editor.setFocus();
+    const std::string first = memo.ActiveLines().Get(0);
+    QTest::keyClick(&editor, Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_TRUE(memo.HasSelection());
+    QTest::keyClick(&editor, Qt::Key_Tab);
+    const std::string indented = memo.ActiveLines().Get(0);
+    EXPECT_NE(indented, first);
+    EXPECT_NE(indented.find(first), std::string::npos) << "the selection was replaced: " << indented;
+    EXPECT_TRUE(memo.HasSelection());
+    QTest::keyClick(&editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(memo.ActiveLines().Get(0), first);
+}
+
+} // namespace
+} // namespace qvx
