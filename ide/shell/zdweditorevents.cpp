@@ -1,5 +1,6 @@
 // The main window's handlers of the editor's events: the completion list and the hints from
 // the compiler's symbol file.
+#include "common/exportframe.h"
 #include "ide/documents/core/breakpointeditor.h"
 #include "ide/documents/core/editorinterfaces.h"
 #include "ide/documents/core/esymfiledata.h"
@@ -81,6 +82,22 @@ void Tfzdwmain::connectEditorEvents(MemoView &editor)
         if (IEditorAutoBrace *brace = Supports<IEditorAutoBrace>(ActiveEditorFile()))
             brace->KeyTyped(key, memo.CurY(), memo.CurX());
     };
+    connect(&editor, &MemoView::changed, this, [this] {
+        guardedSlot("EditorChange", [this] {
+            if (TeditorfileBase *document = ActiveEditorFile()) {
+                document->UpdateTabCaption();
+                document->TextChanged();
+            }
+        });
+    });
+    connect(&editor, &MemoView::cursorChanged, this, [this] {
+        guardedSlot("EditorCursorChange", [this] {
+            UpdateStatusBar();
+            ClearHelpTarget();
+            if (IEditorCaret *caret = Supports<IEditorCaret>(ActiveEditorFile()))
+                caret->CaretMoved();
+        });
+    });
     memo.OnHintForToken = [this, &memo](int x, int y, const std::string &, std::string &hint,
                                         bool &show) {
         TeditorfileBase *document = ActiveEditorFile();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QLabel>
+#include <QTabBar>
 #include <QStatusBar>
 #include <QTest>
 
@@ -68,15 +69,16 @@ TEST_F(StatusBar, ShowsCaretModeModifiedProjectAndFile)
     QTest::keyClick(&editor, Qt::Key_Down);
     QTest::keyClick(&editor, Qt::Key_End);
     QTest::keyClicks(&editor, "p->");
-    main.UpdateStatusBar();
     EXPECT_EQ(panel(1), "2:16");
     EXPECT_EQ(panel(2), "Insert");
     EXPECT_EQ(panel(4), "Modified");
     EXPECT_EQ(panel(5), "Pjt: a");
     EXPECT_EQ(panel(7), folder + "a.c");
+    EXPECT_TRUE(main.FileTabs().tabText(0).endsWith(QStringLiteral(" *")))
+        << main.FileTabs().tabText(0).toStdString() << ": the tab shows the change";
 
     QTest::keyClick(&editor, Qt::Key_Insert);
-    main.UpdateStatusBar();
+    QTest::keyClick(&editor, Qt::Key_Left);
     EXPECT_EQ(panel(2), "Overwrite");
 }
 
