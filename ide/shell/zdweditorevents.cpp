@@ -1,5 +1,7 @@
 // The main window's handlers of the editor's events: the completion list and the hints from
 // the compiler's symbol file.
+#include <QMouseEvent>
+
 #include "common/exportframe.h"
 #include "ide/documents/core/breakpointeditor.h"
 #include "ide/documents/core/editorinterfaces.h"
@@ -12,6 +14,40 @@
 #include "ui/core/shortcut.h"
 
 namespace qvx {
+namespace {
+
+// The editor's right button: without a selection the caret first moves under the mouse (then
+// the editor's own menu opens); with a selection no menu opens at all.
+class RightButtonRule final : public QObject {
+public:
+    RightButtonRule(MemoView &editor) : QObject(&editor), m_editor(editor)
+    {
+        editor.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        MemoCore &memo = m_editor.Memo();
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *press = static_cast<QMouseEvent *>(event);
+            if (press->button() == Qt::RightButton && !memo.HasSelection()) {
+                const QPoint at = press->position().toPoint();
+                guardedSlot("EditorRightButton", [&] {
+                    memo.PlaceCaretAtPoint(at.x(), at.y(), MouseButton::Left, 0, false);
+                });
+            }
+        } else if (event->type() == QEvent::ContextMenu && memo.HasSelection()) {
+            return true;
+        }
+        return false;
+    }
+
+private:
+    MemoView &m_editor;
+};
+
+} // namespace
 
 int Tfzdwmain::projectFileIndex(TeditorfileBase &document)
 {
@@ -32,6 +68,7 @@ void Tfzdwmain::refillStylerCompletion()
 void Tfzdwmain::connectEditorEvents(MemoView &editor)
 {
     MemoCore &memo = editor.Memo();
+    new RightButtonRule(editor);
     memo.OnBeforeAutoCompletion = [](const std::string &, bool &show) { show = true; };
     memo.OnGetAutoCompletionList = [this, &memo](const std::string &,
                                                  std::vector<CompletionEntry> &list) {

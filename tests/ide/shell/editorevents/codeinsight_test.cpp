@@ -143,3 +143,24 @@ TEST_F(CodeInsight, TabIndentsASelectionAndShiftTabUndoesIt)
 
 } // namespace
 } // namespace qvx
+
+namespace qvx {
+namespace {
+
+TEST_F(CodeInsight, RightClickWithoutSelectionMovesTheCaretThere)
+{
+    Tfzdwmain &main = start();
+    ASSERT_GE(main.OpenFileByExt(folder + "a.c", false), 0);
+    MemoView &editor = main.MainEditor();
+    MemoCore &memo = editor.Memo();
+    ASSERT_EQ(memo.CurY(), 0);
+    const int row = memo.Cell().height;
+    const QPoint point(editor.width() / 2, row * 3 + row / 2); // on the fourth line
+    QTest::mousePress(&editor, Qt::RightButton, {}, point);
+    QTest::mouseRelease(&editor, Qt::RightButton, {}, point);
+    EXPECT_EQ(memo.CurY(), 3);
+    EXPECT_FALSE(memo.HasSelection());
+}
+
+} // namespace
+} // namespace qvx
