@@ -49,6 +49,27 @@ private:
 
 } // namespace
 
+void Tfzdwmain::PostActivateEditorFile(TeditorfileBase *document, bool again)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, document, again] {
+            guardedSlot("WM_ACTIVATE_EDITOR_FILE", [&] {
+                // The document may have closed while the message waited.
+                bool open = false;
+                for (int i = 0; i < m_editorFiles.Count() && !open; ++i)
+                    open = m_editorFiles.GetFile(i) == document;
+                if (!open)
+                    return;
+                if (again)
+                    document->FocusEditor();
+                else
+                    PostActivateEditorFile(document, true);
+            });
+        },
+        Qt::QueuedConnection);
+}
+
 int Tfzdwmain::projectFileIndex(TeditorfileBase &document)
 {
     return m_parts.Seams.Navigator->IndexOfProjectFile(document.FullName);

@@ -290,6 +290,9 @@ public:
     void KeywordHelp();
     // The editor was clicked or its caret moved: F1 no longer goes to the hinted control.
     void ClearHelpTarget();
+    // Focuses the document's editor after two more passes through the event queue (the
+    // activate-editor-file message that re-posts itself once).
+    void PostActivateEditorFile(TeditorfileBase *document, bool again = false);
     // The word at the active document's caret; empty without one.
     std::string WordAtCursor();
     // A menu of the actions of a category.

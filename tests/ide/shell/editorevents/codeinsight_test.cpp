@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 
+#include <QTabBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "ide/documents/core/editorfilebase.h"
 #include "ide/documents/core/esymfiledata.h"
 #include "ide/editor/core/memocore.h"
 #include "ide/editor/memoview.h"
@@ -160,6 +162,32 @@ TEST_F(CodeInsight, RightClickWithoutSelectionMovesTheCaretThere)
     QTest::mouseRelease(&editor, Qt::RightButton, {}, point);
     EXPECT_EQ(memo.CurY(), 3);
     EXPECT_FALSE(memo.HasSelection());
+}
+
+} // namespace
+} // namespace qvx
+
+namespace qvx {
+namespace {
+
+TEST_F(CodeInsight, ActivateEditorFileFocusesTheEditorAfterTwoPasses)
+{
+    Tfzdwmain &main = start();
+    main.activateWindow();
+    ASSERT_GE(main.OpenFileByExt(folder + "a.c", false), 0);
+    TeditorfileBase *document = main.ActiveEditorFile();
+    ASSERT_TRUE(document);
+    main.FileTabs().setFocus();
+    main.PostActivateEditorFile(document);
+    QCoreApplication::sendPostedEvents(); // the first pass only posts it again
+    EXPECT_FALSE(main.MainEditor().hasFocus());
+    EXPECT_TRUE(test::pumpUntil([&] { return main.MainEditor().hasFocus(); }, 2000));
+
+    // A document closed while the message waits is left alone.
+    main.PostActivateEditorFile(document);
+    main.CloseDocument(document, true);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
 }
 
 } // namespace
