@@ -1,5 +1,7 @@
 // The main window's file tabs on the offscreen platform: the order "Order Open Files" gives and
-// the file that was in front coming back in front.
+// the file that was in front coming back in front; the external-change check on activation.
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -58,6 +60,41 @@ TEST_F(FileTabs, OrderedTabsBringTheRecalledFileBackInFront)
     ASSERT_TRUE(active);
     EXPECT_EQ(active->FileName, world.project + "C.h");
     EXPECT_EQ(main.FileTabs().currentIndex(), 2);
+}
+
+} // namespace
+} // namespace qvx
+
+namespace qvx {
+namespace {
+
+void touchLater(const std::string &file, int seconds)
+{
+    namespace fs = std::filesystem;
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(seconds));
+}
+
+TEST_F(FileTabs, OutsideChangeAsksOnceAndNotWhileBusy)
+{
+    world.writeSettings("first-run.ini");
+    Tfzdwmain &main = start();
+    ASSERT_GE(main.OpenFileByExt(world.project + "a.c", false), 0);
+
+    touchLater(world.project + "a.c", 10);
+    answers.expectQuestion("a.c has been modified. Reload the file?", MessageButton::No);
+    main.zdwactivated();
+    EXPECT_EQ(answers.shown().size(), 1u);
+    main.zdwactivated(); // No took the new time stamp
+    EXPECT_EQ(answers.shown().size(), 1u);
+
+    touchLater(world.project + "a.c", 20);
+    main.Project().IdeBusy = true;
+    main.zdwactivated();
+    EXPECT_EQ(answers.shown().size(), 1u) << "asked while the IDE is busy";
+    main.Project().IdeBusy = false;
+    answers.expectQuestion("a.c has been modified", MessageButton::No);
+    main.zdwactivated(); // asked once the IDE is free again
+    EXPECT_EQ(answers.shown().size(), 2u);
 }
 
 } // namespace
