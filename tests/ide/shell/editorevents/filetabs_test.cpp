@@ -5,11 +5,13 @@
 #include <memory>
 #include <string>
 
+#include <QLabel>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
 
 #include "ide/documents/core/editorfilebase.h"
+#include "ide/editor/memoview.h"
 #include "ide/shell/programblock.h"
 #include "tests/ide/support/shellworld.h"
 #include "tests/support/filetree.h"
@@ -95,6 +97,29 @@ TEST_F(FileTabs, OutsideChangeAsksOnceAndNotWhileBusy)
     answers.expectQuestion("a.c has been modified", MessageButton::No);
     main.zdwactivated(); // asked once the IDE is free again
     EXPECT_EQ(answers.shown().size(), 2u);
+}
+
+} // namespace
+} // namespace qvx
+
+namespace qvx {
+namespace {
+
+TEST_F(FileTabs, ClosingTheLastTabHidesTheEditor)
+{
+    world.writeSettings("first-run.ini");
+    Tfzdwmain &main = start();
+    main.show();
+    ASSERT_GE(main.OpenFileByExt(world.project + "a.c", false), 0);
+    ASSERT_GE(main.OpenFileByExt(world.project + "b.c", false), 0);
+    EXPECT_TRUE(main.MainEditor().isVisible());
+    emit main.FileTabs().tabCloseRequested(0);
+    EXPECT_EQ(main.FileTabs().count(), 1);
+    EXPECT_TRUE(main.MainEditor().isVisible());
+    emit main.FileTabs().tabCloseRequested(0);
+    EXPECT_EQ(main.FileTabs().count(), 0);
+    EXPECT_FALSE(main.MainEditor().isVisible());
+    EXPECT_EQ(main.StatusPanel(7).text().toStdString(), "   ");
 }
 
 } // namespace
