@@ -199,6 +199,11 @@ void Tfzdwmain::buildWindow()
     connect(m_fileTabs, &QTabBar::currentChanged, this, [this](int index) {
         guardedSlot("FileTabs change", [&] { tabChanged(index); });
     });
+    // The tab bar moves caption, icon and the tab's document link together; the document of
+    // the selected tab becomes the active one.
+    connect(m_fileTabs, &QTabBar::tabMoved, this, [this](int, int) {
+        guardedSlot("FileTabs moved", [&] { tabChanged(m_fileTabs->currentIndex()); });
+    });
     connect(m_fileTabs, &QTabBar::tabCloseRequested, this, [this](int index) {
         guardedSlot("FileTabs close", [&] { tabCloseRequested(index); });
     });

@@ -250,6 +250,7 @@ public:
     QComboBox &CompilerListContainer() { return *m_compilerCombo; }
     QMenu &ClassicCompileMenu() { return *m_classicCompileMenu; }
     QTabBar &FileTabs() { return *m_fileTabs; }
+    FileTabSet &MainTabSet() { return *m_tabSet; }
     EditorArea &MemoPanel() { return *m_editorArea; }
     // The editor control the main window's text documents share, and its C styler.
     MemoView &MainEditor();

@@ -5,12 +5,15 @@
 #include <memory>
 #include <string>
 
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
 
 #include "ide/documents/core/editorfilebase.h"
+#include "ide/documents/filetabset.h"
 #include "ide/editor/memoview.h"
 #include "ide/shell/programblock.h"
 #include "tests/ide/support/shellworld.h"
@@ -120,6 +123,35 @@ TEST_F(FileTabs, ClosingTheLastTabHidesTheEditor)
     EXPECT_EQ(main.FileTabs().count(), 0);
     EXPECT_FALSE(main.MainEditor().isVisible());
     EXPECT_EQ(main.StatusPanel(7).text().toStdString(), "   ");
+}
+
+} // namespace
+} // namespace qvx
+
+namespace qvx {
+namespace {
+
+TEST_F(FileTabs, MovedTabKeepsCaptionIconAndDocumentTogether)
+{
+    world.writeSettings("first-run.ini");
+    Tfzdwmain &main = start();
+    for (const char *name : {"b.c", "C.h", "a.c"})
+        ASSERT_GE(main.OpenFileByExt(world.project + name, false), 0) << name;
+    QTabBar &tabs = main.FileTabs();
+    ASSERT_TRUE(tabs.isMovable()) << "\"Order Open Files\" is off";
+    main.FileTabs().setTabIcon(2, QIcon(QPixmap(4, 4)));
+    const qint64 icon = tabs.tabIcon(2).cacheKey();
+    tabs.setCurrentIndex(1);
+    tabs.moveTab(2, 0);
+    EXPECT_EQ(captions(main), "a.c|b.c|C.h|");
+    EXPECT_EQ(tabs.tabIcon(0).cacheKey(), icon);
+    for (int i = 0; i < tabs.count(); ++i) {
+        TeditorfileBase *document = main.MainTabSet().DocumentAt(i);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(world.project + tabs.tabText(i).trimmed().toStdString(), document->FileName);
+    }
+    EXPECT_EQ(main.ActiveEditorFile(), main.MainTabSet().DocumentAt(tabs.currentIndex()));
+    EXPECT_EQ(main.ActiveEditorFile()->FileName, world.project + "C.h");
 }
 
 } // namespace
