@@ -22,6 +22,11 @@ void EditorPropertiesFormSeam::LoadSettings(IniFile &settings)
         m_dialog->ApplyToEditor(*memo, m_dialog->MainStyler());
 }
 
+bool EditorPropertiesFormSeam::AutoPositionBrace()
+{
+    return m_dialog ? m_dialog->GetAutoPositionBrace() : EditorPropertiesSeam::AutoPositionBrace();
+}
+
 bool EditorPropertiesFormSeam::BackupOnSave()
 {
     return m_dialog ? m_dialog->GetBackupOnSave() : EditorPropertiesSeam::BackupOnSave();

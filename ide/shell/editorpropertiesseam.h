@@ -23,6 +23,7 @@ public:
     // Loads the dialog and applies it to the main editor when the dialog has one.
     void LoadSettings(IniFile &settings) override;
     bool BackupOnSave() override;
+    bool AutoPositionBrace() override;
     int MenuStyle() override;
     void SetToolbarStyle(int code) override;
     // The main editor's gutter runs from the style's light to its dark colour.

@@ -108,6 +108,8 @@ public:
     virtual void MarkCompileUnit() {}
     // Deletes the project's output files after asking.
     virtual void DeleteOutputFiles() {}
+    // The file's place in the project's file list (code-insight scopes); -1 outside it.
+    virtual int IndexOfProjectFile(const std::string &) const { return -1; }
 };
 
 // The navigator's side panel (ide/shell/zdwnavigator.cpp).
@@ -120,6 +122,8 @@ public:
     // Loads the editor settings and applies them (and the colour style) to the main window.
     virtual void LoadSettings(IniFile &) {}
     virtual bool BackupOnSave() { return true; }
+    // The option that re-indents a typed "}".
+    virtual bool AutoPositionBrace() { return true; }
     // 0 the ribbon, 1 the classic menus; by default [EditOptions] "MenuStyle" of the settings
     // file as it is now.
     virtual int MenuStyle();

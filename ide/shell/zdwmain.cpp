@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStatusBar>
@@ -39,7 +40,9 @@
 #include "ide/shell/editorpropertiesseam.h"
 #include "ide/shell/toolbarsetu.h"
 #include "ide/shell/docking/editordocksite.h"
+#include "ide/editor/memoview.h"
 #include "ide/shell/editorarea.h"
+#include "ide/shell/core/editorinsight.h"
 #include "ide/shell/core/ribbonlayout.h"
 #include "ide/shell/escapehook.h"
 #include "ide/shell/zdwactiontable.h"
@@ -96,6 +99,45 @@ std::string_view firstWord(std::string_view text)
 {
     return text.substr(0, text.find(' '));
 }
+
+// A status-bar panel: its text on one line inside 2-pixel margins, vertically centred, cut
+// with an ellipsis at the end when the panel is too narrow.
+class StatusPanelLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect().adjusted(2, 0, -2, 0);
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(area, static_cast<int>(alignment() | Qt::AlignVCenter) | Qt::TextSingleLine,
+                         shown);
+    }
+};
+
+// Lays the panels out again whenever the bar changes its width.
+class ResizeWatcher final : public QObject {
+public:
+    ResizeWatcher(QObject *watched, std::function<void()> resized)
+        : QObject(watched), m_resized(std::move(resized))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_resized();
+        return false;
+    }
+
+private:
+    std::function<void()> m_resized;
+};
 
 } // namespace
 
@@ -156,6 +198,11 @@ void Tfzdwmain::buildWindow()
     m_tabSet = std::make_unique<FileTabSet>(*m_fileTabs, [this](int index) { tabChanged(index); });
     connect(m_fileTabs, &QTabBar::currentChanged, this, [this](int index) {
         guardedSlot("FileTabs change", [&] { tabChanged(index); });
+    });
+    // The tab bar moves caption, icon and the tab's document link together; the document of
+    // the selected tab becomes the active one.
+    connect(m_fileTabs, &QTabBar::tabMoved, this, [this](int, int) {
+        guardedSlot("FileTabs moved", [&] { tabChanged(m_fileTabs->currentIndex()); });
     });
     connect(m_fileTabs, &QTabBar::tabCloseRequested, this, [this](int index) {
         guardedSlot("FileTabs close", [&] { tabCloseRequested(index); });
@@ -246,10 +293,37 @@ void Tfzdwmain::buildStatusBar()
     panel0->addWidget(m_statusButtons);
     bar->addWidget(m_panels[0]);
     for (std::size_t i = 1; i < m_panels.size(); ++i) {
-        m_panels[i] = new QLabel(bar);
+        m_panels[i] = new StatusPanelLabel(bar);
         m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         bar->addWidget(m_panels[i], i + 1 == m_panels.size() ? 1 : 0);
     }
+    // The fixed panels are as wide as their longest text in the bar's font, plus the margins.
+    const QFontMetrics metrics(m_panels[1]->font());
+    const auto fit = [&](std::initializer_list<const char *> texts) {
+        int widest = 0;
+        for (const char *text : texts)
+            widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(text)));
+        return widest + 12;
+    };
+    m_panels[1]->setFixedWidth(fit({"00000:000"}));
+    m_panels[2]->setFixedWidth(fit({"Insert", "Overwrite"}));
+    m_panels[3]->setFixedWidth(10);
+    m_panels[4]->setFixedWidth(fit({"Modified"}));
+    new ResizeWatcher(bar, [this] { layoutStatusPanels(); });
+    layoutStatusPanels();
+}
+
+void Tfzdwmain::layoutStatusPanels()
+{
+    StatusPanelWidths widths{};
+    for (std::size_t i = 0; i < m_panels.size(); ++i)
+        widths[i] = m_panels[i]->width();
+    widths = StatusBarWidths(widths, statusBar()->width(), m_project.LinkUnits);
+    for (std::size_t i = 5; i + 1 < m_panels.size(); ++i)
+        m_panels[i]->setFixedWidth(widths[i]);
+    // The file name gets its share at most: the bar's own spacing may leave it less.
+    m_panels[7]->setMinimumWidth(0);
+    m_panels[7]->setMaximumWidth(widths[7]);
 }
 
 void Tfzdwmain::enableByTools()
@@ -343,8 +417,13 @@ void Tfzdwmain::FormCreate()
         });
     m_parts.Build->SetHelpFiles("qvxc", 20000, "zdw");
     buildStatusBar();
-    m_symbolData.RegisterChangeCallback(this, true, [](std::intptr_t, TesymFileData &, int) {},
-                                        0);
+    connectEditorEvents(MainEditor());
+    m_symbolData.RegisterChangeCallback(
+        this, true,
+        [](std::intptr_t self, TesymFileData &, int) {
+            reinterpret_cast<Tfzdwmain *>(self)->refillStylerCompletion();
+        },
+        reinterpret_cast<std::intptr_t>(this));
     TeditorfileBase::SetReloadQuestion([](const std::string &fileName) {
         QApplication::beep();
         return dialogs().question({.text = fileName + " has been modified. Reload the file?",
@@ -396,6 +475,7 @@ void Tfzdwmain::FormCreate()
     m_menuPage = m_ribbon->currentPage(); // a page that does not exist leaves page 0
     m_project.IdeBusy = false;
     // 13. The status bar was laid out with its button strip.
+    UpdateStatusBar();
     // 14.
     RunUserTool(21);
     m_parts.Seams.Desktops->Attach(*this);
@@ -545,15 +625,17 @@ void Tfzdwmain::UpdateStatusBar()
     if (m_destroying)
         return;
     TeditorfileBase *document = ActiveEditorFile();
-    QString position = QStringLiteral("   ");
-    if (IEditorCaret *caret = Supports<IEditorCaret>(document))
-        position = QStringLiteral("%1:%2").arg(caret->GetCaretLine() + 1).arg(caret->GetCaretCol() + 1);
-    m_panels[1]->setText(position);
-    m_panels[2]->setText(QStringLiteral("Insert"));
+    IEditorCaret *caret = Supports<IEditorCaret>(document);
+    m_panels[1]->setText(fromBytes(CaretPanelText(caret != nullptr, caret ? caret->GetCaretLine() : 0,
+                                                  caret ? caret->GetCaretCol() : 0)));
+    m_panels[2]->setText(MainEditor().Memo().Overwrite() ? QStringLiteral("Overwrite")
+                                                         : QStringLiteral("Insert"));
     m_panels[4]->setText(document && document->IsModified() ? QStringLiteral("Modified")
                                                            : QStringLiteral(" "));
     m_panels[5]->setText(QStringLiteral("Pjt: ") + fromBytes(m_project.ProjectName));
     m_panels[7]->setText(document ? fromBytes(document->FullName) : QStringLiteral("   "));
+    if (StatusWidthsStale(m_panels[5]->width(), m_project.LinkUnits))
+        layoutStatusPanels();
 }
 
 void Tfzdwmain::ShowOutputWindow(int page)

@@ -250,6 +250,7 @@ public:
     QComboBox &CompilerListContainer() { return *m_compilerCombo; }
     QMenu &ClassicCompileMenu() { return *m_classicCompileMenu; }
     QTabBar &FileTabs() { return *m_fileTabs; }
+    FileTabSet &MainTabSet() { return *m_tabSet; }
     EditorArea &MemoPanel() { return *m_editorArea; }
     // The editor control the main window's text documents share, and its C styler.
     MemoView &MainEditor();
@@ -290,6 +291,9 @@ public:
     void KeywordHelp();
     // The editor was clicked or its caret moved: F1 no longer goes to the hinted control.
     void ClearHelpTarget();
+    // Focuses the document's editor after two more passes through the event queue (the
+    // activate-editor-file message that re-posts itself once).
+    void PostActivateEditorFile(TeditorfileBase *document, bool again = false);
     // The word at the active document's caret; empty without one.
     std::string WordAtCursor();
     // A menu of the actions of a category.
@@ -342,6 +346,13 @@ private:
     void createActions();
     void buildMenus();
     void buildStatusBar();
+    // Panels 5 to 7 share the bar's width that the others leave.
+    void layoutStatusPanels();
+    // The editor's code-insight events: completion list, parameter and hover hints.
+    void connectEditorEvents(MemoView &editor);
+    int projectFileIndex(TeditorfileBase &document);
+    // The styler's own list holds every known symbol, so that the editor offers a list at all.
+    void refillStylerCompletion();
     // The ribbon's pages, corner buttons and search controls (zdwribbon.cpp).
     void buildRibbon();
     void buildRibbonToolBar(int page, const RibbonToolBar &bar, int barIndex);

@@ -120,6 +120,11 @@ public:
             m_navigator->DeleteOutputFiles();
     }
 
+    int IndexOfProjectFile(const std::string &fileName) const override
+    {
+        return m_navigator ? m_navigator->IndexOfProjectFile(fileName) : -1;
+    }
+
     Tfzdwnavigate *Navigator() { return m_navigator; }
 
 private:

@@ -188,10 +188,15 @@ void Tfzdwmain::recallOpenFiles(IniFile &settings)
         if (!unit.empty() && folderUsable(unit))
             SetCompileUnit(unit);
     }
+    // The document's own tab: after "Order Open Files" sorted them, tab and list order differ.
     const int current =
         FindOpenFile(fromStoredName(settings.ReadString("openfiles", "currentfile", "")));
-    if (current >= 0 && current < m_fileTabs->count())
-        m_fileTabs->setCurrentIndex(current);
+    if (TeditorfileBase *document = m_editorFiles.GetFile(current);
+        document && document->TabItem && document->TabSet) {
+        const int tab = document->TabSet->IndexOfTab(document->TabItem);
+        if (tab >= 0 && tab < m_fileTabs->count())
+            m_fileTabs->setCurrentIndex(tab);
+    }
     for (int i = 0; i < m_editorFiles.Count(); ++i) {
         if (IEditorBookmarks *bookmarks = Supports<IEditorBookmarks>(m_editorFiles.GetFile(i)))
             bookmarks->LoadBookmarks(settings);

@@ -766,6 +766,7 @@ private:
     std::string memberToken() const;
     void refilterAfterKey();
     void refreshParameterHint();
+    bool arrowBeforeCaret() const;
     void rememberColumn() { m_keys.rememberedColumn = CharToDisplayCol(m_caret.x, m_caret.y); }
     void verticalKey(int dy, int shift);
     void completionKey();

@@ -162,8 +162,17 @@ void MemoCore::KeyChar(std::string_view text)
     } else if (code != 8 && code != 9) {
         ExecuteKeyCommand(code, 0);
     }
-    if ((code == '(' || code == '.') && Properties.AutoCompletion.Active)
+    if ((code == '(' || code == '.' || (code == '>' && arrowBeforeCaret()))
+        && Properties.AutoCompletion.Active)
         m_host.startTimer(MemoTimer::Completion, Properties.AutoCompletion.Delay);
+}
+
+// A C member access by pointer ("->") opens the list as "." does.
+bool MemoCore::arrowBeforeCaret() const
+{
+    const std::string line = ActiveLines().Get(m_caret.y);
+    const auto x = static_cast<std::size_t>(m_caret.x);
+    return x >= 2 && x <= line.size() && line[x - 2] == '-' && line[x - 1] == '>';
 }
 
 // Enter, TAB and blank end a word: the checker sees it first, then the auto-correct list and
