@@ -887,8 +887,11 @@ bool TDockingLib::LoadFormLayout(IniFile &ini, QWidget *form, std::string_view s
         const DockPanel panel = *DockPanelFromTag(placement.hostTag);
         DockOnPanel(form, panel, placement.visible, placement.orientation);
         QDockWidget *shell = m_shells.at(form);
-        m_main.resizeDocks({shell}, {bounds.width}, Qt::Horizontal);
-        m_main.resizeDocks({shell}, {bounds.height}, Qt::Vertical);
+        // A form saved before it was ever shown has no size: it keeps the one docking gives it.
+        if (bounds.width > 0)
+            m_main.resizeDocks({shell}, {bounds.width}, Qt::Horizontal);
+        if (bounds.height > 0)
+            m_main.resizeDocks({shell}, {bounds.height}, Qt::Vertical);
         return true;
     }
     case FormPlacement::Kind::KeepParent:
