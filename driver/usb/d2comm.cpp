@@ -222,23 +222,14 @@ void TD2Comm::FillBuffer()
     FRxBuffer.append(reinterpret_cast<const char *>(bytes.data()), std::min(read, queued));
 }
 
-std::int32_t TD2Comm::BufferedCount()
-{
-    FillBuffer();
-    return static_cast<std::int32_t>(FRxBuffer.size());
-}
-
 std::int32_t TD2Comm::Read(std::uint8_t *buffer, std::int32_t count)
 {
     if (!FOpen)
         return 0;
-    // Bytes already buffered are served without asking the device: a reply is read a byte at a
-    // time, and a status query per byte costs far more than the byte.
-    if (BufferedCount() < count) {
-        CheckConnection();
-        FillBuffer();
-    }
-    const std::int32_t taken = std::clamp(BufferedCount(), 0, std::max(count, 0));
+    CheckConnection();
+    FillBuffer();
+    const std::int32_t taken =
+        std::clamp(static_cast<std::int32_t>(FRxBuffer.size()), 0, std::max(count, 0));
     std::copy_n(FRxBuffer.begin(), taken, buffer);
     FRxBuffer.erase(0, static_cast<std::size_t>(taken));
     return taken;
@@ -264,6 +255,7 @@ std::uint8_t TD2Comm::ReadByte()
     std::uint8_t byte = 0;
     if (!FOpen)
         return 0;
+    CheckConnection();
     return Read(&byte, 1) == 1 ? byte : 0;
 }
 
