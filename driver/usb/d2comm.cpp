@@ -222,14 +222,19 @@ void TD2Comm::FillBuffer()
     FRxBuffer.append(reinterpret_cast<const char *>(bytes.data()), std::min(read, queued));
 }
 
+std::int32_t TD2Comm::BufferedCount()
+{
+    FillBuffer();
+    return static_cast<std::int32_t>(FRxBuffer.size());
+}
+
 std::int32_t TD2Comm::Read(std::uint8_t *buffer, std::int32_t count)
 {
     if (!FOpen)
         return 0;
     CheckConnection();
     FillBuffer();
-    const std::int32_t taken =
-        std::clamp(static_cast<std::int32_t>(FRxBuffer.size()), 0, std::max(count, 0));
+    const std::int32_t taken = std::clamp(BufferedCount(), 0, std::max(count, 0));
     std::copy_n(FRxBuffer.begin(), taken, buffer);
     FRxBuffer.erase(0, static_cast<std::size_t>(taken));
     return taken;
