@@ -52,7 +52,7 @@ bool AppEvents::eventFilter(QObject *watched, QEvent *event)
     }
     bool consumed = false;
     if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())
-        guardedSlot("Escape", [&] { consumed = escape(); });
+        guardedSlot("Escape", [&] { consumed = escape(static_cast<QWidget *>(watched)->window()); });
     else if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier)
         guardedSlot("Ctrl+Tab", [&] { consumed = nextTab(); });
     if (consumed && !key->isAutoRepeat())
@@ -60,12 +60,10 @@ bool AppEvents::eventFilter(QObject *watched, QEvent *event)
     return consumed;
 }
 
-bool AppEvents::escape()
+// active: the window whose widget has the key, the active one.
+bool AppEvents::escape(QWidget *active)
 {
     if (QApplication::activePopupWidget() || QApplication::mouseButtons() != Qt::NoButton)
-        return false;
-    QWidget *active = QApplication::activeWindow();
-    if (!active)
         return false;
     if (auto *dialog = qobject_cast<QDialog *>(active)) {
         if (dialog->isModal() || QApplication::activeModalWidget() == dialog)

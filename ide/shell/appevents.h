@@ -15,6 +15,8 @@
 #include <QEvent>
 #include <QObject>
 
+class QWidget;
+
 namespace qvx {
 
 class Tfzdwmain;
@@ -42,7 +44,7 @@ protected:
 
 private:
     // True when the key is consumed.
-    bool escape();
+    bool escape(QWidget *active);
     bool nextTab();
 
     Tfzdwmain &m_main;
