@@ -65,13 +65,10 @@ bool AppEvents::escape(QWidget *active)
 {
     if (QApplication::activePopupWidget() || QApplication::mouseButtons() != Qt::NoButton)
         return false;
-    if (auto *dialog = qobject_cast<QDialog *>(active)) {
-        if (dialog->isModal() || QApplication::activeModalWidget() == dialog)
-            dialog->reject();
-        else
-            dialog->close();
-        return true;
-    }
+    // A dialog cancels itself on Escape, modal or not (a message box through its escape
+    // button): the key is its own.
+    if (qobject_cast<QDialog *>(active))
+        return false;
     TOutputForm &output = m_main.OutputWindow();
     TDockingLib &docking = m_main.DockingLib();
     if (active != &m_main && (active == &output || active->isAncestorOf(&output))) {

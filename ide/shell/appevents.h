@@ -2,12 +2,12 @@
 // to the message help, refreshes the status bar when Insert is released, and gives Escape and
 // Ctrl+Tab their IDE-wide meaning.
 //
-// Escape is decided once, on its first key press (the dialogs act on the press too, so a
-// decision on the release would come after a dialog had already closed and act a second
-// time): a modal dialog is cancelled, a non-modal dialog or the floating Output window closed;
-// with the main window active the visible Output window closes. The key is consumed each time,
-// except when the ribbon has the focus, which then gets its Escape as well. A pop-up (the
-// completion list, a menu) and a mouse drag keep their Escape.
+// Escape is decided once, on its first key press (the dialogs act on the press, so a decision
+// on the release would come after a dialog had already closed and act a second time): a
+// dialog, modal or not, cancels itself as Qt's dialogs do; the floating Output window closes;
+// with the main window active the visible Output window closes, the key consumed unless the
+// ribbon has the focus, which then gets its Escape as well. A pop-up (the completion list, a
+// menu) and a mouse drag keep their Escape.
 #pragma once
 
 #include <cstdint>

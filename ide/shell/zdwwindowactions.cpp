@@ -113,10 +113,14 @@ void Tfzdwmain::EditorPopup(TeditorfileBase *document)
 void Tfzdwmain::StyleEditorWindow(TFRMEditorWindow &window)
 {
     MemoView &editor = window.Editor();
-    if (TFrmEditorProperties *properties = editorPropertiesForm(m_parts.Seams))
+    bool showActiveLine = ActiveLine.Option;
+    if (TFrmEditorProperties *properties = editorPropertiesForm(m_parts.Seams)) {
         properties->ApplyToEditor(editor, windowStyler(window));
+        showActiveLine = properties->ShowActiveLine();
+    }
+    // The active line follows the caret, shown as the option says.
     ActiveLineSettings &activeLine = editor.Memo().Properties.ActiveLine;
-    activeLine.ShowActiveLine = ActiveLine.Option;
+    activeLine.ShowActiveLine = showActiveLine;
     activeLine.ActiveLineAtCursor = true;
     // The status bar's style: the window style's colours over the window's panels.
     window.setStyleSheet(WindowStyleSheet(WindowStyleFor(m_toolbarStyle)));

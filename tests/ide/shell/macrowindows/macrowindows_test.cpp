@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTabBar>
 #include <QTest>
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/zdwhelp.h"
 #include "ide/build/outputform.h"
 #include "ide/documents/core/editorfilememo.h"
 #include "ide/documents/formatsourcecode.h"
@@ -24,6 +28,7 @@
 #include "ide/documents/frmfloatingdocksite.h"
 #include "ide/editor/memoview.h"
 #include "ide/shell/docking/dockinglib.h"
+#include "ide/shell/appevents.h"
 #include "ide/shell/editorarea.h"
 #include "ide/shell/editorpropertiesseam.h"
 #include "ide/shell/keymacrorecorder.h"
@@ -137,7 +142,7 @@ TEST_F(MacrosAndWindows, LoadedMacroThatIsNotOneIsReportedAndTypesNothing)
     EXPECT_EQ(document.GetText(), "int a;");
 }
 
-TEST_F(MacrosAndWindows, EscapeClosesTheFormatWindowAndThenTheOutputWindow)
+TEST_F(MacrosAndWindows, EscapeClosesTheDialogsAndThenTheOutputWindow)
 {
     Tfzdwmain &main = start();
     host.openText("src/a.c");
@@ -156,6 +161,14 @@ TEST_F(MacrosAndWindows, EscapeClosesTheFormatWindowAndThenTheOutputWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(format.data()));
     QTest::keyClick(format.data(), Qt::Key_Escape);
     EXPECT_TRUE(!format || !format->isVisible());
+    EXPECT_TRUE(main.DockingLib().IsDockFormVisible(&output)) << "one Escape acts once";
+
+    // A modal dialog is cancelled, and only that.
+    QDialog modal(&main);
+    QTimer::singleShot(0, &modal, [&] {
+        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(modal.exec(), QDialog::Rejected);
     EXPECT_TRUE(main.DockingLib().IsDockFormVisible(&output)) << "one Escape acts once";
 
     main.activateWindow();
@@ -213,6 +226,11 @@ TEST_F(MacrosAndWindows, EditorAreaFloatsAtMostOfTheWindowAndDocksBack)
     EXPECT_TRUE(test::pumpUntil([&] { return site.isNull(); })) << "the floating site goes";
     main.Actions().Get("DockEditorWindowAct").Update();
     EXPECT_TRUE(main.Actions().Get("DockEditorWindowAct").Checked());
+
+    // The program may end while the area floats.
+    run("DockEditorWindowAct");
+    ASSERT_FALSE(main.EditorAreaDocked());
+    host.stop();
 }
 
 TEST_F(MacrosAndWindows, EditorPropertiesReachEveryFloatingEditorWindow)
@@ -244,6 +262,42 @@ TEST_F(MacrosAndWindows, EditorPropertiesReachEveryFloatingEditorWindow)
     EXPECT_TRUE(window->Editor().Memo().Properties.ActiveLine.ShowActiveLine);
     EXPECT_EQ(window->Editor().Memo().Properties.Gutter.GutterColor,
               main.MainEditor().Memo().Properties.Gutter.GutterColor);
+}
+
+TEST_F(MacrosAndWindows, EditorPopupMessageShowsTheDocumentsEditorMenu)
+{
+    Tfzdwmain &main = start();
+    TeditorFileMemo &document = host.openText("src/a.c");
+    QMenu menu;
+    menu.addAction(QStringLiteral("Item"));
+    main.MainEditor().SetPopupMenu(&menu);
+    main.EditorPopup(nullptr);
+    EXPECT_FALSE(menu.isVisible()) << "no document, no menu";
+    main.EditorPopup(&document);
+    EXPECT_TRUE(menu.isVisible());
+    menu.close();
+    main.MainEditor().SetPopupMenu(nullptr);
+}
+
+TEST_F(MacrosAndWindows, HelpRequestsGoToTheMessageHelpAndInsertRefreshesTheStatusBar)
+{
+    Tfzdwmain &main = start();
+    std::vector<std::string> reported;
+    SetHelpReporter([&](std::string_view text) { reported.emplace_back(text); });
+    HelpContextEvent request(205);
+    QCoreApplication::sendEvent(qApp, &request);
+    SetHelpReporter({});
+    ASSERT_EQ(reported.size(), 1u) << "the test install has no help pages";
+    EXPECT_NE(reported[0].find("Warnings/Warnings.htm"), std::string::npos) << reported[0];
+
+    host.openText("src/a.c");
+    MemoView &editor = main.MainEditor();
+    editor.setFocus();
+    const QString before = main.StatusPanel(2).text();
+    QTest::keyPress(&editor, Qt::Key_Insert);
+    main.StatusPanel(2).setText(before); // whatever a key press updated
+    QTest::keyRelease(&editor, Qt::Key_Insert);
+    EXPECT_NE(main.StatusPanel(2).text(), before) << "the release shows the new mode";
 }
 
 } // namespace
