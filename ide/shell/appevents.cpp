@@ -51,8 +51,9 @@ bool AppEvents::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     bool consumed = false;
+    QWidget *window = static_cast<QWidget *>(watched)->window();
     if (key->key() == Qt::Key_Escape && !key->isAutoRepeat())
-        guardedSlot("Escape", [&] { consumed = escape(static_cast<QWidget *>(watched)->window()); });
+        guardedSlot("Escape", [&] { consumed = escape(window); });
     else if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier)
         guardedSlot("Ctrl+Tab", [&] { consumed = nextTab(); });
     if (consumed && !key->isAutoRepeat())

@@ -106,7 +106,8 @@ TEST_F(MacrosAndWindows, RecordedTypingPlaysBackAtTheCaret)
     run("PlaybackAction");
     EXPECT_EQ(document.GetText(), "abcint a;abc");
 
-    const std::string dataFile = std::string(std::getenv("XDG_DATA_HOME")) + "/qvx/currentmacro.mac";
+    const std::string dataFile =
+        std::string(std::getenv("XDG_DATA_HOME")) + "/qvx/currentmacro.mac";
     EXPECT_EQ(main.MacroRecorder().FileName(), dataFile);
     EXPECT_TRUE(std::filesystem::exists(dataFile));
 
