@@ -106,7 +106,7 @@ endfunction()
 # tests/, made of that folder's *_test.cpp (and other .cpp) files, with every case registered in
 # CTest; cases of programs with the same RESOURCE_LOCK never run at once. The test
 # main (tests/support) gives each process a fresh scratch HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME,
-# TMPDIR and QVX_REGISTRY.
+# XDG_DATA_HOME, TMPDIR and QVX_REGISTRY.
 function(qvx_add_test name)
     cmake_parse_arguments(ARG "QT" "RESOURCE_LOCK" "LINKS;SOURCES" ${ARGN})
     qvx_sources(srcs ${CMAKE_CURRENT_SOURCE_DIR})

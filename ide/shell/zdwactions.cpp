@@ -36,10 +36,8 @@ void Tfzdwmain::createActions()
     wire("ActionFileExit", [this](TAction &) { close(); });
     // New, Open, Close, Save and their kin.
     wireFileActions();
-    // Printing itself comes with the print dialog; the key rule needs the enabled state now.
-    wire("ActionFilePrint", {}, [this](TAction &action) {
-        action.SetEnabled(Supports<IEditorPrint>(ActiveEditorFile()) != nullptr);
-    });
+    // Print, Print All Files, Printer Setup, File Compare, Disassembler, Format Old.
+    wirePrintActions();
 
     wire(
         "ActionEditNextWindow",
@@ -104,6 +102,8 @@ void Tfzdwmain::createActions()
     wireHelpActions();
     wireProjectActions();
     wireDebugActions();
+    wireMacroActions();
+    wireWindowActions();
 
     // The user tools; the tools module shows the actions of the slots it maps.
     for (std::size_t i = 0; i < m_actions.Count(); ++i) {

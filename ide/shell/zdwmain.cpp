@@ -44,7 +44,7 @@
 #include "ide/shell/editorarea.h"
 #include "ide/shell/core/editorinsight.h"
 #include "ide/shell/core/ribbonlayout.h"
-#include "ide/shell/escapehook.h"
+#include "ide/shell/appevents.h"
 #include "ide/shell/zdwactiontable.h"
 #include "ide/shell/zdwfileass.h"
 #include "platform/asciicase.h"
@@ -462,7 +462,7 @@ void Tfzdwmain::FormCreate()
         *this, m_parts.Compile ? m_parts.Compile : CompileRoutine(CompileThroughEngine));
     // 9.
     m_actions.Get("ViewCOFFAct").SetEnabled(fileExists(resolveName(GetInstallDir(), "qvxcoff.exe")));
-    new EscapeHook(*this, [this] { EscapePressed(); });
+    new AppEvents(*this);
     // 10.
     m_parts.Seams.Navigator->Attach(*this);
     // 11.

@@ -24,6 +24,7 @@
 #include "ide/build/core/compilehost.h"
 #include "ide/debugger/core/debuggerservices.h"
 #include "ide/documents/core/editorfilebase.h"
+#include "ide/documents/core/editorinterfaces.h"
 #include "ide/documents/core/editorfilelist.h"
 #include "ide/documents/core/esymfiledata.h"
 #include "ide/shell/buildservices.h"
@@ -56,10 +57,12 @@ struct RibbonItem;
 struct RibbonToolBar;
 class FileTabSet;
 class IniFile;
+class KeyMacroRecorder;
 class MemoView;
 class TDockingLib;
 class TEditorClass;
 class TFRMEditorWindow;
+class TFrmfloatingDockSite;
 class TOutputForm;
 
 using DebuggerFactory =
@@ -327,6 +330,30 @@ public:
     ActiveLineState ActiveLine;
     std::function<void(const ActiveLineState &)> ApplyActiveLine;
 
+    // Keyboard macros (zdwmacros.cpp): the recorder, its file, and whether it records now.
+    KeyMacroRecorder &MacroRecorder() { return *m_macroRecorder; }
+    bool RecordingMacro() const { return m_recordingMacro; }
+
+    // The window actions (zdwwindowactions.cpp). A floating editor window gets the editor
+    // properties, the status bar's style and this window's gutter and tab colours.
+    void StyleEditorWindow(TFRMEditorWindow &window);
+    // WM_EDITOR_POPUP: the document's editor pop-up menu at the mouse position; none: nothing.
+    void EditorPopup(TeditorfileBase *document);
+    // "Dock Editor Window": false while the editor area floats in its own window.
+    bool EditorAreaDocked() const;
+    TFrmfloatingDockSite *EditorAreaFloat() const;
+
+    // The print dialog's question and a document's printing (zdwprintactions.cpp); tests put
+    // recording doubles here. Dialog answers 0 print, 1 cancel, 2 preview.
+    struct PrintHooks {
+        std::function<int(TPrintSettings &settings, bool hasSelection, bool canPreview,
+                          const std::function<void()> &onSetup)>
+            Dialog;
+        std::function<void(IEditorPrint &document, const TPrintSettings &settings, bool preview)>
+            Print;
+    };
+    PrintHooks Printing;
+
 signals:
     // The window was asked to come to the front (a second copy's hand-over).
     void frontRequested();
@@ -402,6 +429,20 @@ private:
     // The Project and Debug actions (zdwprojectactions.cpp, zdwdebugactions.cpp).
     void wireProjectActions();
     void wireDebugActions();
+    // Macros, the window and editor-properties actions, printing and the file tools.
+    void wireMacroActions();
+    void wireWindowActions();
+    void wirePrintActions();
+    void swapRecordButton(const char *from, const char *to);
+    void playMacro();
+    void saveMacro();
+    void editorPropertiesRoundTrip();
+    void floatEditorArea();
+    void dockEditorArea();
+    void printActiveDocument();
+    void printAllFiles();
+    void compareFiles();
+    void formatOld();
     void openProjectWithDialog();
     void closeProject();
     void createProjectManually();
@@ -503,6 +544,9 @@ private:
     QMetaObject::Connection m_activeFormChange; // the screen's focus to EditorFiles
     bool m_tabChangeGuard = false; // a tab selected while a file opens activates nothing
     std::vector<std::vector<std::string>> m_pendingHandOvers;
+    KeyMacroRecorder *m_macroRecorder = nullptr;
+    bool m_recordingMacro = false;
+    QPointer<TFrmfloatingDockSite> m_editorFloat; // the editor area while it floats
 };
 
 } // namespace qvx

@@ -21,13 +21,14 @@ std::filesystem::path makeProcessScratch()
     if (!::mkdtemp(pattern.data()))
         std::abort();
     fs::path root(pattern);
-    for (const char *sub : {"home", "config", "cache", "tmp", "runtime"})
+    for (const char *sub : {"home", "config", "cache", "data", "tmp", "runtime"})
         fs::create_directories(root / sub);
     // Single-instance sockets live here: never meet a copy that another run started.
     fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     ::setenv("HOME", (root / "home").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
     ::setenv("QVX_REGISTRY", (root / "config" / "registry.ini").c_str(), 1);

@@ -315,8 +315,14 @@ TEST_F(MainWindow, CtrlPPrintsWhenTheDocumentCanElseSelectsThePreviousTab)
 
     ASSERT_GE(main.doopenfile(world.project + "src/a.c", &kPrintable), 0);
     const int printable = main.FileTabs().currentIndex();
+    int asked = 0; // the print dialog's question, answered Cancel
+    main.Printing.Dialog = [&](TPrintSettings &, bool, bool, const std::function<void()> &) {
+        ++asked;
+        return 1;
+    };
     QTest::keyClick(&main, Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(main.FileTabs().currentIndex(), printable) << "&Print took the key";
+    EXPECT_EQ(asked, 1);
     main.close();
 }
 
