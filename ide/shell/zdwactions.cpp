@@ -94,16 +94,15 @@ void Tfzdwmain::createActions()
         if (!RibbonExpanded())
             SetRibbonExpanded(!action.Checked());
     });
-    wire("ActionOrderOpenFiles", [this](TAction &action) {
-        if (action.Checked())
-            OrderOpenFileTabs();
-    });
+    // Switched off, the tabs may be rearranged again; switched on, they are sorted again.
+    wire("ActionOrderOpenFiles", [this](TAction &) { OrderOpenFileTabs(); });
     wire("iniuser", [](TAction &action) { SetUserIni(action.Checked()); });
     wire("FileAssoAct", [this](TAction &) { ShowFileAssociations(this); });
     wireToolActions();
     wireHelpActions();
     wireProjectActions();
     wireDebugActions();
+    wireEditorWindowActions();
 
     // The user tools; the tools module shows the actions of the slots it maps.
     for (std::size_t i = 0; i < m_actions.Count(); ++i) {

@@ -418,6 +418,9 @@ void Tfzdwmain::FormCreate()
     m_parts.Build->SetHelpFiles("qvxc", 20000, "zdw");
     buildStatusBar();
     connectEditorEvents(MainEditor());
+    connectFileTabs();
+    ActiveLine.Option = MainEditor().Memo().Properties.ActiveLine.ShowActiveLine;
+    ApplyActiveLine = [this](const ActiveLineState &state) { applyActiveLine(state); };
     m_symbolData.RegisterChangeCallback(
         this, true,
         [](std::intptr_t self, TesymFileData &, int) {
