@@ -102,7 +102,6 @@ void Tfzdwmain::createActions()
     wireHelpActions();
     wireProjectActions();
     wireDebugActions();
-    wireEditorWindowActions();
 
     // The user tools; the tools module shows the actions of the slots it maps.
     for (std::size_t i = 0; i < m_actions.Count(); ++i) {

@@ -100,6 +100,7 @@ void Tfzdwmain::connectFileTabs()
         guardedSlot("FileTabs pop-up", [&] { tabPopup(at); });
     });
     new MainTabDrops(*m_fileTabs, *m_tabSet, *this);
+    wireEditorWindowActions();
 }
 
 void Tfzdwmain::tabClicked(int index)

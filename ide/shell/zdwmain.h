@@ -369,7 +369,8 @@ private:
     // A click in an editor: another one than the last clicked makes the list forget its
     // current document.
     void editorClicked(const MemoView &editor);
-    // The file tabs' click, pop-up menu, pictures and drops (zdwfiletabs.cpp).
+    // The file tabs' click, pop-up menu, pictures and drops, and "New Edit Window"
+    // (zdwfiletabs.cpp); after createActions.
     void connectFileTabs();
     void tabClicked(int index);
     void tabPopup(QPoint at);
