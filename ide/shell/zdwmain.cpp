@@ -2,6 +2,7 @@
 // other parts ask about the active document and the selected compiler.
 #include "ide/shell/zdwmain.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QActionGroup>
@@ -259,7 +260,8 @@ void Tfzdwmain::buildStatusBar()
 {
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
-    bar->setFixedHeight(kStatusBarHeight);
+    // A larger font (a screen of more dots per inch) makes the bar taller, never clips it.
+    bar->setFixedHeight(std::max(kStatusBarHeight, bar->fontMetrics().height() + 8));
     bar->setSizeGripEnabled(false);
 
     m_statusButtons = new QWidget(bar);
