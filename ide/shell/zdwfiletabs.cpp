@@ -184,16 +184,18 @@ void Tfzdwmain::SaveDocument(TeditorfileBase *document)
 
 void Tfzdwmain::applyActiveLine(const ActiveLineState &state)
 {
-    const auto apply = [&state](MemoCore &memo) {
+    const auto show = [&state](MemoCore &memo) {
         MemoActiveLine marks(memo);
         marks.SetShowActiveLine(state.Show);
-        marks.SetActiveLineAtCursor(state.AtCursor);
         marks.SetShowActiveLineIndicator(state.Indicator);
     };
-    apply(MainEditor().Memo());
+    MemoCore &main = MainEditor().Memo();
+    MemoActiveLine(main).SetActiveLineAtCursor(state.AtCursor);
+    show(main);
+    // The floating windows take what is shown; their active line keeps following the caret.
     for (int i = 0; i < EditorWindowCount(); ++i) {
         if (TFRMEditorWindow *window = GetEditorWindow(i))
-            apply(window->Editor().Memo());
+            show(window->Editor().Memo());
     }
 }
 

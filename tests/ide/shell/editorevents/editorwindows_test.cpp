@@ -220,9 +220,11 @@ TEST_F(EditorWindows, EditorsShareTheActiveLineAndAClickElsewhereForgetsTheCurre
     main.ApplyActiveLine({.Option = true, .AtCursor = false, .Show = true, .Indicator = true});
     for (MemoCore *memo : {&main.MainEditor().Memo(), &window->Editor().Memo()}) {
         EXPECT_TRUE(memo->Properties.ActiveLine.ShowActiveLine);
-        EXPECT_FALSE(memo->Properties.ActiveLine.ActiveLineAtCursor);
         EXPECT_TRUE(memo->Properties.ActiveLine.ShowActiveLineIndicator);
     }
+    EXPECT_FALSE(main.MainEditor().Memo().Properties.ActiveLine.ActiveLineAtCursor);
+    EXPECT_TRUE(window->Editor().Memo().Properties.ActiveLine.ActiveLineAtCursor)
+        << "a floating window's line keeps following its caret";
 
     QTest::mouseClick(&main.MainEditor(), Qt::LeftButton, {}, QPoint(200, 10));
     main.EditorFiles().Current = main.MainTabSet().DocumentAt(0);
