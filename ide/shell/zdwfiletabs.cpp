@@ -1,6 +1,8 @@
 // The main window's file tabs beyond change and close: the click, the tab menu, the pictures
 // by file type, tabs dropped from floating editor windows, and what a floating editor window
 // takes from the main window.
+#include <functional>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
@@ -33,8 +35,9 @@ QString fromBytes(const std::string &text)
 // rearranged, and its drop changes nothing.
 class MainTabDrops final : public QObject {
 public:
-    MainTabDrops(QTabBar &tabs, FileTabSet &set, Tfzdwmain &main)
-        : QObject(&tabs), m_tabs(tabs), m_set(set), m_main(main)
+    MainTabDrops(QTabBar &tabs, FileTabSet &set, Tfzdwmain &main,
+                 std::function<void(QEvent *)> others)
+        : QObject(&tabs), m_tabs(tabs), m_set(set), m_main(main), m_others(std::move(others))
     {
         tabs.setAcceptDrops(true);
         tabs.installEventFilter(this);
@@ -43,6 +46,18 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
+        const bool dragging = event->type() == QEvent::DragEnter ||
+                              event->type() == QEvent::DragMove || event->type() == QEvent::Drop;
+        if (!dragging)
+            return false;
+        // Anything but a document's tab (files from elsewhere) is the main window's to take.
+        const QMimeData *data = static_cast<QDropEvent *>(event)->mimeData();
+        if (!data || !data->hasFormat(QString::fromLatin1(kDocumentDragMime))) {
+            if (event->type() == QEvent::DragMove)
+                return false; // keeps the answer the enter got
+            m_others(event);
+            return true;
+        }
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
@@ -80,6 +95,7 @@ private:
     QTabBar &m_tabs;
     FileTabSet &m_set;
     Tfzdwmain &m_main;
+    std::function<void(QEvent *)> m_others;
 };
 
 bool listed(const TeditorFileList &list, const TeditorfileBase *document)
@@ -99,7 +115,12 @@ void Tfzdwmain::connectFileTabs()
     connect(m_fileTabs, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
         guardedSlot("FileTabs pop-up", [&] { tabPopup(at); });
     });
-    new MainTabDrops(*m_fileTabs, *m_tabSet, *this);
+    new MainTabDrops(*m_fileTabs, *m_tabSet, *this, [this](QEvent *event) {
+        if (event->type() == QEvent::DragEnter)
+            dragEnterEvent(static_cast<QDragEnterEvent *>(event));
+        else
+            dropEvent(static_cast<QDropEvent *>(event));
+    });
     wireEditorWindowActions();
 }
 

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QTabBar>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +208,21 @@ TEST_F(EditorWindows, ATabDroppedOnTheMainTabsBringsItsDocumentBackWithTextAndCa
     EXPECT_EQ(memo.CurY(), 1);
     EXPECT_EQ(memo.CurX(), column);
     EXPECT_EQ(main.ActiveEditorFile(), moving);
+}
+
+TEST_F(EditorWindows, FilesDroppedOnTheTabBarStillOpen)
+{
+    Tfzdwmain &main = start();
+    QTabBar &tabs = main.FileTabs();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(world.project + "b.c"))});
+    const QPoint at = tabs.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&tabs, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&tabs, &drop);
+    EXPECT_EQ(captions(tabs), "b.c|");
 }
 
 TEST_F(EditorWindows, EditorsShareTheActiveLineAndAClickElsewhereForgetsTheCurrentDocument)
