@@ -241,6 +241,7 @@ void Tfzdwmain::FillEditorWindow(TFRMEditorWindow &window)
     MemoCore &memo = window.Editor().Memo();
     MemoActiveLine marks(memo);
     marks.SetShowActiveLine(ActiveLine.Show || ActiveLine.Option);
+    marks.SetShowActiveLineIndicator(ActiveLine.Indicator);
     // Colours: the gutter and its marks of modified lines as the main editor has them, the
     // window's background as the main window's.
     const MemoCore &main = MainEditor().Memo();
