@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QIcon>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -23,13 +24,22 @@ QString fromBytes(const std::string &text)
 
 class FileTab final : public TEditorTab {
 public:
-    FileTab(QTabBar &tabs) : m_tabs(tabs) {}
+    FileTab(QTabBar &tabs, const FileTabSet &set) : m_tabs(tabs), m_set(set) {}
     void SetCaption(const std::string &caption) override
     {
         if (const int index = indexIn(); index >= 0)
             m_tabs.setTabText(index, fromBytes(caption));
     }
-    void SetImageIndex(int) override {} // the tab images come with the image lists
+    void SetImageIndex(int index) override
+    {
+        m_image = index;
+        showImage();
+    }
+    void showImage()
+    {
+        if (const int at = indexIn(); at >= 0)
+            m_tabs.setTabIcon(at, m_set.Image(m_image));
+    }
     void SetCloseButton(bool) override {} // every file tab of the bar is closable
     void SetDocument(TeditorfileBase *document) override { m_document = document; }
     TeditorfileBase *Document() const override { return m_document; }
@@ -45,7 +55,9 @@ public:
 
 private:
     QTabBar &m_tabs;
+    const FileTabSet &m_set;
     TeditorfileBase *m_document = nullptr;
+    int m_image = -1;
 };
 
 // Starts a document drag when a pressed tab is pulled out of the bar; moves within the bar
@@ -120,7 +132,7 @@ void FileTabSet::SetTabIndex(int index)
 
 TEditorTab *FileTabSet::AddTab()
 {
-    auto tab = std::make_unique<FileTab>(m_tabs);
+    auto tab = std::make_unique<FileTab>(m_tabs, *this);
     const int index = m_tabs.addTab(QString());
     m_tabs.setTabData(index, QVariant::fromValue(reinterpret_cast<quintptr>(tab.get())));
     m_items.push_back(std::move(tab));
@@ -163,6 +175,18 @@ TeditorfileBase *FileTabSet::DocumentAt(int index) const
 {
     TEditorTab *tab = TabAt(index);
     return tab ? tab->Document() : nullptr;
+}
+
+void FileTabSet::SetImages(ImageSource images)
+{
+    m_images = std::move(images);
+    for (const auto &item : m_items)
+        static_cast<FileTab &>(*item).showImage();
+}
+
+QIcon FileTabSet::Image(int imageIndex) const
+{
+    return imageIndex >= 0 && m_images ? m_images(imageIndex) : QIcon();
 }
 
 void FileTabSet::SetDragLauncher(std::unique_ptr<DragLauncher> launcher)

@@ -9,6 +9,7 @@
 
 #include "ide/documents/core/editorfilebase.h"
 
+class QIcon;
 class QMimeData;
 class QTabBar;
 
@@ -38,6 +39,11 @@ public:
     // Orders the tabs by caption without regard to case (an exchange sort); each tab keeps its
     // document and the selected one stays selected.
     void SortByCaption();
+    // The pictures of the image indexes (by file type); a tab shows none without them or for
+    // a negative index. Setting them renews every tab's picture.
+    using ImageSource = std::function<QIcon(int imageIndex)>;
+    void SetImages(ImageSource images);
+    QIcon Image(int imageIndex) const;
     // What runs the drag loop of a tab pulled out (the platform's by default).
     void SetDragLauncher(std::unique_ptr<DragLauncher> launcher);
     DragLauncher &Launcher() const { return *m_launcher; }
@@ -46,6 +52,7 @@ private:
     QTabBar &m_tabs;
     std::function<void(int index)> m_onChanged;
     std::unique_ptr<DragLauncher> m_launcher;
+    ImageSource m_images;
     std::vector<std::unique_ptr<TEditorTab>> m_items;
 };
 

@@ -92,10 +92,8 @@ void Tfzdwmain::createActions()
         if (!RibbonExpanded())
             SetRibbonExpanded(!action.Checked());
     });
-    wire("ActionOrderOpenFiles", [this](TAction &action) {
-        if (action.Checked())
-            OrderOpenFileTabs();
-    });
+    // Switched off, the tabs may be rearranged again; switched on, they are sorted again.
+    wire("ActionOrderOpenFiles", [this](TAction &) { OrderOpenFileTabs(); });
     wire("iniuser", [](TAction &action) { SetUserIni(action.Checked()); });
     wire("FileAssoAct", [this](TAction &) { ShowFileAssociations(this); });
     wireToolActions();

@@ -50,6 +50,13 @@ constexpr TActionRow tagged(TActionRow row, std::intptr_t tag)
     return row;
 }
 
+// The picture of the kind of file the action views; the file tabs show it.
+constexpr TActionRow imaged(TActionRow row, int imageIndex)
+{
+    row.ImageIndex = imageIndex;
+    return row;
+}
+
 constexpr TActionRow described(TActionRow row, const char *hint, int helpContext)
 {
     row.Hint = hint;
@@ -95,7 +102,7 @@ constexpr TActionRow kActions[] = {
     act("OpenAsTextAct", "As text file", kOpen),
     act("ActionFileOpenBinary", "&Binary File", kOpen),
     act("ConvertDataToCAct", "Convert Data to C", kOpen),
-    act("ViewHexAction", "Hex Debug File", kOpen),
+    imaged(act("ViewHexAction", "Hex Debug File", kOpen), 6),
     act("OpenStaAction", "St&atistics File", kOpen),
     // Edit
     act("ActionEditUndo", "&Undo", kEdit, "Ctrl+Z"),
@@ -202,12 +209,12 @@ constexpr TActionRow kActions[] = {
     act("ActionDebugLog", "&Log", kDebugWindows),
     act("ActionDebugConfigure", "&Configure", kDebugWindows),
     // View
-    act("ActionViewList", "C/ASM &List", kView),
-    act("ActionViewCallTree", "Call &Tree", kView),
-    act("ActionViewStatistics", "St&atistics", kView),
-    act("ActionViewMap", "&Symbol Map", kView),
-    act("ViewCODAct", "COD Debug &File", kView),
-    act("ViewCOFFAct", "COFF Debug &File", kView),
+    imaged(act("ActionViewList", "C/ASM &List", kView), 0),
+    imaged(act("ActionViewCallTree", "Call &Tree", kView), 1),
+    imaged(act("ActionViewStatistics", "St&atistics", kView), 2),
+    imaged(act("ActionViewMap", "&Symbol Map", kView), 3),
+    imaged(act("ViewCODAct", "COD Debug &File", kView), 4),
+    imaged(act("ViewCOFFAct", "COFF Debug &File", kView), 5),
     act("ViewProjAsHex", "As Hex File", kView),
     checkable(act("erroraction", "Output", kView)),
     checkable(act("ViewProjectFiles", "Project Files", kView)),

@@ -1,5 +1,7 @@
 // The main window's handlers of the editor's events: the completion list and the hints from
 // the compiler's symbol file.
+#include <functional>
+
 #include <QMouseEvent>
 
 #include "common/exportframe.h"
@@ -16,11 +18,16 @@
 namespace qvx {
 namespace {
 
-// The editor's right button: without a selection the caret first moves under the mouse (then
-// the editor's own menu opens); with a selection no menu opens at all.
-class RightButtonRule final : public QObject {
+// The editor's mouse as the main window handles it: every press is reported (the last
+// clicked editor), a move goes to the debugger's value hints; the right button without a
+// selection first moves the caret under the mouse (then the editor's own menu opens), with a
+// selection no menu opens at all.
+class EditorMouseRule final : public QObject {
 public:
-    RightButtonRule(MemoView &editor) : QObject(&editor), m_editor(editor)
+    EditorMouseRule(MemoView &editor, std::function<void()> pressed,
+                    std::function<void(int x, int y)> moved)
+        : QObject(&editor), m_editor(editor), m_pressed(std::move(pressed)),
+          m_moved(std::move(moved))
     {
         editor.installEventFilter(this);
     }
@@ -31,12 +38,16 @@ protected:
         MemoCore &memo = m_editor.Memo();
         if (event->type() == QEvent::MouseButtonPress) {
             auto *press = static_cast<QMouseEvent *>(event);
+            guardedSlot("EditorMouseDown", [&] { m_pressed(); });
             if (press->button() == Qt::RightButton && !memo.HasSelection()) {
                 const QPoint at = press->position().toPoint();
                 guardedSlot("EditorRightButton", [&] {
                     memo.PlaceCaretAtPoint(at.x(), at.y(), MouseButton::Left, 0, false);
                 });
             }
+        } else if (event->type() == QEvent::MouseMove) {
+            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+            guardedSlot("EditorMouseMove", [&] { m_moved(at.x(), at.y()); });
         } else if (event->type() == QEvent::ContextMenu && memo.HasSelection()) {
             return true;
         }
@@ -45,6 +56,8 @@ protected:
 
 private:
     MemoView &m_editor;
+    std::function<void()> m_pressed;
+    std::function<void(int x, int y)> m_moved;
 };
 
 } // namespace
@@ -86,10 +99,27 @@ void Tfzdwmain::refillStylerCompletion()
         list.push_back({std::move(item.Text), item.ImageIndex});
 }
 
-void Tfzdwmain::connectEditorEvents(MemoView &editor)
+void Tfzdwmain::editorClicked(const MemoView &editor)
+{
+    if (m_lastClickedEditor != &editor) {
+        m_lastClickedEditor = &editor;
+        m_editorFiles.ClearCurrent();
+    }
+    UpdateStatusBar();
+    ClearHelpTarget();
+}
+
+void Tfzdwmain::connectEditorEvents(MemoView &editor, bool mainEditor)
 {
     MemoCore &memo = editor.Memo();
-    new RightButtonRule(editor);
+    new EditorMouseRule(
+        editor, [this, &editor] { editorClicked(editor); },
+        [this](int x, int y) {
+            if (m_debugger && DebuggerActive())
+                m_debugger->EditorMouseMove(x, y);
+        });
+    connect(&editor, &MemoView::gutterDoubleClicked, this,
+            [this](int line) { EditorGutterDoubleClick(line); });
     memo.OnBeforeAutoCompletion = [](const std::string &, bool &show) { show = true; };
     memo.OnGetAutoCompletionList = [this, &memo](const std::string &,
                                                  std::vector<CompletionEntry> &list) {
@@ -134,6 +164,18 @@ void Tfzdwmain::connectEditorEvents(MemoView &editor)
                 folding->RefreshFolds();
         }
     };
+    memo.OnHintForToken = [this, &memo](int x, int y, const std::string &, std::string &hint,
+                                        bool &show) {
+        TeditorfileBase *document = ActiveEditorFile();
+        if (!document || DebuggerActive() || !ActiveDocumentIsCSource() || y < 0
+            || y >= memo.LineCount())
+            return;
+        const std::string expression = HoverHintExpression(memo.ActiveLines().Get(y), x);
+        show = m_symbolData.GetSymbolHint(expression, 0, projectFileIndex(*document), hint,
+                                          {x + 1, y + 1});
+    };
+    if (!mainEditor)
+        return;
     memo.OnKeyPress = [this, &memo](char &key) {
         if (key != '}' || !m_parts.Seams.EditorProperties->AutoPositionBrace())
             return;
@@ -156,16 +198,6 @@ void Tfzdwmain::connectEditorEvents(MemoView &editor)
                 caret->CaretMoved();
         });
     });
-    memo.OnHintForToken = [this, &memo](int x, int y, const std::string &, std::string &hint,
-                                        bool &show) {
-        TeditorfileBase *document = ActiveEditorFile();
-        if (!document || DebuggerActive() || !ActiveDocumentIsCSource() || y < 0
-            || y >= memo.LineCount())
-            return;
-        const std::string expression = HoverHintExpression(memo.ActiveLines().Get(y), x);
-        show = m_symbolData.GetSymbolHint(expression, 0, projectFileIndex(*document), hint,
-                                          {x + 1, y + 1});
-    };
 }
 
 } // namespace qvx

@@ -1,27 +1,11 @@
-// The main window's side of the floating editor windows: the handlers it gives them and the
-// way back for their documents.
+// The way back from the floating editor windows for their documents (the handlers the main
+// window gives them are in zdwfiletabs.cpp).
 #include "ide/documents/frmeditorwindow.h"
 #include "ide/editor/memoview.h"
 #include "ide/shell/editorarea.h"
 #include "ide/shell/zdwmain.h"
 
 namespace qvx {
-
-TFRMEditorWindow *Tfzdwmain::NewEditorWindow(TeditorfileBase *document)
-{
-    const bool showActiveLine = MainEditor().Memo().Properties.ActiveLine.ShowActiveLine;
-    TFRMEditorWindow *window =
-        OpenEditorWindow(*m_docking, this, nullptr, showActiveLine, {}, &m_editorFiles);
-    window->OnTabCanClose = [this](TeditorfileBase *closing) { return AskSaveDocument(closing); };
-    window->OnTabClose = [this](TeditorfileBase *closing) { CloseDocument(closing, true); };
-    window->OnReturnDocument = [this](TeditorfileBase *back) { ReturnDocument(back); };
-    if (document) {
-        window->MoveDocument(document);
-        window->setWindowTitle(QString::fromStdString(document->FileName));
-        window->Editor().show();
-    }
-    return window;
-}
 
 void Tfzdwmain::ReturnDocument(TeditorfileBase *document)
 {

@@ -16,6 +16,8 @@
 #include "ide/build/reportingfailure.h"
 #include "ide/documents/core/coddumphook.h"
 #include "ide/documents/core/editorregistry.h"
+#include "ide/documents/filetabset.h"
+#include "ide/documents/frmeditorwindow.h"
 #include "ide/shell/core/hexdump.h"
 #include "ide/shell/editorarea.h"
 #include "platform/asciicase.h"
@@ -615,6 +617,10 @@ void Tfzdwmain::OrderOpenFileTabs()
 {
     const bool ordered = m_actions.Get("ActionOrderOpenFiles").Checked();
     m_fileTabs->setMovable(!ordered);
+    for (int i = 0; i < EditorWindowCount(); ++i) {
+        if (TFRMEditorWindow *window = GetEditorWindow(i))
+            window->Tabs().setMovable(!ordered);
+    }
     if (!ordered)
         return;
     // Sorted by caption in lower case; each tab keeps its document, the selection follows it.
@@ -626,6 +632,19 @@ void Tfzdwmain::OrderOpenFileTabs()
         }
         if (least != i)
             m_fileTabs->moveTab(least, i);
+    }
+    // The floating windows' tabs the same way; each keeps its selected document in front.
+    for (int i = 0; i < EditorWindowCount(); ++i) {
+        TFRMEditorWindow *window = GetEditorWindow(i);
+        if (!window)
+            continue;
+        FileTabSet &set = window->TheTabset();
+        TeditorfileBase *selected = set.DocumentAt(window->Tabs().currentIndex());
+        window->SortTabs();
+        if (selected && selected->TabItem) {
+            set.SetTabIndex(set.IndexOfTab(selected->TabItem));
+            selected->ActivateLocked();
+        }
     }
 }
 

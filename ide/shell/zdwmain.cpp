@@ -2,6 +2,7 @@
 // other parts ask about the active document and the selected compiler.
 #include "ide/shell/zdwmain.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QActionGroup>
@@ -259,7 +260,8 @@ void Tfzdwmain::buildStatusBar()
 {
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
-    bar->setFixedHeight(kStatusBarHeight);
+    // A larger font (a screen of more dots per inch) makes the bar taller, never clips it.
+    bar->setFixedHeight(std::max(kStatusBarHeight, bar->fontMetrics().height() + 8));
     bar->setSizeGripEnabled(false);
 
     m_statusButtons = new QWidget(bar);
@@ -418,6 +420,9 @@ void Tfzdwmain::FormCreate()
     m_parts.Build->SetHelpFiles("qvxc", 20000, "zdw");
     buildStatusBar();
     connectEditorEvents(MainEditor());
+    connectFileTabs();
+    ActiveLine.Option = MainEditor().Memo().Properties.ActiveLine.ShowActiveLine;
+    ApplyActiveLine = [this](const ActiveLineState &state) { applyActiveLine(state); };
     m_symbolData.RegisterChangeCallback(
         this, true,
         [](std::intptr_t self, TesymFileData &, int) {

@@ -38,6 +38,7 @@ class QCheckBox;
 class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
+class QIcon;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -208,6 +209,19 @@ public:
     TFRMEditorWindow *NewEditorWindow(TeditorfileBase *document);
     // Takes a document back from a floating editor window into the file tabs.
     void ReturnDocument(TeditorfileBase *document);
+    // The file tabs (zdwfiletabs.cpp). The move-editor-file message: a document shown in a
+    // floating editor window moves to the main tab set (posted: it runs after the drop).
+    void PostMoveEditorFile(TeditorfileBase *document);
+    void MoveEditorFile(TeditorfileBase *document);
+    // Gives a floating editor window the main window's handlers, pictures, active-line
+    // settings and colours, and its tabs the order of the "Order Open Files" option.
+    void FillEditorWindow(TFRMEditorWindow &window);
+    // Saves the document when it can be saved (Close Project).
+    void SaveDocument(TeditorfileBase *document);
+    // The tab pop-up menu: "New Edit Window", "Dock Editor Window", a separator, "&Close".
+    QMenu &TabPopUp();
+    // The picture of an image index (by file type); none for a negative index.
+    QIcon TabImage(int imageIndex);
 
     TeditorFileList &EditorFiles() { return m_editorFiles; }
     TOutputForm &OutputWindow() { return *m_output; }
@@ -375,8 +389,21 @@ private:
     void buildStatusBar();
     // Panels 5 to 7 share the bar's width that the others leave.
     void layoutStatusPanels();
-    // The editor's code-insight events: completion list, parameter and hover hints.
-    void connectEditorEvents(MemoView &editor);
+    // The editor's code-insight events: completion list, parameter and hover hints. A
+    // floating window's editor takes the key-down, mouse, completion and hint handlers only:
+    // its window follows its own text and caret changes.
+    void connectEditorEvents(MemoView &editor, bool mainEditor = true);
+    // A click in an editor: another one than the last clicked makes the list forget its
+    // current document.
+    void editorClicked(const MemoView &editor);
+    // The file tabs' click, pop-up menu, pictures and drops, and "New Edit Window"
+    // (zdwfiletabs.cpp); after createActions.
+    void connectFileTabs();
+    void tabClicked(int index);
+    void tabPopup(QPoint at);
+    void wireEditorWindowActions();
+    // The active-line settings into the main editor and every floating editor window.
+    void applyActiveLine(const ActiveLineState &state);
     int projectFileIndex(TeditorfileBase &document);
     // The styler's own list holds every known symbol, so that the editor offers a list at all.
     void refillStylerCompletion();
@@ -543,6 +570,9 @@ private:
     bool m_destroying = false; // FormDestroy has begun: the documents are going
     QMetaObject::Connection m_activeFormChange; // the screen's focus to EditorFiles
     bool m_tabChangeGuard = false; // a tab selected while a file opens activates nothing
+    int m_lastTabClicked = -1;
+    const void *m_lastClickedEditor = nullptr; // compared only, never used
+    QMenu *m_tabPopUp = nullptr;
     std::vector<std::vector<std::string>> m_pendingHandOvers;
     KeyMacroRecorder *m_macroRecorder = nullptr;
     bool m_recordingMacro = false;

@@ -385,6 +385,13 @@ void MemoCore::RefreshCursor()
 
 void MemoCore::DoCursorChange()
 {
+    // Edits place the caret themselves (a Return, a joined line, an undo): the active line
+    // follows it here as it does a caret move.
+    if (Properties.ActiveLine.ActiveLineAtCursor && m_activeLine >= 0 && m_activeLine != m_caret.y) {
+        SetActiveLine(m_caret.y);
+        if (OnActiveLineChange)
+            OnActiveLineChange(m_caret.y);
+    }
     m_rescanPending = true;
     SetBracketHighlight(0, -1, 0, 0);
     SetBracketHighlight(1, -1, 0, 0);

@@ -514,8 +514,10 @@ int MemoFolding::VisibleToLine(int row) const
         return row;
     const FoldMap &folds = map();
     const int lastRow = std::max(count - 1 - folds.hidden, 0);
-    const int past = std::max(row - lastRow, 0);
-    row = std::min(row, lastRow);
+    // Rows past the last one follow the last line, which a region collapsed on the last row
+    // hides: counting on from its start would land inside it.
+    if (row > lastRow)
+        return count - 1 + (row - lastRow);
     // The last range whose start row is at or above the row.
     const auto after = std::upper_bound(folds.ranges.begin(), folds.ranges.end(), row,
                                         [](int r, const HiddenRange &range) {
@@ -528,7 +530,7 @@ int MemoFolding::VisibleToLine(int row) const
         line = row == startRow ? range.start
                                : row + range.hiddenBefore + (range.end - range.start);
     }
-    return line + past;
+    return line;
 }
 
 int MemoFolding::LineToVisible(int line) const

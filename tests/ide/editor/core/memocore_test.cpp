@@ -193,6 +193,32 @@ TEST_F(Core, CaretEvents)
     EXPECT_EQ(host.runningTimers[MemoTimer::Bracket], 100);
 }
 
+// An edit that moves the caret to another line takes the active line along; at the bottom of
+// the view the text scrolls by the one line, as for a caret move.
+TEST_F(Core, TheActiveLineFollowsACaretAnEditMoved)
+{
+    std::vector<std::string> text;
+    for (int i = 0; i < 100; ++i)
+        text.push_back("line " + std::to_string(i));
+    setText(text);
+    core.Properties.ActiveLine.ShowActiveLine = true;
+    core.Properties.ActiveLine.ActiveLineAtCursor = true;
+    const int bottom = core.VisibleRows() - 1;
+    core.SetCurY(bottom);
+    ASSERT_EQ(core.ActiveLine(), bottom);
+    ASSERT_EQ(core.TopLine(), 0);
+    std::vector<int> heard;
+    core.OnActiveLineChange = [&](int line) { heard.push_back(line); };
+    core.SetCurX(6);
+    core.NewLine();
+    EXPECT_EQ(core.CurY(), bottom + 1);
+    EXPECT_EQ(core.ActiveLine(), bottom + 1);
+    EXPECT_EQ(heard, std::vector<int>{bottom + 1});
+    EXPECT_EQ(core.TopLine(), 1) << "the view jumped";
+    core.Undo();
+    EXPECT_EQ(core.ActiveLine(), core.CurY());
+}
+
 TEST_F(Core, TheCaretUpdateMovesTheCaretOncePerBurst)
 {
     setText({"abc", "def"});

@@ -189,6 +189,19 @@ TEST_F(Folds, TheMapAtItsEdges)
     EXPECT_EQ(h.folds.LineToVisible(4), 2) << "a hidden line: the row of its collapsed start";
 }
 
+// A function ending the text: the row after its collapsed start is past the last line, not
+// a line inside the region (the painter stops there).
+TEST_F(Folds, ARegionCollapsedOnTheLastRowHidesItsLinesToTheEnd)
+{
+    add({{4, 11}, {7, 10}});
+    h.folds.SetLineExpanded(4, false);
+    EXPECT_EQ(h.folds.LineToVisible(11), 4);
+    EXPECT_EQ(h.folds.VisibleToLine(4), 4);
+    EXPECT_EQ(h.folds.VisibleToLine(5), 12);
+    EXPECT_EQ(h.folds.VisibleToLine(7), 14);
+    EXPECT_EQ(h.folds.LineToVisible(12), 4) << "the line count gives the last visible row";
+}
+
 TEST_F(Folds, DisabledFoldingIsTheIdentityAndChangesNothing)
 {
     add({{2, 5}});

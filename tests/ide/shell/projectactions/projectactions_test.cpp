@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include "ide/documents/core/breakpointeditor.h"
 #include "ide/documents/core/editorfilebase.h"
 #include "ide/documents/core/editorregistry.h"
+#include "ide/editor/memoview.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "tests/ide/support/idehost.h"
@@ -99,6 +102,7 @@ public:
     void StepOver() override { calls.push_back("StepOver"); }
     void RunToCursor() override { calls.push_back("RunToCursor"); }
     void Snapshot() override { calls.push_back("Snapshot"); }
+    void EditorMouseMove(int, int) override { calls.push_back("EditorMouseMove"); }
     void CloseAllWindows() override { calls.push_back("CloseAllWindows"); }
     void DockAllWindows() override { calls.push_back("DockAllWindows"); }
     TDebugDockForm *GetDebugWindow(int index) override
@@ -564,10 +568,34 @@ TEST_F(ProjectActions, GutterDoubleClickTogglesABreakpointOnlyWhileHalted)
     EXPECT_EQ(marked->caretLine, 4);
     window.EditorGutterDoubleClick(4);
     EXPECT_EQ(debugger->calls, (Names{"AddBreakAtLine main.c:5", "DeleteBreak 0"}));
+    // The main editor's own gutter event reaches the same handler.
+    debugger->calls.clear();
+    emit window.MainEditor().gutterDoubleClicked(4);
+    EXPECT_EQ(debugger->calls, Names{"AddBreakAtLine main.c:5"});
 
     debugger->active = false;
     window.Actions().Get("AddBreakAct").Update();
     EXPECT_FALSE(window.Actions().Get("AddBreakAct").Enabled()) << "no session";
+}
+
+TEST_F(ProjectActions, TheMainEditorsMouseMovesGoToTheFrontEndOnlyWhileDebugging)
+{
+    Tfzdwmain &window = start();
+    ASSERT_GE(window.doopenfile(world.project + "main.c", &kMarked), 0);
+    MemoView &editor = window.MainEditor();
+    const auto move = [&editor](QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), editor.mapToGlobal(QPointF(at)),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&editor, &event);
+    };
+    move({120, 20});
+    EXPECT_TRUE(debugger->calls.empty());
+    debugger->active = true;
+    window.zdwIdleHandler();
+    move({140, 40});
+    EXPECT_EQ(debugger->calls, Names{"EditorMouseMove"});
+    debugger->active = false;
+    window.zdwIdleHandler();
 }
 
 TEST_F(ProjectActions, RunControlAndWindowsGoToTheFrontEnd)
