@@ -237,20 +237,15 @@ void Tfzdwmain::FillEditorWindow(TFRMEditorWindow &window)
     });
     tabs.setMovable(!m_actions.Get("ActionOrderOpenFiles").Checked());
     connectEditorEvents(window.Editor(), false);
+    // Editor properties, the status bar's style and the colours, as the properties dialog
+    // gives them to every floating window.
+    StyleEditorWindow(window);
 
-    MemoCore &memo = window.Editor().Memo();
-    MemoActiveLine marks(memo);
+    // The active line as the main editor shows it now, a debug session's display included.
+    MemoActiveLine marks(window.Editor().Memo());
     marks.SetShowActiveLine(ActiveLine.Show || ActiveLine.Option);
     marks.SetShowActiveLineIndicator(ActiveLine.Indicator);
-    // Colours: the gutter and its marks of modified lines as the main editor has them, the
-    // window's background as the main window's.
-    const MemoCore &main = MainEditor().Memo();
-    memo.Properties.Gutter.GutterColor = main.Properties.Gutter.GutterColor;
-    memo.Properties.Gutter.GutterColorTo = main.Properties.Gutter.GutterColorTo;
-    memo.Properties.Gutter.ModifiedColorBkg = main.Properties.Gutter.ModifiedColorBkg;
-    memo.Properties.Gutter.ModifiedColor = main.Properties.Gutter.ModifiedColor;
     window.setPalette(palette());
-    tabs.setPalette(m_fileTabs->palette());
     window.Editor().update();
 }
 

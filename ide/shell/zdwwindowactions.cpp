@@ -129,6 +129,8 @@ void Tfzdwmain::StyleEditorWindow(TFRMEditorWindow &window)
     GutterSettings &windowGutter = editor.Memo().Properties.Gutter;
     windowGutter.GutterColor = gutter.GutterColor;
     windowGutter.GutterColorTo = gutter.GutterColorTo;
+    windowGutter.ModifiedColorBkg = gutter.ModifiedColorBkg;
+    windowGutter.ModifiedColor = gutter.ModifiedColor;
     editor.invalidateGutter();
     editor.update();
     window.Tabs().setPalette(m_fileTabs->palette());
