@@ -296,6 +296,13 @@ public:
     void PostActivateEditorFile(TeditorfileBase *document, bool again = false);
     // The word at the active document's caret; empty without one.
     std::string WordAtCursor();
+    // The active document's find (direction -1 backward, 0 entire file, 1 forward) with the
+    // options of the ribbon's search bar while the ribbon is in use, else of the find dialog;
+    // and its find-all into the Output window's find results (zdwsearchactions.cpp).
+    bool FindInActiveEditor(const std::string &text, bool matchCase, int direction);
+    void FindAllInActiveEditor(const std::string &text, bool matchCase, int direction);
+    // The active document's bookmark n (0..9), when it keeps bookmarks.
+    void GotoBookmark(int n);
     // A menu of the actions of a category.
     QMenu *categoryMenu(std::string_view category, QWidget *parent);
 
@@ -326,6 +333,11 @@ public:
     };
     ActiveLineState ActiveLine;
     std::function<void(const ActiveLineState &)> ApplyActiveLine;
+    // The last search of the window: its text and its kind ('F' a find).
+    std::string LastSearchText;
+    char LastSearchKind = 0;
+    // The information sound of a search that found nothing; tests listen here.
+    std::function<void()> InformationBeep;
 
 signals:
     // The window was asked to come to the front (a second copy's hand-over).
@@ -402,6 +414,20 @@ private:
     // The Project and Debug actions (zdwprojectactions.cpp, zdwdebugactions.cpp).
     void wireProjectActions();
     void wireDebugActions();
+    // The editing and search actions on the active document (zdweditactions.cpp,
+    // zdwsearchactions.cpp).
+    void wireEditActions();
+    void wireSearchActions();
+    void copyFromFile();
+    void pasteToFile();
+    void gotoLineDialog();
+    void openFileAtCursor();
+    void findFromRibbon();
+    void enterFindText();
+    void findNextWordAtCursor();
+    // The ribbon is shown and the classic menus are not in use.
+    bool ribbonInUse() const;
+    void showSearchPage();
     void openProjectWithDialog();
     void closeProject();
     void createProjectManually();
