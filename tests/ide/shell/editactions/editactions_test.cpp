@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,9 +16,11 @@
 
 #include "ide/documents/core/editorfilememo.h"
 #include "ide/documents/gotolineform.h"
+#include "ide/documents/zdwfif.h"
 #include "ide/editor/memoview.h"
 #include "ide/shell/ribbonfind.h"
 #include "platform/fileio.h"
+#include "platform/files.h"
 #include "tests/ide/support/idehost.h"
 #include "tests/support/filetree.h"
 #include "tests/ui/modal.h"
@@ -122,8 +125,19 @@ TEST_F(EditActions, EditingThroughTheMainWindow)
     auto *caret = Supports<IEditorCaret>(source);
     caret->GotoLine(2);
     ASSERT_EQ(memo().CurY(), 1);
+    press(Qt::Key_3, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(memo().CurY(), 1) << "the keypad's 3 is another key";
     press(Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(memo().CurY(), 9);
+    // Shift+Ctrl+3 as the platform reports it ("#") toggles the bookmark off again.
+    press(Qt::Key_NumberSign, Qt::ControlModifier | Qt::ShiftModifier);
+    action("ToggleBook4").Update();
+    EXPECT_FALSE(action("ToggleBook4").Checked());
+
+    // Ctrl+] from the opening brace of main goes to its closing one.
+    caret->SetCaretPos(2, 0);
+    press(Qt::Key_BracketRight, Qt::ControlModifier);
+    EXPECT_EQ(memo().CurY(), 7);
 
     // Open File at cursor on the #include line: from the include folder.
     caret->SetCaretPos(0, 11);
@@ -208,6 +222,61 @@ TEST_F(EditActions, SearchShortcutsFollowTheWordAtTheCaret)
     main().FindCombo().setEditText({});
     action("ActionEditFind").Execute();
     EXPECT_EQ(main().Ribbon().pageCaption(main().Ribbon().currentPage()), "Search ");
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(EditActions, EncryptWritesBesideTheFileOnlyForDocumentsThatCan)
+{
+    const std::string project = host.world.project;
+    open("a.c");
+    answers.expectInformation("a.c.encrypted\" Created");
+    action("encryptaction").Execute();
+    answers.verify();
+    const auto encrypted = readFileBytes(project + "a.c.encrypted");
+    ASSERT_TRUE(encrypted);
+    EXPECT_FALSE(encrypted->empty());
+    EXPECT_EQ(encrypted->find("PORTB"), std::string::npos) << "scrambled";
+
+    main().doopenfile(project + "p.hex");
+    action("encryptaction").Execute();
+    EXPECT_FALSE(fileExists(project + "p.hex.encrypted"));
+}
+
+// Without the ribbon "Find" and Ctrl+F give the word at the caret to the find dialog, whose
+// Find searches the active document with the dialog's own options.
+TEST_F(EditActions, ClassicMenusFindThroughTheFindDialog)
+{
+    host.stop();
+    host.world.writeSettings("classic-menus.ini");
+    host.start();
+    main().InformationBeep = [this] { ++beeps; };
+    ASSERT_TRUE(main().ClassicMenuInUse());
+    TeditorfileBase *source = open("a.c");
+    Supports<IEditorCaret>(source)->SetCaretPos(5, 10); // in the second PORTB
+    memo().ResetSelection();
+
+    std::string offered;
+    test::whenShown<Tfzdwfif>([&](Tfzdwfif &dialog) {
+        offered = dialog.Key().currentText().toStdString();
+        dialog.IgnoreCase().setChecked(true);
+        dialog.Key().setEditText(QStringLiteral("portb"));
+        dialog.FindButton().click();
+    });
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(offered, "PORTB");
+    EXPECT_EQ(memo().CurY(), 10) << "forward from the caret, case ignored";
+    EXPECT_EQ(memo().GetSelText(), "PORTB");
+    EXPECT_EQ(main().LastSearchText, "portb");
+
+    // Find Text in Files: the dialog in its in-files mode with the word.
+    Supports<IEditorCaret>(source)->SetCaretPos(9, 5); // "ten"
+    test::whenShown<Tfzdwfif>([&](Tfzdwfif &dialog) {
+        EXPECT_TRUE(dialog.InFilesMode());
+        offered = dialog.Key().currentText().toStdString();
+        dialog.reject();
+    });
+    action("ActionProjectFindText").Execute();
+    EXPECT_EQ(offered, "ten");
     EXPECT_EQ(beeps, 0);
 }
 
