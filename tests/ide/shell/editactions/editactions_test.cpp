@@ -103,11 +103,15 @@ TEST_F(EditActions, EditingThroughTheMainWindow)
     EXPECT_EQ(main().LastSearchKind, 'F');
 
     answers.expectWarning("String not found.");
+    combo.setFocus();
     combo.setEditText(QStringLiteral("zzz"));
     main().Actions().Get("ActionEditFind").Execute();
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(memo().CurY(), 3) << "the caret stays";
     answers.verify();
+    EXPECT_TRUE(test::pumpUntil([&] { return main().MainEditor().hasFocus(); }))
+        << "the editor gets the focus back";
+    EXPECT_GE(combo.findText(QStringLiteral("zzz")), 0) << "a new text goes to the recent list";
 
     // Ctrl+G with 10.
     test::whenShown<TGotoLineForm>([](TGotoLineForm &form) {
@@ -205,6 +209,11 @@ TEST_F(EditActions, SearchShortcutsFollowTheWordAtTheCaret)
     EXPECT_EQ(memo().CurY(), 5) << "the next PORTB";
     EXPECT_EQ(memo().GetSelText(), "PORTB");
 
+    // Find keyword in file: the project's files, which need a compiled project.
+    answers.expectError("Project must be compiled first.").expectWarning("String not found.");
+    action("FileInFileAct").Execute();
+    answers.verify();
+
     caret->SetCaretPos(8, 0); // the empty line
     main().Actions().UpdateAll();
     EXPECT_EQ(action("FindNextAtCursorAct").Caption(), "Find Next Word");
@@ -223,6 +232,36 @@ TEST_F(EditActions, SearchShortcutsFollowTheWordAtTheCaret)
     action("ActionEditFind").Execute();
     EXPECT_EQ(main().Ribbon().pageCaption(main().Ribbon().currentPage()), "Search ");
     EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(EditActions, ClipboardUndoIndentAndCommentsGoToTheActiveDocument)
+{
+    TeditorfileBase *text = open("readme.txt");
+    const std::string original = text->GetText();
+    action("ActionEditSelectAll").Execute();
+    EXPECT_TRUE(text->HasSelection());
+    action("ActionEditCut").Execute();
+    EXPECT_EQ(text->GetText(), "");
+    action("ActionEditUndo").Execute();
+    EXPECT_EQ(text->GetText(), original);
+    action("RedoAction").Execute();
+    EXPECT_EQ(text->GetText(), "");
+    action("ActionEditPaste").Execute();
+    EXPECT_EQ(text->GetText(), original);
+
+    action("ActionEditSelectAll").Execute();
+    press(Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_NE(text->GetText(), original);
+    EXPECT_EQ(text->GetText().find_first_not_of(" \t"), text->GetText().find('R'));
+    EXPECT_GT(text->GetText().find('R'), 0u) << "indented";
+    press(Qt::Key_U, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(text->GetText(), original);
+
+    TeditorfileBase *source = open("a.c");
+    Supports<IEditorCaret>(source)->SetCaretPos(9, 0);
+    memo().ResetSelection();
+    action("ToggleCommentAct").Execute();
+    EXPECT_TRUE(memo().ActiveLines().Get(9).starts_with("//")) << memo().ActiveLines().Get(9);
 }
 
 TEST_F(EditActions, EncryptWritesBesideTheFileOnlyForDocumentsThatCan)
