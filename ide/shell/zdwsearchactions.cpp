@@ -131,6 +131,8 @@ void Tfzdwmain::showSearchPage()
     const int page = m_ribbon->pageIndex(QString::fromLatin1(kSearchPage.data(), kSearchPage.size()));
     if (page >= 0)
         m_ribbon->setCurrentPage(page);
+    // A collapsed ribbon opens as on a page switch: a hidden combo cannot take the focus.
+    m_ribbon->setExpanded(true);
     m_findCombo->setFocus();
 }
 

@@ -225,6 +225,13 @@ TEST_F(EditActions, SearchShortcutsFollowTheWordAtTheCaret)
     press(Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(main().Ribbon().pageCaption(main().Ribbon().currentPage()), "Search ");
     EXPECT_TRUE(test::pumpUntil([&] { return main().FindCombo().hasFocus(); }));
+    // A collapsed ribbon opens for it.
+    main().SetRibbonExpanded(false);
+    main().MainEditor().setFocus();
+    ASSERT_TRUE(test::pumpUntil([&] { return main().MainEditor().hasFocus(); }));
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(main().RibbonExpanded());
+    EXPECT_TRUE(test::pumpUntil([&] { return main().FindCombo().hasFocus(); }));
 
     // "Find" with an empty combo does the same and searches nothing.
     main().Ribbon().setCurrentPage(0);
