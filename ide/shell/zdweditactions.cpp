@@ -28,14 +28,23 @@ TAction::Handler onActive(Tfzdwmain &main, const char *what, Operation operation
     });
 }
 
-// The same with the action's tag (the bookmark actions).
-template <class Interface, class Operation>
-TAction::Handler onActiveTagged(Tfzdwmain &main, const char *what, Operation operation)
+// The same for an operation without arguments.
+template <class Interface>
+TAction::Handler call(Tfzdwmain &main, const char *what, void (Interface::*operation)())
+{
+    return onActive<Interface>(main, what, [operation](Interface &offered) {
+        (offered.*operation)();
+    });
+}
+
+// The bookmark actions: the operation with the action's tag.
+TAction::Handler onBookmark(Tfzdwmain &main, const char *what,
+                            void (IEditorBookmarks::*operation)(int))
 {
     return [&main, what, operation](TAction &action) {
         reportingFailure(what, [&] {
-            if (Interface *offered = Supports<Interface>(main.ActiveEditorFile()))
-                operation(*offered, static_cast<int>(action.Tag()));
+            if (auto *bookmarks = Supports<IEditorBookmarks>(main.ActiveEditorFile()))
+                (bookmarks->*operation)(static_cast<int>(action.Tag()));
         });
     };
 }
@@ -51,22 +60,21 @@ void Tfzdwmain::wireEditActions()
         m_actions.Get(name).OnExecute = std::move(execute);
     };
 
-    on("ActionEditUndo", onActive<IEditorUndo>(*this, "Undo", [](IEditorUndo &undo) { undo.Undo(); }));
-    on("RedoAction", onActive<IEditorUndo>(*this, "Redo", [](IEditorUndo &undo) { undo.Redo(); }));
-    on("ActionEditCut",
-       onActive<IEditorClipboard>(*this, "Cut", [](IEditorClipboard &clipboard) { clipboard.Cut(); }));
-    on("ActionEditCopy", onActive<IEditorClipboard>(
-                             *this, "Copy", [](IEditorClipboard &clipboard) { clipboard.Copy(); }));
-    on("ActionEditPaste", onActive<IEditorClipboard>(
-                              *this, "Paste", [](IEditorClipboard &clipboard) { clipboard.Paste(); }));
-    on("ActionEditSelectAll", onActive<IEditorSelection>(
-                                  *this, "Select All", [](IEditorSelection &selection) {
-                                      selection.SelectAll();
-                                  }));
-    on("ActionEditReplace", onActive<IEditorFind>(
-                                *this, "Replace", [](IEditorFind &find) { find.ShowReplaceDialog(); }));
-    on("ActionEditFindNext",
-       onActive<IEditorFind>(*this, "Find Next", [](IEditorFind &find) { find.FindNext(); }));
+    on("ActionEditUndo", call(*this, "Undo", &IEditorUndo::Undo));
+    on("RedoAction", call(*this, "Redo", &IEditorUndo::Redo));
+    on("ActionEditCut", call(*this, "Cut", &IEditorClipboard::Cut));
+    on("ActionEditCopy", call(*this, "Copy", &IEditorClipboard::Copy));
+    on("ActionEditPaste", call(*this, "Paste", &IEditorClipboard::Paste));
+    on("ActionEditSelectAll", call(*this, "Select All", &IEditorSelection::SelectAll));
+    on("ActionEditReplace", call(*this, "Replace", &IEditorFind::ShowReplaceDialog));
+    on("ActionEditFindNext", call(*this, "Find Next", &IEditorFind::FindNext));
+    on("ActionEditformatSelection", call(*this, "Format Source", &IEditorFormat::FormatSource));
+    on("ActionTabIndent", call(*this, "Indent Selection", &IEditorIndent::IndentSelection));
+    on("ActionUnindentTab", call(*this, "Unindent Selection", &IEditorIndent::UnindentSelection));
+    on("ToggleCommentAct", call(*this, "Toggle Comments", &IEditorCommentToggle::ToggleComment));
+    on("SpellCheckCommentsAct",
+       call(*this, "Spell Check", &IEditorSpellCheck::SpellCheckComments));
+    on("SpellCheckQuoteAct", call(*this, "Spell Check", &IEditorSpellCheck::SpellCheckStrings));
     on("ActionEditMatchBrace",
        onActive<IEditorBraceMatch>(*this, "Match Brace", [](IEditorBraceMatch &brace) {
            brace.GotoMatchingBrace(false);
@@ -74,29 +82,6 @@ void Tfzdwmain::wireEditActions()
     on("ActionEditMatchBraceExt",
        onActive<IEditorBraceMatch>(*this, "Match Brace Extended", [](IEditorBraceMatch &brace) {
            brace.GotoMatchingBrace(true);
-       }));
-    on("ActionEditformatSelection",
-       onActive<IEditorFormat>(*this, "Format Source", [](IEditorFormat &format) {
-           format.FormatSource();
-       }));
-    on("ActionTabIndent", onActive<IEditorIndent>(*this, "Indent Selection", [](IEditorIndent &indent) {
-           indent.IndentSelection();
-       }));
-    on("ActionUnindentTab",
-       onActive<IEditorIndent>(*this, "Unindent Selection", [](IEditorIndent &indent) {
-           indent.UnindentSelection();
-       }));
-    on("ToggleCommentAct",
-       onActive<IEditorCommentToggle>(*this, "Toggle Comments", [](IEditorCommentToggle &comments) {
-           comments.ToggleComment();
-       }));
-    on("SpellCheckCommentsAct",
-       onActive<IEditorSpellCheck>(*this, "Spell Check", [](IEditorSpellCheck &spelling) {
-           spelling.SpellCheckComments();
-       }));
-    on("SpellCheckQuoteAct",
-       onActive<IEditorSpellCheck>(*this, "Spell Check", [](IEditorSpellCheck &spelling) {
-           spelling.SpellCheckStrings();
        }));
     // Always enabled; a document that cannot encrypt is left alone.
     on("encryptaction", reported("Encrypt", [this] {
@@ -108,9 +93,8 @@ void Tfzdwmain::wireEditActions()
     for (std::size_t i = 0; i < m_actions.Count(); ++i) {
         TAction &action = m_actions.At(i);
         if (action.Category() == "Toggle Bookmarks")
-            action.OnExecute = onActiveTagged<IEditorBookmarks>(
-                *this, "Toggle Bookmark",
-                [](IEditorBookmarks &bookmarks, int n) { bookmarks.ToggleBookmark(n); });
+            action.OnExecute =
+                onBookmark(*this, "Toggle Bookmark", &IEditorBookmarks::ToggleBookmark);
         else if (action.Category() == "Goto Bookmarks")
             action.OnExecute = [this](TAction &self) {
                 reportingFailure("Goto Bookmark",

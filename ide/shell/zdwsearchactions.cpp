@@ -128,7 +128,8 @@ void Tfzdwmain::enterFindText()
 
 void Tfzdwmain::showSearchPage()
 {
-    const int page = m_ribbon->pageIndex(QString::fromLatin1(kSearchPage.data(), kSearchPage.size()));
+    const QString caption = QString::fromLatin1(kSearchPage.data(), kSearchPage.size());
+    const int page = m_ribbon->pageIndex(caption);
     if (page >= 0)
         m_ribbon->setCurrentPage(page);
     // A collapsed ribbon opens as on a page switch: a hidden combo cannot take the focus.
