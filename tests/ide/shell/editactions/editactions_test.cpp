@@ -393,9 +393,10 @@ TEST_F(EditActions, EnableRulesOverEveryKindOfDocument)
         for (std::size_t row = 0; row < std::size(kExpected); ++row)
             states[row] += action(kExpected[row].action).Enabled() ? 'e' : '-';
         checked.push_back(action("ToggleBook1").Checked() ? "checked" : "-");
-        if (kind == kHex || kind == kStatistics || kind == kNone)
+        if (kind == kHex || kind == kStatistics || kind == kNone) {
             EXPECT_EQ(action("FindNextAtCursorAct").Caption(), "Find Next Word")
                 << kKindNames[kind] << ": no caret, no word";
+        }
     }
     for (std::size_t row = 0; row < std::size(kExpected); ++row)
         EXPECT_EQ(states[row], kExpected[row].enabled) << kExpected[row].action;
