@@ -422,7 +422,7 @@ private:
     void pasteToFile();
     void gotoLineDialog();
     void openFileAtCursor();
-    void findFromRibbon();
+    void runFind();
     void enterFindText();
     void findNextWordAtCursor();
     // The ribbon is shown and the classic menus are not in use.

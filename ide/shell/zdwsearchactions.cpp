@@ -55,7 +55,7 @@ void Tfzdwmain::wireSearchActions()
     const auto on = [this](const char *name, TAction::Handler execute) {
         m_actions.Get(name).OnExecute = std::move(execute);
     };
-    on("ActionEditFind", reported("Find", [this] { findFromRibbon(); }));
+    on("ActionEditFind", reported("Find", [this] { runFind(); }));
     on("EnterFindText", reported("Find", [this] { enterFindText(); }));
     on("FindNextAtCursorAct", reported("Find Next", [this] { findNextWordAtCursor(); }));
     on("FileInFileAct", reported("Find keyword in file", [this] {
@@ -89,7 +89,7 @@ void Tfzdwmain::FindAllInActiveEditor(const std::string &text, bool matchCase, i
                             &m_output->FindResults());
 }
 
-void Tfzdwmain::findFromRibbon()
+void Tfzdwmain::runFind()
 {
     if (!ribbonInUse()) {
         if (Tfzdwfif *dialog = findDialog(m_parts.Seams))
