@@ -1,7 +1,8 @@
 // One idle pass of the main window's action list: every action's real update handler, on a main
 // window with ten memo text documents open, the last one active. The peer is the same pass with
 // empty handlers: the action layer's own cost. Timers (the animated icons tick every 20 ms) wake
-// the event loop often, so a pass should stay well under a millisecond.
+// the event loop often, so a pass should stay well under a millisecond, also with a large
+// document's whole text selected.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -11,7 +12,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "ide/documents/core/editorinterfaces.h"
 #include "ide/documents/documentclasses.h"
+#include "ide/editor/memoview.h"
 #include "ide/shell/zdwmain.h"
 #include "platform/fileio.h"
 #include "ui/actionbinding.h"
@@ -59,6 +62,35 @@ void IdlePass(benchmark::State &state)
     state.counters["actions"] = static_cast<double>(window().main->Actions().Count());
 }
 BENCHMARK(IdlePass)->Unit(benchmark::kMicrosecond);
+
+// The same pass with a 200 000-line document active and all of it selected: the edit actions
+// ask whether there is a selection, which must not cost the selection's length.
+void IdlePassLargeSelection(benchmark::State &state)
+{
+    BenchWindow &bench = window();
+    static TeditorfileBase *const large = [&bench] {
+        std::string text;
+        for (int line = 0; line < 200000; ++line)
+            text += "    PORTB = " + std::to_string(line) + "; /* a line of ordinary length */\n";
+        const std::string name = (bench.folder / "large.c").string();
+        if (!writeFileBytes(name, text))
+            std::abort();
+        TeditorfileBase *document =
+            bench.main->EditorFiles().GetFile(bench.main->OpenFileByExt(name, false));
+        if (!document)
+            std::abort();
+        Supports<IEditorSelection>(document)->SelectAll();
+        return document;
+    }();
+    if (bench.main->ActiveEditorFile() != large)
+        large->ActivateLocked();
+    ActionListBinding &binding = bench.main->ActionBinding();
+    for (auto _ : state)
+        binding.runIdle();
+    state.counters["selected"] = static_cast<double>(
+        bench.main->MainEditor().Memo().GetSelText().size());
+}
+BENCHMARK(IdlePassLargeSelection)->Unit(benchmark::kMicrosecond);
 
 void IdlePassEmptyHandlers(benchmark::State &state)
 {

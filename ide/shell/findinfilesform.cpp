@@ -11,11 +11,6 @@ namespace qvx {
 
 namespace {
 
-void addFindResult(void *list, const std::string &line, const std::string &fileName)
-{
-    static_cast<TFindResultsList *>(list)->AddResult(line, fileName);
-}
-
 class MainWindowFindHost final : public FindInFilesHost {
 public:
     explicit MainWindowFindHost(Tfzdwmain &main) : m_main(main) {}
@@ -46,20 +41,18 @@ private:
     Tfzdwmain &m_main;
 };
 
-// The active document's find and find-all with the dialog's own options; the main window's
-// operations take this place once its search actions exist.
-class PlainActiveEditorSearch final : public ActiveEditorSearch {
+// The main window's find and find-all on its active document.
+class MainWindowEditorSearch final : public ActiveEditorSearch {
 public:
-    explicit PlainActiveEditorSearch(Tfzdwmain &main) : m_main(main) {}
+    explicit MainWindowEditorSearch(Tfzdwmain &main) : m_main(main) {}
 
     bool FindInActiveEditor(const std::string &text, bool matchCase, int direction) override
     {
-        return FindInActiveDocument(m_main.EditorFiles(), text, matchCase, direction);
+        return m_main.FindInActiveEditor(text, matchCase, direction);
     }
     void FindAllInActiveEditor(const std::string &text, bool matchCase, int direction) override
     {
-        FindAllInActiveDocument(m_main.EditorFiles(), text, matchCase, direction, addFindResult,
-                                &m_main.OutputWindow().FindResults());
+        m_main.FindAllInActiveEditor(text, matchCase, direction);
     }
 
 private:
@@ -71,7 +64,7 @@ private:
 std::unique_ptr<QObject> CreateFindInFiles(Tfzdwmain &main)
 {
     auto dialog = std::make_unique<Tfzdwfif>(std::make_unique<MainWindowFindHost>(main),
-                                             std::make_unique<PlainActiveEditorSearch>(main),
+                                             std::make_unique<MainWindowEditorSearch>(main),
                                              GetIniFileName());
     if (auto *seam = dynamic_cast<RibbonFindSeam *>(main.Seams().Find.get()))
         seam->AttachFindDialog(*dialog);

@@ -102,6 +102,8 @@ void Tfzdwmain::createActions()
     wireDebugActions();
     wireMacroActions();
     wireWindowActions();
+    wireEditActions();
+    wireSearchActions();
 
     // The user tools; the tools module shows the actions of the slots it maps.
     for (std::size_t i = 0; i < m_actions.Count(); ++i) {

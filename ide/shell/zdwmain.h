@@ -313,6 +313,13 @@ public:
     void PostActivateEditorFile(TeditorfileBase *document, bool again = false);
     // The word at the active document's caret; empty without one.
     std::string WordAtCursor();
+    // The active document's find (direction -1 backward, 0 entire file, 1 forward) with the
+    // options of the ribbon's search bar while the ribbon is in use, else of the find dialog;
+    // and its find-all into the Output window's find results (zdwsearchactions.cpp).
+    bool FindInActiveEditor(const std::string &text, bool matchCase, int direction);
+    void FindAllInActiveEditor(const std::string &text, bool matchCase, int direction);
+    // The active document's bookmark n (0..9), when it keeps bookmarks.
+    void GotoBookmark(int n);
     // A menu of the actions of a category.
     QMenu *categoryMenu(std::string_view category, QWidget *parent);
 
@@ -343,6 +350,11 @@ public:
     };
     ActiveLineState ActiveLine;
     std::function<void(const ActiveLineState &)> ApplyActiveLine;
+    // The last search of the window: its text and its kind ('F' a find).
+    std::string LastSearchText;
+    char LastSearchKind = 0;
+    // The information sound of a search that found nothing; tests listen here.
+    std::function<void()> InformationBeep;
 
     // Keyboard macros (zdwmacros.cpp): the recorder, its file, and whether it records now.
     KeyMacroRecorder &MacroRecorder() { return *m_macroRecorder; }
@@ -470,6 +482,20 @@ private:
     void printAllFiles();
     void compareFiles();
     void formatOld();
+    // The editing and search actions on the active document (zdweditactions.cpp,
+    // zdwsearchactions.cpp).
+    void wireEditActions();
+    void wireSearchActions();
+    void copyFromFile();
+    void pasteToFile();
+    void gotoLineDialog();
+    void openFileAtCursor();
+    void runFind();
+    void enterFindText();
+    void findNextWordAtCursor();
+    // The ribbon is shown and the classic menus are not in use.
+    bool ribbonInUse() const;
+    void showSearchPage();
     void openProjectWithDialog();
     void closeProject();
     void createProjectManually();

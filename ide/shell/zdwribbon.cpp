@@ -334,12 +334,12 @@ QWidget *Tfzdwmain::makeRibbonControl(const RibbonItem &item, QWidget *parent)
         m_findCombo->setMinimumWidth(kFindComboWidth);
         m_findCombo->setToolTip(QString::fromUtf8(item.Notes));
         m_findCombo->lineEdit()->setPlaceholderText(QStringLiteral("Find"));
-        const std::string action = item.Action;
-        connect(m_findCombo->lineEdit(), &QLineEdit::returnPressed, this, [this, action] {
+        // Enter runs "Find" on the text.
+        connect(m_findCombo->lineEdit(), &QLineEdit::returnPressed, this, [this] {
             guardedSlot("find text", [&] {
                 if (auto *find = dynamic_cast<RibbonFindSeam *>(m_parts.Seams.Find.get()))
                     find->RememberSearch(m_findCombo->currentText().toStdString());
-                m_actions.Get(action).Execute();
+                m_actions.Get("ActionEditFind").Execute();
             });
         });
         return m_findCombo;

@@ -533,16 +533,19 @@ void MemoCore::OrderPositions(TextPos &first, TextPos &second)
         std::swap(first, second);
 }
 
-std::string MemoCore::GetSelText() const
+namespace {
+
+// The selection's pieces in order (parts of lines and the line breaks between them) to visit,
+// which answers false to stop. GetSelText joins them; HasSelection stops at the first one that
+// is not empty, so it copies nothing on the idle updates that ask it.
+template <class Visit>
+void visitSelection(const LineStore &lines, TextPos start, TextPos end, Visit &&visit)
 {
-    const LineStore &lines = ActiveLines();
-    TextPos start = m_selStart;
-    TextPos end = m_selEnd;
     if (lines.Count() == 0 || start == end)
-        return {};
-    OrderPositions(start, end);
+        return;
+    MemoCore::OrderPositions(start, end);
     if (end.y >= lines.Count())
-        return {};
+        return;
     start.y = std::max(start.y, 0);
     const auto part = [](std::string_view text, int from, int to) {
         const auto size = static_cast<int>(text.size());
@@ -554,18 +557,41 @@ std::string MemoCore::GetSelText() const
         const LineProps *props = lines.GetLineProp(line);
         return props && props->wrapContinuation ? std::string_view() : std::string_view("\r\n");
     };
-    std::string text;
-    if (start.y == end.y)
-        return std::string(part(lines.Line(start.y), start.x, end.x));
-    const std::string_view first = lines.Line(start.y);
-    text += part(first, start.x, static_cast<int>(first.size()));
-    for (int line = start.y + 1; line < end.y; ++line) {
-        text += breakBefore(line);
-        text += lines.Line(line);
+    if (start.y == end.y) {
+        visit(part(lines.Line(start.y), start.x, end.x));
+        return;
     }
-    text += breakBefore(end.y);
-    text += part(lines.Line(end.y), 0, end.x);
+    const std::string_view first = lines.Line(start.y);
+    if (!visit(part(first, start.x, static_cast<int>(first.size()))))
+        return;
+    for (int line = start.y + 1; line < end.y; ++line) {
+        if (!visit(breakBefore(line)) || !visit(lines.Line(line)))
+            return;
+    }
+    if (visit(breakBefore(end.y)))
+        visit(part(lines.Line(end.y), 0, end.x));
+}
+
+} // namespace
+
+std::string MemoCore::GetSelText() const
+{
+    std::string text;
+    visitSelection(ActiveLines(), m_selStart, m_selEnd, [&](std::string_view piece) {
+        text += piece;
+        return true;
+    });
     return text;
+}
+
+bool MemoCore::HasSelection() const
+{
+    bool found = false;
+    visitSelection(ActiveLines(), m_selStart, m_selEnd, [&](std::string_view piece) {
+        found = !piece.empty();
+        return !found;
+    });
+    return found;
 }
 
 void MemoCore::SelectAll()

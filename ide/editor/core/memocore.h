@@ -421,7 +421,8 @@ public:
     void SetSelStart(int offset);
     int GetSelLength() const { return static_cast<int>(GetSelText().size()); }
     void SetSelLength(int length);
-    bool HasSelection() const { return GetSelLength() > 0; }
+    // As GetSelLength() > 0, without copying the selection.
+    bool HasSelection() const;
     void CopyToClipboard();
 
     // Editing. Every operation that changes text first asks the gate (not read-only, and

@@ -1,0 +1,148 @@
+// The main window's search actions: "Find" from the ribbon's search bar (or the find dialog
+// without the ribbon), the search shortcuts built on the word at the caret, find in files, and
+// the active document's find and find-all that the find dialog uses too.
+#include "ide/shell/zdwmain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "ide/build/findresultslist.h"
+#include "ide/build/outputform.h"
+#include "ide/documents/core/findinfiles.h"
+#include "ide/documents/core/memotextwork.h"
+#include "ide/documents/zdwfif.h"
+#include "ide/shell/core/ribbonlayout.h"
+#include "ide/shell/reportedaction.h"
+#include "ide/shell/ribbonfind.h"
+#include "ui/dialogs.h"
+#include "ui/ribbonbar.h"
+
+namespace qvx {
+
+namespace {
+
+constexpr const char *kStringNotFound = "String not found.";
+
+void addFindResult(void *list, const std::string &line, const std::string &fileName)
+{
+    static_cast<TFindResultsList *>(list)->AddResult(line, fileName);
+}
+
+RibbonFindSeam *ribbonFind(ShellSeams &seams)
+{
+    return dynamic_cast<RibbonFindSeam *>(seams.Find.get());
+}
+
+Tfzdwfif *findDialog(ShellSeams &seams)
+{
+    RibbonFindSeam *seam = ribbonFind(seams);
+    return seam ? seam->FindDialog() : nullptr;
+}
+
+bool isBlank(const std::string &text)
+{
+    return text.find_first_not_of(" \t") == std::string::npos;
+}
+
+} // namespace
+
+void Tfzdwmain::wireSearchActions()
+{
+    if (!InformationBeep)
+        InformationBeep = [] { QApplication::beep(); };
+    const auto on = [this](const char *name, TAction::Handler execute) {
+        m_actions.Get(name).OnExecute = std::move(execute);
+    };
+    on("ActionEditFind", reported("Find", [this] { runFind(); }));
+    on("EnterFindText", reported("Find", [this] { enterFindText(); }));
+    on("FindNextAtCursorAct", reported("Find Next", [this] { findNextWordAtCursor(); }));
+    on("FileInFileAct", reported("Find keyword in file", [this] {
+           if (Tfzdwfif *dialog = findDialog(m_parts.Seams))
+               dialog->FindAllInFiles(WordAtCursor());
+       }));
+    on("ActionProjectFindText", reported("Find Text in Files", [this] {
+           SaveAll();
+           if (Tfzdwfif *dialog = findDialog(m_parts.Seams))
+               dialog->ShowFindInFiles(WordAtCursor());
+       }));
+}
+
+bool Tfzdwmain::ribbonInUse() const
+{
+    return !m_classicMenu && !m_ribbon->isHidden();
+}
+
+// Each caller gives the options of the controls it searches from: the ribbon's search bar,
+// or the find dialog's own boxes.
+bool Tfzdwmain::FindInActiveEditor(const std::string &text, bool matchCase, int direction)
+{
+    LastSearchText = text;
+    LastSearchKind = 'F';
+    return FindInActiveDocument(m_editorFiles, text, matchCase, direction);
+}
+
+void Tfzdwmain::FindAllInActiveEditor(const std::string &text, bool matchCase, int direction)
+{
+    FindAllInActiveDocument(m_editorFiles, text, matchCase, direction, addFindResult,
+                            &m_output->FindResults());
+}
+
+void Tfzdwmain::runFind()
+{
+    if (!ribbonInUse()) {
+        if (Tfzdwfif *dialog = findDialog(m_parts.Seams))
+            dialog->ShowFindTextDialog(WordAtCursor());
+        PostActivateEditorFile(ActiveEditorFile());
+        return;
+    }
+    const std::string text = m_findCombo->currentText().toStdString();
+    if (text.empty()) {
+        showSearchPage();
+        return;
+    }
+    TeditorfileBase *document = ActiveEditorFile();
+    if (FindInActiveEditor(text, !m_ignoreCase->isChecked(), SearchDirection())) {
+        PostActivateEditorFile(document);
+    } else {
+        InformationBeep();
+        dialogs().warning(kStringNotFound);
+        if (document && ActiveEditorFile() == document)
+            document->FocusEditor();
+    }
+    if (!isBlank(text) && m_findCombo->findText(QString::fromStdString(text),
+                                                Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
+        if (RibbonFindSeam *seam = ribbonFind(m_parts.Seams))
+            seam->RememberSearch(text);
+    }
+}
+
+void Tfzdwmain::enterFindText()
+{
+    if (ribbonInUse())
+        showSearchPage();
+    else
+        m_actions.Get("ActionEditFind").Execute();
+}
+
+void Tfzdwmain::showSearchPage()
+{
+    const QString caption = QString::fromLatin1(kSearchPage.data(), kSearchPage.size());
+    const int page = m_ribbon->pageIndex(caption);
+    if (page >= 0)
+        m_ribbon->setCurrentPage(page);
+    // A collapsed ribbon opens as on a page switch: a hidden combo cannot take the focus.
+    m_ribbon->setExpanded(true);
+    m_findCombo->setFocus();
+}
+
+void Tfzdwmain::findNextWordAtCursor()
+{
+    const std::string word = WordAtCursor();
+    IEditorFind *find = Supports<IEditorFind>(ActiveEditorFile());
+    if (find && !word.empty())
+        find->FindText(word, kFindOptionDown, true);
+}
+
+} // namespace qvx
