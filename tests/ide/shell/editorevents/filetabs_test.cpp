@@ -16,6 +16,7 @@
 #include "ide/documents/filetabset.h"
 #include "ide/editor/memoview.h"
 #include "ide/shell/programblock.h"
+#include "tests/ide/support/idehost.h"
 #include "tests/ide/support/shellworld.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
@@ -34,12 +35,7 @@ protected:
 
     Tfzdwmain &start()
     {
-        ProgramOptions options;
-        options.StartFolder = world.folderA;
-        options.HeadlessRule = false;
-        options.Parts = [this] { return world.parts(); };
-        program = std::make_unique<ZdwProgram>(std::vector<std::string>{}, std::move(options));
-        EXPECT_TRUE(program->Start());
+        program = test::startProgram(world, observed);
         return *program->MainWindow();
     }
     std::string captions(Tfzdwmain &main)
@@ -51,6 +47,7 @@ protected:
     }
 
     test::ShellWorld world;
+    test::ObservedParts observed;
     ScriptedDialogs answers{[](const std::string &failure) { ADD_FAILURE() << failure; }};
     ScopedDialogs installed{answers};
     std::unique_ptr<ZdwProgram> program;

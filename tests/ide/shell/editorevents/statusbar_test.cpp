@@ -12,6 +12,7 @@
 
 #include "ide/editor/memoview.h"
 #include "ide/shell/programblock.h"
+#include "tests/ide/support/idehost.h"
 #include "tests/ide/support/shellworld.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
@@ -33,12 +34,7 @@ protected:
 
     Tfzdwmain &start()
     {
-        ProgramOptions options;
-        options.StartFolder = world.folderA;
-        options.HeadlessRule = false;
-        options.Parts = [this] { return world.parts(); };
-        program = std::make_unique<ZdwProgram>(std::vector<std::string>{}, std::move(options));
-        EXPECT_TRUE(program->Start());
+        program = test::startProgram(world, observed);
         Tfzdwmain &main = *program->MainWindow();
         main.resize(1000, 700);
         main.show();
@@ -50,6 +46,7 @@ protected:
     }
 
     test::ShellWorld world;
+    test::ObservedParts observed;
     std::string folder;
     ScriptedDialogs answers{[](const std::string &failure) { ADD_FAILURE() << failure; }};
     ScopedDialogs installed{answers};
