@@ -133,16 +133,9 @@ void Tfzdwmain::copyFromFile()
 
 void Tfzdwmain::pasteToFile()
 {
-    FileDialogRequest request;
-    request.folder = m_dialogFolder;
-    request.filter = kSaveFilter;
-    request.filterIndex = 1;
-    const auto chosen = dialogs().saveFile(request);
-    if (!chosen)
+    const std::string name = chooseSourceFileName();
+    if (name.empty())
         return;
-    std::string name = chosen->files.front();
-    if (ExtractExtOnly(name).empty())
-        name += ".c";
     const std::string selected = MainEditor().Memo().GetSelText();
     if (const auto written = writeFileBytes(name, selected); !written)
         throw std::runtime_error(written.error().text());

@@ -184,17 +184,25 @@ void Tfzdwmain::openBinaryFile()
         doopenreadonly(chosen->files.front(), {}, 'H');
 }
 
-void Tfzdwmain::newSourceFile()
+std::string Tfzdwmain::chooseSourceFileName()
 {
     FileDialogRequest request;
     request.folder = m_dialogFolder;
     request.filter = kSaveFilter;
     const auto chosen = dialogs().saveFile(request);
     if (!chosen)
-        return;
+        return {};
     std::string name = chosen->files.front();
     if (ExtractExtOnly(name).empty())
         name += ".c";
+    return name;
+}
+
+void Tfzdwmain::newSourceFile()
+{
+    const std::string name = chooseSourceFileName();
+    if (name.empty())
+        return;
     if (const auto created = writeFileBytes(name, {}); !created)
         throw std::runtime_error(created.error().text());
     doopenfile(name);

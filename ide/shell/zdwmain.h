@@ -457,6 +457,8 @@ private:
     void openFromOpenDialog();
     void openBinaryFile();
     void newSourceFile();
+    // The Save dialog for a source file; a name without extension gets ".c". Empty: cancelled.
+    std::string chooseSourceFileName();
     void openProjectOutput(const char *extension);
     void openSymbolMap();
     void openDroppedFiles(const std::vector<std::string> &files);
