@@ -84,13 +84,22 @@ void Tfzdwmain::wireMacroActions()
 
 void Tfzdwmain::swapRecordButton(const char *from, const char *to)
 {
-    QAction *old = m_binding->qaction(from);
-    for (QToolButton *button : m_statusButtons->findChildren<QToolButton *>()) {
-        if (button->defaultAction() != old)
-            continue;
-        button->setDefaultAction(m_binding->qaction(to));
-        button->setToolTip(QString::fromStdString(m_actions.Get(to).Hint()));
+    // Only the record button swaps; the strip's own Stop button keeps its action.
+    if (!m_recordButton) {
+        QAction *record = m_binding->qaction("RecordMacroAct");
+        for (QToolButton *button : m_statusButtons->findChildren<QToolButton *>())
+            if (button->defaultAction() == record) {
+                m_recordButton = button;
+                break;
+            }
     }
+    QAction *old = m_binding->qaction(from);
+    if (!m_recordButton || m_recordButton->defaultAction() != old)
+        return;
+    // The old action goes: a button with two actions shows a menu arrow.
+    m_recordButton->removeAction(old);
+    m_recordButton->setDefaultAction(m_binding->qaction(to));
+    m_recordButton->setToolTip(QString::fromStdString(m_actions.Get(to).Hint()));
 }
 
 void Tfzdwmain::playMacro()

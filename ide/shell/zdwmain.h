@@ -580,6 +580,8 @@ private:
     EditorDockSite *m_editorSite = nullptr;
     std::array<QLabel *, 8> m_panels{};
     QWidget *m_statusButtons = nullptr;
+    // The strip's record button, which shows Stop while a macro is recorded.
+    QPointer<QToolButton> m_recordButton;
 
     // Settings the window keeps for the parts that show them later.
     bool m_matchCase = false;  // the search bar's "Ignore Case" box

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,15 +66,25 @@ protected:
         action.Update();
         return action.Enabled();
     }
-    QAction *recordButtonAction()
+    // The actions of the status strip's record and stop buttons, in the strip's order; a
+    // button carrying more than its own action would show a menu arrow.
+    std::vector<QAction *> recordAndStopButtons()
     {
+        std::vector<QAction *> found;
+        ActionListBinding &binding = host.main().ActionBinding();
         for (QToolButton *button : host.main().StatusButtons().findChildren<QToolButton *>()) {
             QAction *action = button->defaultAction();
-            if (action == host.main().ActionBinding().qaction("RecordMacroAct") ||
-                action == host.main().ActionBinding().qaction("StopAct"))
-                return action;
+            if (action != binding.qaction("RecordMacroAct") && action != binding.qaction("StopAct"))
+                continue;
+            EXPECT_EQ(button->actions().size(), 1) << "a button with a menu arrow";
+            found.push_back(action);
         }
-        return nullptr;
+        return found;
+    }
+    QAction *recordButtonAction()
+    {
+        const auto buttons = recordAndStopButtons();
+        return buttons.empty() ? nullptr : buttons.front();
     }
 
     ScriptedDialogs answers{[](const std::string &failure) { ADD_FAILURE() << failure; }};
@@ -99,7 +110,9 @@ TEST_F(MacrosAndWindows, RecordedTypingPlaysBackAtTheCaret)
     QTest::keyClicks(&editor, "abc");
     run("StopAct");
     EXPECT_FALSE(main.RecordingMacro());
-    EXPECT_EQ(recordButtonAction(), binding.qaction("RecordMacroAct"));
+    // The record button is back, and the strip's own Stop button kept its action.
+    EXPECT_EQ(recordAndStopButtons(),
+              (std::vector<QAction *>{binding.qaction("RecordMacroAct"), binding.qaction("StopAct")}));
     EXPECT_EQ(document.GetText(), "abcint a;");
 
     editor.Memo().MoveCaret(9, 0, false); // the end of the line
