@@ -49,6 +49,15 @@ std::size_t hashNoCase(std::string_view text)
     return hash ^ (hash >> 29); // the table uses the low bits
 }
 
+std::string_view trimControls(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
 std::string_view trimBlanks(std::string_view text)
 {
     while (!text.empty() && isBlank(text.front()))

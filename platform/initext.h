@@ -34,6 +34,8 @@ std::size_t hashNoCase(std::string_view text);
 
 // Blanks and tabs off both ends.
 std::string_view trimBlanks(std::string_view text);
+// Blanks and every control byte (up to and including the space) off both ends.
+std::string_view trimControls(std::string_view text);
 
 // Finds items by name without regard to ASCII case: an open-addressing table of item numbers
 // that keeps the first item of each name. Items are told apart by the caller's `same`.

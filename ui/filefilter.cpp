@@ -1,5 +1,7 @@
 #include "ui/filefilter.h"
 
+#include "platform/initext.h"
+
 namespace qvx {
 
 namespace {
@@ -16,14 +18,6 @@ std::vector<std::string_view> split(std::string_view text, char separator)
     }
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // "All File Types (*.*)" already shows its patterns; Qt adds them again.
 std::string_view withoutShownPatterns(std::string_view description)
 {
@@ -33,14 +27,14 @@ std::string_view withoutShownPatterns(std::string_view description)
     if (open == std::string_view::npos ||
         description.substr(open).find('*') == std::string_view::npos)
         return description;
-    return trimmed(description.substr(0, open));
+    return trimBlanks(description.substr(0, open));
 }
 
 std::string qtPatterns(std::string_view patterns)
 {
     std::string joined;
     for (std::string_view pattern : split(patterns, ';')) {
-        pattern = trimmed(pattern);
+        pattern = trimBlanks(pattern);
         if (pattern.empty())
             continue;
         if (!joined.empty())
@@ -55,11 +49,11 @@ std::string qtPatterns(std::string_view patterns)
 std::vector<std::string> qtNameFilters(std::string_view filter)
 {
     std::vector<std::string> filters;
-    if (trimmed(filter).empty())
+    if (trimBlanks(filter).empty())
         return filters;
     const std::vector<std::string_view> parts = split(filter, '|');
     for (std::size_t i = 0; i < parts.size(); i += 2) {
-        const std::string_view description = trimmed(parts[i]);
+        const std::string_view description = trimBlanks(parts[i]);
         // An entry without its pattern half ("*.rtf") filters by its own text.
         const std::string_view patterns = i + 1 < parts.size() ? parts[i + 1] : description;
         std::string entry(withoutShownPatterns(description));

@@ -11,6 +11,7 @@
 #include "driver/runtime/icdexceptions.h"
 #include "driver/texts.h"
 #include "platform/asciicase.h"
+#include "platform/initext.h"
 #include "platform/ioerror.h"
 
 namespace qvx {
@@ -47,20 +48,6 @@ std::FILE *openRegularFile(const std::string &fileName)
     return file;
 }
 
-bool isBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 [[noreturn]] void badRecord(const std::string &why)
 {
     throw EICDException("Bad HEX record: " + why);
@@ -71,7 +58,7 @@ std::uint32_t switchCodeValue(std::string_view comment, std::size_t equals)
 {
     const std::size_t start = equals + kSwitchValueDistance;
     const std::string_view value =
-        start < comment.size() ? trimmed(comment.substr(start)) : std::string_view();
+        start < comment.size() ? trimControls(comment.substr(start)) : std::string_view();
     if (value.empty() || value.size() > 8)
         badRecord("SWITCH_CODE value \"" + std::string(value) + "\" is not a 32-bit hex number");
     std::uint32_t result = 0;
@@ -279,17 +266,17 @@ std::string THEXLoader::ReadTrailerComment(const std::string &FileName)
     do {
         if (!lines.next(line))
             return {};
-    } while (trimmed(line).starts_with(';'));
+    } while (trimControls(line).starts_with(';'));
     for (std::string after; lines.next(after);)
         line.swap(after);
-    const std::string_view last = trimmed(line);
+    const std::string_view last = trimControls(line);
     if (!last.starts_with(';'))
         return {};
     std::string trailer;
     for (char c : last)
         if (c != ';')
             trailer += c;
-    return std::string(trimmed(trailer));
+    return std::string(trimControls(trailer));
 }
 
 bool THEXLoader::HasTrailerComment(const std::string &FileName)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/picfloat.h"
+#include "platform/initext.h"
 
 namespace qvx::watch {
 
@@ -84,15 +85,6 @@ int digitValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return 99;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 // #x: the argument as a string literal.
@@ -476,10 +468,10 @@ bool Lexer::expandMacro(NameId name)
         }
         std::vector<std::string_view> parameters;
         const std::string_view list = body.substr(1, close - 1);
-        if (!trimmed(list).empty())
+        if (!trimBlanks(list).empty())
             for (std::size_t from = 0;;) {
                 const std::size_t comma = list.find(',', from);
-                parameters.push_back(trimmed(list.substr(from, comma - from)));
+                parameters.push_back(trimBlanks(list.substr(from, comma - from)));
                 if (comma == std::string_view::npos)
                     break;
                 from = comma + 1;
@@ -543,7 +535,7 @@ bool Lexer::expandMacro(NameId name)
             }
             const std::string argument(m_rest.rbegin(), m_rest.rbegin() + end);
             m_rest.resize(m_rest.size() - end);
-            arguments.emplace_back(trimmed(argument));
+            arguments.emplace_back(trimBlanks(argument));
             if (take() == ')')
                 break;
             if (arguments.size() >= parameters.size()) {

@@ -6,6 +6,7 @@
 #include "common/zk_dirs.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
+#include "platform/initext.h"
 
 namespace qvx {
 
@@ -17,15 +18,6 @@ constexpr std::size_t kMaxDescription = 100;
 bool isSpace(char ch)
 {
     return static_cast<unsigned char>(ch) <= ' ';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 } // namespace
@@ -79,7 +71,7 @@ std::string JoinListRows(const std::vector<std::vector<std::string>> &rows)
         for (std::size_t cell = 0; cell < rows[row].size(); ++cell) {
             if (cell > 0)
                 text += '\t';
-            text += trimmed(rows[row][cell]);
+            text += trimControls(rows[row][cell]);
         }
     }
     return text;

@@ -1,19 +1,11 @@
 #include "ide/build/core/errorselection.h"
 
+#include "platform/initext.h"
+
 namespace qvx {
 namespace {
 
 constexpr std::string_view kTry = "- Try";
-
-// Blanks and control characters at either end go.
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
-}
 
 } // namespace
 
@@ -35,7 +27,7 @@ std::optional<std::string> TryCompilerId(std::string_view line)
     const std::size_t idAt = at + kTry.size() + 1; // the blank after "- Try"
     if (idAt >= line.size())
         return std::string();
-    return std::string(trimmed(line.substr(idAt)));
+    return std::string(trimControls(line.substr(idAt)));
 }
 
 } // namespace qvx

@@ -1,19 +1,11 @@
 #include "ide/documents/core/periphsyntax.h"
 
 #include "platform/asciicase.h"
+#include "platform/initext.h"
 
 #include <limits>
 
 namespace qvx::periph {
-
-namespace {
-
-bool isBlankOrControl(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-} // namespace
 
 std::string_view withoutComment(std::string_view line)
 {
@@ -22,11 +14,7 @@ std::string_view withoutComment(std::string_view line)
 
 std::string_view trimmed(std::string_view text)
 {
-    while (!text.empty() && isBlankOrControl(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlankOrControl(text.back()))
-        text.remove_suffix(1);
-    return text;
+    return trimControls(text);
 }
 
 std::string withoutBlanks(std::string_view text)
