@@ -154,6 +154,15 @@ std::string configFolder()
     return ".config/";
 }
 
+std::string dataFolder()
+{
+    if (const char *xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return withTrailingSlash(xdg);
+    if (const char *home = std::getenv("HOME"); home && *home)
+        return withTrailingSlash(home) + ".local/share/";
+    return {};
+}
+
 std::string tempFolder()
 {
     const char *tmp = std::getenv("TMPDIR");

@@ -41,6 +41,9 @@ std::string homeFolder();
 // The user's settings folder with a trailing '/': $XDG_CONFIG_HOME, else $HOME/.config, else
 // ".config" relative to the current folder.
 std::string configFolder();
+// The user's data folder with a trailing '/': $XDG_DATA_HOME when it is an absolute path, else
+// $HOME/.local/share; empty without either.
+std::string dataFolder();
 // $TMPDIR when it names a folder, else "/tmp/"; always with a trailing '/'.
 std::string tempFolder();
 // The process's current folder with a trailing '/'.

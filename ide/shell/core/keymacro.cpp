@@ -1,9 +1,10 @@
 #include "ide/shell/core/keymacro.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "platform/paths.h"
 
 namespace qvx {
 
@@ -56,17 +57,6 @@ bool parseText(std::string_view text, std::string &bytes)
         bytes.push_back(static_cast<char>(byte));
     }
     return true;
-}
-
-std::string absoluteFolder(const char *variable, const char *below)
-{
-    const char *value = std::getenv(variable);
-    if (!value || *value != '/')
-        return {};
-    std::string folder = value;
-    if (folder.back() != '/')
-        folder += '/';
-    return folder + below;
 }
 
 } // namespace
@@ -146,11 +136,10 @@ MacroFile ReadMacroFile(const std::string &fileName)
 
 std::string UserDataFolder()
 {
-    std::string folder = absoluteFolder("XDG_DATA_HOME", "qvx/");
-    if (folder.empty())
-        folder = absoluteFolder("HOME", ".local/share/qvx/");
-    if (folder.empty())
+    const std::string data = dataFolder();
+    if (data.empty())
         return {};
+    const std::string folder = data + "qvx/";
     std::error_code ignored; // a folder that cannot be made shows when the file is written
     std::filesystem::create_directories(folder, ignored);
     return folder;
