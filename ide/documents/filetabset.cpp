@@ -196,15 +196,17 @@ void FileTabSet::SetDragLauncher(std::unique_ptr<DragLauncher> launcher)
 
 void FileTabSet::SortByCaption()
 {
+    // The least caption left moves to the front of the rest: equal captions keep their order,
+    // and each tab's data (its document) and the selection go along.
     const auto key = [this](int index) { return m_tabs.tabText(index).toLower(); };
     for (int i = 0; i < m_tabs.count(); ++i) {
+        int least = i;
         for (int j = i + 1; j < m_tabs.count(); ++j) {
-            if (key(j) < key(i)) {
-                // Exchanging places: each tab's data (its document) and the selection go along.
-                m_tabs.moveTab(j, i);
-                m_tabs.moveTab(i + 1, j);
-            }
+            if (key(j) < key(least))
+                least = j;
         }
+        if (least != i)
+            m_tabs.moveTab(least, i);
     }
 }
 

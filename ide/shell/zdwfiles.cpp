@@ -623,16 +623,7 @@ void Tfzdwmain::OrderOpenFileTabs()
     }
     if (!ordered)
         return;
-    // Sorted by caption in lower case; each tab keeps its document, the selection follows it.
-    for (int i = 0; i < m_fileTabs->count(); ++i) {
-        int least = i;
-        for (int j = i + 1; j < m_fileTabs->count(); ++j) {
-            if (m_fileTabs->tabText(j).toLower() < m_fileTabs->tabText(least).toLower())
-                least = j;
-        }
-        if (least != i)
-            m_fileTabs->moveTab(least, i);
-    }
+    m_tabSet->SortByCaption();
     // The floating windows' tabs the same way; each keeps its selected document in front.
     for (int i = 0; i < EditorWindowCount(); ++i) {
         TFRMEditorWindow *window = GetEditorWindow(i);
