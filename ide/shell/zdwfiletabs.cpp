@@ -1,6 +1,6 @@
 // The main window's file tabs beyond change and close: the click, the tab menu, the pictures
 // by file type, tabs dropped from floating editor windows, and what a floating editor window
-// takes from the main window.
+// takes from the main window and gives back.
 #include <functional>
 
 #include <QDragEnterEvent>
@@ -98,11 +98,6 @@ private:
     std::function<void(QEvent *)> m_others;
 };
 
-bool listed(const TeditorFileList &list, const TeditorfileBase *document)
-{
-    return document && list.IndexOf(document) >= 0;
-}
-
 } // namespace
 
 void Tfzdwmain::connectFileTabs()
@@ -185,16 +180,22 @@ void Tfzdwmain::PostMoveEditorFile(TeditorfileBase *document)
         Qt::QueuedConnection);
 }
 
-void Tfzdwmain::MoveEditorFile(TeditorfileBase *document)
+bool Tfzdwmain::ReturnDocument(TeditorfileBase *document)
 {
-    if (!listed(m_editorFiles, document) || document->TabSet == m_tabSet.get())
-        return;
+    if (!document || m_editorFiles.IndexOf(document) < 0 || document->TabSet == m_tabSet.get())
+        return false;
     MoveDocumentToTabSet(*document, *m_tabSet, m_editorArea->ControlOptions(), m_editorArea);
     m_editorArea->show();
     document->ActivateLocked();
     m_editorFiles.ClearCurrent();
-    OrderOpenFileTabs();
     UpdateStatusBar();
+    return true;
+}
+
+void Tfzdwmain::MoveEditorFile(TeditorfileBase *document)
+{
+    if (ReturnDocument(document))
+        OrderOpenFileTabs();
 }
 
 void Tfzdwmain::SaveDocument(TeditorfileBase *document)

@@ -205,10 +205,11 @@ public:
     void OrderOpenFileTabs();
     void UpdateStatusBar() override;
     // A floating editor window (on the document when given) with this window's tab and close
-    // handlers; a document it does not close when it goes comes back here (zdweditorwindows.cpp).
+    // handlers; a document it does not close when it goes comes back here (zdwfiletabs.cpp).
     TFRMEditorWindow *NewEditorWindow(TeditorfileBase *document);
-    // Takes a document back from a floating editor window into the file tabs.
-    void ReturnDocument(TeditorfileBase *document);
+    // Takes a document back from a floating editor window into the file tabs; false when it
+    // is not open or already there.
+    bool ReturnDocument(TeditorfileBase *document);
     // The file tabs (zdwfiletabs.cpp). The move-editor-file message: a document shown in a
     // floating editor window moves to the main tab set (posted: it runs after the drop).
     void PostMoveEditorFile(TeditorfileBase *document);
