@@ -102,6 +102,19 @@ function(qvx_program target)
     endif()
 endfunction()
 
+# qvx_test_source_dir(<target>): the program's own source folder (QVX_TEST_SOURCE_DIR of
+# tests/support/buildpaths.h) in a generated unit of its own, the one unit of the program that
+# holds an absolute path.
+function(qvx_test_source_dir target)
+    set(unit ${CMAKE_CURRENT_BINARY_DIR}/${target}_sourcedir.cpp)
+    file(CONFIGURE OUTPUT ${unit} CONTENT "namespace qvx::buildpaths {
+extern const char *const testSourceDir;
+const char *const testSourceDir = \"${CMAKE_CURRENT_SOURCE_DIR}\";
+}
+")
+    target_sources(${target} PRIVATE ${unit})
+endfunction()
+
 # qvx_add_test(<name> LINKS ... [QT] [RESOURCE_LOCK <lock>]): one test program per folder under
 # tests/, made of that folder's *_test.cpp (and other .cpp) files, with every case registered in
 # CTest; cases of programs with the same RESOURCE_LOCK never run at once. The test
@@ -118,11 +131,7 @@ function(qvx_add_test name)
         target_link_libraries(${name} PRIVATE qvx_test_support_qt)
     endif()
     target_link_libraries(${name} PRIVATE qvx_test_support GTest::gmock ${ARG_LINKS})
-    target_compile_definitions(${name} PRIVATE
-        QVX_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-        QVX_SOURCE_ROOT="${CMAKE_SOURCE_DIR}"
-        QVX_BUILD_DIR="${CMAKE_BINARY_DIR}"
-        QVX_STAGE_DIR="${QVX_STAGE_DIR}")
+    qvx_test_source_dir(${name})
     # Tests that write files beside the host program share a lock.
     set(lock)
     if(ARG_RESOURCE_LOCK)

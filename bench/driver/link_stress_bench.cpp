@@ -14,6 +14,7 @@
 
 #include "testing/ftd2xx/control/ftd2xxsim.h"
 #include "tests/driver/support/linkstress.h"
+#include "tests/support/buildpaths.h"
 
 namespace {
 

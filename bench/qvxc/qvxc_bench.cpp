@@ -12,6 +12,7 @@
 
 #include "platform/fileio.h"
 #include "platform/process.h"
+#include "tests/support/buildpaths.h"
 
 namespace {
 

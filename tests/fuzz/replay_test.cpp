@@ -12,6 +12,7 @@
 #include "platform/fileio.h"
 #include "testing/devdb/standarddb.h"
 #include "tests/fuzz/targets/fuzztargets.h"
+#include "tests/support/buildpaths.h"
 
 namespace qvx::fuzz {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 

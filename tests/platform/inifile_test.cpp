@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/ioerror.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/commandline.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 
@@ -19,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const std::string kArgvLogger = QVX_BUILD_DIR "/testing/bin/argv-logger";
+const std::string kArgvLogger = std::string(QVX_BUILD_DIR) + "/testing/bin/argv-logger";
 
 // Each test runs argv-logger with its own log, exit code and sleep.
 class ProcessTest : public test::ScratchTest {

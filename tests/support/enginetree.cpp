@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 
 namespace qvx::test {

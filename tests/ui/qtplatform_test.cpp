@@ -1,5 +1,6 @@
 // The platform choice over the environment, and what a headless program does with its
 // windows, down to the staged IDE started with no display.
+#include "tests/support/buildpaths.h"
 #include "ui/qtplatform.h"
 
 #include <ostream>
@@ -89,7 +90,7 @@ StagedRun runStagedIde(QProcessEnvironment environment)
         environment.remove(QString::fromLatin1(name));
     QProcess zdw;
     zdw.setProcessEnvironment(environment);
-    zdw.start(QStringLiteral(QVX_STAGE_DIR "/zdw"), {});
+    zdw.start(QString::fromStdString(std::string(QVX_STAGE_DIR) + "/zdw"), {});
     StagedRun run;
     if (!zdw.waitForStarted(10000)) {
         run.errors = zdw.errorString().toStdString();

@@ -1,3 +1,4 @@
+#include "tests/support/buildpaths.h"
 #include "ui/utility.h"
 
 #include <QWidget>
@@ -16,7 +17,7 @@ namespace {
 
 using test::ScratchTest;
 
-const std::string kLogger = QVX_BUILD_DIR "/testing/bin/argv-logger";
+const std::string kLogger = std::string(QVX_BUILD_DIR) + "/testing/bin/argv-logger";
 
 class RunAndWaitTest : public ScratchTest {
 protected:

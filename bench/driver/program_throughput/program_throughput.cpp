@@ -24,6 +24,7 @@
 #include "testing/ftd2xx/control/scenarios.h"
 #include "tests/driver/support/driverlibrary.h"
 #include "tests/driver/support/hexfiles.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"

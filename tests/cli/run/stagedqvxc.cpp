@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 
 namespace qvx::test {

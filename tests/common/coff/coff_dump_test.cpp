@@ -7,6 +7,7 @@
 #include "sample.h"
 #include "testing/coff/demo.h"
 #include "testing/devdb/standarddb.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 

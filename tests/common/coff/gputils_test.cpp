@@ -8,6 +8,7 @@
 #include "devicefolder.h"
 #include "testing/devdb/standarddb.h"
 #include "testing/coff/peerlistings.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 

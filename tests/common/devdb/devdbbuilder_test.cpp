@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 #include "testing/devdb/standarddb.h"
@@ -74,7 +75,8 @@ using MakeTestDevdb = test::ScratchTest;
 
 TEST_F(MakeTestDevdb, WritesBothFiles)
 {
-    Process program = Process::start(QVX_BUILD_DIR "/testing/bin/make-test-devdb", {scratch.dir()});
+    Process program = Process::start(
+        std::string(QVX_BUILD_DIR) + "/testing/bin/make-test-devdb", {scratch.dir()});
     ASSERT_TRUE(program.started()) << program.startError();
     ASSERT_EQ(program.wait(), 0);
     expectStandardGoldenBytes(test::readFile(scratch / "devices4.dat"));
@@ -83,14 +85,15 @@ TEST_F(MakeTestDevdb, WritesBothFiles)
 
 TEST_F(MakeTestDevdb, RefusesAMissingFolderArgument)
 {
-    Process program = Process::start(QVX_BUILD_DIR "/testing/bin/make-test-devdb", {});
+    Process program = Process::start(
+        std::string(QVX_BUILD_DIR) + "/testing/bin/make-test-devdb", {});
     ASSERT_TRUE(program.started()) << program.startError();
     EXPECT_EQ(program.wait(), 2);
 }
 
 TEST_F(MakeTestDevdb, ReportsAFolderItCannotWriteTo)
 {
-    Process program = Process::start(QVX_BUILD_DIR "/testing/bin/make-test-devdb",
+    Process program = Process::start(std::string(QVX_BUILD_DIR) + "/testing/bin/make-test-devdb",
                                      {scratch.dir() + "missing/"});
     ASSERT_TRUE(program.started()) << program.startError();
     EXPECT_EQ(program.wait(), 1);
@@ -98,9 +101,10 @@ TEST_F(MakeTestDevdb, ReportsAFolderItCannotWriteTo)
 
 TEST(StandardDatabase, BuildPutsItInTheRunTree)
 {
-    EXPECT_EQ(test::readFile(QVX_STAGE_DIR "/devices4.dat"), standardDatabase());
-    EXPECT_EQ(test::readFile(QVX_STAGE_DIR "/devices.dat"), standardSxDatabase());
-    EXPECT_EQ(test::readFile(QVX_BUILD_DIR "/testing/devdb/devices4.dat"), standardDatabase());
+    EXPECT_EQ(test::readFile(std::string(QVX_STAGE_DIR) + "/devices4.dat"), standardDatabase());
+    EXPECT_EQ(test::readFile(std::string(QVX_STAGE_DIR) + "/devices.dat"), standardSxDatabase());
+    EXPECT_EQ(test::readFile(
+        std::string(QVX_BUILD_DIR) + "/testing/devdb/devices4.dat"), standardDatabase());
 }
 
 TEST(DeviceBuilder, WritesEachFieldWhereTheLayoutPutsIt)

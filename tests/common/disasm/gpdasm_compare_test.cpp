@@ -18,6 +18,7 @@
 #include "testing/gputils/canonical.h"
 #include "testing/gputils/gputils.h"
 #include "testing/hexgen/hexgen.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/scratch.h"
 
 namespace qvx {

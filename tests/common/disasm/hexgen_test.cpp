@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/gputils/gputils.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 

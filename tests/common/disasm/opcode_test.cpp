@@ -1,6 +1,7 @@
 // The one-opcode operation: family letters, the process-wide pending state with its address
 // rule, and a separate state in each shared library that builds the disassembler in.
 #include "common/disasm/disasm.h"
+#include "tests/support/buildpaths.h"
 
 #include <dlfcn.h>
 

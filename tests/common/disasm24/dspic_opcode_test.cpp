@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/hexgen/hexgen.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/zk_dirs.h"
+#include "tests/support/buildpaths.h"
 
 namespace qvx::test {
 

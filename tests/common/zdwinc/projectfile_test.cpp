@@ -6,6 +6,7 @@
 
 #include "platform/inifile.h"
 #include "projecttree.h"
+#include "tests/support/buildpaths.h"
 
 namespace qvx {
 namespace {

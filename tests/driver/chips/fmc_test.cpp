@@ -15,6 +15,7 @@
 #include "testing/ftd2xx/control/mcsim.h"
 #include "tests/driver/support/hexfiles.h"
 #include "tests/driver/support/linksim.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/scratch.h"
 
 namespace qvx {

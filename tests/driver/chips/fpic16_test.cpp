@@ -12,6 +12,7 @@
 #include "tests/driver/chips/chipoversim.h"
 #include "tests/driver/support/linksim.h"
 #include "tests/driver/support/standarddb.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/scratch.h"
 
 namespace qvx {

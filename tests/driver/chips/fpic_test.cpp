@@ -12,6 +12,7 @@
 #include "tests/driver/chips/testfamily.h"
 #include "tests/driver/support/linksim.h"
 #include "tests/driver/support/standarddb.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/scratch.h"
 
 namespace qvx {
@@ -289,7 +290,7 @@ TEST_F(ProgrammableChip, AnAssembledProgramIsWrittenAndVerified)
 {
     std::string comment;
     std::string error;
-    chip.LoadHexFile(QVX_DRIVER_FIXTURES "/t18.hex", comment, error);
+    chip.LoadHexFile(std::string(QVX_DRIVER_FIXTURES) + "/t18.hex", comment, error);
     ASSERT_EQ(error, "");
     ASSERT_FALSE(chip.ProgramBlocks.empty());
     ASSERT_FALSE(chip.EepromBlocks.empty());

@@ -13,6 +13,7 @@
 
 #include "testing/devdb/standarddb.h"
 #include "tests/driver/support/endtoend.h"
+#include "tests/support/buildpaths.h"
 
 namespace qvx {
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/inifile.h"
 #include "testing/ftd2xx/control/fixturesim.h"
 #include "tests/driver/support/endtoend.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 
 namespace qvx {

@@ -15,6 +15,7 @@
 #include "testing/hexgen/hexgen.h"
 #include "tests/driver/support/endtoend.h"
 #include "tests/driver/support/hexfiles.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 
 namespace qvx {

@@ -15,6 +15,7 @@
 #include "tests/driver/support/hexfiles.h"
 #include "tests/driver/support/serialendtoend.h"
 #include "tests/driver/unitops/unitcall.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 
 namespace qvx {

@@ -5,6 +5,7 @@
 #include "platform/process.h"
 #include "testing/ftd2xx/control/ftd2xxsim.h"
 #include "tests/driver/support/driverlibrary.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
 
 namespace qvx {

@@ -13,6 +13,7 @@
 #include "testing/devdb/standarddb.h"
 #include "tests/common/coff/devicefolder.h"
 #include "tests/driver/support/hexfiles.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 

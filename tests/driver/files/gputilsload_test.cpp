@@ -10,6 +10,7 @@
 #include "platform/split.h"
 #include "recordingchip.h"
 #include "testing/gputils/gputils.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 

@@ -9,6 +9,7 @@
 #include "driver/runtime/icdexceptions.h"
 #include "recordingchip.h"
 #include "testing/hexgen/hexgen.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 

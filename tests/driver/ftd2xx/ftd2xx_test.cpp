@@ -5,6 +5,7 @@
 
 #include "driver/usb/d2xx.h"
 #include "testing/ftd2xx/control/ftd2xxsim.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
 
 namespace qvx {

@@ -12,6 +12,7 @@
 #include "platform/fileio.h"
 #include "platform/ioerror.h"
 #include "tests/driver/support/linksim.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/scratch.h"
 
 namespace qvx {

@@ -25,6 +25,7 @@
 #include "tests/driver/support/endtoend.h"
 #include "tests/driver/support/serialendtoend.h"
 #include "tests/driver/support/hexfiles.h"
+#include "tests/support/buildpaths.h"
 
 namespace qvx {
 namespace {

@@ -5,6 +5,7 @@
 #include "driver/runtime/comms.h"
 #include "driver/runtime/drivercontext.h"
 #include "platform/dynlib.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
 
 namespace qvx {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
 
 namespace qvx {

@@ -14,6 +14,7 @@
 #include "testing/ftd2xx/control/ftd2xxsim.h"
 #include "testing/ftd2xx/control/scenarios.h"
 #include "tests/driver/support/driverlibrary.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
 #include "tests/support/scratch.h"
 
@@ -27,8 +28,8 @@ struct DriverBuild {
     const char *port;
     const char *baud;
 };
-inline constexpr DriverBuild kUsbBuild{QVX_USB_DRIVER, "icdVlog.txt", "QVX ICD-V40", "250000"};
-inline constexpr DriverBuild kSerialBuild{QVX_SERIAL_DRIVER, "icdjlog.txt", "Com3", "115200"};
+inline const DriverBuild kUsbBuild{QVX_USB_DRIVER, "icdVlog.txt", "QVX ICD-V40", "250000"};
+inline const DriverBuild kSerialBuild{QVX_SERIAL_DRIVER, "icdjlog.txt", "Com3", "115200"};
 
 class DriverEndToEnd : public ::testing::Test {
 protected:

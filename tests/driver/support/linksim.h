@@ -10,6 +10,7 @@
 #include "driver/log/debuglog.h"
 #include "driver/runtime/drivercontext.h"
 #include "testing/ftd2xx/control/ftd2xxsim.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
 
 namespace qvx::test {

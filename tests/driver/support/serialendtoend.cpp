@@ -4,6 +4,7 @@
 
 #include "testing/devdb/standarddb.h"
 #include "testing/ftd2xx/control/scenarios.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 
 namespace qvx::test {

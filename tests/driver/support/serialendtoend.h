@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/driver/support/endtoend.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
 #include "tests/support/scratch.h"
 

@@ -11,6 +11,7 @@
 #include "driver/lowlevel/llprocessor.h"
 #include "tests/driver/unitops/unitcall.h"
 #include "tests/driver/support/endtoend.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 
 namespace qvx {

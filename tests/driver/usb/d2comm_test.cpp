@@ -6,6 +6,7 @@
 #include "driver/runtime/comms.h"
 #include "driver/runtime/icdexceptions.h"
 #include "tests/driver/usb/simulatedusb.h"
+#include "tests/support/buildpaths.h"
 
 namespace qvx {
 namespace {

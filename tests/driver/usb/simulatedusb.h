@@ -6,6 +6,7 @@
 
 #include "driver/runtime/drivercontext.h"
 #include "testing/ftd2xx/control/ftd2xxsim.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
 
 namespace qvx::test {

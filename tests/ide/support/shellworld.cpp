@@ -11,6 +11,7 @@
 #include "platform/asciicase.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 
 namespace qvx::test {
@@ -73,7 +74,8 @@ ShellWorld::ShellWorld() : m_startFolder(currentFolder())
                     "proj/b.txt=notes\n", "proj/inc/", "proj/my folder/x.c=int x;\n",
                     "proj/main.pjt=[Units]\r\nCount=1\r\n1=src\\a.c\r\nLink=1\r\n",
                     "B/main.c=int b;\n", "B/x.c=int x;\n"});
-    fs::copy_file(QVX_BUILD_DIR "/testing/devdb/devices4.dat", root / "install/devices4.dat");
+    fs::copy_file(
+        std::string(QVX_BUILD_DIR) + "/testing/devdb/devices4.dat", root / "install/devices4.dat");
     fs::permissions(runtime, fs::perms::owner_all);
     m_runtimeEnv = std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", runtime.c_str());
     m_logEnv = std::make_unique<ScopedEnv>("QVX_ARGV_LOG", argvLog.c_str());

@@ -8,6 +8,7 @@
 
 #include "codfixture.h"
 #include "testing/coff/demo.h"
+#include "tests/support/buildpaths.h"
 #include "watch/cod/codloader.h"
 
 namespace qvx::test {

@@ -11,6 +11,7 @@
 #include "common/coff/coff_format.h"
 #include "testing/coff/coffwriter.h"
 #include "testing/coff/peerlistings.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 #include "watch/library/watchlibrary.h"
@@ -256,7 +257,7 @@ TEST_F(CoffFaults, ParentLoopsEndAndBadParentsAreFormatErrors)
 
 TEST_F(CoffFaults, GputilsFilesLoadAsTheirLineTableSays)
 {
-    const std::string dir = QVX_BUILD_DIR "/testing/coff/gputils/";
+    const std::string dir = std::string(QVX_BUILD_DIR) + "/testing/coff/gputils/";
     for (const char *name : {"blink", "tables"}) {
         SCOPED_TRACE(name);
         const std::string file = dir + name + ".cof";

@@ -9,6 +9,7 @@
 #include "platform/fileio.h"
 #include "testing/coff/demo.h"
 #include "testing/coff/peerlistings.h"
+#include "tests/support/buildpaths.h"
 #include "tests/watch/dll/watchdll.h"
 
 namespace qvx::test {
@@ -20,7 +21,7 @@ TEST_F(WatchDll, LoadsCoffFilesOfTheMakerAndOfGputils)
     const auto demoRam = demo::demoRam();
     const std::string ramFile = path("ram.bin");
     ASSERT_TRUE(writeFileBytes(ramFile, std::string(demoRam.begin(), demoRam.end())));
-    const std::string gputils = QVX_BUILD_DIR "/testing/coff/gputils/blink";
+    const std::string gputils = std::string(QVX_BUILD_DIR) + "/testing/coff/gputils/blink";
 
     std::map<unsigned, unsigned> lastLine; // gpvo: address -> the last line listed for it
     for (const auto &section : gpvoListing(gputils + ".cof").sections)

@@ -10,13 +10,14 @@
 #include "platform/fileio.h"
 #include "platform/process.h"
 #include "testing/coff/demo.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/scratch.h"
 
 namespace qvx::test {
 namespace {
 
-const std::string kLibrary = QVX_STAGE_DIR "/dll/qvxwatch.dll";
-const std::string kProbe = QVX_BUILD_DIR "/testing/bin/watchprobe";
+const std::string kLibrary = std::string(QVX_STAGE_DIR) + "/dll/qvxwatch.dll";
+const std::string kProbe = std::string(QVX_BUILD_DIR) + "/testing/bin/watchprobe";
 
 struct Row {
     std::string text;

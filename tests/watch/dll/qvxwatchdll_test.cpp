@@ -13,6 +13,7 @@
 #include "testing/coff/codwriter.h"
 #include "testing/coff/demo.h"
 #include "testing/gputils/gputils.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 #include "watchdll.h"
@@ -120,7 +121,7 @@ TEST_F(WatchDll, ReportsEveryLoadResult)
         std::size_t(looped.directories[1].block) * kCodBlockSize + kCodNextDirectory;
     looped.bytes[next] = static_cast<std::uint8_t>(looped.directories[1].block);
     writeFile(scratch / "looped.cod", std::string(looped.bytes.begin(), looped.bytes.end()));
-    const std::string gputilsCod = QVX_BUILD_DIR "/testing/coff/gputils/blink.cod";
+    const std::string gputilsCod = std::string(QVX_BUILD_DIR) + "/testing/coff/gputils/blink.cod";
 
     // Version 3 and 0, an empty file, a missing one, a COD file of another tool, the looped
     // chain; then a COFF load switches the by-format exports to the COFF file.

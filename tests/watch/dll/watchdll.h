@@ -9,12 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/scratch.h"
 
 namespace qvx::test {
 
-inline const std::string kLibrary = QVX_STAGE_DIR "/dll/qvxwatch.dll";
-inline const std::string kProbe = QVX_BUILD_DIR "/testing/bin/watchprobe";
+inline const std::string kLibrary = std::string(QVX_STAGE_DIR) + "/dll/qvxwatch.dll";
+inline const std::string kProbe = std::string(QVX_BUILD_DIR) + "/testing/bin/watchprobe";
 
 inline std::vector<std::string> lines(const std::string &text)
 {

@@ -7,6 +7,7 @@
 
 #include "serialfixtures.h"
 #include "tests/driver/support/driverlibrary.h"
+#include "tests/support/buildpaths.h"
 
 namespace qvx {
 namespace {

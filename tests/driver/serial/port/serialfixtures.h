@@ -12,6 +12,7 @@
 #include "driver/serial/port/serialport.h"
 #include "pty.h"
 #include "testing/ftd2xx/control/ftd2xxsim.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
 #include "tests/support/scratch.h"
 

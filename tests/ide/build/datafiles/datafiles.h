@@ -9,6 +9,7 @@
 
 #include "common/picfloat.h"
 #include "testing/gputils/gputils.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 
 namespace qvx::test {

@@ -16,6 +16,7 @@
 #include "ide/build/myhtcombou.h"
 #include "testing/gputils/gputils.h"
 #include "tests/ide/build/devicetools/devicetoolstree.h"
+#include "tests/support/buildpaths.h"
 #include "tests/ui/modal.h"
 #include "ui/filenameedit.h"
 
@@ -37,7 +38,8 @@ protected:
         hex = path("image/osccal.hex");
         fs::create_directories(path("image"));
         const Result<void> built = gputils::assemble(
-            QVX_SOURCE_ROOT "/tests/ide/build/datafiles/fixtures/pic12f675-osccal.asm", "12f675",
+            std::string(QVX_SOURCE_ROOT) + "/tests/ide/build/datafiles/fixtures/pic12f675-osccal.asm",
+                "12f675",
             hex);
         ASSERT_TRUE(built) << built.error().text();
         base = projectFor("PIC12F675");

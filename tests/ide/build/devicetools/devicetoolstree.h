@@ -11,6 +11,7 @@
 
 #include "platform/shellopen.h"
 #include "tests/common/zdwinc/projecttree.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/qtapp.h"
 #include "ui/core/helphandler.h"
 #include "ui/scripteddialogs.h"

@@ -22,6 +22,7 @@
 #include "platform/inifile.h"
 #include "tests/common/zdwinc/projecttree.h"
 #include "tests/ide/build/harness/harnesshost.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/qtapp.h"
 #include "ui/scripteddialogs.h"
 

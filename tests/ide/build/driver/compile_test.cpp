@@ -11,6 +11,7 @@
 #include "platform/ioerror.h"
 #include "platform/paths.h"
 #include "tests/ide/build/harness/drivertree.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 
 namespace qvx {

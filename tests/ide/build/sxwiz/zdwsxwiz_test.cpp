@@ -12,6 +12,7 @@
 #include "platform/ioerror.h"
 #include "testing/devdb/devdbbuilder.h"
 #include "testing/devdb/standarddb.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/scratch.h"
 
 namespace qvx {

@@ -21,6 +21,7 @@
 #include "platform/registry.h"
 #include "platform/shellopen.h"
 #include "testing/devdb/standarddb.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 using test::readFile;
 using test::writeFile;
 
-const std::string kLogger = QVX_BUILD_DIR "/testing/bin/argv-logger";
+const std::string kLogger = std::string(QVX_BUILD_DIR) + "/testing/bin/argv-logger";
 
 // ---- Commands, arguments and stored forms -------------------------------------------------
 
@@ -455,7 +456,7 @@ TEST_F(UserToolsTest, MplabToolSetsUpOrWritesTheProcessor)
 {
     const std::string qvxc = GetQvxcDir() + "qvxc";
     fs::copy_file(kLogger, qvxc);
-    SetDeviceDatabaseFile(QVX_BUILD_DIR "/testing/devdb/devices4.dat");
+    SetDeviceDatabaseFile(std::string(QVX_BUILD_DIR) + "/testing/devdb/devices4.dat");
     writeFile(project + "main.pjt", "[PROJECT]\nProcessor_Text=PIC16F877A\n");
 
     tools.RunTool("MPLAB", logger, "", project, "", project + "main");
@@ -491,7 +492,7 @@ TEST_F(UserToolsTest, MplabToolRunsTheSetupThatWritesTheToolsItReadsBack)
     writeFile(mplab + "dlls/mplab.exe", "");
     Registry().WriteString(RegistryRoot::LocalMachine, "\\Software\\Microchip\\MPLAB IDE",
                            "InstallDir", mplab);
-    fs::create_symlink(QVX_STAGE_DIR "/qvxc", install + "qvxc");
+    fs::create_symlink(std::string(QVX_STAGE_DIR) + "/qvxc", install + "qvxc");
     const test::ScopedEnv installEnv("QVX_INSTALL_DIR", install.c_str());
     writeSettings("[usertools]\ntitle1=MPLAB\ntype1=1\ncommand1={" + logger + "{ {%P{\n");
     tools.LoadUserTools();

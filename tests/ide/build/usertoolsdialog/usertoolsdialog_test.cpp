@@ -21,6 +21,7 @@
 #include "common/zk_dirs.h"
 #include "ide/shell/zdwactiontable.h"
 #include "platform/inifile.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
@@ -34,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kLogger = QVX_BUILD_DIR "/testing/bin/argv-logger";
+const std::string kLogger = std::string(QVX_BUILD_DIR) + "/testing/bin/argv-logger";
 
 class UserToolsDialogTest : public test::ScratchTest {
 protected:

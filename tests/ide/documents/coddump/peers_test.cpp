@@ -15,6 +15,7 @@
 #include "platform/fileio.h"
 #include "testing/coff/codwriter.h"
 #include "testing/coff/peerlistings.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
 #include "tests/support/scratch.h"

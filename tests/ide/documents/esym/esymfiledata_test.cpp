@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using test::ScratchDir;
 
-const std::string kFixtures = QVX_TEST_SOURCE_DIR "/fixtures/";
+const std::string kFixtures = std::string(QVX_TEST_SOURCE_DIR) + "/fixtures/";
 
 // Loads the text as an ".esym" file of a fresh scratch folder.
 void loadText(TesymFileData &data, std::string_view text)

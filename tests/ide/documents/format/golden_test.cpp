@@ -6,6 +6,7 @@
 
 #include "ide/documents/core/formatter.h"
 #include "platform/fileio.h"
+#include "tests/support/buildpaths.h"
 
 namespace qvx {
 namespace {

@@ -10,6 +10,7 @@
 #include "ide/documents/core/hexmemory.h"
 #include "platform/fileio.h"
 #include "testing/gputils/gputils.h"
+#include "tests/support/buildpaths.h"
 
 namespace qvx::test {
 

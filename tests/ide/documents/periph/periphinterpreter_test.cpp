@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 
 namespace qvx {

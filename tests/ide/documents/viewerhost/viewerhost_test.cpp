@@ -23,6 +23,7 @@
 #include "platform/fileio.h"
 #include "testing/coff/codwriter.h"
 #include "tests/ide/support/idehost.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
 #include "ui/scripteddialogs.h"
@@ -32,7 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kFixtures = QVX_SOURCE_ROOT "/tests/ide/documents/viewers/fixtures/";
+const std::string kFixtures =
+    std::string(QVX_SOURCE_ROOT) + "/tests/ide/documents/viewers/fixtures/";
 
 std::string cell(const QTableWidget &grid, int row, int column)
 {

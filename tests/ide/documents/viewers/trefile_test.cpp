@@ -7,11 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/fileio.h"
+#include "tests/support/buildpaths.h"
 
 namespace qvx {
 namespace {
 
-const std::string kFixtures = QVX_TEST_SOURCE_DIR "/fixtures/";
+const std::string kFixtures = std::string(QVX_TEST_SOURCE_DIR) + "/fixtures/";
 
 TreNode node(std::string item, std::string page, std::string rom, std::string ram,
              std::vector<TreNode> children = {})

@@ -11,6 +11,7 @@
 #include "storedump.h"
 #include "testing/textgen/textgen.h"
 #include "tests/ide/editor/support/fakeowner.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 

@@ -10,6 +10,7 @@
 #include "tests/ide/editor/support/foldcheck.h"
 #include "ide/editor/core/cstyler.h"
 #include "tests/ide/editor/support/foldharness.h"
+#include "tests/support/buildpaths.h"
 
 namespace qvx::test {
 namespace {

@@ -13,6 +13,7 @@
 #include "ide/editor/core/linestore.h"
 #include "ide/editor/core/tokenizer.h"
 #include "tests/ide/editor/lexer/lexerfixtures.h"
+#include "tests/support/buildpaths.h"
 
 namespace qvx::test {
 namespace {

@@ -10,6 +10,7 @@
 #include "ide/editor/core/memopaint.h"
 #include "tests/ide/editor/support/fakememohost.h"
 #include "tests/ide/editor/support/recordingcanvas.h"
+#include "tests/support/buildpaths.h"
 
 namespace qvx::test {
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/buildpaths.h"
+
 namespace qvx::test {
 
 // Copies them into `install` (ending in '/') and gives the example's folder.

@@ -14,6 +14,7 @@
 #include "platform/inifile.h"
 #include "tests/ide/shell/compile/stagedexample.h"
 #include "tests/ide/support/shellworld.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
@@ -32,7 +33,7 @@ protected:
         example = test::stageEngineDatabaseAndExample(world.install);
         logger = world.install + "tools/argv-logger";
         fs::create_directories(world.install + "tools");
-        fs::copy_file(QVX_BUILD_DIR "/testing/bin/argv-logger", logger);
+        fs::copy_file(std::string(QVX_BUILD_DIR) + "/testing/bin/argv-logger", logger);
 
         world.writeSettings("first-run.ini");
         IniFile settings(world.settingsFile());

@@ -12,6 +12,7 @@
 #include "ide/shell/docking/tabdockhost.h"
 #include "platform/inifile.h"
 #include "tests/ide/shell/docking/dockworld.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/scratch.h"
 
 namespace qvx {

@@ -26,6 +26,7 @@
 #include "ide/shell/programblock.h"
 #include "platform/files.h"
 #include "tests/ide/support/shellworld.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
@@ -152,7 +153,8 @@ TEST_F(RegistryEntries, ChoicesAppliedOnlyWhereChangedAndTheFormerOneComesBack)
     EXPECT_EQ(value("QVX.CSource\\DefaultIcon"), GetIdeDir() + "zdw,0");
     // The association names the staged IDE itself.
     const std::string program = CommandProgram(value("QVX.CSource\\Shell\\Open\\Command"));
-    EXPECT_EQ(fs::weakly_canonical(program), fs::weakly_canonical(std::string(QVX_STAGE_DIR) + "/zdw"));
+    EXPECT_EQ(fs::weakly_canonical(program), fs::weakly_canonical(
+        std::string(QVX_STAGE_DIR) + "/zdw"));
     EXPECT_TRUE(fileExists(program)) << program;
     EXPECT_NE(test::readFile(store.FileName()), fileBefore);
 

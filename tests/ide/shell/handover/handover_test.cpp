@@ -19,6 +19,7 @@
 #include "ide/shell/instancechannel.h"
 #include "ide/shell/programblock.h"
 #include "tests/ide/support/shellworld.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
 #include "ui/scripteddialogs.h"
@@ -70,7 +71,7 @@ protected:
         copy.setWorkingDirectory(QString::fromStdString(world.folderB));
         QElapsedTimer timer;
         timer.start();
-        copy.start(QStringLiteral(QVX_STAGE_DIR "/zdw"), arguments);
+        copy.start(QString::fromStdString(std::string(QVX_STAGE_DIR) + "/zdw"), arguments);
         Finished finished;
         // The limit only keeps a hang from blocking the suite.
         if (!test::pumpUntil([&] { return copy.state() == QProcess::NotRunning; }, 20000)) {

@@ -35,6 +35,7 @@
 #include "platform/shellopen.h"
 #include "tests/ide/shell/support/goldendumps.h"
 #include "tests/ide/support/shellworld.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
@@ -239,7 +240,8 @@ using test::kSeventeenDump;
 
 TEST_F(FileOpening, EveryKindOfFileInItsDocument)
 {
-    fs::copy_file(QVX_BUILD_DIR "/testing/bin/argv-logger", world.install + "qvxcoff.exe");
+    fs::copy_file(
+        std::string(QVX_BUILD_DIR) + "/testing/bin/argv-logger", world.install + "qvxcoff.exe");
     const test::ScopedEnv viewerOutput("QVX_ARGV_STDOUT", "COFF DUMP\n");
     Tfzdwmain &main = start();
 

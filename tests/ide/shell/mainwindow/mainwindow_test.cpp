@@ -35,6 +35,7 @@
 #include "platform/registry.h"
 #include "platform/shellopen.h"
 #include "tests/ide/support/idehost.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
 #include "ui/actionbinding.h"
@@ -177,7 +178,8 @@ protected:
     }
     void installStandIn()
     {
-        fs::copy_file(QVX_BUILD_DIR "/testing/bin/argv-logger", world.install + "lumo.exe");
+        fs::copy_file(
+            std::string(QVX_BUILD_DIR) + "/testing/bin/argv-logger", world.install + "lumo.exe");
         SetInstallDirForTesting(world.install);
     }
 

@@ -25,6 +25,7 @@
 #include "platform/shellopen.h"
 #include "tests/ide/shell/navigator/core/navigatorfixture.h"
 #include "tests/ide/support/idehost.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
 #include "ui/actionbinding.h"
 #include "ui/filenameedit.h"
@@ -33,7 +34,7 @@
 namespace qvx {
 namespace {
 
-const std::string kLogger = QVX_BUILD_DIR "/testing/bin/argv-logger";
+const std::string kLogger = std::string(QVX_BUILD_DIR) + "/testing/bin/argv-logger";
 
 QTreeWidgetItem *child(QTreeWidgetItem *item, const char *text)
 {

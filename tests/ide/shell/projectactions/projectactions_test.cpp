@@ -30,6 +30,7 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "tests/ide/support/idehost.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
 #include "ui/scripteddialogs.h"
@@ -362,7 +363,7 @@ TEST_F(ProjectActions, SeparateLinkWritesTheNewCheckState)
 
 TEST_F(ProjectActions, WizardIsWaitedForAndItsFileOpened)
 {
-    fs::copy_file(QVX_BUILD_DIR "/testing/bin/argv-logger", GetWizardPath(),
+    fs::copy_file(std::string(QVX_BUILD_DIR) + "/testing/bin/argv-logger", GetWizardPath(),
                   fs::copy_options::overwrite_existing);
     IniFile settings(world.settingsFile());
     settings.WriteBool("WIZZARD", "LAST-STATUS", true);

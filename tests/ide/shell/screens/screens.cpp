@@ -15,6 +15,7 @@
 #include "ide/shell/programblock.h"
 #include "tests/ide/shell/navigator/core/navigatorfixture.h"
 #include "tests/ide/support/shellworld.h"
+#include "tests/support/buildpaths.h"
 #include "ui/aniicon.h"
 
 namespace qvx {

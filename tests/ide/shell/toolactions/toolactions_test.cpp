@@ -25,6 +25,7 @@
 #include "platform/inifile.h"
 #include "platform/shellopen.h"
 #include "tests/ide/support/idehost.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
 #include "tests/support/filetree.h"
 #include "ui/core/helphandler.h"
@@ -50,7 +51,8 @@ protected:
     // A copy of argv-logger under the install folder as program.
     void install(const std::string &program)
     {
-        fs::copy_file(QVX_BUILD_DIR "/testing/bin/argv-logger", host.world.install + program,
+        fs::copy_file(
+            std::string(QVX_BUILD_DIR) + "/testing/bin/argv-logger", host.world.install + program,
                       fs::copy_options::overwrite_existing);
     }
     void installSidePrograms()

@@ -29,6 +29,7 @@
 #include "platform/asciicase.h"
 #include "platform/inifile.h"
 #include "tests/ide/support/shellworld.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
 #include "ui/actionbinding.h"

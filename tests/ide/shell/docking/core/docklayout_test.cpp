@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/inifile.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/scratch.h"
 
 namespace qvx {

@@ -7,12 +7,14 @@
 #include <string>
 
 #include "common/zk_dirs.h"
+#include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 
 namespace qvx::test {
 
-inline const std::string kNavigatorData = QVX_SOURCE_ROOT "/tests/ide/shell/data/navigator/";
+inline const std::string kNavigatorData =
+    std::string(QVX_SOURCE_ROOT) + "/tests/ide/shell/data/navigator/";
 
 // 2024-03-05 14:07:00 UTC.
 inline constexpr std::time_t kOutputStamp = 1709647620;
