@@ -158,6 +158,17 @@ protected:
         return test::writeHexFile(work.dir(), "t16debug.hex", test::hexRecords(bytes));
     }
 
+    // A PIC16F877A with its executive, after a debug download and a reset into the debugger.
+    void haltedInTheDebugger()
+    {
+        connectTo("debugger 1.05 with PIC16F877A");
+        executiveOnUnit();
+        std::uint8_t debugMode = 1;
+        ASSERT_TRUE(driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET)>("DBG_DOWNLOAD_TO_TARGET")(
+            shortString(debugProgram()).data(), &debugMode, nullptr, nullptr, 0));
+        ASSERT_TRUE(call<decltype(&DBG_RESET)>("DBG_RESET").result);
+    }
+
     // The PIC16F877A's executive on the unit and its RAM map, as the test database has them.
     void executiveOnUnit()
     {
@@ -243,12 +254,7 @@ TEST_F(Debugging, ARunPrintsStopsAtItsBreakpointStepsAndIsStoppedFromThePump)
 
 TEST_F(Debugging, BreakpointTextsFollowTheCapacity)
 {
-    connectTo("debugger 1.05 with PIC16F877A");
-    executiveOnUnit();
-    std::uint8_t debugMode = 1;
-    ASSERT_TRUE(driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET)>("DBG_DOWNLOAD_TO_TARGET")(
-        shortString(debugProgram()).data(), &debugMode, nullptr, nullptr, 0));
-    ASSERT_TRUE(call<decltype(&DBG_RESET)>("DBG_RESET").result);
+    ASSERT_NO_FATAL_FAILURE(haltedInTheDebugger());
 
     // Hardware breaks: one.
     ASSERT_TRUE(setBreak(0x10).result);
@@ -283,13 +289,8 @@ void sendingPump()
 
 TEST_F(Debugging, InputSentFromThePumpReachesARunningTarget)
 {
-    connectTo("debugger 1.05 with PIC16F877A");
+    ASSERT_NO_FATAL_FAILURE(haltedInTheDebugger());
     const int unit = units[0];
-    executiveOnUnit();
-    std::uint8_t debugMode = 1;
-    ASSERT_TRUE(driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET)>("DBG_DOWNLOAD_TO_TARGET")(
-        shortString(debugProgram()).data(), &debugMode, nullptr, nullptr, 0));
-    ASSERT_TRUE(call<decltype(&DBG_RESET)>("DBG_RESET").result);
     ASSERT_TRUE(setBreak(0x12).result);
     sim.setRunPath(unit, {0x10, 0x11, 0x12}, 5);
     sim.setStreamScript(unit, {{StreamKey::ProgramCounter, 0x11, StreamAction::Input}});
@@ -540,13 +541,8 @@ TEST_F(Debugging, APic18TargetTakesRamAndSlotBreaksKeepsItsStackAndIsReadThrough
 // DBG_GO serves the user stream; DBG_GO1 as its caller says. Both give a one-byte W.
 TEST_F(Debugging, TheOneByteGoExportsRunToTheBreakpoint)
 {
-    connectTo("debugger 1.05 with PIC16F877A");
+    ASSERT_NO_FATAL_FAILURE(haltedInTheDebugger());
     const int unit = units[0];
-    executiveOnUnit();
-    std::uint8_t debugMode = 1;
-    ASSERT_TRUE(driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET)>("DBG_DOWNLOAD_TO_TARGET")(
-        shortString(debugProgram()).data(), &debugMode, nullptr, nullptr, 0));
-    ASSERT_TRUE(call<decltype(&DBG_RESET)>("DBG_RESET").result);
     ASSERT_TRUE(driver.bind<decltype(&DBG_SET_TARGET_OUTPUT)>("DBG_SET_TARGET_OUTPUT")(
         recordingOutput));
     ASSERT_TRUE(setBreak(0x12).result);
