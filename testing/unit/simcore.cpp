@@ -100,6 +100,16 @@ bool coreShapeOf(const std::string &part, CoreShape &shape)
     return true;
 }
 
+std::string wordBytes(std::initializer_list<std::uint16_t> words)
+{
+    std::string bytes;
+    for (std::uint16_t word : words) {
+        bytes += static_cast<char>(word & 0xFF);
+        bytes += static_cast<char>(word >> 8);
+    }
+    return bytes;
+}
+
 SimCore::SimCore(CoreShape shape) : m_shape(std::move(shape))
 {
     const std::uint32_t size = m_shape.ramSize;
@@ -267,13 +277,6 @@ void SimCore::timerTick(int cycles)
     }
 }
 
-void SimCore::holdTimer(std::uint16_t cell, std::uint8_t value)
-{
-    // A write holds the count for the cycle it happens in and the next one.
-    m_file[cell] = value;
-    m_timerHeldUntil = m_cycles + 2;
-    m_prescaler = 0;
-}
 
 std::uint8_t SimCore::addFlags(unsigned a, unsigned b, unsigned carry, unsigned &result) const
 {
@@ -308,6 +311,79 @@ void SimCore::setZN(std::uint8_t result)
     setFlags(kZ | kN, static_cast<std::uint8_t>((result == 0 ? kZ : 0) | (result & 0x80 ? kN : 0)));
 }
 
+// ---------------------------------------------------------------- the register file
+
+std::uint8_t SimCore::cellValue(std::uint16_t cell) const
+{
+    switch (m_special[cell]) {
+    case Indirect: return 0;
+    case ProgramLow: return static_cast<std::uint8_t>(m_pc);
+    case TosLow: return static_cast<std::uint8_t>(tos());
+    case TosHigh: return static_cast<std::uint8_t>(tos() >> 8);
+    case TosUpper: return static_cast<std::uint8_t>((tos() >> 16) & 0x1F);
+    case StackPointer: return static_cast<std::uint8_t>((m_file[kStkptr] & 0xC0) | m_sp);
+    default: return m_file[cell];
+    }
+}
+
+std::uint8_t SimCore::readCell(std::uint16_t address)
+{
+    const std::uint16_t cell = m_cell[address];
+    if (!mid() && m_special[cell] == ProgramLow) {
+        // A read of PCL latches the counter's upper bytes.
+        m_file[kPclath] = static_cast<std::uint8_t>(m_pc >> 8);
+        m_file[kPclatu] = static_cast<std::uint8_t>((m_pc >> 16) & 0x1F);
+    }
+    return cellValue(cell);
+}
+
+void SimCore::writeCell(std::uint16_t address, std::uint8_t value)
+{
+    const std::uint16_t cell = m_store[address];
+    switch (m_special[cell]) {
+    case Timer:
+        // A write holds the count for the cycle it happens in and the next one.
+        m_file[cell] = value;
+        m_timerHeldUntil = m_cycles + 2;
+        m_prescaler = 0;
+        return;
+    case ProgramLow:
+        m_file[cell] = value;
+        if (mid())
+            m_pc = static_cast<std::uint32_t>(m_file[kMidPclath] << 8 | value) & 0x1FFF;
+        else
+            m_pc = (static_cast<std::uint32_t>(m_file[kPclatu] & 0x1F) << 16 |
+                    static_cast<std::uint32_t>(m_file[kPclath]) << 8 | value) & 0x1FFFFE;
+        tick(1);
+        return;
+    case Status: // TO and PD, and PIC18's upper bits, are not the program's to write
+        m_file[cell] = mid() ? static_cast<std::uint8_t>((m_file[cell] & 0x18) | (value & ~0x18))
+                             : value & 0x1F;
+        return;
+    case TimerControl:
+        m_file[cell] = value;
+        updateTimer();
+        return;
+    case TosLow: m_stack[m_sp & 31] = (tos() & ~0xFFu) | value; return;
+    case TosHigh: m_stack[m_sp & 31] = (tos() & ~0xFF00u) | (value << 8); return;
+    case TosUpper: m_stack[m_sp & 31] = (tos() & 0xFFFFu) | ((value & 0x1Fu) << 16); return;
+    case StackPointer:
+        m_sp = value & 0x1F;
+        // The overflow and underflow flags are only cleared by the program.
+        m_file[cell] = static_cast<std::uint8_t>(m_file[cell] & value & 0xC0);
+        syncStackPointer();
+        return;
+    case LowNibble: m_file[cell] = value & 0x0F; return;
+    case Indirect: return;
+    default: m_file[cell] = value; return;
+    }
+}
+
+std::uint8_t SimCore::peek(std::uint32_t address) const
+{
+    return address < m_shape.ramSize ? cellValue(m_cell[address]) : 0;
+}
+
 // ---------------------------------------------------------------- the 14-bit family
 
 std::uint16_t SimCore::midAddress(std::uint16_t f) const
@@ -321,38 +397,7 @@ std::uint16_t SimCore::midAddress(std::uint16_t f) const
     return m_cell[address] == 0 ? static_cast<std::uint16_t>(m_shape.ramSize) : address;
 }
 
-std::uint8_t SimCore::readMid(std::uint16_t address)
-{
-    const std::uint16_t cell = m_cell[address];
-    if (m_special[cell] == ProgramLow)
-        return static_cast<std::uint8_t>(m_pc);
-    return m_file[cell];
-}
 
-void SimCore::writeMid(std::uint16_t address, std::uint8_t value)
-{
-    const std::uint16_t cell = m_store[address];
-    switch (m_special[cell]) {
-    case Timer:
-        holdTimer(cell, value);
-        return;
-    case ProgramLow:
-        m_file[cell] = value;
-        m_pc = static_cast<std::uint32_t>(m_file[kMidPclath] << 8 | value) & 0x1FFF;
-        tick(1);
-        return;
-    case Status:
-        m_file[cell] = static_cast<std::uint8_t>((m_file[cell] & 0x18) | (value & ~0x18));
-        return;
-    case TimerControl:
-        m_file[cell] = value;
-        updateTimer();
-        return;
-    default:
-        m_file[cell] = value;
-        return;
-    }
-}
 
 void SimCore::pushMid(std::uint32_t address)
 {
@@ -376,7 +421,7 @@ void SimCore::stepMid(std::uint16_t op)
         const unsigned kind = (op >> 8) & 0x0F;
         if (kind == 0) {
             if (toFile) { // MOVWF
-                writeMid(midAddress(op & 0x7F), w);
+                writeCell(midAddress(op & 0x7F), w);
                 break;
             }
             switch (op & 0x7F) {
@@ -390,7 +435,7 @@ void SimCore::stepMid(std::uint16_t op)
                 cycles = 2;
                 break;
             case 0x62: // OPTION
-                writeMid(kMidOption, w);
+                writeCell(kMidOption, w);
                 break;
             case 0x63: // SLEEP: no wake-up source is modelled, so the program goes on
                 m_file[kMidStatus] = static_cast<std::uint8_t>((m_file[kMidStatus] & ~0x08) | 0x10);
@@ -401,7 +446,7 @@ void SimCore::stepMid(std::uint16_t op)
             case 0x65:
             case 0x66:
             case 0x67: // TRIS
-                writeMid(static_cast<std::uint16_t>(0x80 | (op & 0x07)), w);
+                writeCell(static_cast<std::uint16_t>(0x80 | (op & 0x07)), w);
                 break;
             default: // NOP and the break word stepped over
                 break;
@@ -410,14 +455,14 @@ void SimCore::stepMid(std::uint16_t op)
         }
         if (kind == 1) { // CLRF, CLRW
             if (toFile)
-                writeMid(midAddress(op & 0x7F), 0);
+                writeCell(midAddress(op & 0x7F), 0);
             else
                 w = 0;
             setFlags(kZ, kZ);
             break;
         }
         const std::uint16_t address = midAddress(op & 0x7F);
-        const unsigned value = readMid(address);
+        const unsigned value = readCell(address);
         unsigned result = 0;
         bool skip = false;
         switch (kind) {
@@ -443,7 +488,7 @@ void SimCore::stepMid(std::uint16_t op)
         case 0xF: result = (value + 1) & 0xFF; skip = result == 0; break;          // INCFSZ
         }
         if (toFile)
-            writeMid(address, static_cast<std::uint8_t>(result));
+            writeCell(address, static_cast<std::uint8_t>(result));
         else
             w = static_cast<std::uint8_t>(result);
         if (skip) {
@@ -457,11 +502,11 @@ void SimCore::stepMid(std::uint16_t op)
         const std::uint8_t bit = static_cast<std::uint8_t>(1u << ((op >> 7) & 7));
         const unsigned kind = (op >> 10) & 3;
         if (kind < 2) { // BCF, BSF
-            const std::uint8_t value = readMid(address);
-            writeMid(address, static_cast<std::uint8_t>(kind ? value | bit : value & ~bit));
+            const std::uint8_t value = readCell(address);
+            writeCell(address, static_cast<std::uint8_t>(kind ? value | bit : value & ~bit));
             break;
         }
-        const bool set = readMid(address) & bit;
+        const bool set = readCell(address) & bit;
         if (set == (kind == 3)) { // BTFSC skips when clear, BTFSS when set
             m_pc = (m_pc + 1) & 0x1FFF;
             cycles = 2;
@@ -538,55 +583,7 @@ std::uint16_t SimCore::indirect(std::uint16_t address)
     return m_special[target] == Indirect ? static_cast<std::uint16_t>(m_shape.ramSize) : target;
 }
 
-std::uint8_t SimCore::read18(std::uint16_t address)
-{
-    const std::uint16_t cell = m_cell[address];
-    switch (m_special[cell]) {
-    case ProgramLow:
-        m_file[kPclath] = static_cast<std::uint8_t>(m_pc >> 8);
-        m_file[kPclatu] = static_cast<std::uint8_t>((m_pc >> 16) & 0x1F);
-        return static_cast<std::uint8_t>(m_pc);
-    case TosLow: return static_cast<std::uint8_t>(tos());
-    case TosHigh: return static_cast<std::uint8_t>(tos() >> 8);
-    case TosUpper: return static_cast<std::uint8_t>((tos() >> 16) & 0x1F);
-    case StackPointer: return static_cast<std::uint8_t>((m_file[kStkptr] & 0xC0) | m_sp);
-    case Indirect: return 0;
-    default: return m_file[cell];
-    }
-}
 
-void SimCore::write18(std::uint16_t address, std::uint8_t value)
-{
-    const std::uint16_t cell = m_store[address];
-    switch (m_special[cell]) {
-    case Timer:
-        holdTimer(cell, value);
-        return;
-    case ProgramLow:
-        m_file[cell] = value;
-        m_pc = (static_cast<std::uint32_t>(m_file[kPclatu] & 0x1F) << 16 |
-                static_cast<std::uint32_t>(m_file[kPclath]) << 8 | value) & 0x1FFFFE;
-        tick(1);
-        return;
-    case Status: m_file[cell] = value & 0x1F; return;
-    case TimerControl:
-        m_file[cell] = value;
-        updateTimer();
-        return;
-    case TosLow: m_stack[m_sp & 31] = (tos() & ~0xFFu) | value; return;
-    case TosHigh: m_stack[m_sp & 31] = (tos() & ~0xFF00u) | (value << 8); return;
-    case TosUpper: m_stack[m_sp & 31] = (tos() & 0xFFFFu) | ((value & 0x1Fu) << 16); return;
-    case StackPointer:
-        m_sp = value & 0x1F;
-        // The overflow and underflow flags are only cleared by the program.
-        m_file[cell] = static_cast<std::uint8_t>(m_file[cell] & value & 0xC0);
-        syncStackPointer();
-        return;
-    case LowNibble: m_file[cell] = value & 0x0F; return;
-    case Indirect: return;
-    default: m_file[cell] = value; return;
-    }
-}
 
 void SimCore::syncStackPointer()
 {
@@ -597,16 +594,21 @@ void SimCore::syncStackPointer()
     m_file[kTosu] = static_cast<std::uint8_t>((top >> 16) & 0x1F);
 }
 
+void SimCore::stackFault(std::uint8_t flag)
+{
+    // An overflow or underflow resets the part when STVREN says so; the flags survive.
+    m_file[kStkptr] |= flag;
+    if (m_stackResets) {
+        const std::uint8_t flags = m_file[kStkptr] & 0xC0;
+        reset();
+        m_file[kStkptr] = flags;
+    }
+}
+
 void SimCore::push18(std::uint32_t address)
 {
     if (m_sp == 31) {
-        // A push onto a full stack: a reset when STVREN says so, else it is lost.
-        m_file[kStkptr] |= kStackFull;
-        if (m_stackResets) {
-            const std::uint8_t flags = m_file[kStkptr] & 0xC0;
-            reset();
-            m_file[kStkptr] = flags;
-        }
+        stackFault(kStackFull); // the push is lost
         return;
     }
     m_stack[static_cast<std::size_t>(++m_sp)] = address;
@@ -618,12 +620,7 @@ void SimCore::push18(std::uint32_t address)
 std::uint32_t SimCore::pop18()
 {
     if (m_sp == 0) {
-        m_file[kStkptr] |= kStackUnderflow;
-        if (m_stackResets) {
-            const std::uint8_t flags = m_file[kStkptr] & 0xC0;
-            reset();
-            m_file[kStkptr] = flags;
-        }
+        stackFault(kStackUnderflow);
         return 0;
     }
     const std::uint32_t address = m_stack[static_cast<std::size_t>(m_sp--)];
@@ -732,7 +729,7 @@ void SimCore::stepPic18(std::uint16_t op)
         } else if ((op & 0xFFF0) == 0x0100) { // MOVLB
             m_file[kBsr] = op & 0x0F;
         } else if ((op & 0xFE00) == 0x0200) { // MULWF
-            const unsigned product = w * read18(indirect(accessAddress(op)));
+            const unsigned product = w * readCell(indirect(accessAddress(op)));
             m_file[kProdl] = static_cast<std::uint8_t>(product);
             m_file[kProdh] = static_cast<std::uint8_t>(product >> 8);
         }
@@ -764,7 +761,7 @@ void SimCore::stepPic18(std::uint16_t op)
 
     if (top <= 0x17) { // byte operations with a destination: DECF and 0x10-0x5F
         const std::uint16_t address = indirect(accessAddress(op));
-        const unsigned value = read18(address);
+        const unsigned value = readCell(address);
         const unsigned carry = status() & kC;
         unsigned result = 0;
         bool skip = false;
@@ -801,7 +798,7 @@ void SimCore::stepPic18(std::uint16_t op)
         default: break; // 0x02-0x03 are literal operations, handled above
         }
         if (op & 0x200)
-            write18(address, static_cast<std::uint8_t>(result));
+            writeCell(address, static_cast<std::uint8_t>(result));
         else
             w = static_cast<std::uint8_t>(result);
         tick(cycles);
@@ -814,20 +811,20 @@ void SimCore::stepPic18(std::uint16_t op)
         const std::uint16_t address = indirect(accessAddress(op));
         bool skip = false;
         switch ((op >> 9) & 7) {
-        case 0: skip = read18(address) < w; break;  // CPFSLT
-        case 1: skip = read18(address) == w; break; // CPFSEQ
-        case 2: skip = read18(address) > w; break;  // CPFSGT
-        case 3: skip = read18(address) == 0; break; // TSTFSZ
-        case 4: write18(address, 0xFF); break;      // SETF
-        case 5: write18(address, 0); setFlags(kZ, kZ); break; // CLRF
+        case 0: skip = readCell(address) < w; break;  // CPFSLT
+        case 1: skip = readCell(address) == w; break; // CPFSEQ
+        case 2: skip = readCell(address) > w; break;  // CPFSGT
+        case 3: skip = readCell(address) == 0; break; // TSTFSZ
+        case 4: writeCell(address, 0xFF); break;      // SETF
+        case 5: writeCell(address, 0); setFlags(kZ, kZ); break; // CLRF
         case 6: { // NEGF
             unsigned result = 0;
-            const std::uint8_t flags = addFlags(0, ~read18(address), 1, result);
-            write18(address, static_cast<std::uint8_t>(result));
+            const std::uint8_t flags = addFlags(0, ~readCell(address), 1, result);
+            writeCell(address, static_cast<std::uint8_t>(result));
             setFlags(0x1F, flags);
             break;
         }
-        default: write18(address, w); break; // MOVWF
+        default: writeCell(address, w); break; // MOVWF
         }
         tick(cycles);
         if (skip)
@@ -841,11 +838,11 @@ void SimCore::stepPic18(std::uint16_t op)
         const std::uint8_t bit = static_cast<std::uint8_t>(1u << ((op >> 9) & 7));
         bool skip = false;
         switch (op >> 12) {
-        case 0x7: write18(address, read18(address) ^ bit); break;
-        case 0x8: write18(address, read18(address) | bit); break;
-        case 0x9: write18(address, static_cast<std::uint8_t>(read18(address) & ~bit)); break;
-        case 0xA: skip = read18(address) & bit; break;
-        default: skip = !(read18(address) & bit); break;
+        case 0x7: writeCell(address, readCell(address) ^ bit); break;
+        case 0x8: writeCell(address, readCell(address) | bit); break;
+        case 0x9: writeCell(address, static_cast<std::uint8_t>(readCell(address) & ~bit)); break;
+        case 0xA: skip = readCell(address) & bit; break;
+        default: skip = !(readCell(address) & bit); break;
         }
         tick(cycles);
         if (skip)
@@ -855,8 +852,8 @@ void SimCore::stepPic18(std::uint16_t op)
     case 0xC: { // MOVFF
         const std::uint16_t source = op & 0x0FFF;
         const std::uint16_t destination = secondWord() & 0x0FFF;
-        const std::uint8_t value = read18(indirect(source));
-        write18(indirect(destination), value);
+        const std::uint8_t value = readCell(indirect(source));
+        writeCell(indirect(destination), value);
         break;
     }
     case 0xD: { // BRA, RCALL
@@ -906,21 +903,6 @@ void SimCore::stepPic18(std::uint16_t op)
     tick(cycles);
 }
 
-std::uint8_t SimCore::peek(std::uint32_t address) const
-{
-    if (address >= m_shape.ramSize)
-        return 0;
-    const std::uint16_t cell = m_cell[address];
-    switch (m_special[cell]) {
-    case Indirect: return 0;
-    case ProgramLow: return static_cast<std::uint8_t>(m_pc);
-    case TosLow: return static_cast<std::uint8_t>(tos());
-    case TosHigh: return static_cast<std::uint8_t>(tos() >> 8);
-    case TosUpper: return static_cast<std::uint8_t>((tos() >> 16) & 0x1F);
-    case StackPointer: return static_cast<std::uint8_t>((m_file[kStkptr] & 0xC0) | m_sp);
-    default: return m_file[cell];
-    }
-}
 
 void SimCore::poke(std::uint32_t address, std::uint8_t value)
 {
@@ -937,10 +919,7 @@ void SimCore::poke(std::uint32_t address, std::uint8_t value)
     default:
         break;
     }
-    if (mid())
-        writeMid(static_cast<std::uint16_t>(address), value);
-    else
-        write18(static_cast<std::uint16_t>(address), value);
+    writeCell(static_cast<std::uint16_t>(address), value);
 }
 
 } // namespace qvx::sim

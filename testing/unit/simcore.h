@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,8 @@ CoreShape pic16f877aShape();
 CoreShape pic18f4520Shape();
 // The shape of a part by name; false when the core has none for it.
 bool coreShapeOf(const std::string &part, CoreShape &shape);
+// Program words as loadProgram takes them, low byte first.
+std::string wordBytes(std::initializer_list<std::uint16_t> words);
 
 class SimCore {
 public:
@@ -81,13 +84,15 @@ private:
     void tick(int cycles);
     void timerTick(int cycles);
     void updateTimer();
-    void holdTimer(std::uint16_t cell, std::uint8_t value);
+    // The register file: a cell's value without side effects, and the program's reads and
+    // writes of a data address, with theirs.
+    std::uint8_t cellValue(std::uint16_t cell) const;
+    std::uint8_t readCell(std::uint16_t address);
+    void writeCell(std::uint16_t address, std::uint8_t value);
 
     // The 14-bit family.
     void stepMid(std::uint16_t op);
     std::uint16_t midAddress(std::uint16_t f) const;
-    std::uint8_t readMid(std::uint16_t address);
-    void writeMid(std::uint16_t address, std::uint8_t value);
     void pushMid(std::uint32_t address);
     std::uint32_t popMid();
 
@@ -95,8 +100,7 @@ private:
     void stepPic18(std::uint16_t op);
     std::uint16_t accessAddress(std::uint16_t op) const;
     std::uint16_t indirect(std::uint16_t address);
-    std::uint8_t read18(std::uint16_t address);
-    void write18(std::uint16_t address, std::uint8_t value);
+    void stackFault(std::uint8_t flag);
     void push18(std::uint32_t address);
     std::uint32_t pop18();
     void skip18();

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,16 +14,7 @@
 namespace {
 
 using qvx::sim::SimCore;
-
-std::string words(std::initializer_list<std::uint16_t> program)
-{
-    std::string bytes;
-    for (std::uint16_t word : program) {
-        bytes += static_cast<char>(word & 0xFF);
-        bytes += static_cast<char>(word >> 8);
-    }
-    return bytes;
-}
+using qvx::sim::wordBytes;
 
 void run(benchmark::State &state, SimCore core, std::uint32_t unreached)
 {
@@ -43,7 +33,7 @@ void run(benchmark::State &state, SimCore core, std::uint32_t unreached)
 void Mid14(benchmark::State &state)
 {
     SimCore core(qvx::sim::pic16f877aShape());
-    core.loadProgram(words({
+    core.loadProgram(wordBytes({
         0x3040, // 0 MOVLW 0x40
         0x0084, // 1 MOVWF FSR
         0x0800, // 2 MOVF INDF, w
@@ -62,7 +52,7 @@ BENCHMARK(Mid14)->Unit(benchmark::kMillisecond);
 void Pic18(benchmark::State &state)
 {
     SimCore core(qvx::sim::pic18f4520Shape());
-    core.loadProgram(words({
+    core.loadProgram(wordBytes({
         0xEE00, 0xF080, // 0x00 LFSR 0, 0x80
         0x50EE,         // 0x04 MOVF POSTINC0, w
         0x2620,         // 0x06 ADDWF 0x20, f

@@ -14,28 +14,19 @@ namespace qvx {
 namespace {
 
 using sim::SimCore;
-
-std::string words(std::initializer_list<std::uint16_t> program)
-{
-    std::string bytes;
-    for (std::uint16_t word : program) {
-        bytes += static_cast<char>(word & 0xFF);
-        bytes += static_cast<char>(word >> 8);
-    }
-    return bytes;
-}
+using sim::wordBytes;
 
 SimCore mid(std::initializer_list<std::uint16_t> program)
 {
     SimCore core(sim::pic16f877aShape());
-    core.loadProgram(words(program));
+    core.loadProgram(wordBytes(program));
     return core;
 }
 
 SimCore pic18(std::initializer_list<std::uint16_t> program)
 {
     SimCore core(sim::pic18f4520Shape());
-    core.loadProgram(words(program));
+    core.loadProgram(wordBytes(program));
     return core;
 }
 
@@ -85,7 +76,7 @@ TEST(SimCore, TheMidRangeStackHoldsEightReturnsAndWrapsOnTheNinth)
     SimCore core = mid({0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009});
     for (int i = 0; i < 9; ++i)
         core.step();
-    core.loadProgram(words({0x0008, 0x0008, 0x0008, 0x0008, 0x0008, 0x0008, 0x0008, 0x0008,
+    core.loadProgram(wordBytes({0x0008, 0x0008, 0x0008, 0x0008, 0x0008, 0x0008, 0x0008, 0x0008,
                             0x0008, 0x0008})); // RETURN everywhere
     std::vector<std::uint32_t> returns;
     for (int i = 0; i < 9; ++i) {
@@ -104,7 +95,7 @@ TEST(SimCore, Pic18StackOverflowAndUnderflowFollowStvren)
         SimCore core(sim::pic18f4520Shape());
         std::string calls; // 40 times RCALL +0: each pushes the next address
         for (int i = 0; i < 40; ++i)
-            calls += words({0xD800});
+            calls += wordBytes({0xD800});
         core.loadProgram(calls);
         core.setStackResets(resets);
         for (int i = 0; i < 31; ++i)

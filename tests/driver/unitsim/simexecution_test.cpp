@@ -2,7 +2,6 @@
 // a halt from the host in the middle of a run, and what the host wrote into RAM and W while
 // the target was halted reaching the program.
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,16 +12,6 @@ namespace qvx::sim {
 namespace {
 
 using namespace std::string_literals;
-
-std::string words(std::initializer_list<std::uint16_t> program)
-{
-    std::string bytes;
-    for (std::uint16_t word : program) {
-        bytes += static_cast<char>(word & 0xFF);
-        bytes += static_cast<char>(word >> 8);
-    }
-    return bytes;
-}
 
 class Executing : public ::testing::Test {
 protected:
@@ -44,8 +33,8 @@ TEST_F(Executing, APic18BreakSlotHaltsTheProgramAtTheHitItsPassCountNames)
 {
     unit.commands().setByteTarget({0x8000, 0x1080});
     // GOTO 0x100; there INCF 0x20, f and BRA back to it.
-    unit.commands().write(SimMemory::Program, 0, words({0xEF80, 0xF000}));
-    unit.commands().write(SimMemory::Program, 0x100, words({0x2A20, 0xD7FE}));
+    unit.commands().write(SimMemory::Program, 0, wordBytes({0xEF80, 0xF000}));
+    unit.commands().write(SimMemory::Program, 0x100, wordBytes({0x2A20, 0xD7FE}));
     unit.commands().debug().setExecution(pic18f4520Shape(), 0x5F4);
     ASSERT_TRUE(command(0x52));
     // Slot 1: a program break at 0x100 (its word address 0x80) on its third hit.
@@ -65,7 +54,7 @@ TEST_F(Executing, TheHostsStopHaltsAFreeRunAndItsWritesReachTheProgram)
     shape.deviceId = 0x0E20;
     unit.commands().setWordTarget(shape);
     // INCF 0x20, f; ADDWF 0x21, f; GOTO 0.
-    unit.commands().write(SimMemory::Program, 0, words({0x0AA0, 0x07A1, 0x2800}));
+    unit.commands().write(SimMemory::Program, 0, wordBytes({0x0AA0, 0x07A1, 0x2800}));
     unit.commands().debug().setExecution(pic16f877aShape(), 0x7F, 100);
     ASSERT_TRUE(command(0x52));
     EXPECT_EQ(ram(0x03), 0x18) << "STATUS after the reset, shown as RAM";
