@@ -173,18 +173,21 @@ void SimCore::setTableSpace(std::uint32_t address, const std::string &bytes)
     m_tableSpace.emplace_back(address, bytes);
 }
 
-void SimCore::reset()
+void SimCore::reset(bool powerOn)
 {
-    std::fill(m_file.begin(), m_file.end(), 0);
+    if (powerOn) {
+        std::fill(m_file.begin(), m_file.end(), 0);
+        m_w = 0;
+        m_cycles = 0;
+        m_instructions = 0;
+    }
     for (const auto &[address, value] : m_shape.resets)
-        m_file[m_store[address]] = value;
+        if (powerOn || (m_store[address] != m_statusCell && address != kRcon))
+            m_file[m_store[address]] = value;
     m_pc = 0;
-    m_w = 0;
     m_sp = 0;
     m_stack.fill(0);
     m_shadow.fill(0);
-    m_cycles = 0;
-    m_instructions = 0;
     m_timerHeldUntil = 0;
     m_prescaler = 0;
     updateTimer();
@@ -600,7 +603,7 @@ void SimCore::stackFault(std::uint8_t flag)
     m_file[kStkptr] |= flag;
     if (m_stackResets) {
         const std::uint8_t flags = m_file[kStkptr] & 0xC0;
-        reset();
+        reset(false);
         m_file[kStkptr] = flags;
     }
 }
@@ -723,7 +726,10 @@ void SimCore::stepPic18(std::uint16_t op)
                 }
                 cycles = 2;
                 break;
-            case 0xFF: reset(); return; // RESET
+            case 0xFF: // RESET
+                reset(false);
+                m_file[kRcon] &= static_cast<std::uint8_t>(~0x10); // RI tells it was this
+                break;
             default: break;             // NOP, and the break word stepped over
             }
         } else if ((op & 0xFFF0) == 0x0100) { // MOVLB

@@ -52,8 +52,10 @@ public:
     void setTableSpace(std::uint32_t address, const std::string &bytes);
     // PIC18 stack-overflow reset (the configuration's STVREN bit).
     void setStackResets(bool on) { m_stackResets = on; }
-    // A power-on reset: registers to their power-on values, PC 0, the stack emptied.
-    void reset();
+    // A reset: PC 0, the stack emptied, the registers of the shape's list to their values.
+    // Power-on clears every other register, W and the counts first; any other reset (the RESET
+    // instruction, a stack fault) leaves them, STATUS and RCON as they are.
+    void reset(bool powerOn = true);
 
     // One instruction.
     void step();

@@ -7,7 +7,9 @@
 // registers (gpsim shows the cell they point at: they have no cell of their own), the OV flag
 // after PIC18 ADDWF and ADDLW (gpsim takes it from W and the result alone, so -8 + 12 sets it;
 // simcore_test checks the sheet's rule) and the cycles of PIC18 table reads and writes (two
-// each; gpsim counts one). The programs write an FSR once after LFSR, because gpsim's
+// each; gpsim counts one). RETFIE (gpsim leaves GIE clear), RESET (gpsim counts no cycle and
+// leaves RCON's RI set) and SLEEP (gpsim waits for a wake-up the core does not model) are not
+// in the programs; simcore_test checks the first two. The programs write an FSR once after LFSR, because gpsim's
 // indirect registers keep the old pointer until then, and load PCLATH before a computed goto,
 // because gpsim does not load it when PCL is read.
 #include <fstream>
@@ -40,7 +42,7 @@ const PeerProgram kPrograms[] = {
     {"banks18", "PIC18F4520", 30},        {"indirect18", "PIC18F4520", 40},
     {"calls18", "PIC18F4520", 45},        {"computedgoto18", "PIC18F4520", 80},
     {"tableread18", "PIC18F4520", 60},    {"skips18", "PIC18F4520", 45},
-    {"array18", "PIC18F4520", 180},       {"branches18", "PIC18F4520", 30},
+    {"array18", "PIC18F4520", 180},       {"branches18", "PIC18F4520", 50},
     {"timer18", "PIC18F4520", 40},        {"misc18", "PIC18F4520", 30},
 };
 

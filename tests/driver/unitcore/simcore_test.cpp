@@ -1,5 +1,5 @@
-// The processor core where gpsim is no guide: the data sheets' OV rule, RETFIE, the two
-// families' stacks at their limits, the stops of a run and the register file as the debugger
+// The processor core where gpsim is no guide: the data sheets' OV rule, RETFIE, RESET, the
+// two families' stacks at their limits, the stops of a run and the register file as the debugger
 // reads and writes it. Programs are given as words.
 #include <cstdint>
 #include <initializer_list>
@@ -68,6 +68,22 @@ TEST(SimCore, RetfieReturnsWithInterruptsEnabled)
     core18.step();
     EXPECT_EQ(core18.pc(), 2u);
     EXPECT_EQ(core18.peek(0xFF2) & 0x80, 0x80);
+}
+
+TEST(SimCore, Pic18ResetInstructionRestartsWithRamKept)
+{
+    // MOVLW 0x55; MOVWF 0x30; INCF 0x31; RESET.
+    SimCore core = pic18({0x0E55, 0x6E30, 0x2A31, 0x00FF});
+    for (int i = 0; i < 4; ++i)
+        core.step();
+    EXPECT_EQ(core.pc(), 0u);
+    EXPECT_EQ(core.peek(0x30), 0x55) << "general purpose registers survive";
+    EXPECT_EQ(core.w(), 0x55);
+    EXPECT_EQ(core.peek(0xFD0) & 0x10, 0) << "RCON's RI tells a RESET instruction ran";
+    EXPECT_EQ(core.cycles(), 4u);
+    for (int i = 0; i < 4; ++i)
+        core.step();
+    EXPECT_EQ(core.peek(0x31), 2) << "the program ran again";
 }
 
 TEST(SimCore, TheMidRangeStackHoldsEightReturnsAndWrapsOnTheNinth)

@@ -1,38 +1,54 @@
     include <p18f4520.inc>
     config WDT=OFF, LVP=OFF, XINST=OFF, OSC=HS
     org 0
-    ; conditional and relative branches, rotates, swap, complement, SETF and BTG
+    ; every conditional branch taken and not taken, relative branches, rotates, swap,
+    ; complement, SETF and BTG
     movlw 0x81
     movwf 0x20, A
-    rlcf 0x20, f, A
-    bc carried
+    rlcf 0x20, f, A         ; 0x02, C
+    bnc $+4                 ; not taken
+    bc carried              ; taken
     setf 0x21, A
 carried:
-    rrcf 0x20, f, A
-    bnc nocarry
+    rrcf 0x20, f, A         ; 0x81, no C
+    bc $+4                  ; not taken
+    bnc nocarry             ; taken
     btg 0x22, 3, A
 nocarry:
-    rlncf 0x20, w, A
-    bn negative
-    bra done
+    rlncf 0x20, w, A        ; 0x03, not negative
+    bn $+4                  ; not taken
+    bnn positive            ; taken
+    bra $
+positive:
+    rrncf WREG, w, A        ; 0x81, negative
+    bnn $+4                 ; not taken
+    bn negative             ; taken
+    bra $
 negative:
-    rrncf WREG, w, A
-    swapf WREG, w, A
-    comf WREG, w, A
-    bz done
-    bnz notzero
+    swapf WREG, w, A        ; 0x18
+    comf WREG, w, A         ; 0xE7
+    bz $+4                  ; not taken
+    bnz notzero             ; taken
+    bra $
 notzero:
     movlw 0x7F
-    addlw 1
-    bov overflow
-    bra done
+    addlw 1                 ; overflow
+    bnov $+4                ; not taken
+    bov overflow            ; taken
+    bra $
 overflow:
-    bnov done
-    bnn done
-    movwf 0x23, A
-    andlw 0
-    bz done
+    setf 0x21, A
+    btg 0x22, 3, A
     btg 0x22, 0, A
+    andlw 0
+    bnz $+4                 ; not taken
+    bz zero                 ; taken
+    bra $
+zero:
+    addlw 1                 ; no overflow
+    bov $+4                 ; not taken
+    bnov done               ; taken
+    bra $
 done:
     movf 0x20, w, A
     iorlw 0x0F
@@ -40,5 +56,8 @@ done:
     andwf 0x20, w, A
     iorwf 0x21, f, A
     xorwf 0x22, f, A
+    comf 0x22, f, A
+    swapf 0x22, f, A
+    rrncf 0x22, f, A
     goto $
     end
