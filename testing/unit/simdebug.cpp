@@ -139,11 +139,19 @@ void SimDebug::loadCore()
     // What the host wrote since the last halt goes into the core; W's cell is W.
     const std::string ram = m_port.readRam(0, shape.ramSize);
     for (std::uint32_t address = 0; address < shape.ramSize; ++address)
-        if (address != m_wRegister && ram[address] != m_shown[address])
+        if (address != m_wRegister && !executiveCell(address) && ram[address] != m_shown[address])
             m_core->poke(address, at(ram, address));
     if (m_wRegister < shape.ramSize && ram[m_wRegister] != m_shown[m_wRegister])
         m_core->setW(at(ram, m_wRegister));
     m_core->setPc(m_programCounter);
+}
+
+bool SimDebug::executiveCell(std::uint32_t address) const
+{
+    // The PIC18 executive keeps its break registers over the part's own cells there: the host
+    // writes them for the executive, and the program's values stay in the core.
+    return m_core->shape().family == CoreFamily::Pic18 && address >= kSlotRegisters &&
+           address < kSlotRegisters + kSlotRegisterCount;
 }
 
 void SimDebug::showCore()
@@ -154,6 +162,9 @@ void SimDebug::showCore()
         m_shown[address] = static_cast<char>(m_core->peek(address));
     if (m_wRegister < size)
         m_shown[m_wRegister] = static_cast<char>(m_core->w());
+    if (m_core->shape().family == CoreFamily::Pic18)
+        m_shown.replace(kSlotRegisters, kSlotRegisterCount,
+                        m_port.readRam(kSlotRegisters, kSlotRegisterCount));
     m_port.writeRam(0, m_shown);
     m_programCounter = m_core->pc();
 }

@@ -135,6 +135,7 @@ private:
     // Execution: the unit's memories into the core before it runs, its state back after.
     void loadCore();
     void showCore();
+    bool executiveCell(std::uint32_t address) const;
     void resetCore();
     void executeDue();
     std::vector<std::uint32_t> runBreaks() const;

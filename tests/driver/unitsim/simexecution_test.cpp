@@ -37,6 +37,8 @@ TEST_F(Executing, APic18BreakSlotHaltsTheProgramAtTheHitItsPassCountNames)
     unit.commands().write(SimMemory::Program, 0x100, wordBytes({0x2A20, 0xD7FE}));
     unit.commands().debug().setExecution(pic18f4520Shape(), 0x5F4);
     ASSERT_TRUE(command(0x52));
+    EXPECT_EQ(ram(0xFB8), 0) << "the executive's registers, not BAUDCON's reset value";
+    EXPECT_EQ(ram(0xFAC), 0x02) << "TXSTA's reset value, below them";
     // Slot 1: a program break at 0x100 (its word address 0x80) on its third hit.
     unit.commands().write(SimMemory::Ram, 0xFB6, "\x03\x80\x00\x00"s);
     command(0x54, "\xC0\x7D\x00\x00"s); // towards the executive, which the loop never reaches
