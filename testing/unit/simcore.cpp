@@ -170,6 +170,11 @@ void SimCore::loadProgram(const std::string &bytes)
 
 void SimCore::setTableSpace(std::uint32_t address, const std::string &bytes)
 {
+    for (auto &[start, held] : m_tableSpace)
+        if (start == address) {
+            held = bytes;
+            return;
+        }
     m_tableSpace.emplace_back(address, bytes);
 }
 

@@ -48,7 +48,8 @@ public:
     const CoreShape &shape() const { return m_shape; }
     // Program memory: 14-bit words as two bytes each, low byte first, or PIC18 bytes.
     void loadProgram(const std::string &bytes);
-    // What PIC18 table reads find above program memory (configuration, ids): bytes at address.
+    // What PIC18 table reads find above program memory (configuration, ids): bytes at address,
+    // in place of what an earlier call put there.
     void setTableSpace(std::uint32_t address, const std::string &bytes);
     // PIC18 stack-overflow reset (the configuration's STVREN bit).
     void setStackResets(bool on) { m_stackResets = on; }
@@ -78,7 +79,6 @@ public:
     // registers and cells that are not there read 0, and a write changes nothing else.
     std::uint8_t peek(std::uint32_t address) const;
     void poke(std::uint32_t address, std::uint8_t value);
-    int stackDepth() const { return m_sp; }
 
 private:
     bool mid() const { return m_shape.family == CoreFamily::Mid14; }

@@ -86,6 +86,21 @@ TEST(SimCore, Pic18ResetInstructionRestartsWithRamKept)
     EXPECT_EQ(core.peek(0x31), 2) << "the program ran again";
 }
 
+TEST(SimCore, Pic18TableReadsFindTheLatestIdsAndConfiguration)
+{
+    // TBLRD*+ twice from 0x300000.
+    SimCore core = pic18({0x0009, 0x0009});
+    core.poke(0xFF8, 0x30);
+    core.setTableSpace(0x300000, "\x11\x22");
+    core.setTableSpace(0x300000, "\x33\x44"); // the configuration was written again
+    core.step();
+    EXPECT_EQ(core.peek(0xFF5), 0x33);
+    core.step();
+    EXPECT_EQ(core.peek(0xFF5), 0x44);
+    EXPECT_EQ(core.peek(0xFF6), 2) << "TBLPTRL moved on";
+    EXPECT_EQ(core.cycles(), 4u);
+}
+
 TEST(SimCore, TheMidRangeStackHoldsEightReturnsAndWrapsOnTheNinth)
 {
     // Nine calls, each to the next word: nine returns pushed onto eight levels.
