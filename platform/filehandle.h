@@ -1,4 +1,4 @@
-// A file descriptor closed when it goes out of scope, for the platform's file routines.
+// A file descriptor closed when it goes out of scope.
 #pragma once
 
 #include <unistd.h>
