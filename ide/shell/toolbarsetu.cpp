@@ -711,7 +711,7 @@ void TFrmToolBar::loadToolbarButtons(QToolBar &toolBar, const std::string &layou
     // current state.
     if (!ini.ValueExists(section, name + "-COUNT"))
         return;
-    const int count = ini.ReadInteger(section, name + "-COUNT", 0);
+    const int count = ReadListCount(ini, section, name + "-COUNT");
     std::vector<std::string> items;
     for (int i = 0; i < count; ++i) {
         std::string item = ini.ReadString(section, name + "-BUTTON-" + std::to_string(i), "???");

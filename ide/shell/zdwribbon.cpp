@@ -440,10 +440,7 @@ void Tfzdwmain::applyRibbonHints()
         if (!action)
             continue;
         const std::string notes = button->property(kHintNotes).toString().toStdString();
-        QString title = fromBytes(RibbonHintTitle(*action));
-        if (button == m_debugFileButton)
-            title = button->text().remove(QLatin1Char('&'));
-        button->setProperty(kHintTitle, title);
+        button->setProperty(kHintTitle, fromBytes(RibbonHintTitle(*action)));
         button->setProperty(kHintBody, fromBytes(RibbonHintBody(notes, *action)));
         if (button->property("hintWatched").toBool())
             continue;

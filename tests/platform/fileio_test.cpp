@@ -1,5 +1,11 @@
 #include "platform/fileio.h"
 
+#include <csignal>
+#include <filesystem>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/scratch.h"
@@ -27,6 +33,71 @@ TEST_F(FileIo, MissingFileNamesFileAndReason)
     const auto back = readFileBytes(name);
     ASSERT_FALSE(back);
     EXPECT_EQ(back.error().text(), name + ": No such file or directory");
+}
+
+// The process may write files of at most the given size while it lives; a longer write stops
+// part-way with EFBIG, as a full disk stops it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int);
+};
+
+TEST_F(FileIo, AWriteFailingPartWayLeavesTheOldFileWhole)
+{
+    const std::string name = (scratch / "source.c").string();
+    const std::string old = "int main(void) { return 0; }\n";
+    ASSERT_TRUE(writeFileBytes(name, old));
+    {
+        const FileSizeLimit limit(old.size() + 10);
+        const auto written = writeFileBytes(name, std::string(4096, 'x'));
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().text(), name + ": File too large");
+    }
+    EXPECT_EQ(readFileBytes(name).value(), old);
+    for (const auto &entry : std::filesystem::directory_iterator(scratch.path()))
+        EXPECT_EQ(entry.path().filename(), "source.c") << "a temporary file was left";
+}
+
+TEST_F(FileIo, ANewFileFailingPartWayIsNotLeftShort)
+{
+    const std::string name = (scratch / "new.hex").string();
+    {
+        const FileSizeLimit limit(10);
+        ASSERT_FALSE(writeFileBytes(name, std::string(4096, 'x')));
+    }
+    EXPECT_FALSE(std::filesystem::exists(name));
+}
+
+TEST_F(FileIo, TheTargetKeepsItsModeAndALinkStaysALink)
+{
+    namespace fs = std::filesystem;
+    const fs::path real = scratch / "real.c";
+    const fs::path link = scratch / "link.c";
+    ASSERT_TRUE(writeFileBytes(real.string(), "old"));
+    ::chmod(real.c_str(), 0640);
+    fs::create_symlink("real.c", link);
+    ASSERT_TRUE(writeFileBytes(link.string(), "new text"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readFileBytes(real.string()).value(), "new text");
+    struct stat info{};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
 } // namespace

@@ -133,6 +133,7 @@ struct DebugFileRow {
     const char *name;
     int format;
     const char *action;
+    const char *hintTitle; // the action's caption, as every ribbon button's hint shows it
 };
 class RibbonDebugFile : public Ribbon, public ::testing::WithParamInterface<DebugFileRow> {};
 
@@ -148,10 +149,11 @@ TEST_P(RibbonDebugFile, EnteringCompileBindsTheViewOfTheFormat)
     auto *button = main.Ribbon().findChild<QToolButton *>(QStringLiteral("DebugFileButton"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text().toStdString(), "Debug &File");
+    EXPECT_EQ(button->property("hintTitle").toString().toStdString(), GetParam().hintTitle);
 }
 const DebugFileRow kDebugFileRows[] = {
-    {"Coff", 4, "ViewCOFFAct"},
-    {"Cod", 1, "ViewCODAct"},
+    {"Coff", 4, "ViewCOFFAct", "COFF Debug File"},
+    {"Cod", 1, "ViewCODAct", "COD Debug File"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, RibbonDebugFile, ::testing::ValuesIn(kDebugFileRows),
                          [](const auto &row) { return std::string(row.param.name); });
