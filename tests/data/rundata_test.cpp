@@ -17,6 +17,7 @@
 #include "platform/fileio.h"
 #include "platform/files.h"
 #include "platform/shellopen.h"
+#include "tests/common/help/helptree.h"
 #include "tests/support/buildpaths.h"
 
 namespace qvx {
@@ -26,22 +27,9 @@ const std::string kStage = std::string(QVX_STAGE_DIR) + "/";
 
 class RunData : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SetInstallDirForTesting(kStage);
-        setShellLauncher(&launcher);
-        SetHelpReporter([this](std::string_view text) { reports.emplace_back(text); });
-        SetHelpFiles("qvxc", 20000, "zdw");
-    }
-    void TearDown() override
-    {
-        SetHelpReporter(nullptr);
-        setShellLauncher(nullptr);
-        SetInstallDirForTesting("");
-    }
-
-    RecordingLauncher launcher;
-    std::vector<std::string> reports;
+    test::RecordedHelp help{kStage};
+    RecordingLauncher &launcher = help.launcher;
+    std::vector<std::string> &reports = help.reports;
 };
 
 // Every page a command of the IDE or of qvxc opens is there.
