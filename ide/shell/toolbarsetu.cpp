@@ -31,6 +31,7 @@
 #include "platform/asciicase.h"
 #include "platform/inifile.h"
 #include "ui/actionbinding.h"
+#include "ui/dialogs.h"
 #include "ui/helpbutton.h"
 #include "ui/keyadapter.h"
 #include "ui/ribbonbar.h"
@@ -856,11 +857,23 @@ void TFrmToolBar::LoadShortcuts(const std::string &file, const std::string &suff
     const IniFile ini(file);
     const TActionList &actions = m_main.Actions();
     const std::string section = "Shortcuts" + suffix;
+    bool oldForm = false;
     for (std::size_t i = 0; i < actions.Count(); ++i) {
         TAction &action = actions.At(i);
-        ParseShortcutList(action, ini.ReadString(section, ShortcutKey(action.Category(), action.Caption()),
-                                                 ShortCutToText(action.ShortCut())));
+        const std::string key = StoredShortcutKey(action);
+        // Keys written by category and caption are read once and then written by name.
+        const std::string oldKey = ShortcutKey(action.Category(), action.Caption());
+        std::string value = ShortCutToText(action.ShortCut());
+        if (ini.ValueExists(section, key)) {
+            value = ini.ReadString(section, key, value);
+        } else if (ini.ValueExists(section, oldKey)) {
+            value = ini.ReadString(section, oldKey, value);
+            oldForm = true;
+        }
+        ParseShortcutList(action, value);
     }
+    if (oldForm)
+        SaveShortcuts(file, suffix);
 }
 
 void TFrmToolBar::SaveShortcuts(const std::string &file, const std::string &suffix)
@@ -868,11 +881,14 @@ void TFrmToolBar::SaveShortcuts(const std::string &file, const std::string &suff
     IniFile ini(file);
     IniBatch batch(ini);
     const TActionList &actions = m_main.Actions();
+    std::vector<std::pair<std::string, std::string>> keys;
     for (std::size_t i = 0; i < actions.Count(); ++i) {
         const TAction &action = actions.At(i);
-        batch.WriteString("Shortcuts" + suffix, ShortcutKey(action.Category(), action.Caption()),
+        keys.emplace_back(StoredShortcutKey(action),
                           ShortcutValue(action.ShortCut(), action.SecondaryShortCuts()));
     }
+    // The whole section is written anew, so keys of an older form do not linger.
+    batch.ReplaceSection("Shortcuts" + suffix, std::move(keys));
     batch.Commit();
 }
 
@@ -947,6 +963,10 @@ void TFrmToolBar::assignKey()
     if (key == 0)
         return;
     const TShortCut shortCut = makeShortCut(key, modifierBitsFromQt(combination.keyboardModifiers()));
+    if (action->HasShortCut(shortCut))
+        return;
+    if (!takeKeyFromHolder(*action, shortCut))
+        return;
     if (m_listedKeys.empty()) {
         m_currentKeys->clear();
         action->SetShortCut(shortCut);
@@ -961,6 +981,24 @@ void TFrmToolBar::assignKey()
     m_assign->setEnabled(false);
 }
 
+bool TFrmToolBar::takeKeyFromHolder(const TAction &taker, TShortCut shortCut)
+{
+    const TActionList &actions = m_main.Actions();
+    for (std::size_t i = 0; i < actions.Count(); ++i) {
+        TAction &holder = actions.At(i);
+        if (&holder == &taker || !holder.HasShortCut(shortCut))
+            continue;
+        // One key runs one command: the other command gives it up, once the user agrees.
+        QuestionBox box;
+        box.text = ShortCutToText(shortCut) + " is assigned to \"" + WithoutAmpersands(holder.Caption()) +
+                   "\". Assign it to \"" + WithoutAmpersands(taker.Caption()) + "\" instead?";
+        if (dialogs().question(box) != MessageButton::Yes)
+            return false;
+        DropShortCut(holder, holder.ShortCut() == shortCut, shortCut);
+    }
+    return true;
+}
+
 void TFrmToolBar::removeKey()
 {
     TAction *action = selectedKeyAction();
@@ -968,15 +1006,7 @@ void TFrmToolBar::removeKey()
     if (!action || row < 0 || static_cast<std::size_t>(row) >= m_listedKeys.size())
         return;
     const ListedKey removed = m_listedKeys[static_cast<std::size_t>(row)];
-    if (removed.primary) {
-        action->SetShortCut(kNoShortCut);
-    } else {
-        std::vector<TShortCut> secondary = action->SecondaryShortCuts();
-        if (const auto found = std::find(secondary.begin(), secondary.end(), removed.shortCut);
-            found != secondary.end())
-            secondary.erase(found);
-        action->SetSecondaryShortCuts(std::move(secondary));
-    }
+    DropShortCut(*action, removed.primary, removed.shortCut);
     m_listedKeys.erase(m_listedKeys.begin() + row);
     delete m_currentKeys->takeItem(row);
     if (m_listedKeys.empty()) {

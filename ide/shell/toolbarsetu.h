@@ -131,6 +131,9 @@ private:
     void categorySelected(int row);
     void keyCommandSelected(int row);
     void assignKey();
+    // Asks whether another command that holds the key gives it up, and takes it away when the
+    // user agrees; false when the user keeps it there.
+    bool takeKeyFromHolder(const TAction &taker, TShortCut shortCut);
     void removeKey();
     void okClicked();
     TAction *selectedKeyAction() const;

@@ -357,6 +357,11 @@ std::string ShortcutKey(std::string_view category, std::string_view caption)
     return key;
 }
 
+std::string StoredShortcutKey(const TAction &action)
+{
+    return action.Name().empty() ? ShortcutKey(action.Category(), action.Caption()) : action.Name();
+}
+
 std::span<const MenuLayout> ClassicMenuLayout()
 {
     return kMenus;

@@ -345,6 +345,12 @@ TEST_F(Toolbars, StoredShortcutsAreReadAtStart)
               std::vector<TShortCut>{TextToShortCut("Shift+F11")})
         << "a key the table gives already is not added twice";
     program->MainWindow()->close();
+
+    // The keys of the older form were read once and are now kept by the actions' names.
+    const IniFile stored(desktops());
+    EXPECT_EQ(stored.ReadString("Shortcuts", "ActionFileSave", "?"), "Shift+Ctrl+S\\tAlt+S\\tShift+Ins");
+    EXPECT_FALSE(stored.ValueExists("Shortcuts", "File Save"));
+    EXPECT_FALSE(stored.ValueExists("Shortcuts", "Compile Compile"));
 }
 
 // A second key for Compile, assigned on the Keyboard tab, is written and works after a restart.
@@ -370,12 +376,11 @@ TEST_F(Toolbars, SecondKeyAssignedOnTheKeyboardTab)
         dialog.AssignButton().click();
         ASSERT_EQ(dialog.CurrentKeys().count(), 2);
         EXPECT_EQ(dialog.CurrentKeys().item(1)->text(), "Shift+Ctrl+K");
+        // Compile's caption follows the file on show; the key must not depend on it.
+        main.Actions().Get("ActionCompile").SetCaption("Compile main.c");
         dialog.OkButton().click();
 
-        const TAction &compile = main.Actions().Get("ActionCompile");
-        EXPECT_EQ(IniFile(desktops()).ReadString(
-                      "Shortcuts", ShortcutKey(compile.Category(), compile.Caption()), "?"),
-                  "F9\\tShift+Ctrl+K");
+        EXPECT_EQ(IniFile(desktops()).ReadString("Shortcuts", "ActionCompile", "?"), "F9\\tShift+Ctrl+K");
         main.close();
     }
     auto program = start();
@@ -418,6 +423,47 @@ TEST_F(Toolbars, RemoveAndAssignOnTheKeyboardTab)
     ASSERT_EQ(dialog.CurrentKeys().count(), 1);
     EXPECT_EQ(dialog.CurrentKeys().item(0)->text(), "Ctrl+W");
     main.close();
+}
+
+// A key that another command holds is moved only when the user agrees, so one key never runs
+// two commands.
+TEST_F(Toolbars, AssigningAHeldKeyAsksAndMovesIt)
+{
+    const TShortCut key = TextToShortCut("Ctrl+Alt+K");
+    const auto assign = [](TFrmToolBar &dialog, const char *command) {
+        dialog.CategoryList().setCurrentRow(rowOf(dialog.CategoryList(), "file"));
+        dialog.KeyCommandList().setCurrentRow(rowOf(dialog.KeyCommandList(), command));
+        dialog.HotKey().setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
+        dialog.AssignButton().click();
+    };
+    {
+        auto program = start();
+        Tfzdwmain &main = *program->MainWindow();
+        TFrmToolBar &dialog = dialogOf(main);
+        const TAction &open = main.Actions().Get("ActionFileOpen");
+        const TAction &closeAll = main.Actions().Get("ActionFileCloseAll");
+        assign(dialog, "Open");
+        ASSERT_TRUE(open.HasShortCut(key));
+
+        answers.expectQuestion("Ctrl+Alt+K is assigned to \"Open\"", MessageButton::No);
+        assign(dialog, "Close All");
+        EXPECT_TRUE(open.HasShortCut(key)) << "the user kept it there";
+        EXPECT_FALSE(closeAll.HasShortCut(key));
+        EXPECT_EQ(dialog.CurrentKeys().item(0)->text(), "(none)");
+
+        answers.expectQuestion("Ctrl+Alt+K is assigned to \"Open\"", MessageButton::Yes);
+        assign(dialog, "Close All");
+        EXPECT_FALSE(open.HasShortCut(key));
+        EXPECT_EQ(closeAll.ShortCut(), key);
+        EXPECT_TRUE(answers.verify().empty());
+        dialog.OkButton().click();
+        main.close();
+    }
+    auto program = start();
+    TActionList &actions = program->MainWindow()->Actions();
+    EXPECT_FALSE(actions.Get("ActionFileOpen").HasShortCut(key));
+    EXPECT_EQ(actions.Get("ActionFileCloseAll").ShortCut(), key);
+    program->MainWindow()->close();
 }
 
 } // namespace
