@@ -1,6 +1,7 @@
 // The dialog help button and F1, with a recording help handler.
 #include "ui/helpbutton.h"
 
+#include <ostream>
 #include <vector>
 
 #include <QDialog>
@@ -90,6 +91,10 @@ struct DialogShape {
     const char *name;
     void (*build)(QDialog &dialog);
 };
+void PrintTo(const DialogShape &shape, std::ostream *out)
+{
+    *out << shape.name;
+}
 const DialogShape kShapes[] = {
     {"ButtonColumn",
      [](QDialog &dialog) {
