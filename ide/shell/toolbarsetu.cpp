@@ -43,6 +43,7 @@ namespace {
 constexpr int kSmallImage = 16;
 constexpr int kLargeImage = 32;
 constexpr const char *kNone = "(none)";
+constexpr const char *kToolbarCategory = "Toolbar"; // the main menu's tool-bar entries
 constexpr const char *kDefaultUserName = "User Toolbar";
 constexpr int kNameRole = Qt::UserRole;
 
@@ -513,6 +514,7 @@ void TFrmToolBar::registerOne(QToolBar &toolBar)
         action.Update();
     };
     m_toolbars.push_back({guarded, caption, &visibility});
+    followVisibility(caption, visibility);
 
     auto *line = new QListWidgetItem(fromBytes(caption), m_toolbarList);
     line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
@@ -527,6 +529,28 @@ void TFrmToolBar::registerOne(QToolBar &toolBar)
         m_optionsMenu->setProperty("toolbar", QVariant::fromValue<QObject *>(guarded.data()));
         m_optionsMenu->popup(guarded->mapToGlobal(at));
     });
+}
+
+void TFrmToolBar::followVisibility(const std::string &caption, TAction &visibility)
+{
+    // The main menu's entry for a tool bar of that caption (the Options menu's "Toolbar"
+    // items) toggles it through its visibility action.
+    TActionList &actions = m_actions->List();
+    for (std::size_t i = 0; i < actions.Count(); ++i) {
+        TAction &entry = actions.At(i);
+        if (entry.Category() != kToolbarCategory || entry.Caption() != caption)
+            continue;
+        entry.OnExecute = [&visibility](TAction &action) {
+            visibility.Execute();
+            action.Update();
+        };
+        entry.OnUpdate = [&visibility](TAction &action) {
+            visibility.Update();
+            action.SetEnabled(visibility.Enabled());
+            action.SetChecked(visibility.Checked());
+        };
+        entry.Update();
+    }
 }
 
 void TFrmToolBar::FillToolbar(QToolBar &toolBar, std::string_view list)

@@ -123,6 +123,7 @@ private:
     QWidget *buildToolbarsTab();
     QWidget *buildKeyboardTab();
     void registerOne(QToolBar &toolBar);
+    void followVisibility(const std::string &caption, TAction &visibility);
     void loadToolbarLayout(const std::string &layout, const std::string &file);
     void saveToolbarLayout(const std::string &layout, const std::string &file);
     void loadToolbarButtons(QToolBar &toolBar, const std::string &layout, const IniFile &ini);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -31,8 +32,10 @@
 #include "tests/ide/support/shellworld.h"
 #include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
+#include "tests/support/overlap.h"
 #include "tests/support/qtapp.h"
 #include "ui/actionbinding.h"
+#include "ui/core/helphandler.h"
 #include "ui/ribbonbar.h"
 #include "ui/scripteddialogs.h"
 
@@ -464,6 +467,69 @@ TEST_F(Toolbars, AssigningAHeldKeyAsksAndMovesIt)
     EXPECT_FALSE(actions.Get("ActionFileOpen").HasShortCut(key));
     EXPECT_EQ(actions.Get("ActionFileCloseAll").ShortCut(), key);
     program->MainWindow()->close();
+}
+
+TEST_F(Toolbars, TheMenusToolbarEntriesShowAndHideTheirToolbarsWithReadableButtons)
+{
+    auto program = start();
+    Tfzdwmain &main = *program->MainWindow();
+    TFrmToolBar &dialog = dialogOf(main);
+    TActionList &actions = main.Actions();
+    const char *const entries[][2] = {
+        {"ToolbarGeneralAct", "General"}, {"ToolbarProjectAct", "Project"},
+        {"ToolbarEditAct", "Edit"},       {"ToolbarCompileAct", "Compile"},
+        {"ToolbarViewAct", "View"},       {"ToolbarDebugAct", "Debug"},
+        {"ToolbarHelpAct", "Help"},       {"ToolbarCompilerSelectAct", "Compiler Select"},
+        {"ToolbarToolsAct", "Tools"},
+    };
+    for (const auto &[name, caption] : entries) {
+        SCOPED_TRACE(name);
+        TAction &entry = actions.Get(name);
+        QToolBar *toolBar = dialog.ToolbarNamed(caption);
+        ASSERT_NE(toolBar, nullptr);
+        entry.Update();
+        EXPECT_TRUE(entry.Enabled());
+        EXPECT_TRUE(entry.Checked());
+        QAction *item = main.ActionBinding().qaction(entry);
+        EXPECT_TRUE(item->isEnabled() && item->isCheckable() && item->isChecked());
+        item->trigger();
+        EXPECT_TRUE(toolBar->isHidden());
+        EXPECT_FALSE(entry.Checked());
+        item->trigger();
+        EXPECT_FALSE(toolBar->isHidden());
+        EXPECT_TRUE(entry.Checked());
+    }
+
+    // Off the ribbon a button shows a picture, never a caption cut to its width.
+    for (QToolButton *button : main.StandardToolBar().findChildren<QToolButton *>()) {
+        if (!button->defaultAction())
+            continue;
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+    main.close();
+}
+
+TEST_F(Toolbars, TheDialogsHelpButtonCoversNoControl)
+{
+    auto program = start();
+    Tfzdwmain &main = *program->MainWindow();
+    TFrmToolBar &dialog = dialogOf(main);
+    ScopedHelpHandler help{[](int) {}};
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QToolButton *button = nullptr;
+    for (QToolButton *candidate : dialog.findChildren<QToolButton *>()) {
+        if (candidate->text() == QStringLiteral("?"))
+            button = candidate;
+    }
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    const QStringList under = test::controlsUnder(*button, dialog);
+    EXPECT_TRUE(under.isEmpty()) << under.join(", ").toStdString();
+    dialog.hide();
+    main.close();
 }
 
 } // namespace
