@@ -1,7 +1,7 @@
 // Writes <folder>/coff/demo.cof, <folder>/cod/demo.cod and a few cut-short forms of both: a
 // header alone and the first half, where the loaders' checks on short files start. Also the
-// device-database seeds: parts of the standard test database (the whole is larger than an
-// input may be) and the SX wizard's database.
+// device-database seeds: the standard test database whole (the run tree's file) and in parts,
+// and the SX wizard's database.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -61,6 +61,7 @@ int main(int argc, char **argv)
         return std::vector<std::uint8_t>(text.begin(), text.end());
     };
     const std::string sx = devdb::standardSxDatabase();
+    ok = write(folder / "devdb" / "whole.dat", bytes(database), database.size()) && ok;
     ok = write(folder / "devdb" / "head.dat", bytes(head), head.size()) && ok;
     ok = write(folder / "devdb" / "picked.dat", bytes(picked), picked.size()) && ok;
     ok = write(folder / "devdb" / "cut.dat", bytes(head), 2 * 4096 + 1000) && ok;
