@@ -1,7 +1,7 @@
 // Writes <folder>/coff/demo.cof, <folder>/cod/demo.cod and a few cut-short forms of both: a
 // header alone and the first half, where the loaders' checks on short files start. Also the
 // device-database seeds: the standard test database whole (the run tree's file) and in parts,
-// and the SX wizard's database.
+// and the SX wizard's database. And the demo listing and HEX file.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -43,6 +43,14 @@ int main(int argc, char **argv)
     ok = write(folder / "cod" / "demo.cod", cod, cod.size()) && ok;
     ok = write(folder / "cod" / "demo-directory.cod", cod, 512) && ok;
     ok = write(folder / "cod" / "demo-half.cod", cod, cod.size() / 2) && ok;
+
+    // The demo listing for the COD dump's listing join; the demo HEX file as unit firmware.
+    std::filesystem::create_directories(folder / "viewers");
+    std::filesystem::create_directories(folder / "firmware");
+    const std::string lst = qvx::test::demo::demoLst();
+    const std::string hex = qvx::test::demo::demoHex();
+    ok = qvx::writeFileBytes((folder / "viewers" / "demo.lst").string(), lst).ok() && ok;
+    ok = qvx::writeFileBytes((folder / "firmware" / "demo.hex").string(), hex).ok() && ok;
 
     namespace devdb = qvx::devdb;
     std::filesystem::create_directories(folder / "devdb");
