@@ -25,9 +25,21 @@ namespace {
 const std::string kLibrary = std::string(QVX_STAGE_DIR) + "/dll/qvxwatch.dll";
 const std::string kTooComplex = "ERROR #50 : Expression too complex";
 constexpr std::size_t kChainBytes = 1 << 20;
+// AddressSanitizer's red zones make each frame three or four times larger.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kFrameGrowth = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kFrameGrowth = 4;
+#else
+constexpr std::size_t kFrameGrowth = 1;
+#endif
+#else
+constexpr std::size_t kFrameGrowth = 1;
+#endif
 // Smaller than any thread the IDE runs the library on (the process's main thread and the
 // default worker thread have megabytes).
-constexpr std::size_t kSmallStack = 256 * 1024;
+constexpr std::size_t kSmallStack = 256 * 1024 * kFrameGrowth;
 
 // Runs body on a thread of its own with the given stack size.
 void onThreadWithStack(std::size_t stackBytes, const std::function<void()> &body)
