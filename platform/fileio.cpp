@@ -126,22 +126,50 @@ void rewriteInPlace(const std::string &name, const std::string &target, off_t ol
         throw IoError::fromErrno(name);
 }
 
+// The file opened for reading; with regularOnly, refused unless it is a regular file. The
+// open does not wait for a fifo's writer.
+Result<FilePtr> openForReading(const std::string &fileName, bool regularOnly)
+{
+    if (!regularOnly) {
+        FilePtr file(std::fopen(fileName.c_str(), "rb"));
+        if (!file)
+            return systemError(fileName);
+        return file;
+    }
+    const int descriptor = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
+        return systemError(fileName);
+    struct stat info{};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        return Error(fileName + ": not a regular file");
+    }
+    FilePtr file(::fdopen(descriptor, "rb"));
+    if (!file) {
+        ::close(descriptor);
+        return systemError(fileName);
+    }
+    return file;
+}
+
 } // namespace
 
-Result<std::string> readFileBytes(const std::string &fileName)
+Result<std::string> readFileBytes(const std::string &fileName, const ReadLimits &limits)
 {
-    FilePtr file(std::fopen(fileName.c_str(), "rb"));
+    Result<FilePtr> file = openForReading(fileName, limits.regularOnly);
     if (!file)
-        return systemError(fileName);
+        return file.error();
     std::string bytes;
     char buffer[65536];
     for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file->get());
+        if (got > limits.maxBytes - bytes.size())
+            return Error(fileName + ": larger than " + std::to_string(limits.maxBytes) + " bytes");
         bytes.append(buffer, got);
         if (got < sizeof buffer)
             break;
     }
-    if (std::ferror(file.get()))
+    if (std::ferror(file->get()))
         return systemError(fileName);
     return bytes;
 }

@@ -1,6 +1,8 @@
 // Whole-file reads and writes. Text is bytes: files are read and written unchanged.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,8 +10,17 @@
 
 namespace qvx {
 
-// The file's bytes; the error names the file and the system's reason.
-Result<std::string> readFileBytes(const std::string &fileName);
+// What a read of a file from outside accepts.
+struct ReadLimits {
+    // A device, a pipe or a folder is refused before it is read: /dev/zero never ends and a
+    // fifo waits for a writer.
+    bool regularOnly = false;
+    // A larger file is refused.
+    std::size_t maxBytes = SIZE_MAX;
+};
+
+// The file's bytes; the error names the file and the system's reason or the limit it broke.
+Result<std::string> readFileBytes(const std::string &fileName, const ReadLimits &limits = {});
 
 // Replaces the file's content with bytes (creating it) as replaceFileContent does, synced to
 // the disk; the error names the file and reason.

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <string>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -98,6 +99,32 @@ TEST_F(FileIo, TheTargetKeepsItsModeAndALinkStaysALink)
     struct stat info{};
     ASSERT_EQ(::stat(real.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// Files from outside with limits: what is no regular file is refused at once (a fifo without
+// a writer would wait for ever, /dev/zero never ends), and so is a file past the size limit.
+TEST_F(FileIo, LimitedReadRefusesWhatIsNoRegularFileWithoutReadingIt)
+{
+    const std::string fifo = (scratch / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const ReadLimits regular{true, 1024};
+    for (const std::string &name : {fifo, std::string("/dev/zero"), scratch.path().string()}) {
+        const auto back = readFileBytes(name, regular);
+        ASSERT_FALSE(back) << name;
+        EXPECT_EQ(back.error().text(), name + ": not a regular file");
+    }
+}
+
+TEST_F(FileIo, LimitedReadTakesAFileUpToTheLimitAndRefusesALargerOne)
+{
+    const std::string name = (scratch / "f.txt").string();
+    ASSERT_TRUE(writeFileBytes(name, std::string(100000, 'x')));
+    const auto whole = readFileBytes(name, {true, 100000});
+    ASSERT_TRUE(whole) << whole.error().text();
+    EXPECT_EQ(whole->size(), 100000u);
+    const auto larger = readFileBytes(name, {true, 99999});
+    ASSERT_FALSE(larger);
+    EXPECT_EQ(larger.error().text(), name + ": larger than 99999 bytes");
 }
 
 } // namespace
