@@ -610,19 +610,6 @@ DeviceBuilder pic24fj128ga010(const HeaderBuilder &header)
     return device;
 }
 
-// PIC24FJ128GA010: the executive length counts file bytes, four per word.
-InfoBuilder info24()
-{
-    InfoBuilder info(6);
-    info.execAddress(0x015400)
-        .execLength(0x0040)
-        .wRegister(0x0000)
-        .ramMapEntry(1, 0x0000, 0x80, 1)
-        .ramMapEntry(2, 0x0800, 0xFF, 1)
-        .execImage(pattern(0x0040, 6));
-    return info;
-}
-
 // Two configuration words (a mask 0x0100 in word 2), a RESERVED keyword, two entries with one
 // keyword, entries 130-150 (the fuse review stops at 130), and an interrupt bit beyond the
 // 24-bit family's table of 78 names.
@@ -694,6 +681,13 @@ InfoData info505Data()
             pattern(2 * 0x0018, 5)};
 }
 
+// PIC24FJ128GA010: the executive length counts file bytes, four per word.
+InfoData info24Data()
+{
+    return {6, 0x015400, 0x0040, 0x0000, {{0x0000, 0x80, 1}, {0x0800, 0xFF, 1}},
+            pattern(0x0040, 6)};
+}
+
 InfoBuilder infoBuilder(const InfoData &data)
 {
     InfoBuilder info(data.selector);
@@ -751,7 +745,7 @@ std::string standardDatabase()
         .add(pic16f505(header))
         .add(pic24fj128ga010(header))
         .add(infoBuilder(info505Data()))
-        .add(info24())
+        .add(infoBuilder(info24Data()))
         .add(testFuses6(header))
         .add(plainPart("TESTINTS5", 5, kNumberTestInts5, 2048).interrupt(1).interrupt(10))
         .add(pic18f8525(header))

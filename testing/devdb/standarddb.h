@@ -55,8 +55,9 @@ inline constexpr std::uint32_t kRecordPic18f8525 = 34;
 inline constexpr std::uint32_t kRecordTestAlg38 = 35;
 inline constexpr std::uint32_t kStandardRecords = 36;
 
-// The programming information of records 21 (PIC16F877A) and 30 (PIC16F505) as the builder
-// writes it, for test peers that must know it without reading the record as the driver does.
+// The programming information of records 21 (PIC16F877A), 30 (PIC16F505) and 31
+// (PIC24FJ128GA010) as the builder writes it, for test peers that must know it without reading
+// the record as the driver does.
 struct InfoRamMapData {
     std::uint16_t address;
     std::uint8_t count;
@@ -72,6 +73,7 @@ struct InfoData {
 };
 InfoData info877aData();
 InfoData info505Data();
+InfoData info24Data();
 // The 'I' record of that information.
 InfoBuilder infoBuilder(const InfoData &info);
 // The RAM map as the record holds it: four bytes per entry, the address low byte first.

@@ -184,12 +184,15 @@ void SimCommands::setWideTarget(std::uint32_t deviceId)
     m_wideTarget = true;
     m_wideProgram.erase();
     m_wideProgram.write(wideCell(kWideDeviceId), littleEndianBytes(deviceId, 3));
+    m_debug.setExecutiveLayout(ExecutiveCheck::WideDebugBit, 0);
 }
 
 void SimCommands::setWordTarget(const WordTargetShape &shape)
 {
     m_wordTarget.configure(shape);
-    m_debug.setExecutiveLayout(shape.bits == 14, shape.bits == 12 ? 0x0FFF : 0x3FFF);
+    m_debug.setExecutiveLayout(shape.bits == 14 ? ExecutiveCheck::JumpAndDebugBit
+                                                : ExecutiveCheck::ImageOnly,
+                               shape.bits == 12 ? 0x0FFF : 0x3FFF);
 }
 
 void SimCommands::setClockModel(std::uint16_t ramAddress, std::uint8_t crossing, double mhzPerStep)
@@ -236,6 +239,9 @@ bool SimCommands::targetAnswers() const
 
 std::string SimCommands::programFileBytes(std::uint32_t address, std::size_t count) const
 {
+    // File addresses advance by four a cell, three of them data.
+    if (m_wideTarget)
+        return m_wideProgram.read(address / 4 * 3, count);
     if (!m_wordTarget.active())
         return m_program.read(address, count);
     // Own choice: file addresses are even here; an odd one starts at its word's high byte.

@@ -20,6 +20,9 @@ constexpr std::uint32_t kJumpAddress = 0x4008;
 constexpr std::uint32_t kConfigAddress = 0x400E;
 constexpr std::uint16_t kDebugBit = 0x0800; // clear: the in-circuit debugger is on
 constexpr std::uint8_t kGoto = 0x28;
+// The 24-bit family's: the seventh configuration word, three bytes in four file bytes.
+constexpr std::uint32_t kWideDebugWord = 0x1F00000 + 6 * 4;
+constexpr std::uint8_t kWideNoDebugBit = 0x80; // in the word's middle byte
 
 // RAM map kinds of the 'I' record.
 constexpr std::uint8_t kReal = 1;
@@ -197,8 +200,10 @@ bool SimDebug::executiveInPlace() const
         image[i] = static_cast<char>(at(image, i) & (m_wordMask >> 8));
     if (m_port.readProgram(2 * word, image.size()) != image)
         return false;
-    if (!m_jumpAndDebugBit)
+    if (m_executiveCheck == ExecutiveCheck::ImageOnly)
         return true;
+    if (m_executiveCheck == ExecutiveCheck::WideDebugBit)
+        return (at(m_port.readProgram(kWideDebugWord, 3), 1) & kWideNoDebugBit) == 0;
     const std::string jump{static_cast<char>(word & 0xFF),
                            static_cast<char>(kGoto | ((word >> 8) & 0x0F))};
     if (m_port.readProgram(kJumpAddress, 2) != jump)

@@ -6,9 +6,11 @@
 // program counter walks a scripted path at a set speed and halts at the break address, while a
 // user-stream script shows characters, pushes and pops bytes and asks for input.
 //
-// Only the 14-bit family's executive layout is known: the image at twice its word address,
-// the entry jump at 0x4008 and the DEBUG bit (0x0800, clear to debug) of the configuration
-// word at 0x400E. What the driver's description leaves open is marked "Own choice".
+// The executive's image lies at twice its word address in program file bytes. The 14-bit
+// family adds the entry jump at 0x4008 and the DEBUG bit (0x0800, clear to debug) of the
+// configuration word at 0x400E; the 24-bit family has no jump, and debugging is on while bit 7
+// of configuration byte 19 (the seventh word's bit 15) is clear. What the driver's description
+// leaves open is marked "Own choice".
 #pragma once
 
 #include <algorithm>
@@ -64,6 +66,13 @@ struct DebugPort {
     std::function<void(std::uint32_t address, const std::string &bytes)> writeRam;
 };
 
+// What a reset into the debugger checks besides the executive's image.
+enum class ExecutiveCheck : int {
+    ImageOnly = 0,       // the 12-bit family
+    JumpAndDebugBit = 1, // the 14-bit family
+    WideDebugBit = 2,    // the 24-bit family
+};
+
 // Own choice: the executing target's speed, a million instructions a second (a 4 MHz clock).
 inline constexpr std::uint32_t kDefaultInstructionsPerMs = 1000;
 
@@ -73,11 +82,10 @@ public:
 
     // Configuration.
     void setExecutive(std::uint32_t wordAddress, std::string image);
-    // The 14-bit layout checks the entry jump and the DEBUG bit too; the 12-bit one only the
-    // image. Program cells of wordMask bits hold the image with each word masked (0: bytes).
-    void setExecutiveLayout(bool jumpAndDebugBit, std::uint16_t wordMask)
+    // Program cells of wordMask bits hold the image with each word masked (0: bytes).
+    void setExecutiveLayout(ExecutiveCheck check, std::uint16_t wordMask)
     {
-        m_jumpAndDebugBit = jumpAndDebugBit;
+        m_executiveCheck = check;
         m_wordMask = wordMask;
     }
     // A reset into the debugger found the executive: it answers until the target is held in
@@ -145,7 +153,7 @@ private:
 
     std::optional<std::uint32_t> m_executiveWord;
     std::string m_executive;
-    bool m_jumpAndDebugBit = true;
+    ExecutiveCheck m_executiveCheck = ExecutiveCheck::JumpAndDebugBit;
     std::uint16_t m_wordMask = 0;
     bool m_inExecutive = false;
     std::uint32_t m_resetCounter = 0;

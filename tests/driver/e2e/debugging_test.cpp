@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/devdb/standarddb.h"
+#include "testing/hexgen/hexgen.h"
 #include "tests/driver/support/endtoend.h"
 #include "tests/driver/support/hexfiles.h"
 #include "tests/support/buildpaths.h"
@@ -648,6 +649,59 @@ TEST_F(Debugging, AJSeriesTargetIsDetectedAndProgrammedOnceTheHostSaysSo)
         got += sim.memory(unit, Memory::Program, address, 1);
     }
     EXPECT_EQ(got, expected);
+}
+
+// The unit resets into a 24-bit executive only when its cells hold the image (three bytes a
+// word, no entry jump) and the seventh configuration word leaves debugging on (bit 15 clear).
+TEST_F(Debugging, AWideDebugDownloadLeavesTheExecutiveTheUnitResetsInto)
+{
+    connectTo("debugger 1.05 with PIC24FJ128GA010");
+    const int unit = units[0];
+    const devdb::InfoData info = devdb::info24Data();
+    const std::string executive = info.execImage.substr(0, info.execLength / 4 * 3);
+    sim.setExecutive(unit, info.execAddress, executive);
+    const auto program = [&](std::string name, std::uint32_t lastConfig) {
+        std::vector<hexgen::ProgramWord> words = {{0, 0x040200}, {1, 0x000000}, {0x100, 0x000000}};
+        for (std::uint32_t i = 0; i < 7; ++i)
+            words.push_back({0x7C0000 + i, i == 6 ? lastConfig : 0xFFFFFF});
+        const std::string file = (work / name).string();
+        EXPECT_TRUE(hexgen::writeIntelHex(file, hexgen::WordLayout::Bits24, words));
+        return file;
+    };
+    const auto debugDownload = [&](const std::string &file) {
+        std::uint8_t debugMode = 1;
+        auto err = shortString(DriverLibrary::kUntouched);
+        EXPECT_TRUE(driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET)>("DBG_DOWNLOAD_TO_TARGET")(
+            shortString(file).data(), &debugMode, nullptr, err.data(), 255))
+            << fromShortString(err);
+        return debugMode;
+    };
+    const std::string notHalted = "The target was not halted after reset";
+
+    ASSERT_EQ(debugDownload(program("debug.hex", 0x007FFF)), 1);
+    EXPECT_EQ(sim.memory(unit, Memory::Program, info.execAddress, executive.size()), executive);
+    const auto reset = call<decltype(&DBG_RESET)>("DBG_RESET");
+    EXPECT_TRUE(reset.result) << reset.error;
+
+    // Either fault alone keeps the target out of the executive: it runs the program instead.
+    const struct {
+        const char *what;
+        std::uint32_t address;
+        std::string cell;
+    } faults[] = {{"one executive word lost", info.execAddress + 4, std::string(3, '\0')},
+                  {"debugging off", 0xF8000C, std::string(3, '\xFF')}};
+    for (const auto &fault : faults) {
+        const std::string kept = sim.memory(unit, Memory::Program, fault.address, 3);
+        sim.setMemory(unit, Memory::Program, fault.address, fault.cell);
+        EXPECT_THAT(call<decltype(&DBG_RESET)>("DBG_RESET").error, HasSubstr(notHalted))
+            << fault.what;
+        sim.setMemory(unit, Memory::Program, fault.address, kept);
+        EXPECT_TRUE(call<decltype(&DBG_RESET)>("DBG_RESET").result) << fault.what;
+    }
+
+    // Debugging off in the file: programmed without the executive.
+    EXPECT_EQ(debugDownload(program("nodebug.hex", 0xFFFFFF)), 0);
+    EXPECT_THAT(call<decltype(&DBG_RESET)>("DBG_RESET").error, HasSubstr(notHalted));
 }
 
 TEST_F(Debugging, TheWideFamilysWIsSixteenBitsOnlyForTheWideExports)
