@@ -5,6 +5,7 @@
 // character a cell.
 #pragma once
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 
@@ -15,6 +16,15 @@
 #include "platform/color.h"
 
 namespace qvx {
+
+// Whether the pixel rows from top to bottom reach into one of the areas a paint is limited to
+// (no areas: the paint covers everything).
+inline bool RowsInAreas(std::span<const Rect> areas, int top, int bottom)
+{
+    return areas.empty() || std::any_of(areas.begin(), areas.end(), [&](const Rect &area) {
+               return area.top < bottom && top < area.bottom;
+           });
+}
 
 // How DrawText places its text in the rectangle.
 enum class TextAlign { Left, Right, Center };

@@ -434,6 +434,8 @@ void MemoCore::MakeCaretVisible()
 {
     const int columns = std::max(VisibleColumns(), 1);
     const int rows = std::max(VisibleRows(), 1);
+    const int oldLeft = m_leftCol;
+    const int oldTop = rowOf(m_topLine);
     bool changed = false;
     const int display = CharToDisplayCol(m_caret.x, m_caret.y);
     if (display < m_leftCol) {
@@ -464,7 +466,7 @@ void MemoCore::MakeCaretVisible()
     if (changed) {
         if (OnTopLeftChanged)
             OnTopLeftChanged();
-        m_host.invalidateAll();
+        m_host.scrollText(rowOf(m_topLine) - oldTop, m_leftCol - oldLeft);
     }
 }
 

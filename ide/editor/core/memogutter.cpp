@@ -220,7 +220,7 @@ void MemoGutter::PaintBackground(MemoCanvas &canvas) const
     }
 }
 
-void MemoGutter::PaintRows(MemoCanvas &canvas)
+void MemoGutter::PaintRows(MemoCanvas &canvas, std::span<const Rect> areas)
 {
     const int height = m_memo.Cell().height;
     if (height <= 0)
@@ -236,6 +236,8 @@ void MemoGutter::PaintRows(MemoCanvas &canvas)
         const int line = folded ? folding.VisibleToLine(row) : row;
         if (line >= count)
             break;
+        if (!RowsInAreas(areas, y, y + height))
+            continue;
         const LineProps *props = lines.GetLineProp(line);
         if (props && props->wrapContinuation)
             continue;

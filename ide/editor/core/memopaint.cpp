@@ -55,7 +55,7 @@ LexerVocabulary MemoPainter::vocabulary() const
 
 // ---- the paint ----
 
-bool MemoPainter::Paint(MemoCanvas &canvas)
+bool MemoPainter::Paint(MemoCanvas &canvas, std::span<const Rect> areas)
 {
     if (g_painting)
         return false;
@@ -78,7 +78,7 @@ bool MemoPainter::Paint(MemoCanvas &canvas)
     m_gutter.Layout();
     if (properties.Gutter.Visible) {
         m_gutter.PaintBackground(canvas);
-        m_gutter.PaintRows(canvas);
+        m_gutter.PaintRows(canvas, areas);
         canvas.Font = memoFont();
     }
     canvas.BrushColor = properties.BkColor;
@@ -94,15 +94,23 @@ bool MemoPainter::Paint(MemoCanvas &canvas)
         int line = m_memo.TopLine();
         LexerState state = line < count ? cache.TopLineState(lines, words, line) : LexerState{};
         const int origin = text.left - m_memo.LeftCol() * cell.width;
+        bool stateFromCache = false; // the state the last line left cannot be used
         for (int row = 0; y < text.bottom && line < count; ++row, y += cell.height) {
             const LineFrame frame{{text.left, y, text.right, y + cell.height}, origin, cell, false};
-            bool stateFromCache = false; // the state the line left cannot be used
-            try {
-                if (folding.Enabled())
-                    drawFoldFigure(canvas, line, frame.row);
-                drawLine(canvas, line, frame, state, tokenizer);
-            } catch (const std::exception &) {
-                m_host.trace(std::to_string(line) + "-" + std::to_string(row));
+            if (RowsInAreas(areas, y, y + cell.height)) {
+                // A row after rows left out takes its state from the cache.
+                if (stateFromCache)
+                    state = cache.ComputeLineState(lines, words, line);
+                stateFromCache = false;
+                try {
+                    if (folding.Enabled())
+                        drawFoldFigure(canvas, line, frame.row);
+                    drawLine(canvas, line, frame, state, tokenizer);
+                } catch (const std::exception &) {
+                    m_host.trace(std::to_string(line) + "-" + std::to_string(row));
+                    stateFromCache = true;
+                }
+            } else {
                 stateFromCache = true;
             }
             if (folding.Enabled() && folding.IsFoldStart(line) && !folding.IsLineExpanded(line)) {
@@ -112,8 +120,6 @@ bool MemoPainter::Paint(MemoCanvas &canvas)
             } else {
                 ++line;
             }
-            if (stateFromCache && line < count)
-                state = cache.ComputeLineState(lines, words, line);
         }
         m_styler = nullptr;
     }

@@ -6,9 +6,10 @@
 // as far as the text area reaches.
 #pragma once
 
+#include <span>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ide/editor/core/fontmetrics.h"
@@ -36,9 +37,11 @@ public:
 
     MemoGutter &Gutter() { return m_gutter; }
 
-    // Paints the whole client area. Returns at once (false) while another paint of any
-    // control runs or while the active line store is inside an update.
-    bool Paint(MemoCanvas &canvas);
+    // Paints the client area: every row with areas empty, else the rows (text, gutter and fold
+    // column) that reach into one of the areas; what lies outside the rows (fills, margins,
+    // border) is always drawn, for the canvas to clip. Returns at once (false) while another
+    // paint of any control runs or while the active line store is inside an update.
+    bool Paint(MemoCanvas &canvas, std::span<const Rect> areas = {});
     // Set while a paint of any control of the process runs.
     static bool Painting();
 
