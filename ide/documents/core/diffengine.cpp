@@ -67,12 +67,20 @@ const CLcs &CIntArrayDiff::lcs()
     if (m_lcs)
         return *m_lcs;
     m_lcs.emplace();
-    if (m_cuts != kCutNone) {
+    if ((m_cuts & (kCutHeadTail | kCutUnique)) != 0) {
         searchWithCuts();
         return *m_lcs;
     }
     const CSubArray a(m_a);
     const CSubArray b(m_b);
+    if ((m_cuts & kCutCostLimit) != 0) {
+        // Grows with the input, as a square root of it does, so long inputs search deeper.
+        int limit = 1;
+        for (long long diagonals = static_cast<long long>(a.length()) + b.length() + 3; diagonals != 0;
+             diagonals >>= 2)
+            limit <<= 1;
+        m_costLimit = std::max(limit, kMinCostLimit);
+    }
     // Every window of the recursion is smaller, so arrays sized for the whole serve them all.
     m_forward = std::make_unique<CDiagonalArray>(a.length(), b.length());
     m_reverse = std::make_unique<CDiagonalArray>(a.length(), b.length());
@@ -149,7 +157,7 @@ void CIntArrayDiff::searchWithCuts()
     for (std::size_t j = 0; j < keptB.size(); ++j)
         valuesB[j] = m_b[keptB[j]];
 
-    CIntArrayDiff inner(std::move(valuesA), std::move(valuesB), kCutNone);
+    CIntArrayDiff inner(std::move(valuesA), std::move(valuesB), m_cuts & kCutCostLimit);
     m_lcs->addRun(1, 1, head);
     for (const LcsRun &run : inner.lcs().runs())
         for (int i = 0; i < run.length; ++i)
@@ -269,8 +277,50 @@ CIntArrayDiff::Snake CIntArrayDiff::middleSnake(const CSubArray &a, const CSubAr
                 return {c, x, end, 2 * d};
             }
         }
+        if (m_costLimit > 0 && d >= m_costLimit) {
+            const Snake split = furthestPoint(n, m, d);
+            if (split.distance >= 0)
+                return split;
+        }
     }
     return {};
+}
+
+// Of the forward paths the one that went furthest (largest x + y), of the reverse ones the one
+// that came furthest back (smallest x + y); the better of the two, as an empty snake.
+CIntArrayDiff::Snake CIntArrayDiff::furthestPoint(int n, int m, int d) const
+{
+    const CDiagonalArray &v = *m_forward;
+    const CDiagonalArray &w = *m_reverse;
+    const int delta = n - m;
+    int forwardBest = -1;
+    int forwardK = 0;
+    for (int k = -d; k <= d; k += 2) {
+        const int x = v[k];
+        const int y = x - k;
+        if (x >= 0 && x <= n && y >= 0 && y <= m && x + y > forwardBest) {
+            forwardBest = x + y;
+            forwardK = k;
+        }
+    }
+    int reverseBest = INT_MAX;
+    int reverseC = 0;
+    for (int k = -d; k <= d; k += 2) {
+        const int c = delta + k;
+        const int x = w[c];
+        const int y = x - c;
+        if (x >= 0 && x <= n && y >= 0 && y <= m && x + y < reverseBest) {
+            reverseBest = x + y;
+            reverseC = c;
+        }
+    }
+    const bool forward = forwardBest >= 0 && (reverseBest == INT_MAX || forwardBest >= n + m - reverseBest);
+    const int k = forward ? forwardK : reverseC;
+    const int x = forward ? v[k] : w[k];
+    // A split at either corner would leave the whole window to search again.
+    if ((forward ? forwardBest : reverseBest) <= 0 || (forward ? forwardBest : reverseBest) >= n + m)
+        return {};
+    return {k, x, x, 2 * d};
 }
 
 } // namespace qvx
