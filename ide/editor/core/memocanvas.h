@@ -17,12 +17,13 @@
 
 namespace qvx {
 
-// Whether the pixel rows from top to bottom reach into one of the areas a paint is limited to
-// (no areas: the paint covers everything).
-inline bool RowsInAreas(std::span<const Rect> areas, int top, int bottom)
+// Whether the rectangle reaches into one of the areas a paint is limited to (no areas: the
+// paint covers everything).
+inline bool ReachesAreas(std::span<const Rect> areas, Rect rect)
 {
     return areas.empty() || std::any_of(areas.begin(), areas.end(), [&](const Rect &area) {
-               return area.top < bottom && top < area.bottom;
+               return area.top < rect.bottom && rect.top < area.bottom && area.left < rect.right &&
+                      rect.left < area.right;
            });
 }
 

@@ -401,6 +401,12 @@ void MemoCore::DoCursorChange()
         OnCursorChange();
 }
 
+LexerVocabulary MemoCore::Vocabulary() const
+{
+    return LexerVocabulary(ActiveStyler(), UseStyler(), Properties.CaseSensitive,
+                           Properties.UrlAware);
+}
+
 void MemoCore::SetBracketHighlight(int index, int line, int column, int length)
 {
     BracketHighlight &bracket = m_brackets[index == 0 ? 0 : 1];

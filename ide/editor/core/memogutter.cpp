@@ -236,12 +236,12 @@ void MemoGutter::PaintRows(MemoCanvas &canvas, std::span<const Rect> areas)
         const int line = folded ? folding.VisibleToLine(row) : row;
         if (line >= count)
             break;
-        if (!RowsInAreas(areas, y, y + height))
+        const Rect rct{m_left, y, m_left + m_width - 2, y + height};
+        if (!ReachesAreas(areas, rct))
             continue;
         const LineProps *props = lines.GetLineProp(line);
         if (props && props->wrapContinuation)
             continue;
-        const Rect rct{m_left, y, m_left + m_width - 2, y + height};
         if (m_memo.OnGutterDraw)
             m_memo.OnGutterDraw(canvas, row, rct);
         else

@@ -47,12 +47,6 @@ FontValue MemoPainter::memoFont() const
     return font;
 }
 
-LexerVocabulary MemoPainter::vocabulary() const
-{
-    return LexerVocabulary(m_memo.ActiveStyler(), m_memo.UseStyler(),
-                           m_memo.Properties.CaseSensitive, m_memo.Properties.UrlAware);
-}
-
 // ---- the paint ----
 
 bool MemoPainter::Paint(MemoCanvas &canvas, std::span<const Rect> areas)
@@ -86,7 +80,7 @@ bool MemoPainter::Paint(MemoCanvas &canvas, std::span<const Rect> areas)
 
     int y = text.top;
     if (cell.width > 0 && cell.height > 0) {
-        const LexerVocabulary words = vocabulary();
+        const LexerVocabulary words = m_memo.Vocabulary();
         m_styler = words.Active() ? m_memo.ActiveStyler() : nullptr;
         const Tokenizer tokenizer(words);
         LexerStateCache &cache = m_memo.LexerCache();
@@ -97,7 +91,7 @@ bool MemoPainter::Paint(MemoCanvas &canvas, std::span<const Rect> areas)
         bool stateFromCache = false; // the state the last line left cannot be used
         for (int row = 0; y < text.bottom && line < count; ++row, y += cell.height) {
             const LineFrame frame{{text.left, y, text.right, y + cell.height}, origin, cell, false};
-            if (RowsInAreas(areas, y, y + cell.height)) {
+            if (ReachesAreas(areas, {0, y, text.right, y + cell.height})) {
                 // A row after rows left out takes its state from the cache.
                 if (stateFromCache)
                     state = cache.ComputeLineState(lines, words, line);
@@ -235,7 +229,7 @@ void MemoPainter::DrawLine(MemoCanvas &canvas, int line, int row, LexerState &st
     const Rect text = m_memo.GetTextRect();
     const TextExtent cell = m_memo.Cell();
     const int top = text.top + row * cell.height;
-    const LexerVocabulary words = vocabulary();
+    const LexerVocabulary words = m_memo.Vocabulary();
     m_styler = words.Active() ? m_memo.ActiveStyler() : nullptr;
     const Tokenizer tokenizer(words);
     const LineFrame frame{{text.left, top, text.right, top + cell.height},
@@ -657,7 +651,7 @@ void MemoPainter::PrintPage(MemoCanvas &canvas, int pageWidth, int page, int pag
     if (firstLine < count) {
         const int first = static_cast<int>(firstLine);
         const int last = static_cast<int>(std::min<long long>(firstLine + layout.linesPerPage, count));
-        const LexerVocabulary words = vocabulary();
+        const LexerVocabulary words = m_memo.Vocabulary();
         m_styler = words.Active() ? m_memo.ActiveStyler() : nullptr;
         const Tokenizer tokenizer(words);
         LexerState state = m_memo.LexerCache().ComputeLineState(lines, words, first);

@@ -21,7 +21,6 @@
 
 namespace qvx {
 
-class LexerVocabulary;
 class MemoCanvas;
 class MemoCore;
 class MemoStyler;
@@ -109,7 +108,6 @@ private:
                         std::string_view text, bool collapsedWithoutCaption, int endDisplay);
     void drawBorder(MemoCanvas &canvas) const;
     FontValue memoFont() const;
-    LexerVocabulary vocabulary() const;
     PrintLayout printLayout(MemoCanvas &canvas, int pageWidth, int pageHeight) const;
     int printNumberColumn(MemoCanvas &canvas, const LineFrame &frame, int line);
 

@@ -452,7 +452,9 @@ TEST(MemoPaint, APaintLimitedToAreasDrawsOnlyTheRowsTheyReach)
     f.useStyler();
     const Rect text = f.core.GetTextRect();
     const Rect areas[] = {{0, f.rowTop(4) + 3, text.right, f.rowTop(4) + 5},
-                          {text.left, f.rowTop(13), text.right, f.rowTop(14)}};
+                          {text.left, f.rowTop(13), text.right, f.rowTop(14)},
+                          // beside the text, as under a scroll bar: no row
+                          {text.right + 1, 0, text.right + 20, text.bottom}};
     f.canvas.Clear();
     f.canvas.SetRows(text, f.core.Cell().height);
     ASSERT_TRUE(f.painter.Paint(f.canvas, areas));
@@ -469,7 +471,7 @@ TEST(MemoPaint, APaintLimitedToAreasDrawsOnlyTheRowsTheyReach)
     int numbers = 0;
     for (const CanvasCall &call : f.canvas.calls)
         numbers += call.op == CanvasOp::DrawText && call.rect.right <= text.left;
-    EXPECT_EQ(numbers, 2) << "the gutter's numbers of rows 4 and 13";
+    EXPECT_EQ(numbers, 1) << "the gutter's number of row 4 (row 13's area lies beside it)";
 }
 
 } // namespace
