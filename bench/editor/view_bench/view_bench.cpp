@@ -7,7 +7,7 @@
 // - type 1,000 characters at the end and 1,000 in the middle (every 20th an Enter);
 // - page through the file with Page Down, scroll through it by wheel notches, and drag the
 //   vertical thumb through it;
-// - undo everything the undo list holds; find a word that only the last line holds.
+// - undo what the undo list holds (at most kMaxUndoSteps steps); find a word that only the last line holds.
 // Measures: wall time of each step (counters *_ms), time per keystroke and per scroll step
 // (mean and 99th percentile in microseconds), heap memory taken by loading against the file
 // size (and, for our editor, the peak of its operator new heap during the load against what it
@@ -91,6 +91,8 @@ constexpr int kEnterEvery = 20;
 constexpr int kMaxScrollSteps = 4000;
 constexpr int kStretch = 200; // steps per stretch when a scroll is sampled
 const char *const kLastWord = "zqlastlineword";
+// QScintilla keeps each keystroke as a step and undoes each slowly: the undo stops there.
+constexpr int kMaxUndoSteps = 200;
 
 // The heap in use: unlike the resident size it does not hide what a load takes in memory that
 // earlier runs freed.
@@ -148,14 +150,13 @@ public:
     virtual void caretToTop() = 0;
     virtual bool undo() = 0; // false when nothing was left
     virtual bool findLastWord() = 0;
-    // What the step left: queued calls (our caret update) and then the update requests, in
-    // which each widget paints the region it invalidated.
+    // What the step left, as the event loop runs it: queued calls (our caret update) and then
+    // the update requests, in which each widget paints the region it invalidated. All posted
+    // events go, so that none piles up; twice, for what a queued call asks in turn.
     void repaint()
     {
-        for (int pass = 0; pass < 2; ++pass) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
     }
     void key(int qtKey, const QString &text = {}, Qt::KeyboardModifiers modifiers = {})
     {
@@ -398,7 +399,7 @@ void runSteps(benchmark::State &state, Editor &editor, int lines)
 
     int undone = 0;
     state.counters["undo_ms"] = wallMs([&] {
-        while (editor.undo())
+        while (undone < kMaxUndoSteps && editor.undo())
             ++undone;
         editor.repaint();
     });

@@ -924,7 +924,8 @@ void MemoCore::LinesChanged()
         OnChange();
     UpdateScrollBars();
     MakeCaretVisible();
-    m_host.invalidateAll();
+    if (!m_repaintByCaller)
+        m_host.invalidateAll();
 }
 
 int MemoCore::rowCount() const

@@ -875,6 +875,7 @@ private:
     // Whether a change since the last rescan may have changed a region (FoldWatch), and the
     // line store's change count after the last watched change.
     bool m_foldDirty = true;
+    bool m_repaintByCaller = false; // an edit whose caller invalidates what it changed
     std::uint64_t m_foldWatchedCount = 0;
     std::optional<bool> m_deletingFoldLine; // DeleteCaretLine's line started or ended a region
 

@@ -7,6 +7,7 @@
 
 #include "ide/editor/core/memocore.h"
 #include "ide/editor/core/textcells.h"
+#include "platform/flagscope.h"
 #include "ui/core/shortcut.h"
 
 namespace qvx {
@@ -156,10 +157,13 @@ void MemoCore::KeyChar(std::string_view text)
     if ((code >= 32 && code <= 126) || code >= 128) {
         const bool selected = m_selStart != m_selEnd;
         const LineEditReach before = lineEditReach();
-        if (Properties.DelErase && selected)
-            DeleteSelection(true);
-        InsertChar(ch);
-        SetLineModified(m_caret.y, true);
+        {
+            const FlagScope repaintHere(m_repaintByCaller);
+            if (Properties.DelErase && selected)
+                DeleteSelection(true);
+            InsertChar(ch);
+            SetLineModified(m_caret.y, true);
+        }
         if (selected)
             m_host.invalidateAll();
         else
