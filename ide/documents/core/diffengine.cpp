@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <stdexcept>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 
 namespace qvx {
@@ -12,6 +12,97 @@ namespace {
 
 // The diagonal arrays index -2 * max(N, M) .. 2 * max(N, M) with int arithmetic.
 constexpr int kMaxLength = (INT_MAX - 1) / 4;
+
+// An element's mark before the search: kept, left out (no match in the other sequence) or,
+// provisionally, too common to be worth searching for.
+constexpr std::uint8_t kKeep = 0;
+constexpr std::uint8_t kDiscard = 1;
+constexpr std::uint8_t kCommon = 2;
+
+// A common element is left out only inside a run of elements left out, away from its ends,
+// and not as part of a long stretch of common ones: elsewhere it may well belong to a match.
+void settleCommon(std::vector<std::uint8_t> &marks)
+{
+    const std::size_t end = marks.size();
+    for (std::size_t i = 0; i < end; ++i) {
+        if (marks[i] == kCommon) {
+            marks[i] = kKeep;
+            continue;
+        }
+        if (marks[i] == kKeep)
+            continue;
+        // A run of elements left out, starting with a sure one.
+        std::size_t j = i;
+        std::size_t common = 0;
+        for (; j < end && marks[j] != kKeep; ++j)
+            common += marks[j] == kCommon;
+        while (j > i && marks[j - 1] == kCommon) {
+            marks[--j] = kKeep;
+            --common;
+        }
+        const std::size_t length = j - i;
+        if (common * 4 > length) {
+            // Too many of them for the run to be noise: all are searched for.
+            for (std::size_t k = i; k < j; ++k)
+                if (marks[k] == kCommon)
+                    marks[k] = kKeep;
+        } else {
+            // Roughly the square root of a quarter of the run: stretches of that many common
+            // elements are searched for.
+            std::size_t minimum = 1;
+            for (std::size_t tem = length >> 2; (tem >>= 2) > 0;)
+                minimum <<= 1;
+            ++minimum;
+            for (std::size_t k = 0, consecutive = 0; k < length; ++k) {
+                if (marks[i + k] != kCommon) {
+                    consecutive = 0;
+                } else if (++consecutive == minimum) {
+                    k -= consecutive; // back to the stretch's start, to keep it all
+                } else if (consecutive > minimum) {
+                    marks[i + k] = kKeep;
+                }
+            }
+            // Near either end of the run, up to three sure ones in a row (or the first sure
+            // one eight in), common elements are searched for.
+            const auto settleEnd = [&](auto at) {
+                for (std::size_t k = 0, sure = 0; k < length; ++k) {
+                    std::uint8_t &mark = marks[at(k)];
+                    if (k >= 8 && mark == kDiscard)
+                        break;
+                    if (mark == kCommon) {
+                        sure = 0;
+                        mark = kKeep;
+                    } else if (mark == kKeep) {
+                        sure = 0;
+                    } else if (++sure == 3) {
+                        break;
+                    }
+                }
+            };
+            settleEnd([&](std::size_t k) { return i + k; });
+            settleEnd([&](std::size_t k) { return j - 1 - k; });
+        }
+        i = j - 1;
+    }
+}
+
+// Marks from each element's count of matches in the other sequence; with confusing, elements
+// matched more often than a bound that grows with the input are left out inside runs.
+std::vector<std::uint8_t> discardMarks(const std::vector<int> &matches, bool confusing)
+{
+    int many = INT_MAX;
+    if (confusing) {
+        many = 5;
+        for (std::size_t tem = matches.size() / 64; (tem >>= 2) > 0;)
+            many *= 2;
+    }
+    std::vector<std::uint8_t> marks(matches.size());
+    for (std::size_t k = 0; k < matches.size(); ++k)
+        marks[k] = matches[k] == 0 ? kDiscard : matches[k] > many ? kCommon : kKeep;
+    if (confusing)
+        settleCommon(marks);
+    return marks;
+}
 
 } // namespace
 
@@ -113,37 +204,51 @@ void CIntArrayDiff::searchWithCuts()
     if ((m_cuts & kCutUnique) != 0) {
         const std::span<const int> midA(m_a.data() + head, middleA);
         const std::span<const int> midB(m_b.data() + head, middleB);
-        const auto keep = [&](const auto &inA, const auto &inB) {
-            for (int i = head; i < n - tail; ++i)
-                if (inB(m_a[i]))
-                    keptA.push_back(i);
-            for (int j = head; j < m - tail; ++j)
-                if (inA(m_b[j]))
-                    keptB.push_back(j);
-        };
+        // How often each element's value occurs in the other sequence's middle.
+        std::vector<int> inB(middleA, 0);
+        std::vector<int> inA(middleB, 0);
         if (!midA.empty() && !midB.empty()) { // else nothing can match and nothing is kept
             const auto [lowA, highA] = std::minmax_element(midA.begin(), midA.end());
             const auto [lowB, highB] = std::minmax_element(midB.begin(), midB.end());
             const long long low = std::min(*lowA, *lowB);
             const long long span = std::max(*highA, *highB) - low;
             if (span <= 4LL * (n + m) + 64) {
-                // Line ids are dense, so one flag byte per id is cheaper than hashing them.
-                std::vector<std::uint8_t> seen(static_cast<std::size_t>(span) + 1, 0);
+                // Line ids are dense, so counts by id are cheaper than hashing them.
+                std::vector<int> countA(static_cast<std::size_t>(span) + 1, 0);
+                std::vector<int> countB(static_cast<std::size_t>(span) + 1, 0);
+                const auto slot = [&](int x) { return static_cast<std::size_t>(x - low); };
                 for (int x : midA)
-                    seen[static_cast<std::size_t>(x - low)] |= 1;
+                    ++countA[slot(x)];
                 for (int x : midB)
-                    seen[static_cast<std::size_t>(x - low)] |= 2;
-                const auto both = [&](int x) {
-                    return seen[static_cast<std::size_t>(x - low)] == 3;
-                };
-                keep(both, both);
+                    ++countB[slot(x)];
+                for (std::size_t i = 0; i < middleA; ++i)
+                    inB[i] = countB[slot(midA[i])];
+                for (std::size_t j = 0; j < middleB; ++j)
+                    inA[j] = countA[slot(midB[j])];
             } else {
-                const std::unordered_set<int> setA(midA.begin(), midA.end());
-                const std::unordered_set<int> setB(midB.begin(), midB.end());
-                keep([&](int x) { return setA.contains(x); },
-                     [&](int x) { return setB.contains(x); });
+                std::unordered_map<int, int> countA;
+                std::unordered_map<int, int> countB;
+                for (int x : midA)
+                    ++countA[x];
+                for (int x : midB)
+                    ++countB[x];
+                for (std::size_t i = 0; i < middleA; ++i)
+                    inB[i] = countB.contains(midA[i]) ? countB[midA[i]] : 0;
+                for (std::size_t j = 0; j < middleB; ++j)
+                    inA[j] = countA.contains(midB[j]) ? countA[midB[j]] : 0;
             }
         }
+        // Large inputs also leave out elements too common to guide the search, where they
+        // stand among elements left out anyway.
+        const bool confusing = (m_cuts & kCutCostLimit) != 0 && n + m >= 2 * kMinCostLimit;
+        const auto keep = [&](const std::vector<int> &matches, int first, std::vector<int> &kept) {
+            const std::vector<std::uint8_t> marks = discardMarks(matches, confusing);
+            for (std::size_t k = 0; k < marks.size(); ++k)
+                if (marks[k] == kKeep)
+                    kept.push_back(first + static_cast<int>(k));
+        };
+        keep(inB, head, keptA);
+        keep(inA, head, keptB);
     } else {
         for (int i = head; i < n - tail; ++i)
             keptA.push_back(i);

@@ -265,6 +265,30 @@ TEST(DiffCostLimit, InputsTooFarApartStillGetAValidNearlyMinimalScript)
     EXPECT_GE(limited.lcs().matched(), minimal.lcs().matched() * 9 / 10);
 }
 
+// Unrelated files: mostly lines of their own, with a few lines such as "}" everywhere. Those
+// are left out of the search where they stand among lines of one file only; the script stays
+// valid, and a line both files share once is still matched.
+TEST(DiffCostLimit, CommonElementsAmongUnmatchedOnesAreLeftOutButTheScriptStaysValid)
+{
+    std::mt19937 random(78);
+    int next = 100;
+    const auto file = [&](std::size_t size) {
+        Sequence lines(size);
+        for (int &x : lines)
+            x = random() % 100 < 15 ? static_cast<int>(random() % 8) : next++;
+        return lines;
+    };
+    Sequence a = file(20000);
+    Sequence b = file(20000);
+    a[10000] = b[10000] = 99; // the one line they share
+    CIntArrayDiff diff(a, b);
+    checkValid(a, b, diff);
+    const auto runs = diff.lcs().runs();
+    EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [](const LcsRun &run) {
+        return run.startA <= 10001 && 10001 < run.startA + run.length;
+    })) << "the shared line";
+}
+
 TEST(DiffResults, ComputedOnceAndKept)
 {
     CIntArrayDiff diff({1, 2, 3}, {3, 2, 1});
