@@ -45,41 +45,54 @@ public:
         std::size_t size = 16;
         while (size < 2 * expected)
             size <<= 1;
-        m_slots.assign(size, -1);
+        m_slots.assign(size, Slot{});
     }
     // The id of the form; a new form is kept as the view it is given, which must outlive this.
     int idOf(std::string_view form)
     {
         if (2 * (m_forms.size() + 1) > m_slots.size())
             grow();
-        int &slot = m_slots[probe(form)];
-        if (slot < 0) {
-            slot = static_cast<int>(m_forms.size());
+        const std::size_t hash = std::hash<std::string_view>{}(form);
+        Slot &slot = m_slots[probe(form, hash)];
+        if (slot.id < 0) {
+            slot = {hash, static_cast<int>(m_forms.size())};
             m_forms.push_back(form);
         }
-        return slot;
+        return slot.id;
     }
     // The id of a form already known, or -1.
-    int find(std::string_view form) const { return m_slots[probe(form)]; }
+    int find(std::string_view form) const
+    {
+        return m_slots[probe(form, std::hash<std::string_view>{}(form))].id;
+    }
 
 private:
+    // The hash beside the id spares most comparisons of the texts.
+    struct Slot {
+        std::size_t hash = 0;
+        int id = -1;
+    };
     // The slot that holds the form, or the free one where it would go.
-    std::size_t probe(std::string_view form) const
+    std::size_t probe(std::string_view form, std::size_t hash) const
     {
         const std::size_t mask = m_slots.size() - 1;
-        std::size_t slot = std::hash<std::string_view>{}(form) & mask;
-        while (m_slots[slot] >= 0 && m_forms[static_cast<std::size_t>(m_slots[slot])] != form)
-            slot = (slot + 1) & mask;
-        return slot;
+        std::size_t at = hash & mask;
+        while (m_slots[at].id >= 0 &&
+               (m_slots[at].hash != hash || m_forms[static_cast<std::size_t>(m_slots[at].id)] != form))
+            at = (at + 1) & mask;
+        return at;
     }
     void grow()
     {
-        m_slots.assign(m_slots.size() * 2, -1);
-        for (std::size_t id = 0; id < m_forms.size(); ++id)
-            m_slots[probe(m_forms[id])] = static_cast<int>(id);
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot &slot : old) {
+            if (slot.id >= 0)
+                m_slots[probe(m_forms[static_cast<std::size_t>(slot.id)], slot.hash)] = slot;
+        }
     }
 
-    std::vector<int> m_slots;
+    std::vector<Slot> m_slots;
     std::vector<std::string_view> m_forms;
 };
 
