@@ -66,8 +66,9 @@ public:
     // The gutter font as a value, in the line-number colour.
     FontValue NumberFont() const;
 
-    // Border lines and the plain or gradient background within the bounds.
-    void PaintBackground(MemoCanvas &canvas) const;
+    // Border lines and the plain or gradient background within the bounds (with areas, the
+    // stretch of them that the areas reach).
+    void PaintBackground(MemoCanvas &canvas, std::span<const Rect> areas = {}) const;
     // One call of OnGutterDraw (the default painter when the control has none) per painted
     // row whose line is not a word-wrap continuation; with folding the number handed over is
     // the visible row. With areas, only the rows that reach into one of them.

@@ -71,7 +71,7 @@ bool MemoPainter::Paint(MemoCanvas &canvas, std::span<const Rect> areas)
     }
     m_gutter.Layout();
     if (properties.Gutter.Visible) {
-        m_gutter.PaintBackground(canvas);
+        m_gutter.PaintBackground(canvas, areas);
         m_gutter.PaintRows(canvas, areas);
         canvas.Font = memoFont();
     }
