@@ -852,9 +852,11 @@ bool MemoCore::IsLineModified(int line) const
 
 void MemoCore::SetLineModified(int line, bool on)
 {
-    if (LineProps *props = ActiveLines().CreateLineProp(line)) {
+    LineProps *props = ActiveLines().CreateLineProp(line);
+    if (props && props->modified != on) {
         props->modified = on;
-        m_host.invalidateGutter();
+        const int row = rowOf(line); // the mark shows in the line's gutter row alone
+        m_host.invalidateRows(row, row);
     }
 }
 

@@ -88,23 +88,24 @@ bool MemoPainter::Paint(MemoCanvas &canvas, std::span<const Rect> areas)
         int line = m_memo.TopLine();
         LexerState state = line < count ? cache.TopLineState(lines, words, line) : LexerState{};
         const int origin = text.left - m_memo.LeftCol() * cell.width;
+        const Rect fold = m_memo.GetFoldRect();
         bool stateFromCache = false; // the state the last line left cannot be used
         for (int row = 0; y < text.bottom && line < count; ++row, y += cell.height) {
             const LineFrame frame{{text.left, y, text.right, y + cell.height}, origin, cell, false};
-            if (ReachesAreas(areas, {0, y, text.right, y + cell.height})) {
-                // A row after rows left out takes its state from the cache.
-                if (stateFromCache)
-                    state = cache.ComputeLineState(lines, words, line);
-                stateFromCache = false;
-                try {
-                    if (folding.Enabled())
-                        drawFoldFigure(canvas, line, frame.row);
+            const bool figure = folding.Enabled() &&
+                                ReachesAreas(areas, {fold.left, y, fold.right, y + cell.height});
+            const bool textRow = ReachesAreas(areas, frame.row);
+            // A row after rows left out takes its state from the cache.
+            if (textRow && stateFromCache)
+                state = cache.ComputeLineState(lines, words, line);
+            stateFromCache = !textRow;
+            try {
+                if (figure)
+                    drawFoldFigure(canvas, line, frame.row);
+                if (textRow)
                     drawLine(canvas, line, frame, state, tokenizer);
-                } catch (const std::exception &) {
-                    m_host.trace(std::to_string(line) + "-" + std::to_string(row));
-                    stateFromCache = true;
-                }
-            } else {
+            } catch (const std::exception &) {
+                m_host.trace(std::to_string(line) + "-" + std::to_string(row));
                 stateFromCache = true;
             }
             if (folding.Enabled() && folding.IsFoldStart(line) && !folding.IsLineExpanded(line)) {
