@@ -37,6 +37,7 @@ function(qvx_static_library name)
     if(ARG_QT)
         set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC OFF AUTORCC ON)
         target_link_libraries(${name} PUBLIC Qt6::Widgets)
+        qvx_reuse_pch(${name} qt)
     endif()
     if(ARG_LINKS)
         target_link_libraries(${name} PUBLIC ${ARG_LINKS})
@@ -129,6 +130,9 @@ function(qvx_add_test name)
     if(ARG_QT)
         set_target_properties(${name} PROPERTIES AUTOMOC ON)
         target_link_libraries(${name} PRIVATE qvx_test_support_qt)
+        qvx_reuse_pch(${name} test_qt)
+    else()
+        qvx_reuse_pch(${name} test)
     endif()
     target_link_libraries(${name} PRIVATE qvx_test_support GTest::gmock ${ARG_LINKS})
     qvx_test_source_dir(${name})
@@ -141,4 +145,16 @@ function(qvx_add_test name)
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 ${lock}
         DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# qvx_reuse_pch(<target> <kind>): the target's units start from the precompiled headers of
+# qvx_pch_<kind> (the standard, GoogleTest and Qt headers most units of that kind include),
+# compiled once for every target of the kind.
+function(qvx_reuse_pch target kind)
+    if(QVX_PCH)
+        target_precompile_headers(${target} REUSE_FROM qvx_pch_${kind})
+        # Out of a precompiled header, g++ 12 reports its own false array-bounds alarms about
+        # std::string copies inlined from the standard headers.
+        target_compile_options(${target} PRIVATE -Wno-array-bounds)
+    endif()
 endfunction()

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/symfile.h"
+#include "common/utility.h"
 #include "common/zk_chipr.h"
 #include "common/zk_dirs.h"
 #include "platform/asciicase.h"
@@ -338,23 +341,55 @@ BuildPlan GetUnitsToCompile(const std::string &ProjectFile, bool Force)
 
 std::vector<std::string> ProjectUnitEntries(const IniFile &Project)
 {
-    // Only keys the file holds are looked at, so a huge "Count" costs nothing.
+    std::vector<std::string> entries;
     const std::int32_t count = Project.ReadInteger(kUnits, "Count", 0);
-    std::vector<std::pair<std::int32_t, std::string>> numbered;
-    for (const std::string &key : Project.ReadSection(kUnits)) {
-        const auto number = parseIniInteger(key);
-        if (!number || *number < 1 || *number > count)
-            continue;
+    for (const std::string &key : NumberedKeys(Project, kUnits, count)) {
         std::string entry = fromStoredName(Project.ReadString(kUnits, key, ""));
         if (!entry.empty())
-            numbered.emplace_back(*number, std::move(entry));
+            entries.push_back(std::move(entry));
     }
-    std::stable_sort(numbered.begin(), numbered.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<std::string> entries;
-    for (auto &[number, entry] : numbered)
-        entries.push_back(std::move(entry));
     return entries;
+}
+
+std::string ProjectMainFile(const IniFile &Project, const std::string &ProjectFolder)
+{
+    constexpr std::string_view kMainMarker = " (main)";
+    std::string unit;
+    for (const std::string &entry : ProjectUnitEntries(Project)) {
+        if (entry.size() > kMainMarker.size() && entry.ends_with(kMainMarker)) {
+            unit = entry.substr(0, entry.size() - kMainMarker.size());
+            break;
+        }
+    }
+    std::string mainFile;
+    if (unit.empty()) {
+        mainFile = fromStoredName(Project.ReadString("Target Data", "FileList", ""));
+        mainFile = mainFile.substr(0, mainFile.find(';'));
+        if (mainFile.empty())
+            unit = fromStoredName(Project.ReadString(kUnits, "1", ""));
+    }
+    if (mainFile.empty() && !unit.empty()) {
+        StripKnownExt(unit);
+        mainFile = unit.empty() ? unit : unit + ".c";
+    }
+    return mainFile.empty() ? mainFile : ExpandFileNameFrom(ProjectFolder, mainFile);
+}
+
+std::string ProjectCountFault(const IniFile &Project)
+{
+    std::error_code failed;
+    const std::uintmax_t size = std::filesystem::file_size(Project.FileName(), failed);
+    if (failed)
+        return {};
+    for (const std::string_view section : {kUnits, std::string_view("Documentation")}) {
+        const std::int32_t count = Project.ReadInteger(section, "Count", 0);
+        // Each entry takes a line of three bytes at least ("1=" and a line end).
+        if (count > 0 && static_cast<std::uintmax_t>(count) > size / 3)
+            return Project.FileName() + ": [" + std::string(section) + "] Count=" +
+                   std::to_string(count) + " is more entries than the file can hold (" +
+                   std::to_string(size) + " bytes). The project file is damaged.";
+    }
+    return {};
 }
 
 bool IsReadOnlyFile(const std::string &fileName)

@@ -108,6 +108,16 @@ bool ProgramUpToDate(const std::string &base);
 // and their " (main)" or " (#import)" markers kept.
 std::vector<std::string> ProjectUnitEntries(const IniFile &Project);
 
+// The main file of a project, full name: the unit [Units] marks " (main)" (the project options
+// write the second unit first in the file list), else the first of [Target Data] "FileList",
+// else unit 1; a unit names a C source. Names are taken from the project folder. Empty when
+// the project names none.
+std::string ProjectMainFile(const IniFile &Project, const std::string &ProjectFolder);
+
+// The message that refuses a project file whose [Units] or [Documentation] "Count" is more
+// than the file could hold; empty when the counts are possible.
+std::string ProjectCountFault(const IniFile &Project);
+
 // True when the file exists and this user may not write it (also when its read-only mark is
 // set and the system would let us write anyway).
 bool IsReadOnlyFile(const std::string &fileName);

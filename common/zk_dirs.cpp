@@ -128,6 +128,22 @@ std::string productIniName()
     return onDisk(GetVircDir(), "zdw.ini");
 }
 
+// The product folder (or its settings file) is there and marked or mounted read-only.
+bool productIniReadOnly(const std::string &product)
+{
+    const std::string folder = GetVircDir();
+    if (!folderExists(folder))
+        return false; // nothing to go by: the first writer says what is wrong
+    return !isWritable(folder) || (fileExists(product) && !isWritable(product));
+}
+
+// A copy of the product's settings; without one the per-user file starts empty.
+Result<void> copyProductIni(const std::string &product, const std::string &perUser)
+{
+    const auto bytes = readFileBytes(product);
+    return writeFileBytes(perUser, bytes ? *bytes : std::string());
+}
+
 void addDlls(const std::string &folder, std::vector<std::string> &list)
 {
     for (const std::string &name : listFiles(folder, "*.dll"))
@@ -260,7 +276,14 @@ std::string GetIniFileName()
         const std::string perUser = perUserIniName();
         if (fileExists(perUser) && IniFile(perUser).ReadBool("zdwform", "userini", true))
             return perUser;
-        return productIniName();
+        const std::string product = productIniName();
+        if (!productIniReadOnly(product))
+            return product;
+        // An installed IDE cannot write its own folder: the settings live with the user, who
+        // starts from the product's copy. Should that fail, the first writer says why.
+        if (!fileExists(perUser))
+            (void)copyProductIni(product, perUser);
+        return perUser;
     });
 }
 
@@ -278,10 +301,7 @@ void SetUserIni(bool on)
         c.folders[static_cast<std::size_t>(Slot::IniFile)] = perUser;
     }
     if (!fileExists(perUser)) {
-        // A copy of the product's settings; without one the per-user file starts empty.
-        const auto product = readFileBytes(productIniName());
-        const auto written = writeFileBytes(perUser, product ? *product : std::string());
-        if (!written)
+        if (const auto written = copyProductIni(productIniName(), perUser); !written)
             throw IoError(perUser, written.error().text());
     }
     IniFile(perUser).WriteBool("zdwform", "userini", on);

@@ -34,7 +34,8 @@ std::string GetDownloadDir();
 std::string GetDevicesDir();
 
 // The settings file: the per-user "zdw.ini" in $HOME once it exists (unless its [zdwform]
-// "userini" is false), else the product folder's copy.
+// "userini" is false), else the product folder's copy; when the product folder cannot be
+// written, the per-user file, made first as a copy of the product's.
 std::string GetIniFileName();
 // Whether GetIniFileName chose the per-user file (what the "Specific to User" check shows).
 bool UsingUserIni();

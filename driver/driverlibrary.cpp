@@ -4,9 +4,11 @@
 
 #include "driver/connection/librarystart.h"
 #include "driver/connection/usbvariant.h"
+#include "platform/processexit.h"
 
 __attribute__((constructor)) static void loadLibrary()
 {
+    qvx::WatchForProcessExit();
     try {
         qvx::StartDriverLibrary(std::make_unique<qvx::UsbBuildVariant>());
     } catch (...) {
@@ -15,5 +17,9 @@ __attribute__((constructor)) static void loadLibrary()
 
 __attribute__((destructor)) static void unloadLibrary()
 {
+    // At exit the libraries the driver loaded (D2XX, serial layer, clock) may have ended
+    // already: none of them is called, and the process's end closes what the driver holds.
+    if (qvx::ProcessIsExiting())
+        return;
     qvx::StopDriverLibrary();
 }

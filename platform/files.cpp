@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/asciicase.h"
 #include "platform/paths.h"
@@ -81,6 +82,12 @@ bool folderExists(const std::string &path)
 {
     struct stat info{};
     return statPath(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool isWritable(const std::string &path)
+{
+    struct stat info{};
+    return statPath(path, info) && (info.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0;
 }
 
 std::optional<FileTime> modificationTime(const std::string &path)

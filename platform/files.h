@@ -16,6 +16,10 @@ namespace qvx {
 bool fileExists(const std::string &path);
 // A folder exists at path (symbolic links followed).
 bool folderExists(const std::string &path);
+// The file or folder at path may be written by us: it has a write permission bit (a read-only
+// mark holds for every user, root too) and the system lets us write (a read-only mount does
+// not). False when nothing is there.
+bool isWritable(const std::string &path);
 
 // A modification stamp at the file system's precision (nanoseconds). "Older" is strictly
 // earlier; equal stamps are neither older nor newer.

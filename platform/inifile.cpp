@@ -244,4 +244,32 @@ void IniBatch::Commit()
     m_changes.clear();
 }
 
+std::vector<std::string> NumberedKeys(const IniFile &file, std::string_view section,
+                                      std::int32_t count)
+{
+    std::vector<std::pair<std::int32_t, std::string>> numbered;
+    for (const std::string &key : file.ReadSection(section)) {
+        const auto number = parseIniInteger(key);
+        if (number && *number >= 1 && *number <= count)
+            numbered.emplace_back(*number, key);
+    }
+    std::sort(numbered.begin(), numbered.end());
+    // "1" and "01" are one number: the first spelling counts.
+    std::vector<std::string> keys;
+    std::int32_t last = 0;
+    for (auto &[number, key] : numbered) {
+        if (number != last)
+            keys.push_back(std::move(key));
+        last = number;
+    }
+    return keys;
+}
+
+std::int32_t ReadListCount(const IniFile &file, std::string_view section, std::string_view key,
+                           std::int32_t defaultValue)
+{
+    const auto keys = static_cast<std::int32_t>(file.ReadSection(section).size());
+    return std::clamp(file.ReadInteger(section, key, defaultValue), 0, keys);
+}
+
 } // namespace qvx

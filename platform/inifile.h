@@ -98,4 +98,14 @@ private:
 // The number rules of ReadInteger.
 std::optional<std::int32_t> parseIniInteger(std::string_view text);
 
+// The keys of a section that are numbers from 1 to count, in number order, each number once:
+// only keys the file holds are looked at, so a huge count costs nothing.
+std::vector<std::string> NumberedKeys(const IniFile &file, std::string_view section,
+                                      std::int32_t count);
+
+// A list's count as the file states it, from 0 to the number of keys the section holds: a loop
+// over it cannot run on past what the file holds.
+std::int32_t ReadListCount(const IniFile &file, std::string_view section, std::string_view key,
+                           std::int32_t defaultValue = 0);
+
 } // namespace qvx

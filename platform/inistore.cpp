@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/filehandle.h"
+#include "platform/fileio.h"
 #include "platform/ioerror.h"
 
 namespace qvx {
@@ -81,29 +83,6 @@ bool isRacy(const Signature &signature, const timespec &readStarted)
     return nanos(readStarted) - nanos(signature.modified) < window;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-    // Closes now, reporting the result (a delayed write error shows here).
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
 bool readAll(int fd, std::string &bytes)
 {
     bytes.clear();
@@ -118,21 +97,6 @@ bool readAll(int fd, std::string &bytes)
             return true;
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
-}
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    off_t offset = 0;
-    while (!bytes.empty()) {
-        const ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-        offset += put;
-    }
-    return true;
 }
 
 // The bytes and the signature they were read under; false when the file cannot be read. A
@@ -153,106 +117,14 @@ bool readStable(const std::string &path, std::string &bytes, Signature &signatur
     return true; // a file rewritten all the time: take the last read
 }
 
-// Removes a temporary file unless it was put in place.
-class TempFile {
-public:
-    explicit TempFile(std::string path) : m_path(std::move(path)) {}
-    ~TempFile()
-    {
-        if (!m_path.empty())
-            ::unlink(m_path.c_str());
-    }
-    TempFile(const TempFile &) = delete;
-    TempFile &operator=(const TempFile &) = delete;
-    const std::string &path() const { return m_path; }
-    void keep() { m_path.clear(); }
-
-private:
-    std::string m_path;
-};
-
-void createFile(const std::string &path, std::string_view bytes, unsigned mode)
-{
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    if (fd.get() < 0)
-        throw IoError::fromErrno(path);
-    if (!writeAll(fd.get(), bytes) || !fd.close()) {
-        const IoError error = IoError::fromErrno(path);
-        ::unlink(path.c_str());
-        throw error;
-    }
-}
-
-// Writes the bytes to a new file beside target and renames it over target, with target's mode
-// and owner. False when that cannot be done here (the caller rewrites in place instead).
-bool replaceByRename(const std::string &name, const std::string &target, const struct stat &old,
-                     std::string_view bytes)
-{
-    const std::size_t slash = target.rfind('/');
-    std::string pattern = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
-    Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        return false;
-    TempFile temp(pattern);
-    struct stat made;
-    if (::fstat(fd.get(), &made) != 0)
-        return false;
-    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
-        ::fchown(fd.get(), old.st_uid, old.st_gid) != 0)
-        return false;
-    if (::fchmod(fd.get(), old.st_mode & 07777) != 0)
-        return false;
-    if (!writeAll(fd.get(), bytes) || !fd.close())
-        throw IoError::fromErrno(name);
-    if (::rename(temp.path().c_str(), target.c_str()) != 0)
-        return false; // e.g. a sticky folder with another's file
-    temp.keep();
-    return true;
-}
-
-void rewriteInPlace(const std::string &name, const std::string &target, off_t oldSize,
-                    std::string_view bytes)
-{
-    Fd fd(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        throw IoError::fromErrno(name);
-    const off_t newSize = static_cast<off_t>(bytes.size());
-    if (newSize > oldSize) {
-        // Reserve the space first so that a full disk fails before a byte is overwritten.
-        const int failed = ::posix_fallocate(fd.get(), oldSize, newSize - oldSize);
-        if (failed != 0 && failed != EOPNOTSUPP && failed != EINVAL) {
-            [[maybe_unused]] const int ignored = ::ftruncate(fd.get(), oldSize);
-            throw IoError(name, std::strerror(failed));
-        }
-    }
-    if (!writeAll(fd.get(), bytes) || ::ftruncate(fd.get(), newSize) != 0 || !fd.close())
-        throw IoError::fromErrno(name);
-}
-
+// The INI store's own rules before the shared replacement: a read-only mark holds for every
+// user, also for one the system lets write anyway.
 void writeFileSafely(const std::string &path, std::string_view bytes, unsigned newFileMode)
 {
     struct stat old;
-    if (::stat(path.c_str(), &old) != 0) {
-        if (errno != ENOENT)
-            throw IoError::fromErrno(path);
-        createFile(path, bytes, newFileMode);
-        return;
-    }
-    if (!S_ISREG(old.st_mode))
-        throw IoError(path, "not a regular file");
-    // The read-only mark holds for every user, also for one the system lets write anyway.
-    if ((old.st_mode & 0222) == 0)
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) && (old.st_mode & 0222) == 0)
         throw IoError(path, "the file is read-only");
-    if (::access(path.c_str(), W_OK) != 0)
-        throw IoError::fromErrno(path);
-    std::string target = path; // through symbolic links, so that they stay links
-    if (char *real = ::realpath(path.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    if (old.st_nlink == 1 && replaceByRename(path, target, old, bytes))
-        return;
-    rewriteInPlace(path, target, old.st_size, bytes);
+    replaceFileContent(path, bytes, newFileMode, FileSync::No);
 }
 
 struct Snapshot {

@@ -3,8 +3,11 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QLayout>
 #include <QShortcut>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "ui/core/helphandler.h"
 
@@ -12,41 +15,26 @@ namespace qvx {
 
 namespace {
 
-constexpr int kCornerMargin = 4;
-
-// Keeps the button's visibility in step with the help handler each time the dialog shows,
-// and, for a button in the corner, its place when the dialog changes size.
+// Keeps the button's visibility in step with the help handler each time the dialog shows.
 class HelpButtonKeeper final : public QObject {
 public:
-    HelpButtonKeeper(QDialog *dialog, QToolButton *button, bool inCorner)
-        : QObject(dialog), m_dialog(dialog), m_button(button), m_inCorner(inCorner)
+    HelpButtonKeeper(QDialog *dialog, QWidget *shown)
+        : QObject(dialog), m_dialog(dialog), m_shown(shown)
     {
         dialog->installEventFilter(this);
-        update();
+        m_shown->setVisible(hasHelpHandler());
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_dialog &&
-            (event->type() == QEvent::Show || event->type() == QEvent::Resize))
-            update();
+        if (watched == m_dialog && event->type() == QEvent::Show)
+            m_shown->setVisible(hasHelpHandler());
         return false;
     }
 
 private:
-    void update()
-    {
-        m_button->setVisible(hasHelpHandler());
-        if (!m_inCorner)
-            return;
-        m_button->adjustSize();
-        m_button->move(m_dialog->width() - m_button->width() - kCornerMargin, kCornerMargin);
-        m_button->raise();
-    }
-
     QDialog *m_dialog;
-    QToolButton *m_button;
-    bool m_inCorner;
+    QWidget *m_shown;
 };
 
 void callHelp(int helpContext)
@@ -56,6 +44,25 @@ void callHelp(int helpContext)
         showHelp(helpContext);
     } catch (...) {
     }
+}
+
+// A row at the top of the dialog, above everything its layout holds, with the button at its
+// right end: the layout makes room for it, so it covers no control.
+QWidget *titleRow(QDialog *dialog, QToolButton *button)
+{
+    QLayout *layout = dialog->layout();
+    if (!layout)
+        layout = new QVBoxLayout(dialog);
+    auto *row = new QWidget(dialog);
+    row->setObjectName("HelpButtonRow");
+    auto *line = new QHBoxLayout(row);
+    const QMargins margins = layout->contentsMargins();
+    line->setContentsMargins(0, margins.top() / 2, margins.right() / 2, 0);
+    line->addStretch(1);
+    button->setParent(row);
+    line->addWidget(button);
+    layout->setMenuBar(row);
+    return row;
 }
 
 } // namespace
@@ -70,15 +77,18 @@ QToolButton *attachHelpButton(QDialog *dialog, int helpContext)
     button->setText("?");
     button->setToolTip("Help for this dialog");
     button->setFocusPolicy(Qt::TabFocus);
+    QWidget *shown = button;
     if (box)
         box->addButton(button, QDialogButtonBox::HelpRole);
+    else
+        shown = titleRow(dialog, button);
     QObject::connect(button, &QToolButton::clicked, dialog, [helpContext] { callHelp(helpContext); });
 
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), dialog);
     f1->setContext(Qt::WindowShortcut);
     QObject::connect(f1, &QShortcut::activated, dialog, [helpContext] { callHelp(helpContext); });
 
-    new HelpButtonKeeper(dialog, button, box == nullptr);
+    new HelpButtonKeeper(dialog, shown);
     return button;
 }
 

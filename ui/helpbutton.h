@@ -16,8 +16,9 @@ class QToolButton;
 namespace qvx {
 
 // Adds the "?" button (tooltip "Help for this dialog") to the dialog's button box as its help
-// button, or to the dialog's top right corner when it has none, and F1 on the dialog. The
-// button shows only while a help handler is set. Returns the button (owned by the dialog).
+// button, or, when it has none, at the right end of a row the dialog's layout puts above
+// everything else; and F1 on the dialog. The button shows only while a help handler is set.
+// Returns the button (owned by the dialog).
 QToolButton *attachHelpButton(QDialog *dialog, int helpContext);
 
 } // namespace qvx

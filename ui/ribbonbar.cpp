@@ -5,9 +5,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace qvx {
@@ -17,6 +20,98 @@ namespace {
 QHBoxLayout *pageLayout(QWidget *page)
 {
     return static_cast<QHBoxLayout *>(page->layout());
+}
+
+const QString kListed = QStringLiteral("RibbonOverflowItem");
+
+// Fills the menu with the items of the tool bar that did not fit: a button's action, with its
+// drop-down items in a submenu; a button bound by hand clicks itself.
+void listHiddenItems(QMenu &menu, const QToolBar &toolBar)
+{
+    menu.clear();
+    // What the last listing made for itself.
+    qDeleteAll(menu.findChildren<QMenu *>(kListed, Qt::FindDirectChildrenOnly));
+    qDeleteAll(menu.findChildren<QAction *>(kListed, Qt::FindDirectChildrenOnly));
+    for (QAction *placed : toolBar.actions()) {
+        auto *button = qobject_cast<QToolButton *>(toolBar.widgetForAction(placed));
+        if (!button || !placed->isVisible() || !button->isHidden())
+            continue;
+        QAction *action = button->defaultAction();
+        if (!action) {
+            action = new QAction(button->icon(), button->text(), &menu);
+            action->setObjectName(kListed);
+            action->setEnabled(button->isEnabled());
+            QObject::connect(action, &QAction::triggered, button, &QToolButton::click);
+        }
+        if (const QMenu *more = button->menu()) {
+            auto *sub = new QMenu(action->text(), &menu);
+            sub->setObjectName(kListed);
+            sub->setIcon(action->icon());
+            sub->addAction(action);
+            sub->addSeparator();
+            sub->addActions(more->actions());
+            menu.addMenu(sub);
+        } else {
+            menu.addAction(action);
+        }
+    }
+}
+
+// Outside a main window a tool bar's extension opens a menu of Qt's own, which cannot hold
+// the ribbon's buttons (they are widgets), and Qt disables the extension when nothing else was
+// cut. On the ribbon the extension stays enabled and a click lists what did not fit instead.
+const QString kOpener = QStringLiteral("RibbonOverflowOpener");
+
+class OverflowOpener final : public QObject {
+public:
+    OverflowOpener(QToolBar *toolBar, QToolButton *extension)
+        : QObject(extension), m_toolBar(toolBar), m_extension(extension),
+          m_menu(new QMenu(extension))
+    {
+        setObjectName(kOpener);
+        m_menu->setObjectName(QStringLiteral("RibbonOverflowMenu"));
+        extension->installEventFilter(this);
+        extension->setEnabled(true);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::EnabledChange:
+            if (!m_extension->isEnabled())
+                m_extension->setEnabled(true);
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                open();
+            return true;
+        case QEvent::MouseButtonRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void open()
+    {
+        listHiddenItems(*m_menu, *m_toolBar);
+        if (!m_menu->isEmpty())
+            m_menu->popup(m_extension->mapToGlobal(QPoint(0, m_extension->height())));
+    }
+
+    QToolBar *m_toolBar;
+    QToolButton *m_extension;
+    QMenu *m_menu;
+};
+
+void listHiddenItemsOnExtension(QToolBar *toolBar)
+{
+    auto *extension = toolBar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"),
+                                                        Qt::FindDirectChildrenOnly);
+    if (extension && !extension->findChild<QObject *>(kOpener, Qt::FindDirectChildrenOnly))
+        new OverflowOpener(toolBar, extension);
 }
 
 } // namespace
@@ -116,6 +211,7 @@ void RibbonBar::insertToolBar(int page, QToolBar *toolBar, const QString &captio
     toolBar->setParent(group);
     toolBar->setMovable(false);
     toolBar->setFloatable(false);
+    listHiddenItemsOnExtension(toolBar);
     toolBar->show();
     column->addWidget(toolBar, 1);
     auto *label = new QLabel(caption, group);

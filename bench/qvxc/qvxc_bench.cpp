@@ -77,6 +77,22 @@ void BM_QvxcCompile(benchmark::State &state)
 }
 BENCHMARK(BM_QvxcCompile)->Unit(benchmark::kMillisecond);
 
+// The compile window's project label shortens the name to its 342 pixels: a name of 16,000
+// characters, and a LINK= text of 130,000, must cost about what main.c costs.
+void BM_QvxcLongName(benchmark::State &state)
+{
+    timedRun(state, "long name", std::string(QVX_STAGE_DIR) + "/qvxc",
+             {"+FM", std::string(16000, 'a') + ".c"}, 0);
+}
+BENCHMARK(BM_QvxcLongName)->Unit(benchmark::kMillisecond);
+
+void BM_QvxcLongLinkText(benchmark::State &state)
+{
+    timedRun(state, "long link", std::string(QVX_STAGE_DIR) + "/qvxc",
+             {"+FM", "LINK=" + std::string(130000, 'b')}, 0);
+}
+BENCHMARK(BM_QvxcLongLinkText)->Unit(benchmark::kMillisecond);
+
 void BM_BareQtProgram(benchmark::State &state)
 {
     timedRun(state, "floor", QVXC_FLOOR, {}, 0);
@@ -97,5 +113,11 @@ int main(int argc, char **argv)
     if (ours != figures().end() && floor != figures().end())
         std::printf("\nqvxc +FM main.c: %.2f ms, bare Qt program: %.2f ms, qvxc's own share %.2f ms\n",
                     ours->second, floor->second, ours->second - floor->second);
+    for (const char *name : {"long name", "long link"}) {
+        const auto measured = figures().find(name);
+        if (ours != figures().end() && measured != figures().end())
+            std::printf("qvxc +FM with a %s: %.2f ms against %.2f ms for main.c\n", name,
+                        measured->second, ours->second);
+    }
     return 0;
 }

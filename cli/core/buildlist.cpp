@@ -60,23 +60,32 @@ SourceFileParts SplitSourceFile(std::string_view sourceFile)
     return {std::string(sourceFile), {}};
 }
 
+std::vector<std::string> BuildUnits(std::string_view text)
+{
+    std::vector<std::string> units;
+    for (const std::string_view line : textLines(text)) {
+        // A trailing empty line must not put ".o" into the link.
+        if (!isBlankLine(line))
+            units.push_back(StripExtension(fromStoredName(trimBlanks(line))));
+    }
+    return units;
+}
+
 BuildLists ReadBuildFile(const std::string &buildFile)
 {
     BuildLists lists;
     lists.outputName = ChangeExtRelative(buildFile, ".hex");
     if (!fileExists(buildFile))
         return lists;
-    const Result<std::string> text = readFileBytes(buildFile);
-    if (!text)
+    const Result<std::string> text = readFileBytes(buildFile, {true, kMaxBuildFileBytes});
+    if (!text) {
+        lists.error = text.error().text();
         return lists;
-    std::vector<std::string> units;
-    for (const std::string_view line : textLines(*text)) {
-        // A trailing empty line must not put ".o" into the link.
-        if (isBlankLine(line))
-            continue;
-        units.push_back(StripExtension(fromStoredName(trimBlanks(line))));
-        lists.linkList.push_back(units.back() + ".o");
-        lists.allUnits.push_back(units.back() + ".o");
+    }
+    const std::vector<std::string> units = BuildUnits(*text);
+    for (const std::string &unit : units) {
+        lists.linkList.push_back(unit + ".o");
+        lists.allUnits.push_back(unit + ".o");
     }
     if (units.size() > 1) {
         for (const std::string &unit : units) {

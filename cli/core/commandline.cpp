@@ -57,6 +57,13 @@ std::string invalidOption(const std::string &token)
     return "Invalid option: " + token;
 }
 
+// "/" starts an option as on Windows, but here also an absolute path.
+bool isAbsolutePath(const std::string &token)
+{
+    return token.starts_with('/') &&
+           (token.find('/', 1) != std::string::npos || fileExists(token) || folderExists(token));
+}
+
 } // namespace
 
 std::string CompilerIdOfFamilyLetter(char letter)
@@ -122,7 +129,7 @@ void CommandLineParser::ReadOptionFile(const std::string &path)
         FatalOptionError("File not found: " + path);
         return;
     }
-    const Result<std::string> bytes = readFileBytes(path);
+    const Result<std::string> bytes = readFileBytes(path, {true, kMaxOptionFileBytes});
     if (!bytes) {
         FatalOptionError(bytes.error().text());
         return;
@@ -170,6 +177,10 @@ std::uint16_t CommandLineParser::OptionLetterWithExt(const std::string &token,
 
 void CommandLineParser::ParseOption(std::string token)
 {
+    if (isAbsolutePath(token)) {
+        setSourceFile(token);
+        return;
+    }
     if (token.size() >= 2 && token[0] == '-') {
         parseMinusOption(upperCased(std::move(token)));
         return;

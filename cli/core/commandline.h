@@ -3,6 +3,7 @@
 // fatal option errors and about "-?", and the program decides how to show them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@ namespace qvx {
 
 inline constexpr std::string_view kNoSourceFile = "NONAME.C";
 inline constexpr std::string_view kDefaultsFileName = "qvxc.ini";
+// An option file holds a few options; a larger file is no option file.
+inline constexpr std::size_t kMaxOptionFileBytes = 1 << 20;
 
 // OptionBits.
 inline constexpr std::uint16_t kOptionCallTree = 0x01;
@@ -76,9 +79,11 @@ public:
     // front: an option file); ErrorWord cleared for the dispatch.
     void SetDefaultsAndParse(const std::string &installDir, const std::vector<std::string> &arguments);
 
-    // One token.
+    // One token. A token that starts with "/" and names an existing file or folder, or holds
+    // a second "/", is a file name (an absolute path), not an option.
     void ParseOption(std::string token);
-    // Every token of an option file; "File not found: " when it does not exist.
+    // Every token of an option file; "File not found: " when it does not exist, the reader's
+    // error when it is no regular file or larger than kMaxOptionFileBytes.
     void ReadOptionFile(const std::string &path);
     // The tokens of the text typed into the file-name prompt.
     void ParseCommandText(std::string_view text);

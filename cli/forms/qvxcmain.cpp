@@ -182,7 +182,7 @@ void Tfqvxcmain::RunBuild(const std::string &buildFile)
     const bool project = namesProject(buildFile);
     const BuildLists lists = project ? projectLists(buildFile) : ReadBuildFile(buildFile);
     if (!project && lists.allUnits.empty()) {
-        showPlainMessage("File not found: " + buildFile);
+        showPlainMessage(lists.error.empty() ? "File not found: " + buildFile : lists.error);
         m_settings.ended = true;
         return;
     }
@@ -302,8 +302,13 @@ int dispatch(CommandLineSettings &settings, CommandLineParser &parser)
             return runCompile(settings);
         const std::optional<std::string> typed =
             dialogs().prompt("Enter filename", "Enter file to compile: ", "");
-        if (!typed)
-            return 0;
+        if (!typed) {
+            // A script that asked for the compile's result must not read success.
+            if (!settings.exitWithErrors)
+                return 0;
+            showPlainMessage(kNothingNamed);
+            return kExitWindowClosed;
+        }
         settings.StayUp |= 0xC0;
         parser.ParseCommandText(*typed);
     }

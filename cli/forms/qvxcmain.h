@@ -15,6 +15,8 @@ namespace qvx {
 
 inline constexpr const char *kQvxcTitle = "VIRC COMPILER";
 inline constexpr int kExitWindowClosed = 11;
+// Under +CC, when the file-name prompt is cancelled.
+inline constexpr const char *kNothingNamed = "No source file was named: nothing was compiled.";
 
 // The hidden main form of a compile run: its creation sets the device database and queues
 // DO_IT for the first idle moment; DO_IT compiles or builds and ends the event loop with the

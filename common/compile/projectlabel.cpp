@@ -1,5 +1,6 @@
 #include "common/compile/projectlabel.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace qvx {
@@ -38,11 +39,22 @@ std::string elideProjectText(std::string_view text,
         return character < starts.size() ? starts[character] : text.size();
     };
     const std::string head = std::string(text.substr(0, byteAt(kKeptCharacters))) + "...";
-    for (std::size_t from = kFirstDroppedTo;; ++from) {
-        shown = head + std::string(text.substr(byteAt(from)));
-        if (from >= starts.size() || widthOf(shown) <= maxWidth)
-            return shown;
+    const auto from = [&](std::size_t character) {
+        return head + std::string(text.substr(byteAt(character)));
+    };
+    // Dropping more characters never widens the text, so the first start that fits is found by
+    // halving: a measure costs the length of the text, and one per character was quadratic.
+    // The head alone, at the end, is taken without a measure.
+    std::size_t first = kFirstDroppedTo;
+    std::size_t last = std::max(starts.size(), kFirstDroppedTo);
+    while (first < last) {
+        const std::size_t middle = first + (last - first) / 2;
+        if (widthOf(from(middle)) <= maxWidth)
+            last = middle;
+        else
+            first = middle + 1;
     }
+    return from(first);
 }
 
 } // namespace qvx

@@ -56,11 +56,13 @@ std::uint32_t fileSpan(const memdata &Record)
 
 } // namespace
 
-std::optional<std::uint8_t> Tfdspic::AlgorithmFor(std::uint8_t Code, std::uint8_t Mode)
+// The family has one algorithm a part; the programming mode only sets the write time-out, so
+// every mode selects it (without one the unit refuses to program).
+std::optional<std::uint8_t> Tfdspic::AlgorithmFor(std::uint8_t Code, std::uint8_t /*Mode*/)
 {
     const auto row = std::find_if(std::begin(kAlgorithms), std::end(kAlgorithms),
                                   [&](const AlgorithmRow &entry) { return entry.code == Code; });
-    if (row == std::end(kAlgorithms) || Mode != 0)
+    if (row == std::end(kAlgorithms))
         return std::nullopt;
     return row->algorithm;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -138,6 +139,24 @@ void TFPIC::ClearImage()
     ConfigRecords.clear();
     DebugBlocks.clear();
     StackBlocks.clear();
+    StrayRecord.reset();
+    WideImage = false;
+}
+
+void TFPIC::NoteStrayRecord(BlockAddress FileAddress)
+{
+    if (!StrayRecord)
+        StrayRecord = FileAddress;
+}
+
+void TFPIC::RefuseStrayRecord() const
+{
+    if (!StrayRecord)
+        return;
+    char address[16];
+    std::snprintf(address, sizeof address, "0x%X", static_cast<unsigned>(*StrayRecord));
+    throw EICDException(std::string(texts::kRecordOutsideChip) + address +
+                        std::string(texts::kRecordOutsideChipTail) + ChipName());
 }
 
 void TFPIC::SetDebugInfo(const DeviceRecord &Record)
@@ -581,6 +600,7 @@ void TFPIC::readProgramPieces(ProgressSteps &steps, BlockAddress &fileAddress,
 void TFPIC::ReadAll(TDownloadProgressCallback Progress, bool CanCancel, bool ReadEepromToo)
 {
     ClearImage();
+    WideImage = ThreeByteWords;
     const bool mcp = deviceNamed(kMcp250xx);
     BlockAddress start = mcp ? kMcp250xxStart : 0;
     const bool program = DeviceValid && (BurnFlags & kBurnProgram);
@@ -652,8 +672,12 @@ bool TFPIC::WriteHexFile(const std::string &FileName)
     Caption = FileName;
     THEXWriter writer;
     if (BurnFlags & kBurnProgram)
-        for (const StoredMem &block : ProgramBlocks)
-            writer.Add(block.ToMemData());
+        for (const StoredMem &block : ProgramBlocks) {
+            memdata fileBlock = block.ToMemData();
+            if (ThreeByteWords && !WideImage)
+                fileBlock.Data = widened(fileBlock.Data);
+            writer.Add(fileBlock);
+        }
     if (BurnFlags & kBurnEeprom)
         for (const StoredMem &block : EepromBlocks) {
             memdata fileBlock;
@@ -661,12 +685,17 @@ bool TFPIC::WriteHexFile(const std::string &FileName)
             writer.Add(fileBlock);
         }
     if (BurnFlags & kBurnConfig) {
-        const BlockAddress address = ToFileAddress(ConfigBlock.Address);
-        if (ThreeByteWords && !ConfigBlock.Data.empty()) {
-            writer.Add(memdata{address, ConfigBlock.Data.substr(0, kConfigFirstRecord), kDataBlock});
-            if (ConfigBlock.Data.size() > kConfigFirstRecord)
+        // A loaded 24-bit image keeps its configuration at its file address, three bytes a
+        // word; a read one has the device address and the file's four.
+        const bool loaded = ThreeByteWords && !WideImage;
+        const BlockAddress address =
+            loaded ? ConfigBlock.Address : ToFileAddress(ConfigBlock.Address);
+        const ByteString config = loaded ? widened(ConfigBlock.Data) : ConfigBlock.Data;
+        if (ThreeByteWords && !config.empty()) {
+            writer.Add(memdata{address, config.substr(0, kConfigFirstRecord), kDataBlock});
+            if (config.size() > kConfigFirstRecord)
                 writer.Add(memdata{address + kConfigFirstRecord,
-                                   ConfigBlock.Data.substr(kConfigFirstRecord), kDataBlock});
+                                   config.substr(kConfigFirstRecord), kDataBlock});
         } else if (!ConfigBlock.Data.empty()) {
             writer.Add(memdata{address, ConfigBlock.Data, kDataBlock});
         }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ public:
     bool ConfigConverted = false;
     StoredMem RomPatch;
     StoredMem EepromPatch;
+    // The file address of the first loaded record that no memory of the chip holds.
+    std::optional<BlockAddress> StrayRecord;
+    // 24-bit words: the image holds the file's four bytes a word (read back from the target)
+    // rather than the three data bytes a load keeps.
+    bool WideImage = false;
 
     // Added hooks, with the base bodies the families build on.
     virtual void Download(TDownloadProgressCallback Progress, bool CanCancel,
@@ -132,6 +138,10 @@ public:
     // Cuts the program and EEPROM blocks into blocks of at most Size bytes.
     virtual void SplitBlocks(int Size);
     void ToDeviceAddresses();
+    // A record no memory holds is kept in mind rather than dropped without a word ...
+    void NoteStrayRecord(BlockAddress FileAddress);
+    // ... and fails the load once the file is read.
+    void RefuseStrayRecord() const;
     // Patch bytes go into the EEPROM blocks that hold their addresses; those no block holds
     // become blocks of their own, cut to the write block size of the last download.
     void MergeEepromPatch();

@@ -222,6 +222,8 @@ bool TFPIC16::AddLoadedRecord(const memdata &Record, const THEXLoader *)
             ConfigRecords.push_back({static_cast<BlockAddress>(Device.configAddress()) * 2, Record.Data});
         else if (Record.Address < kProgram12BitEnd)
             ProgramBlocks.push_back(stored);
+        else
+            NoteStrayRecord(Record.Address);
         return true;
     }
     if (!isFourteenBit())
@@ -240,6 +242,8 @@ bool TFPIC16::AddLoadedRecord(const memdata &Record, const THEXLoader *)
         if (Record.Address % 2 != 0)
             ++eeprom.Address;
         EepromBlocks.push_back(std::move(eeprom));
+    } else {
+        NoteStrayRecord(Record.Address);
     }
     return true;
 }
@@ -252,6 +256,7 @@ void TFPIC16::AdjustConfigAddress(memdata &Record)
 
 void TFPIC16::FinishLoad()
 {
+    RefuseStrayRecord();
     // The file may name only some configuration bits: the others keep the target's values.
     SelectAlgorithm();
     ReadConfig();

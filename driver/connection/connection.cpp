@@ -127,6 +127,13 @@ TFPIC *detect(bool keepPower, const ErrorText &error)
             TFPIC *chip = models.ChipFromDeviceId(id16, compilerBit(1));
             if (!chip)
                 chip = models.ChipFromDeviceId(id16, compilerBit(7));
+            // A PIC18's answer to the PIC12/16 read may happen to form a PIC12/16 id: that id
+            // stands only when the chip does not answer as a PIC18 in the PIC18's own mode.
+            if (chip && (families & kFamilyPic18)) {
+                id18 = readDeviceId(kPic18Id);
+                if (TFPIC *pic18 = models.ChipFromDeviceId(id18, compilerBit(3)))
+                    chip = pic18;
+            }
             if (chip) {
                 powerDown();
                 return chip;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "driver/chips/debugcapable.h"
 #include "driver/chips/families.h"
 #include "driver/chips/getpic.h"
+#include "driver/chips/memoryspace.h"
 #include "driver/commands/commandutils.h"
 #include "driver/commands/qvxcommands.h"
 #include "driver/connection/connection.h"
@@ -54,6 +56,7 @@ constexpr std::string_view kClockNoDebugging =
 
 constexpr std::int32_t kBeforeIdReadsMs = 1000;
 constexpr std::uint32_t kTopOfWindow = 0x10000;
+constexpr std::int64_t kLargestByteCount = 0xFFFF;
 // The programming-mode ROM read takes at most this many bytes a call.
 constexpr std::uint32_t kRomReadChunk = 0x8000;
 
@@ -64,21 +67,25 @@ struct MemoryRow {
     bool needsDebugAlways;
     bool needsDebugWithDebugger;
     std::string_view prefix;
+    std::optional<ChipMemory> memory; // the chip memory the range must lie in
 };
 
 constexpr MemoryRow kMemoryRows[] = {
-    {MemoryOp::ReadRam, false, true, true, "Could not read from target's RAM: "},
-    {MemoryOp::WriteRam, false, true, true, "Could not write to target's RAM: "},
-    {MemoryOp::ValidRam, false, true, true, "Could not get valid RAM: "},
-    {MemoryOp::ReadRom, true, false, true, "Could not read target's ROM: "},
-    {MemoryOp::WriteRom, true, false, true, "Could not write to target's ROM: "},
-    {MemoryOp::ReadEeprom, false, false, true, "Could not read target's EEPROM: "},
-    {MemoryOp::WriteEeprom, false, false, true, "Could not write to target's EEPROM: "},
-    {MemoryOp::ModifyRom, true, false, false, "Could not modify target's ROM: "},
-    {MemoryOp::ModifyEeprom, false, false, false, "Could not modify target's EEPROM: "},
+    {MemoryOp::ReadRam, false, true, true, "Could not read from target's RAM: ", ChipMemory::Ram},
+    {MemoryOp::WriteRam, false, true, true, "Could not write to target's RAM: ", ChipMemory::Ram},
+    {MemoryOp::ValidRam, false, true, true, "Could not get valid RAM: ", {}},
+    {MemoryOp::ReadRom, true, false, true, "Could not read target's ROM: ", ChipMemory::Program},
+    {MemoryOp::WriteRom, true, false, true, "Could not write to target's ROM: ",
+     ChipMemory::Program},
+    {MemoryOp::ReadEeprom, false, false, true, "Could not read target's EEPROM: ",
+     ChipMemory::Eeprom},
+    {MemoryOp::WriteEeprom, false, false, true, "Could not write to target's EEPROM: ",
+     ChipMemory::Eeprom},
+    {MemoryOp::ModifyRom, true, false, false, "Could not modify target's ROM: ", {}},
+    {MemoryOp::ModifyEeprom, false, false, false, "Could not modify target's EEPROM: ", {}},
     // Both hardware-stack operations carry the ROM patch's prefix.
-    {MemoryOp::WriteHardwareStack, true, false, false, "Could not modify target's ROM: "},
-    {MemoryOp::ReadHardwareStack, true, false, false, "Could not modify target's ROM: "},
+    {MemoryOp::WriteHardwareStack, true, false, false, "Could not modify target's ROM: ", {}},
+    {MemoryOp::ReadHardwareStack, true, false, false, "Could not modify target's ROM: ", {}},
 };
 
 const MemoryRow &memoryRow(MemoryOp op)
@@ -276,6 +283,24 @@ bool isRead(MemoryOp op)
            op == MemoryOp::ReadEeprom || op == MemoryOp::ReadHardwareStack;
 }
 
+// Whether the chip has the whole range the call names, in the units the call counts: the
+// programming-mode ROM calls count 16-bit words, every other call bytes.
+bool holdsRange(const TFPIC &chip, const MemoryRow &row, bool useDebugger, std::int64_t address,
+                std::int64_t count)
+{
+    if (!row.memory)
+        return true;
+    // The 16-bit calls cannot take more than 0xFFFF bytes at a time.
+    if (!row.wideArguments && count > kLargestByteCount)
+        return false;
+    const DeviceRecord &device = chip.GetDevice();
+    auto span = static_cast<std::uint64_t>(count);
+    if (*row.memory == ChipMemory::Program)
+        span = ProgramAddressSpan(device, useDebugger ? span : 2 * span);
+    return chip.DeviceValid &&
+           ChipHoldsRange(device, *row.memory, static_cast<std::uint64_t>(address), span);
+}
+
 bool memoryAccess(MemoryOp op, bool useDebugger, std::int64_t address, std::int64_t count,
                   const std::uint8_t *data, std::uint8_t *buffer, const ErrorText &error)
 {
@@ -287,6 +312,12 @@ bool memoryAccess(MemoryOp op, bool useDebugger, std::int64_t address, std::int6
     }
     const std::uint32_t length = row.wideArguments ? static_cast<std::uint32_t>(count)
                                                    : windowCount(address, count);
+    // A range the current chip does not have is refused before anything goes to the unit.
+    if (const TFPIC *known = GetPic().CurrentChip();
+        known && !holdsRange(*known, row, useDebugger, address, count)) {
+        error.Write(joined(row.prefix, kInvalidRange));
+        return false;
+    }
     if (!linkUp(error))
         return false;
     TFPIC *chip = currentModel(error);

@@ -6,9 +6,11 @@
 #include "driver/connection/serialvariant.h"
 #include "driver/runtime/comms.h"
 #include "driver/runtime/drivercontext.h"
+#include "platform/processexit.h"
 
 __attribute__((constructor)) static void loadLibrary()
 {
+    qvx::WatchForProcessExit();
     try {
         qvx::StartDriverLibrary(std::make_unique<qvx::SerialBuildVariant>());
     } catch (...) {
@@ -17,6 +19,10 @@ __attribute__((constructor)) static void loadLibrary()
 
 __attribute__((destructor)) static void unloadLibrary()
 {
+    // At exit the libraries the driver loaded (D2XX, serial layer, clock) may have ended
+    // already: none of them is called, and the process's end closes what the driver holds.
+    if (qvx::ProcessIsExiting())
+        return;
     // The port is closed before the transport goes, and given time to settle.
     try {
         if (qvx::ITransport *transport = qvx::driverContext().comms.Transport.get()) {

@@ -118,8 +118,14 @@ DeviceListWindow::Rows DeviceListWindow::SelectedRows()
         return {};
     const Result<std::vector<std::string>> lines = ReadDeviceTextFile(m_textFile);
     if (!lines) {
-        dialogs().error(lines.error().text());
-        return {};
+        // The list is still worth having without its descriptions; say so once per window,
+        // not at every device chosen.
+        if (!m_toldMissingText) {
+            m_toldMissingText = true;
+            dialogs().error(lines.error().text() +
+                            "\nThis file holds the descriptions of the list, which shows none.");
+        }
+        return RowsOf(*record, {});
     }
     return RowsOf(*record, *lines);
 }

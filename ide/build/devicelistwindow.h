@@ -50,6 +50,7 @@ private:
     Rows SelectedRows();
 
     const char *m_textFile;
+    bool m_toldMissingText = false; // the missing text file was reported
     TMyHtComboPic *m_device;
     QTreeWidget *m_list;
     QAction *m_copy;

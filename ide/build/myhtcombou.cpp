@@ -1,5 +1,7 @@
 #include "ide/build/myhtcombou.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QLineEdit>
@@ -88,7 +90,8 @@ TMyHtComboBase::TMyHtComboBase(QWidget *parent) : QComboBox(parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    completer()->setCompletionMode(QCompleter::InlineCompletion);
+    // Suggestions in a list: filled in, "PIC18F452" would silently become "PIC18F4520".
+    completer()->setCompletionMode(QCompleter::PopupCompletion);
     setItemDelegate(new CharacterDelegate(*this));
 }
 
@@ -129,9 +132,11 @@ void TMyHtComboPic::ListDevices(CompilerSet compilers)
 
 void TMyHtComboPic::SetDeviceNames(const std::vector<std::string> &names)
 {
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
     const QSignalBlocker quiet(this);
     clear();
-    for (const std::string &name : names)
+    for (const std::string &name : sorted)
         addItem(QString::fromStdString(name));
     setCurrentIndex(-1);
     m_lastName.clear();

@@ -24,6 +24,7 @@ void RunSxWizard(std::string &MainFile, std::string &HeaderFile, QWidget *parent
     form.SetMainName(SxMainFileName(chosen->files.front()));
     if (form.exec() != QDialog::Accepted)
         return;
+    model.ShowPagesNotShown();
     const std::string mainFile = model.Settings.MainFileName;
     HeaderFile = model.WriteFiles(mainFile);
     MainFile = mainFile;

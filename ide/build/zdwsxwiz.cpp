@@ -21,7 +21,9 @@
 
 #include "common/exportframe.h"
 #include "common/zdwhelp.h"
+#include "common/zk_dirs.h"
 #include "ide/build/zdwpopup.h"
+#include "platform/files.h"
 #include "ui/fnpnumericedit.h"
 
 namespace qvx {
@@ -396,6 +398,14 @@ QWidget *Tfzdwsxwiz::buildDrivers()
         item->setData(Qt::UserRole, static_cast<qulonglong>(i));
     }
     layout->addWidget(m_drivers, 1);
+    // An empty page says why, rather than look as if the product had no drivers.
+    const std::string table = resolveName(GetVircDir(), "drivers.dat");
+    if (m_model.Drivers.empty() && !fileExists(table)) {
+        auto *missing = new QLabel(text(table + " is missing: it lists the standard drivers this page offers."), page);
+        missing->setObjectName("DriversMissing");
+        missing->setWordWrap(true);
+        layout->addWidget(missing);
+    }
     return page;
 }
 
@@ -457,6 +467,12 @@ void Tfzdwsxwiz::ShowPage(const std::string &name)
         showInterrupts();
     else if (name == "I/O Pins")
         showPins();
+}
+
+void Tfzdwsxwiz::accept()
+{
+    guardedSlot("OK", [this] { collect(); });
+    QDialog::accept();
 }
 
 void Tfzdwsxwiz::collect()

@@ -54,6 +54,9 @@ public:
     QPushButton *HelpButton() const { return m_help; }
     QLabel *MainNameLabel() const { return m_mainName; }
 
+    // OK takes the controls of the page on show into the model first.
+    void accept() override;
+
 private:
     struct TimerControls {
         QGroupBox *box = nullptr;

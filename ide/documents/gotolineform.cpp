@@ -109,6 +109,11 @@ int TGotoLineForm::GetLineNumber() const
     return m_edit->value();
 }
 
+void TGotoLineForm::SetLineNumber(int line)
+{
+    m_edit->setValue(line);
+}
+
 void TGotoLineForm::SelectLineNumber()
 {
     m_edit->setFocus();

@@ -31,6 +31,7 @@ public:
     explicit TGotoLineForm(QWidget *owner = nullptr);
 
     int GetLineNumber() const;
+    void SetLineNumber(int line);
     // The whole text selected, so that typing replaces it.
     void SelectLineNumber();
 

@@ -25,6 +25,11 @@ int screenPixelsPerInch()
     return dpi > 0 ? dpi : kScreenPixelsPerInch;
 }
 
+double resolutionRatio(int to, int from)
+{
+    return to > 0 && from > 0 ? static_cast<double>(to) / from : 1.0;
+}
+
 std::string pageMessage(const char *format, int page)
 {
     char text[48];
@@ -252,14 +257,20 @@ void TPreviewPrinter::PrintRange(int first, int last)
     if (!m_device.BeginJob(Title))
         throw std::runtime_error("ZDW can not attach to printer");
     const TDeviceMetrics metrics = m_device.Metrics();
+    // The pages were measured on the device as it stood when they were laid out; the print
+    // dialog may have chosen another resolution since (a PDF file where there was no
+    // printer), so they are scaled to keep their inches.
+    const double scaleX = resolutionRatio(metrics.PixelsPerInchX, m_metrics.PixelsPerInchX);
+    const double scaleY = resolutionRatio(metrics.PixelsPerInchY, m_metrics.PixelsPerInchY);
     QPainter &painter = m_device.Painter();
     // A job's pages share their words.
     ShapedTextCache shaped;
     for (int page = first; page <= last; ++page) {
         status(pageMessage("Printing page %d", page + 1), page + 1, TPrintStatus::stPrinting);
-        // Pages are drawn in device pixels from the paper's corner.
+        // Pages are drawn from the paper's corner.
         painter.save();
         painter.translate(-metrics.OffsetX, -metrics.OffsetY);
+        painter.scale(scaleX, scaleY);
         DrawPage(painter, page, &shaped);
         painter.restore();
         if (page < last)

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleHints>
@@ -45,6 +47,19 @@ std::optional<MouseButton> buttonOf(Qt::MouseButton button)
     case Qt::MiddleButton: return MouseButton::Middle;
     default: return std::nullopt;
     }
+}
+
+// The program's bookmark flag: a pole and a blue pennant on a transparent ground.
+QPixmap bookmarkFlag()
+{
+    QPixmap flag(12, 14);
+    flag.fill(Qt::transparent);
+    QPainter painter(&flag);
+    painter.setPen(Qt::black);
+    painter.drawLine(2, 1, 2, 13);
+    painter.setBrush(QColor::fromRgba(MemoView::kBookmarkFlagColor));
+    painter.drawPolygon(QPolygon({QPoint(3, 1), QPoint(11, 4), QPoint(3, 7)}));
+    return flag;
 }
 
 } // namespace
@@ -103,6 +118,9 @@ MemoView::MemoView(QWidget *parent) : QWidget(parent)
         m_blinkOn = !m_blinkOn;
         update(CaretRect());
     });
+
+    m_images.Register(kBookmarkFlagImage, bookmarkFlag());
+    m_painter->Gutter().BookmarkImage = kBookmarkFlagImage;
 
     hookEvents();
     SetFont(initial);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <QColor>
 #include <QRegion>
 #include <QWidget>
 
@@ -37,6 +38,9 @@ public:
     // The private clipboard type that carries the selection's bytes unchanged.
     static constexpr const char *kBytesMimeType = "application/x-zdw-editor-bytes";
     static constexpr int kDefaultBarExtent = 16;
+    // The image every view registers for the gutter's bookmark flag, and the flag's colour.
+    static constexpr ImageRef kBookmarkFlagImage = 1;
+    static constexpr QRgb kBookmarkFlagColor = 0xFF0000C0;
 
     explicit MemoView(QWidget *parent = nullptr);
     ~MemoView() override;

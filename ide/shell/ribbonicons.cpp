@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include <QAction>
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
@@ -106,6 +107,15 @@ QIcon RibbonIcon(const QStyle &style, std::string_view actionName, const QString
     const int count = static_cast<int>(std::size(kTileColours));
     return tile(initials(caption), kTileColours[((toolBarIndex % count) + count) % count],
                 kTileSize, 5);
+}
+
+void GiveRibbonIcon(QAction &action, const QStyle &style, std::string_view actionName,
+                    int toolBarIndex)
+{
+    if (!action.icon().isNull())
+        return;
+    action.setIcon(RibbonIcon(style, actionName, action.text(), toolBarIndex));
+    action.setIconVisibleInMenu(false);
 }
 
 QIcon HelpIcon()

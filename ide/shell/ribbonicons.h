@@ -6,11 +6,17 @@
 
 #include <QIcon>
 
+class QAction;
 class QStyle;
 
 namespace qvx {
 
 class AniIcon;
+
+// Gives an action without a picture its tile (and keeps it out of menus, which show pictures
+// for none or all of their items).
+void GiveRibbonIcon(QAction &action, const QStyle &style, std::string_view actionName,
+                    int toolBarIndex);
 
 QIcon RibbonIcon(const QStyle &style, std::string_view actionName, const QString &caption,
                  int toolBarIndex);

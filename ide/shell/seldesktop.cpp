@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -44,6 +45,11 @@ TFrmSelDesktop::TFrmSelDesktop(const std::vector<std::string> &names, bool allow
     }
     if (!chosen && m_combo->count() > 0)
         m_combo->setCurrentIndex(0);
+    if (QLineEdit *edit = m_combo->lineEdit()) {
+        // The offered name is selected, so that typing replaces it.
+        m_combo->setFocus();
+        edit->selectAll();
+    }
 
     auto *buttons = new QDialogButtonBox(this);
     m_ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);

@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include "ide/shell/ribbonicons.h"
+
 namespace qvx {
 
 namespace {
@@ -74,6 +76,9 @@ QToolButton *AddActionButton(QToolBar &toolBar, QAction &action, const std::stri
     if (onRibbonPage) {
         ShapeRibbonButton(*button);
     } else {
+        // A caption cut to the button's width is unreadable: an action without a picture
+        // gets its tile.
+        GiveRibbonIcon(action, *toolBar.style(), actionName, 0);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setFixedSize(image.width() + 6, image.height() + 2);
     }

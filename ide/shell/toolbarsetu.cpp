@@ -31,6 +31,7 @@
 #include "platform/asciicase.h"
 #include "platform/inifile.h"
 #include "ui/actionbinding.h"
+#include "ui/dialogs.h"
 #include "ui/helpbutton.h"
 #include "ui/keyadapter.h"
 #include "ui/ribbonbar.h"
@@ -42,6 +43,7 @@ namespace {
 constexpr int kSmallImage = 16;
 constexpr int kLargeImage = 32;
 constexpr const char *kNone = "(none)";
+constexpr const char *kToolbarCategory = "Toolbar"; // the main menu's tool-bar entries
 constexpr const char *kDefaultUserName = "User Toolbar";
 constexpr int kNameRole = Qt::UserRole;
 
@@ -512,6 +514,7 @@ void TFrmToolBar::registerOne(QToolBar &toolBar)
         action.Update();
     };
     m_toolbars.push_back({guarded, caption, &visibility});
+    followVisibility(caption, visibility);
 
     auto *line = new QListWidgetItem(fromBytes(caption), m_toolbarList);
     line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
@@ -526,6 +529,28 @@ void TFrmToolBar::registerOne(QToolBar &toolBar)
         m_optionsMenu->setProperty("toolbar", QVariant::fromValue<QObject *>(guarded.data()));
         m_optionsMenu->popup(guarded->mapToGlobal(at));
     });
+}
+
+void TFrmToolBar::followVisibility(const std::string &caption, TAction &visibility)
+{
+    // The main menu's entry for a tool bar of that caption (the Options menu's "Toolbar"
+    // items) toggles it through its visibility action.
+    TActionList &actions = m_actions->List();
+    for (std::size_t i = 0; i < actions.Count(); ++i) {
+        TAction &entry = actions.At(i);
+        if (entry.Category() != kToolbarCategory || entry.Caption() != caption)
+            continue;
+        entry.OnExecute = [&visibility](TAction &action) {
+            visibility.Execute();
+            action.Update();
+        };
+        entry.OnUpdate = [&visibility](TAction &action) {
+            visibility.Update();
+            action.SetEnabled(visibility.Enabled());
+            action.SetChecked(visibility.Checked());
+        };
+        entry.Update();
+    }
 }
 
 void TFrmToolBar::FillToolbar(QToolBar &toolBar, std::string_view list)
@@ -711,7 +736,7 @@ void TFrmToolBar::loadToolbarButtons(QToolBar &toolBar, const std::string &layou
     // current state.
     if (!ini.ValueExists(section, name + "-COUNT"))
         return;
-    const int count = ini.ReadInteger(section, name + "-COUNT", 0);
+    const int count = ReadListCount(ini, section, name + "-COUNT");
     std::vector<std::string> items;
     for (int i = 0; i < count; ++i) {
         std::string item = ini.ReadString(section, name + "-BUTTON-" + std::to_string(i), "???");
@@ -856,11 +881,23 @@ void TFrmToolBar::LoadShortcuts(const std::string &file, const std::string &suff
     const IniFile ini(file);
     const TActionList &actions = m_main.Actions();
     const std::string section = "Shortcuts" + suffix;
+    bool oldForm = false;
     for (std::size_t i = 0; i < actions.Count(); ++i) {
         TAction &action = actions.At(i);
-        ParseShortcutList(action, ini.ReadString(section, ShortcutKey(action.Category(), action.Caption()),
-                                                 ShortCutToText(action.ShortCut())));
+        const std::string key = StoredShortcutKey(action);
+        // Keys written by category and caption are read once and then written by name.
+        const std::string oldKey = ShortcutKey(action.Category(), action.Caption());
+        std::string value = ShortCutToText(action.ShortCut());
+        if (ini.ValueExists(section, key)) {
+            value = ini.ReadString(section, key, value);
+        } else if (ini.ValueExists(section, oldKey)) {
+            value = ini.ReadString(section, oldKey, value);
+            oldForm = true;
+        }
+        ParseShortcutList(action, value);
     }
+    if (oldForm)
+        SaveShortcuts(file, suffix);
 }
 
 void TFrmToolBar::SaveShortcuts(const std::string &file, const std::string &suffix)
@@ -868,11 +905,14 @@ void TFrmToolBar::SaveShortcuts(const std::string &file, const std::string &suff
     IniFile ini(file);
     IniBatch batch(ini);
     const TActionList &actions = m_main.Actions();
+    std::vector<std::pair<std::string, std::string>> keys;
     for (std::size_t i = 0; i < actions.Count(); ++i) {
         const TAction &action = actions.At(i);
-        batch.WriteString("Shortcuts" + suffix, ShortcutKey(action.Category(), action.Caption()),
+        keys.emplace_back(StoredShortcutKey(action),
                           ShortcutValue(action.ShortCut(), action.SecondaryShortCuts()));
     }
+    // The whole section is written anew, so keys of an older form do not linger.
+    batch.ReplaceSection("Shortcuts" + suffix, std::move(keys));
     batch.Commit();
 }
 
@@ -947,6 +987,10 @@ void TFrmToolBar::assignKey()
     if (key == 0)
         return;
     const TShortCut shortCut = makeShortCut(key, modifierBitsFromQt(combination.keyboardModifiers()));
+    if (action->HasShortCut(shortCut))
+        return;
+    if (!takeKeyFromHolder(*action, shortCut))
+        return;
     if (m_listedKeys.empty()) {
         m_currentKeys->clear();
         action->SetShortCut(shortCut);
@@ -961,6 +1005,24 @@ void TFrmToolBar::assignKey()
     m_assign->setEnabled(false);
 }
 
+bool TFrmToolBar::takeKeyFromHolder(const TAction &taker, TShortCut shortCut)
+{
+    const TActionList &actions = m_main.Actions();
+    for (std::size_t i = 0; i < actions.Count(); ++i) {
+        TAction &holder = actions.At(i);
+        if (&holder == &taker || !holder.HasShortCut(shortCut))
+            continue;
+        // One key runs one command: the other command gives it up, once the user agrees.
+        QuestionBox box;
+        box.text = ShortCutToText(shortCut) + " is assigned to \"" + WithoutAmpersands(holder.Caption()) +
+                   "\". Assign it to \"" + WithoutAmpersands(taker.Caption()) + "\" instead?";
+        if (dialogs().question(box) != MessageButton::Yes)
+            return false;
+        DropShortCut(holder, holder.ShortCut() == shortCut, shortCut);
+    }
+    return true;
+}
+
 void TFrmToolBar::removeKey()
 {
     TAction *action = selectedKeyAction();
@@ -968,15 +1030,7 @@ void TFrmToolBar::removeKey()
     if (!action || row < 0 || static_cast<std::size_t>(row) >= m_listedKeys.size())
         return;
     const ListedKey removed = m_listedKeys[static_cast<std::size_t>(row)];
-    if (removed.primary) {
-        action->SetShortCut(kNoShortCut);
-    } else {
-        std::vector<TShortCut> secondary = action->SecondaryShortCuts();
-        if (const auto found = std::find(secondary.begin(), secondary.end(), removed.shortCut);
-            found != secondary.end())
-            secondary.erase(found);
-        action->SetSecondaryShortCuts(std::move(secondary));
-    }
+    DropShortCut(*action, removed.primary, removed.shortCut);
     m_listedKeys.erase(m_listedKeys.begin() + row);
     delete m_currentKeys->takeItem(row);
     if (m_listedKeys.empty()) {

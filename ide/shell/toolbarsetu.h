@@ -123,6 +123,7 @@ private:
     QWidget *buildToolbarsTab();
     QWidget *buildKeyboardTab();
     void registerOne(QToolBar &toolBar);
+    void followVisibility(const std::string &caption, TAction &visibility);
     void loadToolbarLayout(const std::string &layout, const std::string &file);
     void saveToolbarLayout(const std::string &layout, const std::string &file);
     void loadToolbarButtons(QToolBar &toolBar, const std::string &layout, const IniFile &ini);
@@ -131,6 +132,9 @@ private:
     void categorySelected(int row);
     void keyCommandSelected(int row);
     void assignKey();
+    // Asks whether another command that holds the key gives it up, and takes it away when the
+    // user agrees; false when the user keeps it there.
+    bool takeKeyFromHolder(const TAction &taker, TShortCut shortCut);
     void removeKey();
     void okClicked();
     TAction *selectedKeyAction() const;

@@ -273,15 +273,15 @@ constexpr TActionRow kActions[] = {
     act("DesktopSaveAct", "Save", kDesktops),
     act("DesktopDeleteAct", "Delete", kDesktops),
     act("DesktopSetDebugAct", "Set Debug", kDesktops),
-    act("ToolbarGeneralAct", "General", kToolbar),
-    act("ToolbarProjectAct", "Project", kToolbar),
-    act("ToolbarEditAct", "Edit", kToolbar),
-    act("ToolbarCompileAct", "Compile", kToolbar),
-    act("ToolbarViewAct", "View", kToolbar),
-    act("ToolbarDebugAct", "Debug", kToolbar),
-    act("ToolbarHelpAct", "Help", kToolbar),
-    act("ToolbarCompilerSelectAct", "Compiler Select", kToolbar),
-    act("ToolbarToolsAct", "Tools", kToolbar),
+    checkable(act("ToolbarGeneralAct", "General", kToolbar)),
+    checkable(act("ToolbarProjectAct", "Project", kToolbar)),
+    checkable(act("ToolbarEditAct", "Edit", kToolbar)),
+    checkable(act("ToolbarCompileAct", "Compile", kToolbar)),
+    checkable(act("ToolbarViewAct", "View", kToolbar)),
+    checkable(act("ToolbarDebugAct", "Debug", kToolbar)),
+    checkable(act("ToolbarHelpAct", "Help", kToolbar)),
+    checkable(act("ToolbarCompilerSelectAct", "Compiler Select", kToolbar)),
+    checkable(act("ToolbarToolsAct", "Tools", kToolbar)),
     // Window
     act("ActionEditNextWindow", "N&ext Window", kWindow, "Ctrl+N"),
     act("ActionEditPrevWindow", "Pre&vious Window", kWindow, "Ctrl+P"),
@@ -355,6 +355,11 @@ std::string ShortcutKey(std::string_view category, std::string_view caption)
             key += c;
     }
     return key;
+}
+
+std::string StoredShortcutKey(const TAction &action)
+{
+    return action.Name().empty() ? ShortcutKey(action.Category(), action.Caption()) : action.Name();
 }
 
 std::span<const MenuLayout> ClassicMenuLayout()

@@ -1,7 +1,6 @@
 // The main window's action table: every action of the main window with its caption, category,
 // shortcuts, check style and tag, in one declarative table, so that the menus are complete from
-// the start. The categories are the key names of the "Shortcuts" section: a key is the category,
-// a blank and the caption without "&", and no two actions share one.
+// the start.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +14,13 @@ namespace qvx {
 
 std::span<const TActionRow> MainActionTable();
 
-// The key of an action in the "Shortcuts" section.
+// The key an action had in the "Shortcuts" section before keys were the action's name: the
+// category, a blank and the caption without "&". Still read once, when no key by name exists.
 std::string ShortcutKey(std::string_view category, std::string_view caption);
+// The key of an action in the "Shortcuts" section: its name, which stays the same when the
+// caption follows the word at the caret, the file or a user tool; the older form for an action
+// without a name.
+std::string StoredShortcutKey(const TAction &action);
 
 // How the classic menu bar shows the categories: each top menu lists categories, inline or as a
 // submenu.

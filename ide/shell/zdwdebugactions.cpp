@@ -135,10 +135,9 @@ void Tfzdwmain::wireDebugActions()
     frontEnd("ActionDebugHideAll", [this] { m_debugger->CloseAllWindows(); });
     frontEnd("ActionDebugResetWindows", [this] { m_debugger->DockAllWindows(); });
 
-    wireAction("ActionDbgHelp", reported("Debugger Help", [] {
-                   ShowHelpContents(true);
-                   ShowHelpTopic("Debugger_Overview", true);
-               }));
+    // The contents and then the topic were one help window; as pages they would be two, and a
+    // missing help set would say so twice. The topic page leads to the contents.
+    wireAction("ActionDbgHelp", reported("Debugger Help", [] { ShowHelpTopic("Debugger_Overview", true); }));
     wireAction(
         "ICD", reported("ZDW", [this] {
             if (!m_classicMenu) {

@@ -147,6 +147,7 @@ void Tfzdwmain::gotoLineDialog()
     if (!caret)
         return;
     TGotoLineForm form(this);
+    form.SetLineNumber(caret->GetCaretLine() + 1); // typing replaces it, Enter stays
     form.SelectLineNumber();
     if (form.exec() != QDialog::Accepted)
         return;

@@ -12,6 +12,7 @@
 #include "common/exportframe.h"
 #include "common/utility.h"
 #include "common/zdwdbg.h"
+#include "common/zdwinc.h"
 #include "common/zk_dirs.h"
 #include "ide/build/reportingfailure.h"
 #include "ide/documents/core/coddumphook.h"
@@ -364,44 +365,6 @@ void Tfzdwmain::GotoFilePosition(int index, int line, int column, int extent, in
                {.line = line - 1, .column = extent - 1});
 }
 
-namespace {
-
-constexpr std::string_view kMainMarker = " (main)";
-
-// The unit [Units] marks as the main one, without the marker; empty when none is marked.
-std::string markedMainUnit(const IniFile &project)
-{
-    const int count = project.ReadInteger("Units", "Count", 0);
-    for (int n = 1; n <= count; ++n) {
-        const std::string unit = project.ReadString("Units", std::to_string(n), "");
-        if (unit.size() > kMainMarker.size() && unit.ends_with(kMainMarker))
-            return unit.substr(0, unit.size() - kMainMarker.size());
-    }
-    return {};
-}
-
-// The main file of a project: the unit [Units] marks " (main)" (the project options write the
-// second unit first in the file list), else the first of the file list, else unit 1; a unit is
-// a C source. Names are the project folder's.
-std::string projectMainFile(const IniFile &project, const std::string &projectFolder)
-{
-    std::string mainFile;
-    std::string unit = fromStoredName(markedMainUnit(project));
-    if (unit.empty()) {
-        mainFile = fromStoredName(project.ReadString("Target Data", "FileList", ""));
-        mainFile = mainFile.substr(0, mainFile.find(';'));
-        if (mainFile.empty())
-            unit = fromStoredName(project.ReadString("Units", "1", ""));
-    }
-    if (mainFile.empty() && !unit.empty()) {
-        StripKnownExt(unit);
-        mainFile = unit.empty() ? unit : unit + ".c";
-    }
-    return mainFile.empty() ? mainFile : ExpandFileNameFrom(projectFolder, mainFile);
-}
-
-} // namespace
-
 void Tfzdwmain::AddProjectToMru(const std::string &projectFile)
 {
     m_parts.Seams.Navigator->AddToProjectList(projectFile);
@@ -410,8 +373,12 @@ void Tfzdwmain::AddProjectToMru(const std::string &projectFile)
 int Tfzdwmain::OpenProject(const std::string &projectFile)
 {
     const IniFile project(projectFile);
+    if (const std::string fault = ProjectCountFault(project); !fault.empty()) {
+        dialogs().error(fault);
+        return -1;
+    }
     const std::string projectFolder = folderOf(lexicallyNormal(ExpandFileNameFrom({}, projectFile)));
-    const std::string mainFile = projectMainFile(project, projectFolder);
+    const std::string mainFile = ProjectMainFile(project, projectFolder);
     const char *compiler = nullptr;
     const std::string options = project.ReadString("Target Data", "OptionString", "");
     if (const auto at = options.find("+F"); at != std::string::npos && at + 2 < options.size()) {
@@ -649,6 +616,8 @@ void Tfzdwmain::tabChanged(int index)
     }
     m_editorArea->setVisible(m_fileTabs->count() > 0);
     m_editorFiles.ClearCurrent();
+    // Here rather than on the click, which comes before the tab changes.
+    UpdateStatusBar();
 }
 
 void Tfzdwmain::tabCloseRequested(int index)

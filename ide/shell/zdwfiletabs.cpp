@@ -103,9 +103,6 @@ private:
 void Tfzdwmain::connectFileTabs()
 {
     m_tabSet->SetImages([this](int imageIndex) { return TabImage(imageIndex); });
-    connect(m_fileTabs, &QTabBar::tabBarClicked, this, [this](int index) {
-        guardedSlot("FileTabs click", [&] { tabClicked(index); });
-    });
     m_fileTabs->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_fileTabs, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
         guardedSlot("FileTabs pop-up", [&] { tabPopup(at); });
@@ -117,14 +114,6 @@ void Tfzdwmain::connectFileTabs()
             dropEvent(static_cast<QDropEvent *>(event));
     });
     wireEditorWindowActions();
-}
-
-void Tfzdwmain::tabClicked(int index)
-{
-    if (index == m_lastTabClicked)
-        return;
-    m_lastTabClicked = index;
-    UpdateStatusBar();
 }
 
 QMenu &Tfzdwmain::TabPopUp()

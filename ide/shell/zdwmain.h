@@ -409,10 +409,9 @@ private:
     // A click in an editor: another one than the last clicked makes the list forget its
     // current document.
     void editorClicked(const MemoView &editor);
-    // The file tabs' click, pop-up menu, pictures and drops, and "New Edit Window"
+    // The file tabs' pop-up menu, pictures and drops, and "New Edit Window"
     // (zdwfiletabs.cpp); after createActions.
     void connectFileTabs();
-    void tabClicked(int index);
     void tabPopup(QPoint at);
     void wireEditorWindowActions();
     // The active-line settings into the main editor and every floating editor window.
@@ -601,7 +600,6 @@ private:
     bool m_destroying = false; // FormDestroy has begun: the documents are going
     QMetaObject::Connection m_activeFormChange; // the screen's focus to EditorFiles
     bool m_tabChangeGuard = false; // a tab selected while a file opens activates nothing
-    int m_lastTabClicked = -1;
     const void *m_lastClickedEditor = nullptr; // compared only, never used
     QMenu *m_tabPopUp = nullptr;
     std::vector<std::vector<std::string>> m_pendingHandOvers;

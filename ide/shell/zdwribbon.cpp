@@ -285,10 +285,7 @@ void Tfzdwmain::buildRibbonToolBar(int page, const RibbonToolBar &bar, int barIn
         column = nullptr;
         TAction &action = m_actions.Get(item.Action);
         QAction *qt = m_binding->qaction(action);
-        if (qt->icon().isNull()) {
-            qt->setIcon(RibbonIcon(*style(), action.Name(), fromBytes(action.Caption()), barIndex));
-            qt->setIconVisibleInMenu(false); // menus show pictures for none or all of their items
-        }
+        GiveRibbonIcon(*qt, *style(), action.Name(), barIndex);
         QToolButton *button = nullptr;
         if (item.Control == RibbonControl::DebugFileButton) {
             // Bound by hand: the caption stays "Debug &File" whichever view it runs.
@@ -440,10 +437,7 @@ void Tfzdwmain::applyRibbonHints()
         if (!action)
             continue;
         const std::string notes = button->property(kHintNotes).toString().toStdString();
-        QString title = fromBytes(RibbonHintTitle(*action));
-        if (button == m_debugFileButton)
-            title = button->text().remove(QLatin1Char('&'));
-        button->setProperty(kHintTitle, title);
+        button->setProperty(kHintTitle, fromBytes(RibbonHintTitle(*action)));
         button->setProperty(kHintBody, fromBytes(RibbonHintBody(notes, *action)));
         if (button->property("hintWatched").toBool())
             continue;

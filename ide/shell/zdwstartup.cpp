@@ -174,7 +174,7 @@ void Tfzdwmain::openCommandLineFiles(const std::vector<std::string> &filesToOpen
 
 void Tfzdwmain::recallOpenFiles(IniFile &settings)
 {
-    const int count = settings.ReadInteger("openfiles", "count", 0);
+    const int count = ReadListCount(settings, "openfiles", "count");
     bool failed = false;
     for (int n = 1; n <= count && !failed; ++n) {
         const std::string name = fromStoredName(settings.ReadString("openfiles", "f" + std::to_string(n), ""));

@@ -148,6 +148,12 @@ void Tfzdwmain::generateDocumentation()
     ShowGenerateDocumentation(base + ".pjt", templateFile, outputFile, includeNolist);
     if (templateFile.empty())
         return;
+    if (!fileExists(templateFile)) {
+        ShowErrorBox("The documentation template " + templateFile +
+                     " does not exist. The generator fills this RTF file with the project's "
+                     "declarations; choose an existing template.");
+        return;
+    }
     if (fileExists(outputFile)) {
         std::error_code error;
         std::filesystem::remove(outputFile, error);

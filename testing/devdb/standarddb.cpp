@@ -25,7 +25,8 @@ constexpr std::string_view kLowTexts[] = {
 };
 constexpr std::string_view kHighTexts[] = {
     "NOXINST", "XINST", "NOSTVREN", "STVREN", "NOPBADEN", "PBADEN", "NOETHLED",
-    "ETHLED",  "FRC",   "PR",       "NOCKSFSM", "CKSFSM", "NOJTAG", "JTAG",
+    "ETHLED",  "FRC",   "PR",       "NOCKSFSM", "CKSFSM", "NOJTAG", "JTAG",    "NOEBTR",
+    "EBTR",
 };
 constexpr int kFirstHighText = 257;
 
@@ -203,7 +204,7 @@ DeviceBuilder pic16f877a(const HeaderBuilder &header)
            {0x0100, 0x0100, "NOCPD", 1},   {0x0100, 0, "CPD", 1},
            {0x0600, 0x0600, "NOWRT", 1},   {0x0800, 0x0800, "NODEBUG", 1},
            {0x0800, 0, "DEBUG", 1},        {0x2000, 0x2000, "NOPROTECT", 1},
-           {0x2000, 0, "PROTECT", 1},      {0x1000, 0x1000, "RESERVED", 1}});
+           {0x2000, 0, "PROTECT", 1},      {0x3FFF, 0x3FFF, "RESERVED", 1}});
     interrupts(device, {1, 2, 4, 5, 9, 10, 11, 12, 13, 15, 16, 18, 20, 23, 25});
     peripherals(device, {1159, 1169, 1171, 1174, 1181, 1182, 1186, 1197, 1198, 1200, 1205, 1207});
     device.peripheral(1211, 2);
@@ -294,9 +295,11 @@ DeviceBuilder pic18f4520(const HeaderBuilder &header)
            {0x0001, 0, "NOSTVREN", 4},    {0x0004, 0x0004, "LVP", 4},
            {0x0004, 0, "NOLVP", 4},       {0x0040, 0x0040, "XINST", 4},
            {0x0040, 0, "NOXINST", 4},     {0x0080, 0x0080, "NODEBUG", 4},
-           {0x0080, 0, "DEBUG", 4},       {0x000F, 0, "PROTECT", 5},
-           {0x000F, 0x000F, "NOPROTECT", 5}, {0x8000, 0, "CPD", 5},
-           {0x8000, 0x8000, "NOCPD", 5}});
+           {0x0080, 0, "DEBUG", 4},       {0x400F, 0, "PROTECT", 5},
+           {0x400F, 0x400F, "NOPROTECT", 5}, {0x8000, 0, "CPD", 5},
+           {0x8000, 0x8000, "NOCPD", 5},  {0xE00F, 0, "WRT", 6},
+           {0xE00F, 0xE00F, "NOWRT", 6},  {0x400F, 0, "EBTR", 7},
+           {0x400F, 0x400F, "NOEBTR", 7}});
     interrupts(device, {2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 23, 24});
     peripherals(device, {1159, 1169, 1171, 1174, 1181, 1182, 1183, 1186, 1197, 1198, 1200, 1205,
                          1207});

@@ -186,7 +186,9 @@ void CompileRun::run()
             progress(static_cast<std::uint8_t>(m_ram), "", ENGINE_PROGRESS_RAM);
         }
     }
-    progress(0, m_errors == 0 ? "Complete" : "Errors", ENGINE_PROGRESS_STATUS3);
+    // A good run ends on its last report: the window itself says "Complete" on line 1.
+    if (m_errors != 0)
+        progress(0, "Errors", ENGINE_PROGRESS_STATUS3);
     m_errorFile.close();
     fillOutArguments();
 }

@@ -81,3 +81,28 @@ QVXSIM_EXPORT void qvxsim_unit_set_stream_script(int device, const qvxsim_stream
     }
     onDebug(device, [&](SimDebug &debug) { debug.setStreamScript(std::move(script)); });
 }
+
+QVXSIM_EXPORT int qvxsim_unit_set_execution(int device, const char *part, std::uint16_t wRegister,
+                                            std::uint32_t instructionsPerMs)
+{
+    CoreShape shape;
+    const bool known = part && coreShapeOf(part, shape);
+    onDebug(device, [&](SimDebug &debug) {
+        if (known)
+            debug.setExecution(shape, wRegister,
+                               instructionsPerMs ? instructionsPerMs : kDefaultInstructionsPerMs);
+        else
+            debug.clearExecution();
+    });
+    return known ? 1 : 0;
+}
+
+QVXSIM_EXPORT std::uint64_t qvxsim_unit_instructions(int device)
+{
+    std::uint64_t count = 0;
+    onDebug(device, [&](SimDebug &debug) {
+        if (const SimCore *core = debug.core())
+            count = core->instructions();
+    });
+    return count;
+}

@@ -150,6 +150,16 @@ typedef struct {
 } qvxsim_stream_event;
 void qvxsim_unit_set_stream_script(int device, const qvxsim_stream_event *events, uint32_t count);
 
+/* Execution (testing/unit/simcore.h): runs and steps execute the program in program memory on a
+ * core of the part ("PIC16F877A" or "PIC18F4520"), reset now and at every reset of the target;
+ * its registers are target RAM between runs, W shown at wRegister, where the debugger reads it.
+ * instructionsPerMs of virtual time (0: 1000). Returns 0, execution off, for another part or
+ * null. The 24-bit family keeps the scripted walk. */
+int qvxsim_unit_set_execution(int device, const char *part, uint16_t wRegister,
+                              uint32_t instructionsPerMs);
+/* Instructions executed since the core's last reset. */
+uint64_t qvxsim_unit_instructions(int device);
+
 /* Slice 6 (testing/unit/simwordtarget.h): a 12-bit or 14-bit target in place of the flat one,
  * freshly erased with its device id at 0x2006 and factory calibration words. Program memory
  * commands and memory 0 then address device words, two bytes a word. Code protection: any bit

@@ -20,6 +20,9 @@ constexpr std::uint16_t kUpperSlotsAccess = 0x1000;
 constexpr std::uint16_t kRamBreakBit = 0x8000;
 constexpr std::uint16_t kWriteBit = 0x4000;
 constexpr std::uint16_t kValueBit = 0x2000;
+// Algorithm codes below this one program the PIC12/16 family.
+constexpr std::uint8_t kFirstPic18Algorithm = 0x20;
+constexpr std::uint8_t kJSeriesAlgorithm = 0x34;
 
 std::uint8_t at(std::string_view bytes, std::size_t index)
 {
@@ -63,6 +66,22 @@ BreakSlot SimByteTarget::DecodeSlot(std::string_view registers, int slot)
     const std::uint32_t wordAddress = upper ? address - kUpperSlotsProgram : address;
     decoded.programAddress = (wordAddress & 0xFFFFF) << 1;
     return decoded;
+}
+
+std::optional<std::string> SimByteTarget::ForeignModeRead(std::uint8_t algorithm,
+                                                         std::size_t count)
+{
+    if (algorithm >= kFirstPic18Algorithm)
+        return std::nullopt;
+    std::string words;
+    for (std::size_t i = 0; i < count; ++i)
+        words += i % 2 == 0 ? '\xFF' : '\x3F';
+    return words;
+}
+
+bool SimByteTarget::EntersAtSupplyVoltage(std::uint8_t algorithm)
+{
+    return algorithm == kJSeriesAlgorithm;
 }
 
 bool SimByteTarget::passed(int slot, const BreakSlot &decoded)

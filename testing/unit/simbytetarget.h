@@ -8,6 +8,10 @@
 // scripted RAM accesses of the running program for RAM breaks, and a fault that lets the
 // next writes of a program row through the executive be lost.
 //
+// Own choice, from the programming specifications' id reads: a PIC12/16 read (an algorithm
+// below 0x20 selected) sends 6-bit commands, which a PIC18 takes for 4-bit commands it does
+// not have, so it never drives the data line and every word reads as the pulled-up 0x3FFF.
+//
 // What the executive's description leaves open is marked "Own choice".
 #pragma once
 
@@ -59,6 +63,12 @@ public:
 
     // Slot 1-3 decoded from the register bytes 0xFAD-0xFB9 (13 bytes from 0xFAD).
     static BreakSlot DecodeSlot(std::string_view registers, int slot);
+    // What a read of count bytes gives while the algorithm selected is algorithm; nothing
+    // when the target answers from its memory.
+    static std::optional<std::string> ForeignModeRead(std::uint8_t algorithm, std::size_t count);
+    // J-series parts enter programming mode by a key sequence at their supply voltage: their
+    // algorithm needs no programming voltage.
+    static bool EntersAtSupplyVoltage(std::uint8_t algorithm);
 
     void setRamAccesses(std::vector<RamAccess> accesses) { m_accesses = std::move(accesses); }
     // A new run: the pass counts start again.

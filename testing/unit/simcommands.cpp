@@ -532,7 +532,7 @@ std::optional<Answer> SimCommands::programming(std::uint8_t command, const std::
     if (command == 0x45 && payload.size() >= 2)
         m_audit.eepromWrite(littleEndian(payload, 2), std::string_view(payload).substr(2),
                             conditions(false));
-    if (!m_voltageOn || !m_algorithm)
+    if (!m_algorithm || (!m_voltageOn && !SimByteTarget::EntersAtSupplyVoltage(*m_algorithm)))
         return bad();
     switch (command) {
     case 0x42:
@@ -683,12 +683,17 @@ Answer SimCommands::readAnswer(std::uint8_t command, std::uint8_t answerCode, Si
         return bad();
     const std::uint32_t address = littleEndian(payload, width);
     std::size_t count = at(payload, width);
+    std::optional<std::string> foreign;
+    if (m_byteTarget.active() && m_algorithm)
+        foreign = SimByteTarget::ForeignModeRead(*m_algorithm, count);
     // Target RAM is read through the map, each real cell counted.
     std::string data;
     if (memory == SimMemory::Ram)
         data = readRam(address, count);
     else if (memory == SimMemory::Program && m_wordTarget.active())
         data = m_wordTarget.read(address, count);
+    else if (memory == SimMemory::Program && foreign)
+        data = *foreign;
     else
         data = read(memory, address, count);
     if (takeFault(CommandFault::MissingByte, command) && !data.empty())

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "testing/unit/simbytetarget.h"
+
 namespace qvx::sim {
 
 namespace {
@@ -28,6 +30,9 @@ constexpr std::uint8_t kProgramCounter = 5;
 constexpr std::uint8_t kAliasToNext = 6;
 constexpr std::uint16_t kEmptyEntry = 0xFFFF;
 constexpr std::uint32_t kBank = 128;
+// The PIC18 executive's break registers.
+constexpr std::uint32_t kSlotRegisters = 0xFAD;
+constexpr std::size_t kSlotRegisterCount = 13;
 // Own choice: a chain of mirrors deeper than this reaches no cell.
 constexpr int kMirrorDepth = 8;
 
@@ -98,6 +103,72 @@ void SimDebug::setStreamScript(std::vector<StreamEvent> events)
     m_inputAhead = 0;
 }
 
+void SimDebug::setExecution(const CoreShape &shape, std::uint16_t wRegister,
+                            std::uint32_t instructionsPerMs)
+{
+    m_core = std::make_unique<SimCore>(shape);
+    m_wRegister = wRegister;
+    m_instructionsPerMs = std::max<std::uint32_t>(instructionsPerMs, 1);
+    resetCore();
+}
+
+void SimDebug::resetCore()
+{
+    if (!m_core)
+        return;
+    m_core->reset();
+    m_programCounter = 0;
+    m_shown.clear();
+    showCore();
+}
+
+void SimDebug::loadCore()
+{
+    const CoreShape &shape = m_core->shape();
+    const bool words = shape.family == CoreFamily::Mid14;
+    m_core->loadProgram(m_port.readProgram(0, words ? 2 * shape.programSize : shape.programSize));
+    if (!words) {
+        // Table reads reach the ids, the configuration and the device id; CONFIG4L's STVREN
+        // decides what a stack overflow does.
+        m_core->setTableSpace(0x200000, m_port.readProgram(0x200000, 8));
+        const std::string config = m_port.readProgram(0x300000, 14);
+        m_core->setTableSpace(0x300000, config);
+        m_core->setTableSpace(0x3FFFFE, m_port.readProgram(0x3FFFFE, 2));
+        m_core->setStackResets(at(config, 6) & 0x01);
+    }
+    // What the host wrote since the last halt goes into the core; W's cell is W.
+    const std::string ram = m_port.readRam(0, shape.ramSize);
+    for (std::uint32_t address = 0; address < shape.ramSize; ++address)
+        if (address != m_wRegister && !executiveCell(address) && ram[address] != m_shown[address])
+            m_core->poke(address, at(ram, address));
+    if (m_wRegister < shape.ramSize && ram[m_wRegister] != m_shown[m_wRegister])
+        m_core->setW(at(ram, m_wRegister));
+    m_core->setPc(m_programCounter);
+}
+
+bool SimDebug::executiveCell(std::uint32_t address) const
+{
+    // The PIC18 executive keeps its break registers over the part's own cells there: the host
+    // writes them for the executive, and the program's values stay in the core.
+    return m_core->shape().family == CoreFamily::Pic18 && address >= kSlotRegisters &&
+           address < kSlotRegisters + kSlotRegisterCount;
+}
+
+void SimDebug::showCore()
+{
+    const std::uint32_t size = m_core->shape().ramSize;
+    m_shown.resize(size);
+    for (std::uint32_t address = 0; address < size; ++address)
+        m_shown[address] = static_cast<char>(m_core->peek(address));
+    if (m_wRegister < size)
+        m_shown[m_wRegister] = static_cast<char>(m_core->w());
+    if (m_core->shape().family == CoreFamily::Pic18)
+        m_shown.replace(kSlotRegisters, kSlotRegisterCount,
+                        m_port.readRam(kSlotRegisters, kSlotRegisterCount));
+    m_port.writeRam(0, m_shown);
+    m_programCounter = m_core->pc();
+}
+
 void SimDebug::setTarget(bool running, std::uint32_t programCounter)
 {
     m_running = running;
@@ -110,6 +181,7 @@ void SimDebug::reboot()
     m_inExecutive = false;
     setTarget(false, 0);
     m_waitingForInput = false;
+    resetCore();
 }
 
 Answer SimDebug::status(std::uint8_t state, std::uint32_t counter) const
@@ -141,22 +213,30 @@ std::optional<Answer> SimDebug::command(std::uint8_t code, const std::string &pa
     case 0x50: // held in reset
         m_inExecutive = false;
         setTarget(false, 0);
+        resetCore();
         return status(kStatusHalted, 0);
     case 0x51:
         m_inExecutive = false;
         setTarget(true, m_programCounter);
+        if (m_core) // released from reset, the program runs on its own
+            startRun(std::nullopt, false);
         return status(kStatusRunning, m_programCounter);
     case 0x52:
         // Own choice: without its executive the target runs the user's program from 0.
+        resetCore();
         if (m_executiveWord && !executiveInPlace()) {
             m_inExecutive = false;
             setTarget(true, 0);
+            if (m_core)
+                startRun(std::nullopt, false);
             return status(kStatusRunning, 0);
         }
         m_inExecutive = true;
         setTarget(false, m_resetCounter);
         return status(kStatusHalted, m_programCounter);
     case 0x53:
+        if (m_core && m_running)
+            showCore();
         setTarget(false, m_programCounter);
         return status(kStatusHalted, m_programCounter);
     case 0x54: {
@@ -173,7 +253,14 @@ std::optional<Answer> SimDebug::command(std::uint8_t code, const std::string &pa
         return Answer{AnswerKind::None, 0, {}, {}};
     }
     case 0x55:
-        // Own choice: a step moves the program counter on by one.
+        if (m_core) {
+            loadCore();
+            m_core->step();
+            showCore();
+            setTarget(false, m_programCounter);
+            return status(kStatusHalted, m_programCounter);
+        }
+        // Own choice: without execution a step moves the program counter on by one.
         setTarget(false, m_programCounter + 1);
         return status(kStatusHalted, m_programCounter);
     case 0x56:
@@ -192,6 +279,18 @@ void SimDebug::startRun(std::optional<std::uint32_t> breakAddress, bool userStre
     m_walked = false;
     m_pathIndex = 0;
     m_waitingForInput = false;
+    if (m_core) {
+        loadCore();
+        m_breaks = runBreaks();
+        m_stepOff = true;
+        m_runStart = m_clock->now();
+        m_nextStep = m_runStart + 1;
+        if (m_port.note)
+            m_port.note(std::string("debug executes") +
+                        (breakAddress ? " to " + hex(*breakAddress) : " free") +
+                        (userStream ? " with the user stream" : ""));
+        return;
+    }
     // Own choice: without a path the target just runs (at the break address, as before the
     // run model), and only a halt or a stop ends it.
     if (m_path.empty()) {
@@ -209,6 +308,8 @@ void SimDebug::startRun(std::optional<std::uint32_t> breakAddress, bool userStre
 
 void SimDebug::halt(std::string why)
 {
+    if (m_core)
+        showCore();
     m_running = false;
     m_nextStep.reset();
     if (m_port.note)
@@ -225,6 +326,8 @@ void SimDebug::hostStop()
         halt("stop");
         return;
     }
+    if (m_core)
+        showCore();
     m_running = false;
     m_nextStep.reset();
 }
@@ -301,8 +404,63 @@ void SimDebug::step()
 
 void SimDebug::runDue(SimTime now)
 {
-    while (m_running && m_nextStep && *m_nextStep <= now)
-        step();
+    while (m_running && m_nextStep && *m_nextStep <= now) {
+        if (m_core)
+            executeDue();
+        else
+            step();
+    }
+}
+
+std::vector<std::uint32_t> SimDebug::runBreaks() const
+{
+    std::vector<std::uint32_t> breaks;
+    if (m_breakAddress)
+        breaks.push_back(*m_breakAddress);
+    // The PIC18 executive's program breaks; the slot itself decides at each arrival.
+    if (m_core->shape().family == CoreFamily::Pic18 && m_port.breakSlotAt) {
+        const std::string registers = m_port.readRam(kSlotRegisters, kSlotRegisterCount);
+        for (int slot = 1; slot <= 3; ++slot) {
+            const BreakSlot decoded = SimByteTarget::DecodeSlot(registers, slot);
+            if (decoded.kind == BreakSlot::Program)
+                breaks.push_back(decoded.programAddress);
+        }
+    }
+    return breaks;
+}
+
+void SimDebug::executeDue()
+{
+    // One virtual millisecond of the program, unless it waits for input.
+    fireScript();
+    m_nextStep = *m_nextStep + 1;
+    if (m_waitingForInput)
+        return;
+    std::uint64_t budget = m_instructionsPerMs;
+    while (budget > 0) {
+        std::uint64_t ran = 0;
+        const SimCore::Stop stop = m_core->run(budget, m_breaks, m_stepOff, ran);
+        m_stepOff = false;
+        budget -= std::min(budget, ran);
+        const std::uint32_t counter = m_core->pc();
+        if (stop == SimCore::Stop::BreakWord) {
+            halt("break word");
+            return;
+        }
+        if (stop != SimCore::Stop::BreakAddress)
+            return;
+        if (m_breakAddress && counter == *m_breakAddress) {
+            halt("break");
+            return;
+        }
+        if (m_port.breakSlotAt(counter)) {
+            halt("break slot");
+            return;
+        }
+        // A slot whose pass count lets the program by: it goes on from here.
+        m_core->step();
+        budget = budget > 0 ? budget - 1 : 0;
+    }
 }
 
 RamCell SimDebug::ramCell(std::uint32_t address) const

@@ -16,11 +16,13 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "testing/unit/simclock.h"
+#include "testing/unit/simcore.h"
 #include "testing/unit/simlink.h"
 
 namespace qvx::sim {
@@ -57,7 +59,13 @@ struct DebugPort {
     std::function<bool(std::uint32_t counter)> breakWordAt;
     // Whether the executive's break slots halt the program arriving at a counter (PIC18).
     std::function<bool(std::uint32_t counter)> breakSlotAt;
+    // Target RAM by real cell, past the map: what the executing program sees and leaves.
+    std::function<std::string(std::uint32_t address, std::size_t count)> readRam;
+    std::function<void(std::uint32_t address, const std::string &bytes)> writeRam;
 };
+
+// Own choice: the executing target's speed, a million instructions a second (a 4 MHz clock).
+inline constexpr std::uint32_t kDefaultInstructionsPerMs = 1000;
 
 class SimDebug {
 public:
@@ -81,6 +89,13 @@ public:
     void setRunPath(std::vector<std::uint32_t> path, SimTime msPerStep);
     void setFreeRunAddress(std::uint32_t address) { m_freeRunAddress = address & 0xFFFFFF; }
     void setStreamScript(std::vector<StreamEvent> events);
+    // Execution: runs and steps execute the program with a core of this shape, reset now. The
+    // debugger reads W at wRegister, as the executive leaves it there. Time-keyed stream events
+    // still fire; program-counter keys and the scripted path are for the walk only.
+    void setExecution(const CoreShape &shape, std::uint16_t wRegister,
+                      std::uint32_t instructionsPerMs = kDefaultInstructionsPerMs);
+    void clearExecution() { m_core.reset(); }
+    const SimCore *core() const { return m_core.get(); }
 
     // The run state, as the control calls set and read it.
     void setTarget(bool running, std::uint32_t programCounter);
@@ -117,6 +132,13 @@ private:
     void fireScript();
     void sendStream(std::string bytes);
     RamCell resolve(std::uint32_t address, int depth) const;
+    // Execution: the unit's memories into the core before it runs, its state back after.
+    void loadCore();
+    void showCore();
+    bool executiveCell(std::uint32_t address) const;
+    void resetCore();
+    void executeDue();
+    std::vector<std::uint32_t> runBreaks() const;
 
     SimClock *m_clock = nullptr;
     DebugPort m_port;
@@ -144,6 +166,13 @@ private:
     std::deque<StreamEvent> m_script;
     bool m_waitingForInput = false;
     int m_inputAhead = 0; // input bytes that came before the target asked
+
+    std::unique_ptr<SimCore> m_core;
+    std::uint16_t m_wRegister = 0;
+    std::uint32_t m_instructionsPerMs = kDefaultInstructionsPerMs;
+    std::string m_shown; // target RAM as the core last left it, W at its address
+    std::vector<std::uint32_t> m_breaks; // this run's break addresses
+    bool m_stepOff = false;              // the run's first instruction runs even at a break
 };
 
 } // namespace qvx::sim

@@ -56,6 +56,12 @@ SimUnit::SimUnit(SimClock &clock, SimTrace &trace, std::string name)
                            [this](std::uint32_t counter) { return m_commands.breakWordAt(counter); },
                            [this](std::uint32_t counter) {
                                return m_commands.breakSlotAt(counter);
+                           },
+                           [this](std::uint32_t address, std::size_t count) {
+                               return m_commands.read(SimMemory::Ram, address, count);
+                           },
+                           [this](std::uint32_t address, const std::string &bytes) {
+                               m_commands.write(SimMemory::Ram, address, bytes);
                            }});
     m_link.setFrameObserver([this](std::uint8_t command) { frameSeen(command); });
     m_clock.attach(*this);

@@ -111,6 +111,19 @@ TEST_F(WindowsIni, ListsSectionsAndKeysOnceInFileOrder)
     EXPECT_FALSE(ini.SectionExists("Nowhere"));
 }
 
+// A list's count reaches no further than the keys the file holds, however large it says it is.
+TEST_F(WindowsIni, ListCountsAndNumberedKeysStopAtTheKeysTheFileHolds)
+{
+    writeFile(name, "[List]\nCount=2000000000\n3=c\n1=a\nx=y\n[Less]\nCount=1\n1=a\n2=b\n"
+                    "[Negative]\nCount=-5\n1=a\n");
+    EXPECT_EQ(ReadListCount(ini, "List", "Count"), 4);
+    EXPECT_EQ(ReadListCount(ini, "Less", "Count"), 1);
+    EXPECT_EQ(ReadListCount(ini, "Negative", "Count"), 0);
+    EXPECT_EQ(ReadListCount(ini, "Nowhere", "Count", 7), 0);
+    EXPECT_THAT(NumberedKeys(ini, "List", 2000000000), ElementsAre("1", "3"));
+    EXPECT_THAT(NumberedKeys(ini, "Less", 1), ElementsAre("1"));
+}
+
 TEST_F(WindowsIni, ReadsNumbersAndBooleans)
 {
     EXPECT_EQ(ini.ReadInteger("ZdwForm", "Left", -1), 120);

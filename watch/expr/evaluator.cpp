@@ -73,6 +73,23 @@ const std::vector<std::vector<LevelOperator>> kLevels = {
 };
 constexpr std::size_t kAdditiveLevel = 8;
 
+struct LeveledOperator {
+    std::size_t level;
+    Operation op;
+};
+
+// The level and operation of a two-operand operator token.
+std::optional<LeveledOperator> twoOperandOperator(std::uint8_t token)
+{
+    for (std::size_t level = 0; level < kLevels.size(); ++level) {
+        for (const LevelOperator &o : kLevels[level]) {
+            if (o.token == token)
+                return LeveledOperator{level, o.op};
+        }
+    }
+    return std::nullopt;
+}
+
 // By assignment token, /= to %=.
 constexpr Operation kCompound[] = {kOpDiv, kOpMul, kOpAnd, kOpSub, kOpAdd,
                                    kOpXor, kOpOr,  kOpShr, kOpShl, kOpMod};
@@ -141,10 +158,17 @@ public:
     std::string run(std::string_view text);
 
 private:
-    // Nesting guard: error 50 beyond the limit.
+    // Nesting guard: error 50 beyond the limit. Every path that parses an operand inside another
+    // (parentheses, casts, sizeof, conditionals, prefix operators, assignments, subscripts, an
+    // operand of a tighter operator) passes one, so the limit bounds the stack a text can take.
     class Nesting {
     public:
-        explicit Nesting(Parser &p) : m_p(p) { m_ok = ++m_p.m_depth <= kMaxNesting; if (!m_ok) m_p.fail(kErrTooComplex); }
+        explicit Nesting(Parser &p) : m_p(p)
+        {
+            m_ok = ++m_p.m_depth <= kMaxNesting;
+            if (!m_ok)
+                m_p.fail(kErrTooComplex);
+        }
         ~Nesting() { --m_p.m_depth; }
         bool ok() const { return m_ok; }
     private:
@@ -218,7 +242,7 @@ private:
     ValueRecord assignment();
     void store(const ValueRecord &left, const ValueRecord &right);
     ValueRecord conditional();
-    ValueRecord level(std::size_t index);
+    ValueRecord level(std::size_t lowest);
     ValueRecord binary(ValueRecord left, ValueRecord right, Operation op, bool additive);
     ValueRecord unary();
     ValueRecord prefixOperator(std::uint8_t token);
@@ -348,6 +372,9 @@ ValueRecord Parser::conditional()
     if (failed() || m_lex.token() != kTokQuestion)
         return condition;
     m_lex.next();
+    const Nesting nesting(*this);
+    if (!nesting.ok())
+        return condition;
     const bool taken = (read(condition) & 0xFFFF) != 0;
     ValueRecord first;
     {
@@ -369,22 +396,23 @@ ValueRecord Parser::conditional()
     return taken ? first : second;
 }
 
-ValueRecord Parser::level(std::size_t index)
+// The two-operand levels from lowest on, by precedence climbing: a frame per operand whose
+// operator binds tighter than the one before it, not one per level, so that each nesting costs
+// little stack.
+ValueRecord Parser::level(std::size_t lowest)
 {
-    if (index == kLevels.size())
-        return unary();
-    ValueRecord left = level(index + 1);
+    ValueRecord left = unary();
     for (;;) {
         if (failed())
             return left;
-        const auto &ops = kLevels[index];
-        const auto found = std::find_if(ops.begin(), ops.end(), [&](const LevelOperator &o) {
-            return o.token == m_lex.token();
-        });
-        if (found == ops.end())
+        const std::optional<LeveledOperator> found = twoOperandOperator(m_lex.token());
+        if (!found || found->level < lowest)
             return left;
-        const Operation op = found->op;
+        const auto [index, op] = *found;
         m_lex.next();
+        const Nesting nesting(*this);
+        if (!nesting.ok())
+            return left;
         if (op != kOpLogicalOr && op != kOpLogicalAnd) {
             const ValueRecord right = level(index + 1);
             if (failed())
@@ -673,6 +701,9 @@ TypeName Parser::typeName()
 
 ValueRecord Parser::cast()
 {
+    const Nesting nesting(*this);
+    if (!nesting.ok())
+        return {};
     const TypeName target = typeName();
     if (failed())
         return {};
@@ -716,6 +747,9 @@ ValueRecord Parser::cast()
 
 ValueRecord Parser::sizeOf()
 {
+    const Nesting nesting(*this);
+    if (!nesting.ok())
+        return {};
     m_lex.next();
     std::uint32_t size = 0;
     auto ofOperand = [&](const ValueRecord &r) {

@@ -13,8 +13,10 @@
 
 namespace qvx::watch {
 
-// The nesting of parentheses, unary operators and assignments one evaluation allows.
-inline constexpr unsigned kMaxNesting = 256;
+// The nesting one evaluation allows: of parentheses, casts, sizeof, conditionals, prefix
+// operators, assignments, subscripts and operands of a tighter operator, each taking at most
+// about 750 bytes of stack, so the deepest text stays well inside a thread stack of 256 KB.
+inline constexpr unsigned kMaxNesting = 100;
 
 // The text the watch text evaluates to, in the current scope of tables.
 std::string evaluateWatch(std::string_view watchText, WatchTables &tables,

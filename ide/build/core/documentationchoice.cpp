@@ -1,6 +1,7 @@
 #include "ide/build/core/documentationchoice.h"
 
 #include "common/zk_dirs.h"
+#include "platform/files.h"
 #include "platform/inifile.h"
 
 namespace qvx {
@@ -19,6 +20,9 @@ DocumentationChoice ReadDocumentationChoice(const std::string &ProjectFile)
 
 void WriteDocumentationChoice(const std::string &ProjectFile, const DocumentationChoice &choice)
 {
+    // A project opened without a project file keeps none: the choice is used, not stored.
+    if (!fileExists(ProjectFile))
+        return;
     IniFile ini(ProjectFile);
     ini.WriteString(kDocumentation, "template", choice.templateFile);
     ini.WriteString(kDocumentation, "output", choice.outputFile);

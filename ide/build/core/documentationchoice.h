@@ -15,7 +15,8 @@ struct DocumentationChoice {
 // The stored names, or for a missing key the template in the product folder and the project's
 // name with ".rtf", relative to the project folder.
 DocumentationChoice ReadDocumentationChoice(const std::string &ProjectFile);
-// Writes both names as given, template first; IoError when the file cannot be written.
+// Writes both names as given, template first; IoError when the file cannot be written. A
+// project file that does not exist is not created.
 void WriteDocumentationChoice(const std::string &ProjectFile, const DocumentationChoice &choice);
 
 } // namespace qvx

@@ -616,6 +616,9 @@ void TSxWizard::update_iopins_page()
 
 void TSxWizard::ShowPage(std::string_view name)
 {
+    if (const auto page = std::find(kSxPageNames.begin(), kSxPageNames.end(), name);
+        page != kSxPageNames.end())
+        m_shown[static_cast<std::size_t>(page - kSxPageNames.begin())] = true;
     if (name == "Timers")
         update_timers_page();
     else if (name == "Other")
@@ -624,6 +627,14 @@ void TSxWizard::ShowPage(std::string_view name)
         update_interrupts_page();
     else if (name == "I/O Pins")
         update_iopins_page();
+}
+
+void TSxWizard::ShowPagesNotShown()
+{
+    for (std::size_t page = 0; page < kSxPageNames.size(); ++page) {
+        if (!m_shown[page])
+            ShowPage(kSxPageNames[page]);
+    }
 }
 
 // --- generated code --------------------------------------------------------------------------

@@ -164,6 +164,11 @@ public:
     void update_iopins_page();
     // The page on show; the General page has no refresher.
     void ShowPage(std::string_view name);
+    // Runs the refresher of every page not shown yet, in page order, so that the files depend
+    // on the settings alone and not on which pages the user happened to open (the defaults of
+    // a page, such as the transmit pin's kind or the timers' compare values, are applied by
+    // its refresher).
+    void ShowPagesNotShown();
 
     void SetOscillator(int index); // choices 4 to 11 set the clock
     // The comparator's spin button.
@@ -210,6 +215,7 @@ private:
 
     std::optional<DeviceRecord> m_device;
     std::array<bool, 2> m_recalculating{};
+    std::array<bool, kSxPageNames.size()> m_shown{}; // by page, in kSxPageNames order
 };
 
 // The main file name as the wizard takes it: ".c" added when the name part has no extension.

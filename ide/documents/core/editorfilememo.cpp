@@ -423,10 +423,14 @@ void TeditorFileMemo::SelectRange(int startLine, int endLine, int startCol, int 
     if (!Editor)
         return;
     MemoCore &memo = Editor->Memo();
+    // A column before the line's start (an error position without columns) is its start.
+    startCol = std::max(startCol, 0);
+    endCol = std::max(endCol, 0);
     memo.SetCurY(0);
     memo.SetCurX(0);
     memo.SetCurY(startLine);
     memo.SetCurX(startCol);
+    memo.ResetSelection(); // else SetSelStart would keep the old selection's length
     const int start = memo.PosToCharIndex(startCol, startLine);
     const int end = memo.PosToCharIndex(endCol, endLine);
     memo.SetSelStart(start);

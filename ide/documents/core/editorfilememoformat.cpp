@@ -67,6 +67,9 @@ void TeditorFileMemo::FormatText(const FormatOptions &options, bool selectionOnl
             static_cast<int>(lines[static_cast<std::size_t>(oldLast)].size()), oldLast);
         memo.SetCurY(static_cast<int>(head));
         memo.SetCurX(0);
+        // SetSelStart keeps the selection's length: the user's selection would carry the
+        // replaced range past the text's end, where the offsets give the text's start.
+        memo.ResetSelection();
         memo.SetSelStart(start);
         memo.SetSelLength(end - start);
         // The replacement records one step of its own instead of a delete and an insert.

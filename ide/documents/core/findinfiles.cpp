@@ -14,6 +14,7 @@
 #include "ide/documents/core/editorfilelist.h"
 #include "ide/documents/core/editorinterfaces.h"
 #include "ide/documents/core/memotextwork.h"
+#include "platform/filehandle.h"
 #include "platform/inifile.h"
 
 #include <fcntl.h>
@@ -148,22 +149,6 @@ std::size_t completeLength(std::string_view buffer, std::size_t from)
     return 0;
 }
 
-class FileHandle {
-public:
-    explicit FileHandle(int descriptor) : m_descriptor(descriptor) {}
-    ~FileHandle()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    FileHandle(const FileHandle &) = delete;
-    FileHandle &operator=(const FileHandle &) = delete;
-    int get() const { return m_descriptor; }
-
-private:
-    int m_descriptor;
-};
-
 std::string readFailure(const std::string &fileName, int code)
 {
     return "Cannot read " + fileName + ": " + std::strerror(code);
@@ -222,7 +207,7 @@ std::string LineSearcher::SearchFile(const std::string &fileName, const FindResu
                                      const std::function<void()> &poll) const
 {
     // Not blocking on open: a pipe would wait for a writer. Only regular files are read.
-    const FileHandle file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const Fd file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0)
         return errno == ENOENT || errno == ENOTDIR ? std::string() : readFailure(fileName, errno);
     struct stat facts {};

@@ -954,7 +954,8 @@ void MemoCore::ClearLines()
     DropLexerCache();
 }
 
-// The Lines property: the lines copied, trailing blanks cut under TrimTrailingSpaces.
+// The Lines property: the lines copied, trailing blanks (only blanks: a TAB or a control byte
+// is text here) cut under TrimTrailingSpaces.
 void MemoCore::SetLines(const std::vector<std::string> &lines)
 {
     LineStore &store = ActiveLines();
@@ -964,8 +965,7 @@ void MemoCore::SetLines(const std::vector<std::string> &lines)
         if (Properties.TrimTrailingSpaces) {
             std::vector<std::string> trimmed = lines;
             for (std::string &line : trimmed) {
-                while (!line.empty() && IsTrailingWhite(line.back()))
-                    line.pop_back();
+                line.erase(line.find_last_not_of(' ') + 1);
             }
             store.AddStrings(trimmed);
         } else {

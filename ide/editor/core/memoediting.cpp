@@ -240,8 +240,11 @@ void MemoCore::RestoreLineMarks(const LineMarks &marks)
     if (!props)
         return;
     props->breakpoint = marks.breakpoint;
-    props->bookmark = marks.bookmark;
     props->modified = marks.modified;
+    // A numbered bookmark set on the line since the edit stays with its mark.
+    const BookmarkTable::Values &slots = m_bookmarks.All();
+    props->bookmark = marks.bookmark ||
+                      std::find(slots.begin(), slots.end(), marks.line) != slots.end();
     for (const int slot : marks.bookmarkSlots)
         m_bookmarks.SetBookmark(slot, marks.line, lines);
     m_host.invalidateGutter();

@@ -119,6 +119,8 @@ void MemoCore::replaceRange(TextPos start, TextPos end, std::string_view text)
         removeSelection();
         m_caret = insertAt(start, stored);
         undo.SetSuspended(suspended);
+        for (int line = start.y; line <= m_caret.y; ++line)
+            SetLineModified(line, true);
         m_selStart = m_selEnd = m_extendPoint = m_caret;
         undo.AddUndo(std::make_unique<ReplaceUndo>(start, end, old, m_caret, stored));
     }

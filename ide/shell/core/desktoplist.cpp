@@ -20,9 +20,7 @@ std::string nameKey(int index)
 // COUNT as far as the section can back it.
 int listedCount(const IniFile &settings)
 {
-    const int count = settings.ReadInteger(kDesktopListSection, kCount, 0);
-    const auto keys = static_cast<int>(settings.ReadSection(kDesktopListSection).size());
-    return std::clamp(count, 0, keys);
+    return ReadListCount(settings, kDesktopListSection, kCount);
 }
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view suffix)
@@ -138,8 +136,7 @@ void WriteToolPanelStates(IniFile &settings, std::string_view section,
 std::vector<ToolPanelState> ReadToolPanelStates(const IniFile &settings, std::string_view section)
 {
     std::vector<ToolPanelState> states;
-    const int keys = static_cast<int>(settings.ReadSection(section).size());
-    const int count = std::clamp(settings.ReadInteger(section, kCount, 0), 0, keys);
+    const int count = ReadListCount(settings, section, kCount);
     for (int i = 1; i <= count; ++i) {
         ToolPanelState state;
         state.name = settings.ReadString(section, "PANEL" + std::to_string(i), "");

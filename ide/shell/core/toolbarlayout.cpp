@@ -108,6 +108,18 @@ std::optional<ParsedShortcuts> ParseShortcutValue(std::string_view value)
     return parsed;
 }
 
+void DropShortCut(TAction &action, bool primary, TShortCut shortCut)
+{
+    if (primary) {
+        action.SetShortCut(kNoShortCut);
+        return;
+    }
+    std::vector<TShortCut> secondary = action.SecondaryShortCuts();
+    if (const auto found = std::find(secondary.begin(), secondary.end(), shortCut); found != secondary.end())
+        secondary.erase(found);
+    action.SetSecondaryShortCuts(std::move(secondary));
+}
+
 std::string WithoutAmpersands(std::string_view text)
 {
     std::string plain;

@@ -12,6 +12,7 @@
 
 namespace qvx {
 
+class TAction;
 class TActionList;
 
 // The item a stored layout and a default list write for a separator.
@@ -41,6 +42,9 @@ struct ParsedShortcuts {
 // The shortcuts of a value; none for an empty value (which changes nothing). A part that
 // names no key gives no shortcut for that part.
 std::optional<ParsedShortcuts> ParseShortcutValue(std::string_view value);
+
+// Takes one key from an action: its primary key (which becomes none) or that secondary key.
+void DropShortCut(TAction &action, bool primary, TShortCut shortCut);
 
 // The text with every "&" taken out.
 std::string WithoutAmpersands(std::string_view text);

@@ -555,6 +555,18 @@ void Ftd2xxSim::setFreeRunAddress(int device, std::uint32_t address)
     QVXSIM_CALL(qvxsim_unit_set_free_run_address)(device, address);
 }
 
+bool Ftd2xxSim::setExecution(int device, const std::string &part, std::uint16_t wRegister,
+                             std::uint32_t instructionsPerMs)
+{
+    return QVXSIM_CALL(qvxsim_unit_set_execution)(device, part.c_str(), wRegister,
+                                                  instructionsPerMs) != 0;
+}
+
+std::uint64_t Ftd2xxSim::instructions(int device)
+{
+    return QVXSIM_CALL(qvxsim_unit_instructions)(device);
+}
+
 void Ftd2xxSim::setStreamScript(int device, const std::vector<StreamEvent> &events)
 {
     std::vector<qvxsim_stream_event> script;

@@ -226,6 +226,10 @@ public:
     void setRunPath(int device, const std::vector<std::uint32_t> &path, std::int64_t msPerStep = 1);
     void setFreeRunAddress(int device, std::uint32_t address);
     void setStreamScript(int device, const std::vector<StreamEvent> &events);
+    // Runs and steps execute the program on a core of the part; false: no core for it.
+    bool setExecution(int device, const std::string &part, std::uint16_t wRegister,
+                      std::uint32_t instructionsPerMs = 0);
+    std::uint64_t instructions(int device);
     // Slice 6: a 12/14-bit target, its clock and the calibration programs it recognises.
     void setWordTarget(int device, const WordTarget &shape);
     void setClockModel(int device, std::uint16_t ramAddress, std::uint8_t crossing, double mhzPerStep);

@@ -2,9 +2,37 @@
 
 #include <stdexcept>
 
+#include "testing/devdb/standarddb.h"
+
 namespace qvx::sim {
 
 namespace {
+
+// The PIC18F4520's programming information in the standard database: the executive's byte
+// address and the RAM address of W.
+constexpr std::uint32_t kExecutive4520 = 0x7DC0;
+constexpr std::uint16_t kW4520 = 0x05F4;
+
+// A target that executes its program, with what the driver's debug download and runs expect
+// of the part: its executive in place, the executive's address answered as a free run, W
+// where the executive leaves it.
+void attachExecution(Ftd2xxSim &sim, int device, const std::string &part)
+{
+    if (part == "PIC16F877A") {
+        const devdb::InfoData info = devdb::info877aData();
+        sim.setExecutive(device, info.execAddress, info.execImage.substr(0, 2 * info.execLength));
+        sim.setFreeRunAddress(device, info.execAddress);
+        sim.setRamMap(device, devdb::ramMapBytes(info));
+        sim.setExecution(device, part, info.wRegister);
+        return;
+    }
+    if (part == "PIC18F4520") {
+        sim.setFreeRunAddress(device, kExecutive4520);
+        sim.setExecution(device, part, kW4520);
+        return;
+    }
+    throw std::invalid_argument("no executing core for " + part);
+}
 
 // The simulated shapes of the standard database's parts a scenario may attach.
 void attachTarget(Ftd2xxSim &sim, int device, const std::string &part)
@@ -26,10 +54,11 @@ void attachTarget(Ftd2xxSim &sim, int device, const std::string &part)
     throw std::invalid_argument("no simulated shape for " + part);
 }
 
-UnitPreset withTarget(std::string part)
+UnitPreset withTarget(std::string part, bool executes = false)
 {
     UnitPreset preset;
     preset.targetPart = std::move(part);
+    preset.executes = executes;
     return preset;
 }
 
@@ -47,6 +76,8 @@ std::vector<Scenario> makeScenarios()
         {"debugger 1.05 with PIC16F877A", {withTarget("PIC16F877A")}},
         {"debugger 1.05 with PIC18F4520", {withTarget("PIC18F4520")}},
         {"debugger 1.05 with PIC24FJ128GA010", {withTarget("PIC24FJ128GA010")}},
+        {"debugger 1.05 with PIC16F877A running its program", {withTarget("PIC16F877A", true)}},
+        {"debugger 1.05 with PIC18F4520 running its program", {withTarget("PIC18F4520", true)}},
         {"debugger 1.05 without target", {UnitPreset{}}},
         {"debugger 1.05 family mask 5", {mask5}},
         {"bootloader only", {bootloader}},
@@ -97,6 +128,8 @@ int attachUnit(Ftd2xxSim &sim, const UnitPreset &preset)
     sim.setMemory(device, Memory::UnitEeprom, 0,
                   std::string(1, static_cast<char>(preset.revision)));
     attachTarget(sim, device, preset.targetPart);
+    if (preset.executes)
+        attachExecution(sim, device, preset.targetPart);
     return device;
 }
 

@@ -33,6 +33,9 @@ struct UnitPreset {
     // A part of the standard test database (PIC16F877A, PIC18F4520, PIC24FJ128GA010) or
     // empty: no target.
     std::string targetPart;
+    // The target executes its program (PIC16F877A and PIC18F4520): the part's executive,
+    // free-run address and RAM map as the standard database has them, and a core behind them.
+    bool executes = false;
 };
 
 struct Scenario {
@@ -44,6 +47,10 @@ struct Scenario {
 //   "debugger 1.05 with PIC16F877A"   debugger firmware 1.05 at index 0, PIC16F877A target
 //   "debugger 1.05 with PIC18F4520"   the same with a PIC18 target
 //   "debugger 1.05 with PIC24FJ128GA010"  the same with a 24-bit target
+//   "debugger 1.05 with PIC16F877A running its program"  the PIC16F877A target executes what
+//                                     program memory holds; runs stop at breaks, steps take
+//                                     one instruction
+//   "debugger 1.05 with PIC18F4520 running its program"  the same with the PIC18 target
 //   "debugger 1.05 without target"    nothing attached to the unit
 //   "debugger 1.05 family mask 5"     PIC12/16 and 24-bit families only, PIC16F877A target
 //   "bootloader only"                 only the debugger's bootloader answers

@@ -2,6 +2,11 @@
 // its up-to-date test, and the error-line scan.
 #include "cli/core/buildlist.h"
 
+#include <sys/stat.h>
+
+#include <string>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "platform/paths.h"
@@ -105,6 +110,24 @@ TEST_F(BuildFile, MissingOrBlankFileNamesNoUnit)
     EXPECT_TRUE(ReadBuildFile(path("none.txt")).allUnits.empty());
     test::writeFile(path("blank.txt"), "\n  \r\n\t\n");
     EXPECT_TRUE(ReadBuildFile(path("blank.txt")).allUnits.empty());
+}
+
+TEST_F(BuildFile, DeviceFifoOrHugeFileNamesNoUnitAndSaysWhy)
+{
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    test::writeFile(path("huge.txt"), std::string(kMaxBuildFileBytes + 1, '\n'));
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/zero", "/dev/zero: not a regular file"},
+        {fifo, fifo + ": not a regular file"},
+        {path("huge.txt"), path("huge.txt") + ": larger than 1048576 bytes"},
+    };
+    for (const auto &[file, error] : cases) {
+        const BuildLists lists = ReadBuildFile(file);
+        EXPECT_TRUE(lists.allUnits.empty()) << file;
+        EXPECT_EQ(lists.error, error);
+    }
+    EXPECT_EQ(ReadBuildFile(path("none.txt")).error, "");
 }
 
 } // namespace

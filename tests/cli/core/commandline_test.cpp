@@ -1,6 +1,8 @@
 // qvxc's option parser: arguments, option files and typed text against the settings they give.
 #include "cli/core/commandline.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,6 +135,10 @@ const Row kRows[] = {
     {"DefinesPlusUpperHashKeepsCase", {"+#a=1", "+Gb=2", "#c=x"}, defines, "A=1\tB=2\tc=x\t"},
     {"HashWithoutEqualsIsAFile", {"#file"}, source, "#file"},
     {"SourceBackslashesBecomeSlashes", {"dir\\main.c"}, source, "dir/main.c"},
+    {"AbsolutePathIsTheSource", {"+FH", "/home/user/main.c"}, source, "/home/user/main.c"},
+    {"AbsolutePathMayHoldAnEqualsSign", {"/home/user/a=b.c"}, source, "/home/user/a=b.c"},
+    {"ExistingTopFolderIsTheSource", {"/tmp"}, source, "/tmp"},
+    {"SlashOptionThatNamesNothingStaysAnOption", {"/T", "main.c"}, bits, "0x0001"},
     {"BuildSetsBuildC", {"file.c", "BUILD=proj.pjt"}, source, "build.c"},
     {"ExportTextWhole", {"EXPORT=" + std::string(150, 'x')}, kind, "E" + std::string(150, 'x')},
     {"LinkTextWholeWithoutTrailingQuote", {"LINK=out.hex=a.o,b.o\""}, kind, "Lout.hex=a.o,b.o"},
@@ -177,6 +183,9 @@ const FatalRow kFatalRows[] = {
     {"FileAfterBuild", {"BUILD=proj.pjt", "file.c"},
      "Duplicate filename on command line. \"build.c\" and \"file.c\""},
     {"MissingOptionFile", {"@/no/such/file"}, "File not found: /no/such/file"},
+    {"OptionFileThatIsADevice", {"@/dev/zero"}, "/dev/zero: not a regular file"},
+    {"AbsolutePathAfterASource", {"a.c", "/home/user/b.c"},
+     "Duplicate filename on command line. \"a.c\" and \"/home/user/b.c\""},
 };
 
 class CommandLineFatal : public CommandLine, public ::testing::WithParamInterface<FatalRow> {};
@@ -226,6 +235,19 @@ TEST_F(CommandLine, OptionFileKeepsQuotedBlanksAndNonAsciiBytes)
     const CommandLineSettings &s = parse({"@" + file});
     EXPECT_EQ(s.includePath, "\"/my dir/inc\"");
     EXPECT_EQ(s.sourceFile, "\"/s\xC3\xBC\xC3\x9F/main.c\"");
+}
+
+// A fifo without a writer would wait for ever, a huge file would be read whole.
+TEST_F(CommandLine, OptionFileThatIsAFifoOrTooLargeIsAnErrorAtOnce)
+{
+    const std::string fifo = (scratch / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = writeFile("large.txt", std::string(kMaxOptionFileBytes + 1, ' '));
+    const std::string fits = writeFile("fits.txt", std::string(kMaxOptionFileBytes - 2, ' ') + "+T");
+    const CommandLineSettings &s = parse({"@" + fifo, "@" + large, "@" + fits});
+    EXPECT_EQ(host.fatal, (std::vector<std::string>{fifo + ": not a regular file",
+                                                    large + ": larger than 1048576 bytes"}));
+    EXPECT_EQ(s.OptionBits, kOptionCallTree);
 }
 
 TEST_F(CommandLine, OptionFileInsideAnOptionFileIsASourceName)

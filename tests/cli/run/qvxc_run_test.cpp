@@ -1,8 +1,11 @@
 // The staged qvxc run as scripts run it: no display, a temporary install tree with the test
 // engines, the exit code, the files it leaves and the engine's call log.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -222,6 +225,43 @@ TEST_F(QvxcRun, NothingNamedPromptsAndCancelEndsWithZero)
     const RunResult result = run({});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.output.find("Enter file to compile: "), std::string::npos) << result.output;
+}
+
+TEST_F(QvxcRun, CancelledPromptUnderCCIsAFailure)
+{
+    const RunResult result = run({"+FM", "+CC"});
+    EXPECT_EQ(result.exitCode, 11);
+    EXPECT_NE(result.output.find("No source file was named: nothing was compiled."),
+              std::string::npos)
+        << result.output;
+    EXPECT_TRUE(logLinesOf("COMPILE").empty());
+}
+
+TEST_F(QvxcRun, AbsolutePathIsTheSourceToCompile)
+{
+    test::writeFile(work / "main.c", "int main(void) { return 0; }\n");
+    const RunResult result = run({"+FM", "+CC", inWork("main.c")});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(compilesWith({"ZKE COMPILE"}).size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(work / "main.hex"));
+}
+
+// /dev/zero never ends and a fifo waits for a writer: both end the run at once.
+TEST_F(QvxcRun, OptionOrBuildFileThatIsNoRegularFileEndsWithEleven)
+{
+    const std::string fifo = inWork("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"+FM", "+CC", "@/dev/zero"}, "/dev/zero: not a regular file"},
+        {{"+FM", "+CC", "@fifo"}, "fifo: not a regular file"},
+        {{"+FM", "+CC", "BUILD=/dev/zero"}, "/dev/zero: not a regular file"},
+    };
+    for (const auto &[arguments, message] : cases) {
+        const RunResult result = run(arguments);
+        EXPECT_EQ(result.exitCode, 11) << arguments.back();
+        EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
+    }
+    EXPECT_TRUE(logLinesOf("COMPILE").empty());
 }
 
 TEST_F(QvxcRun, OptionFileAndDefaultsFileFeedTheCompile)

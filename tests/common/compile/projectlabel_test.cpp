@@ -1,5 +1,7 @@
 #include "common/compile/projectlabel.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace qvx {
@@ -28,18 +30,42 @@ TEST(ProjectLabel, KeepsThreeCharactersAndTheEndThatFits)
     EXPECT_EQ(elideProjectText(text, tenPerCharacter), "/ho..." + text.substr(12));
 }
 
-TEST(ProjectLabel, TriesFromCharacter6OnwardsUntilItFits)
+// The rule as written: from character 6, then 7, ... until the text fits.
+std::string elidedOneByOne(const std::string &text, int maxWidth)
 {
-    // 36 characters: the first try (from character 6) gives 3 + 3 + 31 = 37, the second 36
-    // characters, the third 35, ... until 34 fit.
+    if (tenPerCharacter(text) <= maxWidth)
+        return text;
+    for (std::size_t from = 5;; ++from) {
+        const std::string shown = text.substr(0, 3) + "..." + text.substr(std::min(from, text.size()));
+        if (from >= text.size() || tenPerCharacter(shown) <= maxWidth)
+            return shown;
+    }
+}
+
+TEST(ProjectLabel, GivesWhatTryingFromCharacter6OnwardsGives)
+{
+    const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (std::size_t length = 0; length <= text.size(); ++length) {
+        for (int maxWidth = 0; maxWidth <= 400; maxWidth += 10) {
+            const std::string name = text.substr(0, length);
+            EXPECT_EQ(elideProjectText(name, tenPerCharacter, maxWidth),
+                      elidedOneByOne(name, maxWidth))
+                << name << " in " << maxWidth;
+        }
+    }
+}
+
+TEST(ProjectLabel, ALongNameIsMeasuredAFewTimesOnly)
+{
+    // One measure per character dropped made a 16,000-character name take seconds.
     int calls = 0;
     const auto counting = [&](const std::string &text) {
         ++calls;
         return tenPerCharacter(text);
     };
-    const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789";
-    EXPECT_EQ(elideProjectText(text, counting), "abc..." + text.substr(8));
-    EXPECT_EQ(calls, 1 + 4);
+    const std::string text(16000, 'x');
+    EXPECT_EQ(elideProjectText(text, counting), "xxx..." + std::string(28, 'x'));
+    EXPECT_LE(calls, 16);
 }
 
 TEST(ProjectLabel, EndsAtTheHeadWhenNothingFits)

@@ -46,8 +46,9 @@ TEST_F(CompileRoutineTest, GoodCompileShowsTheOutcomeAndClosesByTimer)
     EXPECT_EQ(lastMessage, 7);
 
     EXPECT_EQ(view.model.statusLines,
-              (std::array<std::string, 4>{"Complete", "No errors", "Complete",
-                                          "Output files: ERR  HEX  LST  STA  TRE  SYM"}));
+              (std::array<std::string, 4>{"Complete", "No errors", project + "main.sym",
+                                          "Output files: ERR  HEX  LST  STA  TRE  SYM"}))
+        << "\"Complete\" once, the last file written below it";
     EXPECT_EQ(view.model.lineLabel, "Lines: 300");
     EXPECT_EQ(view.model.romPosition, 40);
     EXPECT_EQ(view.model.ramPosition, 25);

@@ -114,6 +114,7 @@ TEST_F(CompileWindowTest, GoodCompileShowsItsOutcomeAndHidesOnceTheClockPassesOn
     EXPECT_EQ(window->windowTitle().toStdString(), "QVX ZKE C Compiler, Version 1.000");
     EXPECT_EQ(shown(window->statusLine(1)), "Complete");
     EXPECT_EQ(shown(window->statusLine(2)), "No errors");
+    EXPECT_NE(shown(window->statusLine(3)), "Complete") << "the window says it once";
     EXPECT_EQ(shown(window->statusLine(4)), "Output files: ERR  HEX  LST  STA  TRE  SYM");
     EXPECT_EQ(shown(window->linesLabel()), "Lines: 300");
     EXPECT_EQ(window->romBar()->value(), 40);

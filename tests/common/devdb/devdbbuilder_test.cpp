@@ -39,7 +39,7 @@ void expectStandardGoldenBytes(const std::string &file)
     EXPECT_EQ(field(file, 0, 60, 25), std::string("LP\0XT\0HS\0RC\0INT4MHZ\0INT1M", 25));
     const std::size_t end = file.find(std::string("\0\0", 2), 60);
     ASSERT_LT(end, kRecordSize);
-    const std::string tail("NOJTAG\0JTAG", 11);
+    const std::string tail("NOEBTR\0EBTR", 11);
     EXPECT_EQ(file.substr(end - tail.size(), tail.size() + 2), tail + std::string("\0\0", 2));
     // PIC16F877A: length byte and name, kind, compiler id, device number.
     const std::uint32_t r = kRecordPic16f877a;

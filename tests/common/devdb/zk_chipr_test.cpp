@@ -204,7 +204,8 @@ TEST_F(StandardDb, HeaderTextsByNumber)
     EXPECT_EQ(GetHeaderString(19), "RESERVED");
     EXPECT_EQ(GetHeaderString(256), "K256");
     EXPECT_EQ(GetHeaderString(270), "JTAG");
-    for (const int number : {0, -1, 271, 100000})
+    EXPECT_EQ(GetHeaderString(272), "EBTR");
+    for (const int number : {0, -1, 273, 100000})
         EXPECT_EQ(GetHeaderString(number), "") << number;
 }
 

@@ -171,6 +171,29 @@ TEST_F(Dirs, SetUserIniCopiesProductFileAndSwitches)
     std::filesystem::remove(perUser);
 }
 
+// An installed IDE cannot write its folder (nor a product file marked read-only): the settings
+// then go to the per-user file, which starts as a copy of the product's.
+TEST_F(Dirs, ReadOnlyInstallKeepsTheSettingsWithTheUser)
+{
+    const std::string perUser = std::string(std::getenv("HOME")) + "/zdw.ini";
+    for (const bool folderReadOnly : {true, false}) {
+        SCOPED_TRACE(folderReadOnly ? "read-only folder" : "read-only file");
+        const std::string dir = install({"dll/", "zdw.ini=[Editor]\nfont=Mono\n"});
+        std::filesystem::remove(perUser);
+        const auto readOnly = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                              std::filesystem::perms::others_write;
+        const std::string marked = folderReadOnly ? dir : dir + "zdw.ini";
+        std::filesystem::permissions(marked, readOnly, std::filesystem::perm_options::remove);
+        EXPECT_EQ(GetIniFileName(), perUser);
+        EXPECT_EQ(GetDesktopsIniName(), std::string(std::getenv("HOME")) + "/desktops.ini");
+        EXPECT_EQ(IniFile(perUser).ReadString("Editor", "font", ""), "Mono");
+        std::filesystem::permissions(marked, readOnly, std::filesystem::perm_options::add);
+        SetInstallDirForTesting(dir);
+        EXPECT_EQ(GetIniFileName(), perUser) << "the per-user copy stays in use once it exists";
+    }
+    std::filesystem::remove(perUser);
+}
+
 struct NameCase {
     const char *name;
     std::function<std::string(std::string)> operation;

@@ -1,11 +1,15 @@
 // A temporary install tree holding the fixture help folders (help/qvxc/, help/zdw/), made the
-// install folder of the folder rules.
+// install folder of the folder rules, and a recorder of the help requests.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+#include <vector>
+
+#include "common/zdwhelp.h"
 #include "common/zk_dirs.h"
+#include "platform/shellopen.h"
 #include "tests/support/buildpaths.h"
 
 namespace qvx::test {
@@ -21,5 +25,29 @@ inline std::string installWithHelp(const std::string &folder)
     SetInstallDirForTesting(folder);
     return folder;
 }
+
+// For its life, help requests of the install folder given go to a recording launcher and what
+// help reports goes to reports; the help files are the IDE's ("qvxc", 20000, "zdw").
+class RecordedHelp {
+public:
+    explicit RecordedHelp(const std::string &install)
+    {
+        SetInstallDirForTesting(install);
+        setShellLauncher(&launcher);
+        SetHelpReporter([this](std::string_view text) { reports.emplace_back(text); });
+        SetHelpFiles("qvxc", 20000, "zdw");
+    }
+    ~RecordedHelp()
+    {
+        SetHelpReporter(nullptr);
+        setShellLauncher(nullptr);
+        SetInstallDirForTesting("");
+    }
+    RecordedHelp(const RecordedHelp &) = delete;
+    RecordedHelp &operator=(const RecordedHelp &) = delete;
+
+    RecordingLauncher launcher;
+    std::vector<std::string> reports;
+};
 
 } // namespace qvx::test

@@ -19,20 +19,6 @@ namespace {
 
 class Help : public test::ScratchTest {
 protected:
-    void SetUp() override
-    {
-        install = test::installWithHelp(scratch.dir() + "install/");
-        setShellLauncher(&launcher);
-        SetHelpReporter([this](std::string_view text) { reports.emplace_back(text); });
-        SetHelpFiles("qvxc", 20000, "zdw");
-    }
-    void TearDown() override
-    {
-        SetHelpReporter(nullptr);
-        setShellLauncher(nullptr);
-        SetInstallDirForTesting("");
-    }
-
     // The one URL opened since the last call, or a failure naming what happened instead.
     std::string opened()
     {
@@ -47,9 +33,10 @@ protected:
     }
     std::string url(const std::string &belowHelp) const { return "file://" + install + "help/" + belowHelp; }
 
-    std::string install;
-    RecordingLauncher launcher;
-    std::vector<std::string> reports;
+    std::string install = test::installWithHelp(scratch.dir() + "install/");
+    test::RecordedHelp help{install};
+    RecordingLauncher &launcher = help.launcher;
+    std::vector<std::string> &reports = help.reports;
 };
 
 struct MessagePage {

@@ -201,5 +201,43 @@ TEST_F(BuildPlanTest, AHugeCountCostsNothing)
     EXPECT_EQ(result.toCompile, Names{});
 }
 
+struct MainFileRow {
+    const char *name;
+    const char *project; // the file's lines, LF for CR LF
+    const char *mainFile; // in the project folder; "" for none
+};
+
+const MainFileRow kMainFileRows[] = {
+    {"TheMarkedUnit", "[Target Data]\nFileList=x.c\n[Units]\nCount=2\n1=a.c\n2=src\\b.c (main)\n",
+     "src/b.c"},
+    {"TheFileListsFirst", "[Target Data]\nFileList=x.c;y.c\n[Units]\nCount=1\n1=a.c\n", "x.c"},
+    {"UnitOneAsASource", "[Units]\nCount=1\n1=a.o\n", "a.c"},
+    {"AMarkedUnitFarOnUnderAHugeCount", "[Units]\nCount=2000000000\n7=z.c (main)\n", "z.c"},
+    {"None", "[Units]\nCount=2000000000\n", ""},
+};
+
+class ProjectMainFileRows : public test::ProjectTree,
+                            public ::testing::WithParamInterface<MainFileRow> {};
+
+TEST_P(ProjectMainFileRows, AreFoundInTheProjectFolder)
+{
+    write("p.pjt", crlf(GetParam().project));
+    const std::string expected = GetParam().mainFile;
+    EXPECT_EQ(ProjectMainFile(IniFile(path("p.pjt")), dir()),
+              expected.empty() ? expected : dir() + expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ProjectMainFileRows, ::testing::ValuesIn(kMainFileRows),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(BuildPlanTest, ACountPastWhatTheFileCanHoldIsNamed)
+{
+    EXPECT_EQ(ProjectCountFault(IniFile(project("proj.pjt"))), "");
+    write("proj/big.pjt", crlf("[Units]\nCount=3\n1=A.c\n[Documentation]\nCount=99999\n"));
+    EXPECT_EQ(ProjectCountFault(IniFile(project("big.pjt"))),
+              project("big.pjt") + ": [Documentation] Count=99999 is more entries than the file "
+                                   "can hold (55 bytes). The project file is damaged.");
+}
+
 } // namespace
 } // namespace qvx

@@ -15,6 +15,7 @@
 #include "testing/devdb/devdbbuilder.h"
 #include "testing/hexgen/hexgen.h"
 #include "tests/driver/chips/chipoversim.h"
+#include "tests/driver/support/hexfiles.h"
 #include "tests/driver/support/standarddb.h"
 #include "tests/support/filetree.h"
 
@@ -80,7 +81,7 @@ std::string programImage(const Tfdspic &chip, std::uint32_t count)
 
 class Dspic : public test::ChipOverSim<Tfdspic> {
 protected:
-    // A fresh simulated part and the model for it; the family programs in mode 0 only.
+    // A fresh simulated part and the model for it.
     void use(const char *name, std::uint32_t deviceId = 0)
     {
         sim.setWideTarget(unit, deviceId);
@@ -104,7 +105,8 @@ protected:
     }
 };
 
-TEST(DspicTables, AlgorithmsByCodeForModeZeroOnly)
+// One algorithm a part, whatever the programming mode: the mode sets the write time-out only.
+TEST(DspicTables, AlgorithmsByCodeInEveryMode)
 {
     const struct {
         std::uint8_t code;
@@ -113,7 +115,7 @@ TEST(DspicTables, AlgorithmsByCodeForModeZeroOnly)
     for (const auto &row : rows) {
         SCOPED_TRACE(static_cast<int>(row.code));
         EXPECT_EQ(Tfdspic::AlgorithmFor(row.code, 0), row.algorithm);
-        EXPECT_EQ(Tfdspic::AlgorithmFor(row.code, 1), std::nullopt);
+        EXPECT_EQ(Tfdspic::AlgorithmFor(row.code, 1), row.algorithm);
     }
 }
 
@@ -267,6 +269,26 @@ TEST_F(Dspic, ATargetReadBackWritesAFileThatLoadsToTheSameImage)
               std::string((16384 - 0x300) * 3, '\xFF'))
         << "the read covered all of program memory";
     EXPECT_EQ(reloaded.GetConfigBlock().Data, config);
+}
+
+// A loaded image holds three bytes a word; the file it writes holds the file's four again.
+TEST_F(Dspic, AJustLoadedImageWritesTheFileItCameFrom)
+{
+    use("DSPIC30F4013");
+    const std::string source = writeProgram("prog.hex", programWords());
+    ASSERT_EQ(load(source), "");
+    const std::string written = (scratch.path() / "written.hex").string();
+    ASSERT_TRUE(chip.WriteHexFile(written));
+    const auto before = test::hexBytes(source);
+    const auto after = test::hexBytes(written);
+    std::string expected, got;
+    for (const auto &[address, byte] : before) {
+        if (address >= 0xFFE000 && address <= 0xFFFFFE)
+            continue; // the EEPROM's file form is the writer's own
+        expected += static_cast<char>(byte);
+        got += after.count(address) ? static_cast<char>(after.at(address)) : '?';
+    }
+    EXPECT_EQ(got, expected);
 }
 
 // No standard part has more than 0x18000 words, where file addresses stop doubling.

@@ -132,13 +132,36 @@ TEST_F(Pic16, ATwelveBitFileKeepsProgramBelow0x1000AndMergesItsConfigurationReco
 {
     use("PIC12F509", kPic12f509, 0x0FFF);
     const std::string name = writeHex("t12x.hex", hexRecord(0x0000, "\x25\x00\x0F\x0C"s) +
-                                                      hexRecord(0x1000, "\x11\x01"s) +
                                                       hexRecord(0x1FFE, "\xEA\x0F"s));
     ASSERT_EQ(load(name), "");
-    ASSERT_EQ(chip.ProgramBlocks.size(), 1u) << "the record at 0x1000 is dropped";
+    ASSERT_EQ(chip.ProgramBlocks.size(), 1u);
     EXPECT_EQ(chip.ProgramBlocks[0].Data, "\x25\x00\x0F\x0C"s);
     EXPECT_EQ(chip.GetConfigBlock().Address, 0x1FFEu);
     EXPECT_EQ(chip.GetConfigBlock().Data, "\xEA\x0F"s);
+}
+
+// Data where the part has no memory is not dropped without a word: the load fails, naming
+// the first such file address.
+TEST_F(Pic16, DataNoMemoryOfThePartHoldsFailsTheLoadWithTheFirstAddress)
+{
+    const struct {
+        const char *device;
+        WordTarget shape;
+        std::uint16_t outside; // past the program (12-bit) or past the EEPROM (14-bit)
+        const char *named;
+    } rows[] = {{"PIC12F509", kPic12f509, 0x1000, "0x1000"},
+                {"PIC16F877A", kPic16f877a, 0x4400, "0x4400"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.device);
+        use(row.device, row.shape, 0x0FFF);
+        const std::string name =
+            writeHex("outside.hex", hexRecord(0x0000, "\x25\x00"s) +
+                                        hexRecord(row.outside, "\x11\x01"s) +
+                                        hexRecord(row.outside + 0x100u, "\x11\x01"s));
+        EXPECT_EQ(test::failure<EICDException>([&] { load(name); }),
+                  std::string("The file has data at address ") + row.named +
+                      ", outside every memory of the " + row.device);
+    }
 }
 
 TEST_F(Pic16, AConfigurationRecordLongerThanTheConfigurationWordsIsRefused)
@@ -257,8 +280,9 @@ TEST_F(Pic16, DebugAndReservedFusesFollowTheDevicesFuseTable)
         std::uint16_t forced;  // after ForceNoDebugFuse
         std::uint16_t masked;  // after MaskReservedConfig
     } rows[] = {
-        {"PIC16F877A", 0x3772, true, 0x3F72, 0x1000},
-        {"PIC16F877A", 0x3F72, false, 0x3F72, 0x1000},
+        {"PIC16F877A", 0x3772, true, 0x3F72, 0x3772}, // RESERVED keeps all 14 bits
+        {"PIC16F877A", 0x3F72, false, 0x3F72, 0x3F72},
+        {"PIC12F629", 0x31FF, false, 0x31FF, 0x3000}, // RESERVED keeps bits 12-13
         {"PIC12F509", 0x0FEA, false, 0x0FEA, 0x0FEA}, // no NODEBUG, no RESERVED entry
     };
     for (const auto &row : rows) {

@@ -161,14 +161,14 @@ TEST_F(Pic18, EveryPic18PartOfTheStandardDatabaseGetsAnAlgorithm)
 
 TEST_F(Pic18, T18MergesItsOneByteConfigurationRecordsIntoTheTargetsConfiguration)
 {
-    const std::string target = "\x00\x07\x1F\x1F\x00\x81\x85\x00\x0F\xC0"s;
+    const std::string target = "\x00\x07\x1F\x1F\x00\x81\x85\x00\x0F\xC0\x0F\xE0\x0F\x40"s;
     use(kPic18f4520, target);
     ASSERT_EQ(load(fixture("t18.hex")), "");
     const auto file = hexBytes(fixture("t18.hex"));
 
     const auto [expected, named] = merged(target, file, 0x300000);
     EXPECT_GE(named, 3) << "the file names some configuration bytes";
-    EXPECT_LT(named, 10) << "and leaves others to the target";
+    EXPECT_LT(named, 14) << "and leaves others to the target";
     EXPECT_EQ(chip.GetConfigBlock().Address, 0x300000u);
     EXPECT_EQ(chip.GetConfigBlock().Data, expected);
 
@@ -213,9 +213,9 @@ TEST_F(Pic18, RecordsAtTheEdgesOfConfigurationAndEeprom)
         {"last EEPROM byte", 0xF000FF, "\x77"s, "", 1, 0},
         {"just past the EEPROM", 0xF00100, "\x77"s, "", 0, 0},
         {"ID locations", 0x200000, "\x01\x02"s, "", 0, 1},
-        {"configuration running past its bytes", 0x300009, "\x01\x02"s,
+        {"configuration running past its bytes", 0x30000D, "\x01\x02"s,
          "Bad HEX file config bits", 0, 0},
-        {"configuration filling its bytes", 0x300008, "\x01\x02"s, "", 0, 0},
+        {"configuration filling its bytes", 0x30000C, "\x01\x02"s, "", 0, 0},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -229,7 +229,7 @@ TEST_F(Pic18, RecordsAtTheEdgesOfConfigurationAndEeprom)
         EXPECT_EQ(error, "");
         EXPECT_EQ(chip.EepromBlocks.size(), row.eepromBlocks);
         EXPECT_EQ(chip.ProgramBlocks.size(), row.programBlocks);
-        EXPECT_EQ(chip.GetConfigBlock().Data.size(), 10u);
+        EXPECT_EQ(chip.GetConfigBlock().Data.size(), 14u) << "CONFIG1L-CONFIG7H";
     }
 }
 
@@ -361,10 +361,10 @@ TEST_F(Pic18, DebugFuseMismatchListsAndBlankImages)
         bool debugOn;
         std::string forced;
     } rows[] = {
-        {&kPic18f4520, "\x00\x07\x1F\x1F\x00\x81\x05\x00\x0F\xC0"s, true,
-         "\x00\x07\x1F\x1F\x00\x81\x85\x00\x0F\xC0"s},
-        {&kPic18f4520, "\x00\x07\x1F\x1F\x00\x81\x85\x00\x0F\xC0"s, false,
-         "\x00\x07\x1F\x1F\x00\x81\x85\x00\x0F\xC0"s},
+        {&kPic18f4520, "\x00\x07\x1F\x1F\x00\x81\x05\x00\x0F\xC0\x0F\xE0\x0F\x40"s, true,
+         "\x00\x07\x1F\x1F\x00\x81\x85\x00\x0F\xC0\x0F\xE0\x0F\x40"s},
+        {&kPic18f4520, "\x00\x07\x1F\x1F\x00\x81\x85\x00\x0F\xC0\x0F\xE0\x0F\x40"s, false,
+         "\x00\x07\x1F\x1F\x00\x81\x85\x00\x0F\xC0\x0F\xE0\x0F\x40"s},
         {&kPic18f4520, "\x00\x07"s, false, "\x00\x07"s}, // fewer bytes than the fuse words
         {&kPic18f67j60, "\x61\xF4\xC7\xF5\xF8\xF1"s, true, "\xE1\xF4\xC7\xF5\xF8\xF1"s},
     };

@@ -177,6 +177,34 @@ TEST_F(Connection, EachFamilysTargetIsFoundByItsOwnIdRead)
     }
 }
 
+// Bytes at 0x2006 that form the PIC16F877A's id (20 0E), behind a target whose PIC18 id is the
+// PIC18F4520's: on the simulated PIC18 the PIC12/16 read answers as the chip does; on a flat
+// memory that answers every read with its bytes, the PIC18's own read must still win.
+TEST_F(Connection, APic12Or16IdCountsOnlyWhenThePic18ReadDoesNotNameAPic18)
+{
+    const struct {
+        const char *name;
+        const char *scenario;
+    } rows[] = {
+        {"simulated PIC18", "debugger 1.05 with PIC18F4520"},
+        {"flat memory", "debugger 1.05 without target"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        useScenario(row.scenario);
+        sim.setMemory(units[0], sim::Memory::Program, 0x2006, std::string("\x20\x0E", 2));
+        sim.setMemory(units[0], sim::Memory::Program, 0x3FFFFE, std::string("\x80\x10", 2));
+        ASSERT_TRUE(connect().result);
+        const auto name = driver.targetName();
+        EXPECT_TRUE(name.result) << name.error;
+        EXPECT_EQ(name.name, "PIC18F4520");
+    }
+    // A unit whose family answer rules the PIC18 out takes the PIC12/16 id.
+    useScenario("debugger 1.05 family mask 5");
+    ASSERT_TRUE(connect().result);
+    EXPECT_EQ(driver.targetName().name, "PIC16F877A");
+}
+
 TEST_F(Connection, WithoutATargetTheConnectionHoldsAndTellsWhatToCheck)
 {
     useScenario("debugger 1.05 without target");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -13,6 +14,7 @@
 
 #include "testing/devdb/standarddb.h"
 #include "tests/driver/support/endtoend.h"
+#include "tests/driver/support/hexfiles.h"
 #include "tests/support/buildpaths.h"
 
 namespace qvx {
@@ -147,6 +149,26 @@ protected:
         return counter;
     }
 
+    // t16.hex with the DEBUG bit (0x0800) of its configuration word clear, as a debug
+    // download needs it.
+    std::string debugProgram()
+    {
+        auto bytes = test::hexBytes(kFixtures + "t16.hex");
+        bytes.at(0x400F) &= 0xF7;
+        return test::writeHexFile(work.dir(), "t16debug.hex", test::hexRecords(bytes));
+    }
+
+    // A PIC16F877A with its executive, after a debug download and a reset into the debugger.
+    void haltedInTheDebugger()
+    {
+        connectTo("debugger 1.05 with PIC16F877A");
+        executiveOnUnit();
+        std::uint8_t debugMode = 1;
+        ASSERT_TRUE(driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET)>("DBG_DOWNLOAD_TO_TARGET")(
+            shortString(debugProgram()).data(), &debugMode, nullptr, nullptr, 0));
+        ASSERT_TRUE(call<decltype(&DBG_RESET)>("DBG_RESET").result);
+    }
+
     // The PIC16F877A's executive on the unit and its RAM map, as the test database has them.
     void executiveOnUnit()
     {
@@ -166,7 +188,7 @@ TEST_F(Debugging, ARunPrintsStopsAtItsBreakpointStepsAndIsStoppedFromThePump)
     std::uint8_t debugMode = 1;
     auto err = shortString(DriverLibrary::kUntouched);
     ASSERT_TRUE(driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET)>("DBG_DOWNLOAD_TO_TARGET")(
-        shortString(kFixtures + "t16.hex").data(), &debugMode, nullptr, err.data(), 255))
+        shortString(debugProgram()).data(), &debugMode, nullptr, err.data(), 255))
         << fromShortString(err);
     EXPECT_EQ(debugMode, 1);
     const devdb::InfoData info = devdb::info877aData();
@@ -232,12 +254,7 @@ TEST_F(Debugging, ARunPrintsStopsAtItsBreakpointStepsAndIsStoppedFromThePump)
 
 TEST_F(Debugging, BreakpointTextsFollowTheCapacity)
 {
-    connectTo("debugger 1.05 with PIC16F877A");
-    executiveOnUnit();
-    std::uint8_t debugMode = 1;
-    ASSERT_TRUE(driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET)>("DBG_DOWNLOAD_TO_TARGET")(
-        shortString(kFixtures + "t16.hex").data(), &debugMode, nullptr, nullptr, 0));
-    ASSERT_TRUE(call<decltype(&DBG_RESET)>("DBG_RESET").result);
+    ASSERT_NO_FATAL_FAILURE(haltedInTheDebugger());
 
     // Hardware breaks: one.
     ASSERT_TRUE(setBreak(0x10).result);
@@ -272,13 +289,8 @@ void sendingPump()
 
 TEST_F(Debugging, InputSentFromThePumpReachesARunningTarget)
 {
-    connectTo("debugger 1.05 with PIC16F877A");
+    ASSERT_NO_FATAL_FAILURE(haltedInTheDebugger());
     const int unit = units[0];
-    executiveOnUnit();
-    std::uint8_t debugMode = 1;
-    ASSERT_TRUE(driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET)>("DBG_DOWNLOAD_TO_TARGET")(
-        shortString(kFixtures + "t16.hex").data(), &debugMode, nullptr, nullptr, 0));
-    ASSERT_TRUE(call<decltype(&DBG_RESET)>("DBG_RESET").result);
     ASSERT_TRUE(setBreak(0x12).result);
     sim.setRunPath(unit, {0x10, 0x11, 0x12}, 5);
     sim.setStreamScript(unit, {{StreamKey::ProgramCounter, 0x11, StreamAction::Input}});
@@ -395,8 +407,66 @@ TEST_F(Debugging, MemoryExportsNeedADetectedModelAndRefuseBadWindows)
     EXPECT_THAT(buffer, ::testing::Each(0xEE));
     EXPECT_EQ(sim.unitReceived(units[0]), before) << "a refused window sent nothing";
 
-    // A 16-bit window ends at 0xFFFF: what lies past it reads 0 or stays untouched.
-    EXPECT_EQ(readRam(0xFFFC, 8), std::string(8, '\0'));
+    // Ranges the chip (8K program words, 256 EEPROM bytes, 512 RAM bytes) does not have.
+    const auto writeRom = [&](std::int32_t address, std::int32_t count) {
+        return call<decltype(&DBG_WRITE_ROM)>("DBG_WRITE_ROM", std::uint8_t(0), address, count,
+                                              buffer.data());
+    };
+    const auto eeprom = [&](const char *name, std::uint16_t address, std::uint16_t count) {
+        if (std::string_view(name) == "DBG_READ_EEPROM")
+            return call<decltype(&DBG_READ_EEPROM)>(name, std::uint8_t(0), address, count,
+                                                    buffer.data());
+        return call<decltype(&DBG_WRITE_EEPROM)>(name, std::uint8_t(0), address, count,
+                                                 buffer.data());
+    };
+    const struct {
+        const char *name;
+        std::function<DriverLibrary::Answer()> call;
+        std::string error;
+    } outside[] = {
+        {"rom beyond 24 bits", [&] { return writeRom(0x1000010, 2); },
+         "Could not write to target's ROM: Invalid address or count"},
+        {"rom past its end", [&] { return writeRom(0x1FFF, 2); },
+         "Could not write to target's ROM: Invalid address or count"},
+        {"rom read of 2^31 words",
+         [&] { return call<decltype(&DBG_READ_ROM)>("DBG_READ_ROM", std::uint8_t(0),
+                                                    std::int32_t(0), std::int32_t(0x7FFFFFFF),
+                                                    buffer.data()); },
+         "Could not read target's ROM: Invalid address or count"},
+        {"eeprom write past its end", [&] { return eeprom("DBG_WRITE_EEPROM", 0xFF, 2); },
+         "Could not write to target's EEPROM: Invalid address or count"},
+        {"eeprom read at its end", [&] { return eeprom("DBG_READ_EEPROM", 0x100, 1); },
+         "Could not read target's EEPROM: Invalid address or count"},
+        {"ram past the banks",
+         [&] { return call<decltype(&DBG_WRITE_RAM)>("DBG_WRITE_RAM", std::uint16_t(0x1FF),
+                                                     std::uint16_t(2), buffer.data()); },
+         "Could not write to target's RAM: Invalid address or count"},
+    };
+    for (const auto &row : outside) {
+        SCOPED_TRACE(row.name);
+        const auto answer = row.call();
+        EXPECT_FALSE(answer.result);
+        EXPECT_EQ(answer.error, row.error);
+    }
+    EXPECT_EQ(sim.unitReceived(units[0]), before) << "a range outside the chip sent nothing";
+    EXPECT_EQ(readRam(0xFFFC, 4), "failed: Could not read from target's RAM: Invalid address or count");
+
+    // The edges themselves: the last program word, the configuration word, the last EEPROM
+    // bytes.
+    EXPECT_TRUE(writeRom(0x1FFF, 1).result);
+    std::array<std::uint8_t, 2> config{};
+    ASSERT_TRUE(call<decltype(&DBG_READ_ROM)>("DBG_READ_ROM", std::uint8_t(0),
+                                              std::int32_t(0x2007), std::int32_t(1),
+                                              config.data())
+                    .result);
+    const std::uint8_t lastBytes[] = {0x5A, 0xA5};
+    ASSERT_TRUE(call<decltype(&DBG_WRITE_EEPROM)>("DBG_WRITE_EEPROM", std::uint8_t(0),
+                                                  std::uint16_t(0xFE), std::uint16_t(2),
+                                                  lastBytes)
+                    .result);
+    EXPECT_EQ(sim.memory(units[0], Memory::DataEeprom, 0xFE, 2), "\x5A\xA5");
+
+    // The validity map of a 16-bit window ends at 0xFFFF without wrapping to address 0.
     std::vector<std::uint8_t> valid(0x10004, 0xEE);
     ASSERT_TRUE(call<decltype(&DBG_VALID_RAM)>("DBG_VALID_RAM", std::uint16_t(0xFFFC),
                                                std::uint16_t(8), valid.data())
@@ -468,6 +538,118 @@ TEST_F(Debugging, APic18TargetTakesRamAndSlotBreaksKeepsItsStackAndIsReadThrough
                 MatchesRegex("PIC16=[0-9A-F]{4}\r\nPIC18=108[0-9A-F]\r\nDSPIC=[0-9A-F]{4}\r\n"));
 }
 
+// DBG_GO serves the user stream; DBG_GO1 as its caller says. Both give a one-byte W.
+TEST_F(Debugging, TheOneByteGoExportsRunToTheBreakpoint)
+{
+    ASSERT_NO_FATAL_FAILURE(haltedInTheDebugger());
+    const int unit = units[0];
+    ASSERT_TRUE(driver.bind<decltype(&DBG_SET_TARGET_OUTPUT)>("DBG_SET_TARGET_OUTPUT")(
+        recordingOutput));
+    ASSERT_TRUE(setBreak(0x12).result);
+    const std::string w = readRam(devdb::info877aData().wRegister, 1);
+    ASSERT_EQ(w.size(), 1u) << w;
+
+    for (const bool plain : {true, false}) {
+        SCOPED_TRACE(plain ? "DBG_GO" : "DBG_GO1");
+        g_output.clear();
+        sim.setRunPath(unit, {0x10, 0x11, 0x12}, 2);
+        sim.setStreamScript(unit, {{StreamKey::Time, 0, StreamAction::Display, 'G'}});
+        std::int32_t pc = -1;
+        std::uint8_t wByte = 0xEE, halted = 0xEE;
+        auto err = shortString(DriverLibrary::kUntouched);
+        const bool ran =
+            plain ? driver.bind<decltype(&DBG_GO)>("DBG_GO")(&pc, &wByte, &halted, err.data(),
+                                                            255) != 0
+                  : driver.bind<decltype(&DBG_GO1)>("DBG_GO1")(&pc, &wByte, &halted, err.data(),
+                                                              255, 1) != 0;
+        ASSERT_TRUE(ran) << fromShortString(err);
+        EXPECT_EQ(pc, 0x12);
+        EXPECT_EQ(halted, 1);
+        EXPECT_EQ(wByte, static_cast<std::uint8_t>(w[0]));
+        EXPECT_EQ(g_output, "G") << "the user stream was served";
+        EXPECT_FALSE(driver.lock());
+    }
+}
+
+// DBG_WRITE_EEPROM writes at once; DBG_MODIFY_EEPROM goes with the next download.
+TEST_F(Debugging, EepromIsWrittenNowOrStagedForTheNextDownload)
+{
+    connectTo("debugger 1.05 with PIC16F877A");
+    ASSERT_TRUE(driver.targetName().result);
+    const std::uint8_t now[] = {0x11, 0x22, 0x33};
+    const auto written = call<decltype(&DBG_WRITE_EEPROM)>(
+        "DBG_WRITE_EEPROM", std::uint8_t(0), std::uint16_t(0x40), std::uint16_t(3), now);
+    ASSERT_TRUE(written.result) << written.error;
+    EXPECT_EQ(sim.memory(units[0], Memory::DataEeprom, 0x40, 3), "\x11\x22\x33");
+
+    const std::uint8_t later[] = {0x44, 0x55};
+    const auto staged = call<decltype(&DBG_MODIFY_EEPROM)>(
+        "DBG_MODIFY_EEPROM", std::uint16_t(0x20), std::uint16_t(2), later);
+    ASSERT_TRUE(staged.result) << staged.error;
+    EXPECT_EQ(sim.memory(units[0], Memory::DataEeprom, 0x20, 2), "\xFF\xFF")
+        << "nothing written yet";
+    std::uint8_t debugMode = 0;
+    ASSERT_TRUE(driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET)>("DBG_DOWNLOAD_TO_TARGET")(
+        shortString(kFixtures + "t16.hex").data(), &debugMode, nullptr, nullptr, 0));
+    EXPECT_EQ(sim.memory(units[0], Memory::DataEeprom, 0x20, 2), "\x44\x55");
+    EXPECT_EQ(sim.memory(units[0], Memory::DataEeprom, 0, 4), std::string("\x12\x00" "AB", 4))
+        << "the file's own bytes too";
+}
+
+// DBG_CLEAR_RAM_BREAK clears the slot its Mode names.
+TEST_F(Debugging, ARamBreakpointIsClearedFromItsSlot)
+{
+    connectTo("debugger 1.05 with PIC18F4520");
+    ASSERT_TRUE(call<decltype(&DBG_RESET)>("DBG_RESET").result);
+    auto err = shortString(DriverLibrary::kUntouched);
+    const auto setRamBreak = driver.bind<decltype(&DBG_SET_RAM_BREAK)>("DBG_SET_RAM_BREAK");
+    ASSERT_TRUE(setRamBreak(0x020, 4, 0x55, err.data(), 255, 1, 0)) << fromShortString(err);
+    ASSERT_EQ(sim.memory(units[0], Memory::Ram, 0xFB7, 3), std::string("\x55\x20\xE0", 3));
+    // Mode names the slot whose registers are cleared.
+    EXPECT_TRUE(driver.bind<decltype(&DBG_CLEAR_RAM_BREAK)>("DBG_CLEAR_RAM_BREAK")(
+        0x020, err.data(), 255, 1))
+        << fromShortString(err);
+    EXPECT_EQ(sim.memory(units[0], Memory::Ram, 0xFB7, 3), std::string(3, '\0'));
+    EXPECT_TRUE(setRamBreak(0x030, 4, 0x55, err.data(), 255, 1, 0)) << "the slot is free again";
+}
+
+// DBG_SET18FJCHIP makes the next detection read the PIC18 id with the J-series access alone,
+// without the programming voltage; a J-series program then downloads with its configuration
+// in the last bytes of program memory.
+TEST_F(Debugging, AJSeriesTargetIsDetectedAndProgrammedOnceTheHostSaysSo)
+{
+    useScenario("debugger 1.05 without target");
+    const int unit = units[0];
+    sim.setByteTarget(unit, 131072, 0x1F00);
+    ASSERT_TRUE(connect().result);
+    ASSERT_TRUE(call<decltype(&DBG_SET18FJCHIP)>("DBG_SET18FJCHIP", std::uint8_t(1)).result);
+    const std::size_t levels = sim.history(unit, sim::History::VoltageLevels).size();
+    const std::size_t algorithms = sim.history(unit, sim::History::Algorithms).size();
+    const auto name = driver.targetName();
+    ASSERT_TRUE(name.result) << name.error;
+    EXPECT_EQ(name.name, "PIC18F67J60");
+    EXPECT_EQ(sim.history(unit, sim::History::Algorithms).substr(algorithms), "\x34")
+        << "only the J-series access";
+    EXPECT_EQ(sim.history(unit, sim::History::VoltageLevels).size(), levels);
+
+    // The part's algorithm code has an algorithm in programming mode 0 only.
+    ASSERT_TRUE(call<decltype(&DBG_SET_ERASE_MODE)>("DBG_SET_ERASE_MODE", std::uint8_t(0),
+                                                    std::uint8_t(0))
+                    .result);
+    const auto hex = test::hexBytes(kFixtures + "t18j.hex");
+    std::uint8_t debugMode = 0;
+    auto err = shortString(DriverLibrary::kUntouched);
+    ASSERT_TRUE(driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET)>("DBG_DOWNLOAD_TO_TARGET")(
+        shortString(kFixtures + "t18j.hex").data(), &debugMode, nullptr, err.data(), 255))
+        << fromShortString(err);
+    std::string expected, got;
+    for (const auto &[address, byte] : hex) {
+        expected += static_cast<char>(byte);
+        got += sim.memory(unit, Memory::Program, address, 1);
+    }
+    EXPECT_EQ(got, expected);
+}
+
 TEST_F(Debugging, TheWideFamilysWIsSixteenBitsOnlyForTheWideExports)
 {
     connectTo("debugger 1.05 with PIC24FJ128GA010");
@@ -504,7 +686,7 @@ TEST_F(Debugging, TheClockIsMeasuredOnTheCurrentModelOrAfterADetection)
     // Entering debug mode needs the debug configuration a debug download leaves.
     std::uint8_t debugMode = 1;
     ASSERT_TRUE(driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET)>("DBG_DOWNLOAD_TO_TARGET")(
-        shortString(kFixtures + "t16.hex").data(), &debugMode, nullptr, nullptr, 0));
+        shortString(debugProgram()).data(), &debugMode, nullptr, nullptr, 0));
     const auto measured = clockSpeed(1, mhz);
     ASSERT_TRUE(measured.result) << measured.error;
     EXPECT_GT(mhz, 0);

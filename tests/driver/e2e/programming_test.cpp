@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -152,12 +153,10 @@ TEST_F(Programming, AHexFileIsWrittenVerifiedAndReadBack)
         expected += hex.count(word * 2) ? test::fileRange(hex, word * 2, 2) : wordBytes(0x3FFF);
     EXPECT_EQ(programBytes(8192), expected);
     EXPECT_EQ(sim.memory(unit, Memory::DataEeprom, 0, 4), std::string("\x12\x00" "AB", 4));
-    // The model keeps the bits the database's RESERVED entry names; the test database's entry
-    // (0x1000, 0x1000) keeps bit 12 only. Its record asks for no forced debug fuse.
+    // The model keeps the bits the database's RESERVED entry names: all 14 of the word, as the
+    // file gives them. Its record asks for no forced debug fuse.
     const std::string config = test::fileRange(hex, 0x400E, 2);
-    const auto fileWord = static_cast<std::uint16_t>(static_cast<std::uint8_t>(config[0]) |
-                                                     static_cast<std::uint8_t>(config[1]) << 8);
-    EXPECT_EQ(sim.memory(unit, Memory::Program, 0x2007, 2), wordBytes(fileWord & 0x1000));
+    EXPECT_EQ(sim.memory(unit, Memory::Program, 0x2007, 2), config);
     // The last programming command the unit ran switched the voltage off.
     std::string lastProgramming;
     std::istringstream trace(sim.trace());
@@ -182,9 +181,7 @@ TEST_F(Programming, AHexFileIsWrittenVerifiedAndReadBack)
     EXPECT_TRUE(std::none_of(firstVerify, g_progress.end(),
                              [](auto &e) { return e.text.starts_with("Write"); }));
 
-    // That word has the code protection bit clear, so the simulated chip would read as zeros:
-    // give it the file's word, and leave the configuration out of the verify.
-    sim.setMemory(unit, Memory::Program, 0x2007, config);
+    // The verify leaves the configuration out.
     const auto burn = [&](std::uint8_t mode) {
         return call<decltype(&DBG_SET_BURN_MODE)>("DBG_SET_BURN_MODE", mode).result;
     };
@@ -217,6 +214,109 @@ TEST_F(Programming, AHexFileIsWrittenVerifiedAndReadBack)
     EXPECT_EQ(test::fileRange(read, 0x4200, 8), std::string("\x12\x00\x00\x00" "A\x00" "B\x00", 8));
     EXPECT_EQ(test::fileRange(read, 0x400E, 2), sim.memory(unit, Memory::Program, 0x2007, 2));
     EXPECT_THAT(test::readFile(back), EndsWith(";PIC16F877A"));
+}
+
+// gpasm's programs of both families (the PIC18F4520's with all 14 configuration bytes) are
+// written, verify clean and read back with every byte of the file as the file gives it.
+TEST_F(Programming, AGpasmProgramOfEachFamilyIsWrittenVerifiedAndReadBackByteForByte)
+{
+    const struct {
+        const char *file;
+        const char *scenario;
+    } rows[] = {
+        {"t16.hex", "debugger 1.05 with PIC16F877A"},
+        {"t18.hex", "debugger 1.05 with PIC18F4520"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.file);
+        connectTo(row.scenario);
+        const std::string file = kFixtures + row.file;
+        const Download done = download(file);
+        ASSERT_TRUE(done.result) << done.error;
+        const auto verified = verify(file);
+        ASSERT_TRUE(verified.result) << verified.error;
+        EXPECT_EQ(results().first, 0) << "the unit holds the file";
+        const std::string back = (work / "back.hex").string();
+        ASSERT_TRUE(call<decltype(&DBG_UPLOAD_FROM_TARGET)>("DBG_UPLOAD_FROM_TARGET",
+                                                            shortString(back).data(),
+                                                            &recordingProgress)
+                        .result);
+        const auto written = test::hexBytes(file);
+        const auto read = test::hexBytes(back);
+        std::string expected, got;
+        for (const auto &[address, byte] : written) {
+            expected += static_cast<char>(byte);
+            got += read.count(address) ? static_cast<char>(read.at(address)) : '?';
+        }
+        EXPECT_EQ(got, expected);
+    }
+}
+
+// The PIC18 program over earlier flash contents of every kind, half of them with bytes at
+// 0x2006 that form a PIC12/16 id: every download writes the file exactly. The seed moves with
+// --gtest_random_seed, so runs with several seeds cover more contents.
+TEST_F(Programming, APic18ProgramIsWrittenExactlyOverAnyEarlierFlash)
+{
+    const auto hex = test::hexBytes(kFixtures + "t18.hex");
+    std::mt19937 random(105u + static_cast<unsigned>(GTEST_FLAG_GET(random_seed)));
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        connectTo("debugger 1.05 with PIC18F4520");
+        std::string flash(0x8000, '\0');
+        for (char &byte : flash)
+            byte = static_cast<char>(random());
+        if (round % 2 == 0)
+            flash.replace(0x2006, 2, std::string("\x20\x0E", 2));
+        sim.setMemory(units[0], Memory::Program, 0, flash);
+        const Download done = download(kFixtures + "t18.hex");
+        ASSERT_TRUE(done.result) << done.error;
+        std::string expected, got;
+        for (const auto &[address, byte] : hex) {
+            expected += static_cast<char>(byte);
+            got += address >= 0xF00000
+                       ? sim.memory(units[0], Memory::DataEeprom, address - 0xF00000, 1)
+                       : sim.memory(units[0], Memory::Program, address, 1);
+        }
+        ASSERT_EQ(got, expected);
+    }
+}
+
+// A file with data where the chip has no memory (a PIC18 program on a PIC16F877A) fails the
+// load before anything reaches the chip, naming the first such address.
+TEST_F(Programming, DataNoMemoryOfTheChipHoldsFailsTheLoadWithItsAddress)
+{
+    connectTo("debugger 1.05 with PIC16F877A");
+    const std::string before = programBytes(8192);
+    const Download done = download(kFixtures + "t18.hex");
+    EXPECT_FALSE(done.result);
+    EXPECT_EQ(done.error,
+              "The file has data at address 0x300001, outside every memory of the PIC16F877A");
+    EXPECT_EQ(programBytes(8192), before);
+    EXPECT_EQ(erasesSent(), 0);
+    EXPECT_FALSE(verify(kFixtures + "t18.hex").result) << "nor does a verify pass";
+}
+
+// DBG_DOWNLOAD_TO_TARGET1 erases first only when asked (the chip unprotected).
+TEST_F(Programming, TheDownloadWithTheEraseChoiceErasesOnlyWhenAsked)
+{
+    connectTo("debugger 1.05 with PIC16F877A");
+    ASSERT_TRUE(download(kFixtures + "t16.hex").result);
+    const auto download1 = [&](std::uint8_t eraseFirst) {
+        const auto call = driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET1)>(
+            "DBG_DOWNLOAD_TO_TARGET1");
+        std::uint8_t debugMode = 0;
+        auto err = shortString("untouched");
+        const bool done = call(shortString(kFixtures + "t16.hex").data(), &debugMode,
+                               recordingProgress, err.data(), 255, eraseFirst) != 0;
+        EXPECT_TRUE(done) << fromShortString(err);
+    };
+    const int erases = erasesSent();
+    download1(0);
+    EXPECT_EQ(erasesSent(), erases);
+    download1(1);
+    EXPECT_GT(erasesSent(), erases);
+    ASSERT_TRUE(verify(kFixtures + "t16.hex").result);
+    EXPECT_EQ(results().first, 0);
 }
 
 TEST_F(Programming, TheCoffFileProgramsWhatItsHexFileDoes)
@@ -392,12 +492,8 @@ TEST_F(Programming, AWideFamilyImageIsWrittenAndVerifiesClean)
         {0, 0x040200}, {1, 0x000000}, {0x100, 0x2ABCD0}, {0x101, 0x780001}, {0x102, 0x37FFFE}};
     const std::string file = (work / "wide.hex").string();
     ASSERT_TRUE(hexgen::writeIntelHex(file, hexgen::WordLayout::Bits24, words));
-    // The family has an algorithm only in programming mode 0, which the host sets once a
-    // detection made the model.
+    // The default programming mode selects the family's algorithm too.
     ASSERT_TRUE((call<decltype(&DBG_ERASE_CHIP)>("DBG_ERASE_CHIP", std::uint8_t(2)).result));
-    ASSERT_TRUE((call<decltype(&DBG_SET_ERASE_MODE)>("DBG_SET_ERASE_MODE", std::uint8_t(0),
-                                                     std::uint8_t(0))
-                     .result));
     const Download done = download(file);
     ASSERT_TRUE(done.result) << done.error;
     EXPECT_EQ(percentsOf("Write Data: wide.hex").back(), 100);

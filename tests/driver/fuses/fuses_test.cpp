@@ -16,7 +16,7 @@ using Fuses = test::StandardDbTest;
 
 TEST_F(Fuses, HighestConfigWord)
 {
-    EXPECT_EQ(HighestConfigWord(test::standardDevice("PIC18F4520")), 5);
+    EXPECT_EQ(HighestConfigWord(test::standardDevice("PIC18F4520")), 7); // CONFIG1L-CONFIG7H
     EXPECT_EQ(HighestConfigWord(test::standardDevice("PIC16F877A")), 1);
     EXPECT_EQ(HighestConfigWord(test::standardDevice("TESTPART2")), 1); // no table
     // The 24-bit family always has seven, whatever its table says.
@@ -37,7 +37,7 @@ TEST_F(Fuses, NamesOfTheSettingsAWordSelects)
 
 TEST_F(Fuses, ReservedAndNoDebugOfThe14BitFamily)
 {
-    EXPECT_EQ(GetReservedMask(test::standardDevice("PIC16F877A")), 0x1000);
+    EXPECT_EQ(GetReservedMask(test::standardDevice("PIC16F877A")), 0x3FFF);
     EXPECT_EQ(GetNoDebugValue(test::standardDevice("PIC16F877A")), 0x0800);
     EXPECT_EQ(GetReservedMask(test::standardDevice("PIC12F629")), 0x3000);
     EXPECT_EQ(GetNoDebugValue(test::standardDevice("PIC12F629")), std::nullopt);

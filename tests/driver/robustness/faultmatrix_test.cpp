@@ -462,9 +462,11 @@ protected:
     std::optional<TriggerAction> m_goUnplug;
 
     // The program of the download cells: 1024 words of a 14-bit PIC16F877A (32 blocks of the
-    // unit's 64-byte packets), a configuration word and eight EEPROM bytes.
+    // unit's 64-byte packets), a configuration word (DEBUG bit 0x0800 clear, so that a debug
+    // download can debug) and eight EEPROM bytes.
     static constexpr std::uint32_t kProgramWords = 1024;
-    static constexpr std::uint16_t kConfigWord = 0x3F7A;
+    static constexpr std::uint16_t kConfigWord = 0x377A;
+    static constexpr std::uint16_t kNoDebugBit = 0x0800;
     static std::uint16_t programWord(std::uint32_t word) { return (word * 0x1D + 7) & 0x3FFF; }
     static std::uint8_t eepromByte(std::uint32_t offset) { return static_cast<std::uint8_t>(0xA0 + offset); }
 
@@ -510,9 +512,10 @@ protected:
         return file;
     }
 
-    // What that file puts on the part, worked out from the file's own numbers: the words at
-    // twice their addresses, the configuration word with only the bit the test database's
-    // reserved entry keeps (bit 12), the EEPROM bytes by offset.
+    // What a plain download of that file puts on the part, worked out from the file's own
+    // numbers: the words at twice their addresses, the configuration word with the NODEBUG
+    // bit the download forces (the test database's reserved entry keeps every bit), the EEPROM
+    // bytes by offset.
     static sim::AuditImage programImage()
     {
         sim::AuditImage image;
@@ -520,7 +523,7 @@ protected:
             image.program[2 * word] = static_cast<std::uint8_t>(programWord(word) & 0xFF);
             image.program[2 * word + 1] = static_cast<std::uint8_t>(programWord(word) >> 8);
         }
-        const std::uint16_t kept = kConfigWord & 0x1000;
+        const std::uint16_t kept = kConfigWord | kNoDebugBit;
         image.program[0x400E] = static_cast<std::uint8_t>(kept & 0xFF);
         image.program[0x400F] = static_cast<std::uint8_t>(kept >> 8);
         for (std::uint32_t offset = 0; offset < 8; ++offset)

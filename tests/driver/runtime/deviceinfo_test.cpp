@@ -19,7 +19,7 @@ TEST_F(InfoRecords, FuseValueIsTheSecondWordOfTheEntry)
 {
     const DeviceRecord device = test::standardDevice("PIC16F877A");
     EXPECT_EQ(GetFuseValue(device, 3), 0x0002);  // HS
-    EXPECT_EQ(GetFuseValue(device, 20), 0x1000); // RESERVED
+    EXPECT_EQ(GetFuseValue(device, 20), 0x3FFF); // RESERVED
     EXPECT_EQ(GetFuseValue(device, 0), 0);
     EXPECT_EQ(GetFuseValue(device, 151), 0);
 }

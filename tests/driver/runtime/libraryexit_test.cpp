@@ -9,6 +9,8 @@
 #include "platform/process.h"
 #include "tests/support/buildpaths.h"
 #include "tests/support/env.h"
+#include "tests/support/filetree.h"
+#include "tests/support/scratch.h"
 
 namespace qvx {
 namespace {
@@ -50,6 +52,25 @@ TEST_P(ExitWithoutUnloading, EndsTheProcessCleanly)
 
 INSTANTIATE_TEST_SUITE_P(Rows, ExitWithoutUnloading, ::testing::ValuesIn(kLibraries),
                          [](const auto &row) { return std::string(row.param.name); });
+
+// The simulated D2XX library's world is gone by the time the driver's unload function runs at
+// exit, as a real D2XX library's statics are: the driver must not call into it then.
+TEST(ExitWhileConnected, EndsTheProcessCleanly)
+{
+    const test::ScratchDir work;
+    const std::string settings = (work / "zdw.ini").string();
+    test::writeFile(settings, "[ZOR-EDI]\nPORT=QVX ICD-V40\nBAUD_RATE=250000\n");
+    const test::ScopedEnv d2xx("QVX_FTD2XX", QVX_FTD2XX_SIM);
+    const test::ScopedEnv clock("QVX_CLOCK", QVX_FTD2XX_SIM);
+    StartOptions options;
+    options.captureOutput = true;
+    Process probe = Process::start(
+        QVX_EXIT_PROBE,
+        {QVX_USB_DRIVER, "DBG_ESTABLISH_COMMUNICATION1", QVX_FTD2XX_SIM, settings}, options);
+    ASSERT_TRUE(probe.started()) << probe.startError();
+    EXPECT_EQ(probe.wait(), 0) << "128 + n: signal n";
+    EXPECT_EQ(probe.output(), "DBG_ESTABLISH_COMMUNICATION1 called\n");
+}
 
 } // namespace
 } // namespace qvx

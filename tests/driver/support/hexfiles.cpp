@@ -76,6 +76,21 @@ std::string hexRecord(std::uint32_t address, const std::string &data)
     return lines + record(0, static_cast<std::uint16_t>(address & 0xFFFF), data);
 }
 
+std::string hexRecords(const std::map<std::uint32_t, std::uint8_t> &bytes)
+{
+    constexpr std::size_t kRecordBytes = 16;
+    std::string lines;
+    for (auto at = bytes.begin(); at != bytes.end();) {
+        const std::uint32_t start = at->first;
+        std::string data;
+        for (; at != bytes.end() && at->first == start + data.size() && data.size() < kRecordBytes;
+             ++at)
+            data += static_cast<char>(at->second);
+        lines += hexRecord(start, data);
+    }
+    return lines;
+}
+
 std::string writeHexFile(const std::filesystem::path &dir, const char *name,
                          const std::string &records)
 {

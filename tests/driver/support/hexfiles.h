@@ -16,6 +16,8 @@ std::string fileRange(const std::map<std::uint32_t, std::uint8_t> &bytes, std::u
 // One data record with its checksum, after an extended linear address record when the
 // address lies above 0xFFFF.
 std::string hexRecord(std::uint32_t address, const std::string &data);
+// The bytes as data records of up to 16 consecutive bytes each.
+std::string hexRecords(const std::map<std::uint32_t, std::uint8_t> &bytes);
 // Writes the records and an end record into dir/name; the file's path.
 std::string writeHexFile(const std::filesystem::path &dir, const char *name,
                          const std::string &records);

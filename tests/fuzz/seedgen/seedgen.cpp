@@ -1,7 +1,7 @@
 // Writes <folder>/coff/demo.cof, <folder>/cod/demo.cod and a few cut-short forms of both: a
 // header alone and the first half, where the loaders' checks on short files start. Also the
-// device-database seeds: parts of the standard test database (the whole is larger than an
-// input may be) and the SX wizard's database.
+// device-database seeds: the standard test database whole (the run tree's file) and in parts,
+// and the SX wizard's database. And the demo listing and HEX file.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -44,6 +44,14 @@ int main(int argc, char **argv)
     ok = write(folder / "cod" / "demo-directory.cod", cod, 512) && ok;
     ok = write(folder / "cod" / "demo-half.cod", cod, cod.size() / 2) && ok;
 
+    // The demo listing for the COD dump's listing join; the demo HEX file as unit firmware.
+    std::filesystem::create_directories(folder / "viewers");
+    std::filesystem::create_directories(folder / "firmware");
+    const std::string lst = qvx::test::demo::demoLst();
+    const std::string hex = qvx::test::demo::demoHex();
+    ok = qvx::writeFileBytes((folder / "viewers" / "demo.lst").string(), lst).ok() && ok;
+    ok = qvx::writeFileBytes((folder / "firmware" / "demo.hex").string(), hex).ok() && ok;
+
     namespace devdb = qvx::devdb;
     std::filesystem::create_directories(folder / "devdb");
     const std::string database = devdb::standardDatabase();
@@ -61,6 +69,7 @@ int main(int argc, char **argv)
         return std::vector<std::uint8_t>(text.begin(), text.end());
     };
     const std::string sx = devdb::standardSxDatabase();
+    ok = write(folder / "devdb" / "whole.dat", bytes(database), database.size()) && ok;
     ok = write(folder / "devdb" / "head.dat", bytes(head), head.size()) && ok;
     ok = write(folder / "devdb" / "picked.dat", bytes(picked), picked.size()) && ok;
     ok = write(folder / "devdb" / "cut.dat", bytes(head), 2 * 4096 + 1000) && ok;

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include <signal.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include "platform/fileio.h"
 
 namespace qvx::fuzz {
@@ -28,6 +32,20 @@ struct ScratchFolder {
     }
     std::string path;
 };
+
+void slowInput(int)
+{
+    static const char kMessage[] = "fuzz oracle: the input took too long\n";
+    [[maybe_unused]] const ssize_t ignored = ::write(2, kMessage, sizeof kMessage - 1);
+    std::abort();
+}
+
+void armProcessorTimer(int seconds)
+{
+    itimerval timer{};
+    timer.it_value.tv_sec = seconds;
+    ::setitimer(ITIMER_PROF, &timer, nullptr);
+}
 
 const std::string &folder()
 {
@@ -56,6 +74,19 @@ std::string scratchFile(std::string_view name, std::string_view text)
 std::string scratchFile(std::string_view name, const std::uint8_t *data, std::size_t size)
 {
     return scratchFile(name, std::string_view(reinterpret_cast<const char *>(data), size));
+}
+
+SlowInputGuard::SlowInputGuard(int seconds)
+{
+    struct sigaction action{};
+    action.sa_handler = slowInput;
+    ::sigaction(SIGPROF, &action, nullptr);
+    armProcessorTimer(seconds);
+}
+
+SlowInputGuard::~SlowInputGuard()
+{
+    armProcessorTimer(0);
 }
 
 void oracleFailed(const char *what)

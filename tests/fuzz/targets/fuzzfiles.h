@@ -18,4 +18,14 @@ std::string scratchPath(std::string_view name);
 // Stops the program with the oracle's complaint: a finding.
 [[noreturn]] void oracleFailed(const char *what);
 
+// A finding when the scope takes more than the given seconds of processor time: a body that
+// loops on a count the input states fails also in the replay test, which has no time-out.
+class SlowInputGuard {
+public:
+    explicit SlowInputGuard(int seconds);
+    ~SlowInputGuard();
+    SlowInputGuard(const SlowInputGuard &) = delete;
+    SlowInputGuard &operator=(const SlowInputGuard &) = delete;
+};
+
 } // namespace qvx::fuzz

@@ -35,8 +35,16 @@ int fuzzEsym(const std::uint8_t *data, std::size_t size);
 int fuzzAni(const std::uint8_t *data, std::size_t size);
 // The bytes as a HEX file in the memory grid of the HEX document.
 int fuzzHexView(const std::uint8_t *data, std::size_t size);
-// The bytes as a statistics file, a call-tree file and a COD file for its dump.
+// The bytes as a statistics file, a call-tree file, and a COD file and a listing for its dump.
 int fuzzViewers(const std::uint8_t *data, std::size_t size);
+// The bytes as qvxc's option file and as text typed into its file-name prompt.
+int fuzzOptions(const std::uint8_t *data, std::size_t size);
+// The bytes as qvxc's build list (BUILD=).
+int fuzzBuildList(const std::uint8_t *data, std::size_t size);
+// The bytes as the IDE's keyboard-macro file.
+int fuzzMacro(const std::uint8_t *data, std::size_t size);
+// The bytes as the unit's firmware file, in both layouts.
+int fuzzFirmware(const std::uint8_t *data, std::size_t size);
 
 // The bytes as what a unit sends to a link routine or a command (driverinput.h's chunks).
 int fuzzLink(const std::uint8_t *data, std::size_t size);

@@ -1,5 +1,6 @@
 // The bytes as a project file (".pjt"): the Project Options values, the output options, the
-// global defines and the build plan; the same bytes as a ".def" file of defines.
+// global defines, the main file and the build plan, all within a time-out; the same bytes as
+// a ".def" file of defines.
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ namespace qvx::fuzz {
 
 int fuzzProject(const std::uint8_t *data, std::size_t size)
 {
+    // A count read from the file bounds no loop: every input is quick.
+    const SlowInputGuard guard(5);
     const std::string project = scratchFile("fuzz.pjt", data, size);
     for (bool sx : {false, true}) {
         const ProjectOptionsModel model = ReadProjectOptions(project, "inc/;", sx);
@@ -23,6 +26,8 @@ int fuzzProject(const std::uint8_t *data, std::size_t size)
     }
     GetGlobalDefines(project);
     ProjectUnitEntries(IniFile(project));
+    ProjectMainFile(IniFile(project), "/project/");
+    ProjectCountFault(IniFile(project));
     try {
         for (bool force : {false, true}) {
             const BuildPlan plan = GetUnitsToCompile(project, force);

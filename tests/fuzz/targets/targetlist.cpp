@@ -11,6 +11,8 @@ std::span<const FuzzTarget> fuzzTargets()
         {"sym", fuzzSym},   {"esym", fuzzEsym},     {"ani", fuzzAni},
         {"hexview", fuzzHexView},
         {"viewers", fuzzViewers},
+        {"options", fuzzOptions}, {"buildlist", fuzzBuildList},
+        {"macro", fuzzMacro},     {"firmware", fuzzFirmware},
         {"link", fuzzLink},       {"params", fuzzParams},
     };
     return kTargets;

@@ -1,10 +1,15 @@
 // The dialog help button and F1, with a recording help handler.
 #include "ui/helpbutton.h"
 
+#include <ostream>
 #include <vector>
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -12,6 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/overlap.h"
 #include "tests/support/qtapp.h"
 #include "ui/core/helphandler.h"
 
@@ -79,19 +85,57 @@ TEST_F(HelpButtonTest, PressDraggedOffDoesNotClickAndRightClickDoesNothing)
     EXPECT_THAT(asked, ElementsAre(7)) << "dragged back while held, it clicks";
 }
 
-TEST_F(HelpButtonTest, DialogWithoutButtonBoxGetsItInTheTopRightCorner)
+// Dialogs shaped like those whose corner the button once covered: a column of buttons on the
+// right, a browse button in the top row, and no layout at all.
+struct DialogShape {
+    const char *name;
+    void (*build)(QDialog &dialog);
+};
+void PrintTo(const DialogShape &shape, std::ostream *out)
+{
+    *out << shape.name;
+}
+const DialogShape kShapes[] = {
+    {"ButtonColumn",
+     [](QDialog &dialog) {
+         auto *row = new QHBoxLayout(&dialog);
+         row->addWidget(new QLineEdit(&dialog), 1);
+         auto *column = new QVBoxLayout;
+         for (const char *caption : {"&Ok", "&Preview", "&Cancel"})
+             column->addWidget(new QPushButton(QString::fromLatin1(caption), &dialog));
+         row->addLayout(column);
+     }},
+    {"BrowseButtonOnTop",
+     [](QDialog &dialog) {
+         auto *grid = new QGridLayout(&dialog);
+         grid->addWidget(new QLineEdit(&dialog), 0, 0);
+         grid->addWidget(new QPushButton(QStringLiteral("..."), &dialog), 0, 1);
+         grid->addWidget(new QLineEdit(&dialog), 1, 0);
+     }},
+    {"NoLayout", [](QDialog &dialog) { dialog.resize(300, 200); }},
+};
+
+class HelpButtonPlace : public HelpButtonTest, public ::testing::WithParamInterface<DialogShape> {};
+
+TEST_P(HelpButtonPlace, WithoutAButtonBoxItTakesARowAboveTheControlsAtTheRight)
 {
     QDialog dialog;
-    dialog.resize(300, 200);
+    GetParam().build(dialog);
     QToolButton *help = attachHelpButton(&dialog, 1);
     showActive(dialog);
-    EXPECT_EQ(help->parentWidget(), &dialog);
-    EXPECT_TRUE(help->isVisible());
-    EXPECT_LT(help->geometry().top(), 10);
-    EXPECT_GT(help->geometry().right(), dialog.width() - 10);
-    dialog.resize(400, 200);
-    EXPECT_GT(help->geometry().right(), 390) << "it follows the corner";
+    ASSERT_TRUE(help->isVisible());
+    const QStringList covered = test::controlsUnder(*help, dialog);
+    EXPECT_TRUE(covered.isEmpty()) << covered.join(", ").toStdString();
+    const QRect at(help->mapTo(&dialog, QPoint(0, 0)), help->size());
+    EXPECT_LT(at.top(), 15);
+    EXPECT_GT(at.right(), dialog.width() - 15);
+    dialog.resize(dialog.width() + 100, dialog.height());
+    QTest::qWait(0);
+    EXPECT_GT(help->mapTo(&dialog, QPoint(help->width(), 0)).x(), dialog.width() - 15)
+        << "it keeps to the right as the dialog widens";
 }
+INSTANTIATE_TEST_SUITE_P(Shapes, HelpButtonPlace, ::testing::ValuesIn(kShapes),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(HelpButtonTest, HiddenWithoutHandler)
 {

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -128,6 +129,66 @@ TEST_F(RibbonBarTest, APopupOpenedInsideCountsAsInside)
     EXPECT_TRUE(ribbon->contains(ribbon->toolBars(0).at(0)));
     EXPECT_FALSE(ribbon->contains(&outside));
     EXPECT_FALSE(ribbon->contains(nullptr));
+}
+
+TEST(RibbonBarOverflow, TheExtensionListsWhatDidNotFitAndRunsIt)
+{
+    test::testApplication();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *ribbon = new RibbonBar(&window);
+    layout->addWidget(ribbon);
+    const int page = ribbon->addPage(QStringLiteral("Tools "));
+    QToolBar *toolBar = ribbon->addToolBar(page, QStringLiteral("Tools"));
+    // The ribbon's buttons are widgets of their own, most with an action, some bound by hand.
+    std::vector<std::string> ran;
+    const auto record = [&ran](const std::string &name) { return [&ran, name] { ran.push_back(name); }; };
+    for (int k = 1; k <= 11; ++k) {
+        const std::string name = "Tool " + std::to_string(k);
+        auto *button = new QToolButton;
+        auto *action = new QAction(QString::fromStdString(name), button);
+        QObject::connect(action, &QAction::triggered, record(name));
+        button->setDefaultAction(action);
+        toolBar->addWidget(button);
+    }
+    auto *byHand = new QToolButton;
+    byHand->setText(QStringLiteral("Tool 12"));
+    QObject::connect(byHand, &QToolButton::clicked, record("Tool 12"));
+    toolBar->addWidget(byHand);
+    QAction *hidden = toolBar->addAction(QStringLiteral("Hidden"));
+    hidden->setVisible(false);
+    window.resize(300, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    auto *extension = toolBar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(extension, nullptr);
+    ASSERT_TRUE(extension->isVisible()) << "twelve buttons do not fit in 300 pixels";
+    EXPECT_TRUE(extension->isEnabled());
+    QStringList cut;
+    for (QAction *placed : toolBar->actions()) {
+        auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(placed));
+        if (placed->isVisible() && button && button->isHidden())
+            cut << button->text();
+    }
+    ASSERT_FALSE(cut.isEmpty());
+
+    QTest::mouseClick(extension, Qt::LeftButton);
+    auto *menu = toolBar->findChild<QMenu *>(QStringLiteral("RibbonOverflowMenu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    QStringList listed;
+    for (QAction *item : menu->actions())
+        listed << item->text();
+    EXPECT_EQ(listed, cut) << "an item the user hid is not listed";
+    menu->actions().constFirst()->trigger();
+    menu->actions().constLast()->trigger();
+    menu->hide();
+    EXPECT_EQ(ran, (std::vector<std::string>{cut.first().toStdString(), "Tool 12"}));
+
+    window.resize(1400, 120);
+    QTest::qWait(0);
+    EXPECT_FALSE(extension->isVisible()) << "everything fits";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "tests/watch/expr/exprfixture.h"
 #include "watch/expr/errortexts.h"
+#include "watch/expr/evaluator.h"
 
 namespace qvx::test {
 namespace {
@@ -231,7 +232,10 @@ TEST_F(ExprTest, DeepNestingIsTooComplexNotAStackOverflow)
     const std::string parens = std::string(100000, '(') + "1" + std::string(100000, ')');
     EXPECT_EQ(eval(parens), error(50));
     EXPECT_EQ(eval(std::string(100000, '-') + "1"), error(50));
-    EXPECT_EQ(eval(std::string(200, '(') + "1" + std::string(200, ')')), "1");
+    // The whole text is one level, each parenthesis one more.
+    const std::size_t deepest = watch::kMaxNesting - 1;
+    EXPECT_EQ(eval(std::string(deepest, '(') + "1" + std::string(deepest, ')')), "1");
+    EXPECT_EQ(eval(std::string(deepest + 1, '(') + "1" + std::string(deepest + 1, ')')), error(50));
     define("P", " (P"); // a leading blank: no parameter list
     EXPECT_EQ(eval("P"), error(50));
 }

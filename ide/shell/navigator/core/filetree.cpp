@@ -122,27 +122,6 @@ ProjectTree BuildProjectTree(const std::string &projectFile, const std::string &
     return tree;
 }
 
-std::vector<std::string> NumberedKeys(const IniFile &file, std::string_view section,
-                                      std::int32_t count)
-{
-    std::vector<std::pair<std::int32_t, std::string>> numbered;
-    for (const std::string &key : file.ReadSection(section)) {
-        const auto number = parseIniInteger(key);
-        if (number && *number >= 1 && *number <= count)
-            numbered.emplace_back(*number, key);
-    }
-    std::sort(numbered.begin(), numbered.end());
-    // "1" and "01" are one number: the first spelling counts.
-    std::vector<std::string> keys;
-    std::int32_t last = 0;
-    for (auto &[number, key] : numbered) {
-        if (number != last)
-            keys.push_back(std::move(key));
-        last = number;
-    }
-    return keys;
-}
-
 std::vector<TfileObj> ReadDocumentation(const std::string &projectFile)
 {
     const IniFile ini(projectFile);

@@ -63,11 +63,6 @@ std::string ProjectFolderOf(std::string_view projectBase);
 // without extension; the main unit's node is bold through MarkCompileUnit of the view.
 ProjectTree BuildProjectTree(const std::string &projectFile, const std::string &mainUnit);
 
-// The keys of a section that are numbers from 1 to count, in number order: only keys the file
-// holds are looked at, so a huge count costs nothing.
-std::vector<std::string> NumberedKeys(const IniFile &file, std::string_view section,
-                                      std::int32_t count);
-
 // [Documentation] of the project file: one node object per entry with a file name.
 std::vector<TfileObj> ReadDocumentation(const std::string &projectFile);
 // Rewrites [Documentation] "Count" and each entry's "n", "nT", "nE", "nW".

@@ -69,8 +69,9 @@ TEST_F(CalibrationDialog, HexFileSourceWritesTheOscillatorWord)
         EXPECT_FALSE(shown(form.IcdBox()));
         EXPECT_EQ(form.DeviceCombo().DeviceName(), "PIC12F675");
         EXPECT_EQ(form.DeviceCombo().DeviceNames(),
-                  (std::vector<std::string>{"PIC12F629", "PIC12F675", "PIC16F630", "PIC16F676",
-                                            "PIC12F509", "PIC14000", "PIC16F505"}));
+                  (std::vector<std::string>{"PIC12F509", "PIC12F629", "PIC12F675", "PIC14000",
+                                            "PIC16F505", "PIC16F630", "PIC16F676"}))
+            << "sorted by name";
         EXPECT_EQ(form.OutputEdit().fileName(), base + "_cal.h");
         form.InputEdit().setFileName(hex);
         form.CreateButton().click();

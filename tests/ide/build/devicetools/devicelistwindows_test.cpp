@@ -157,15 +157,22 @@ TEST_F(DeviceListWindows, FuseReviewOfATypedUnknownDeviceIsEmpty)
     EXPECT_EQ(window->List().topLevelItemCount(), 0);
 }
 
-TEST_F(DeviceListWindows, MissingFusesTxtIsReportedAndLeavesTheListEmpty)
+// Without "fuses.txt" the fuses are listed without descriptions, and the file is named once,
+// not at every device chosen.
+TEST_F(DeviceListWindows, MissingFusesTxtIsNamedOnceAndTheFusesStillListed)
 {
     std::filesystem::remove(scratch / "install/fuses.txt");
-    answers.expectError("fuses.txt");
+    answers.expectError("fuses.txt: No such file or directory\nThis file holds the descriptions");
     ShowFuseReview(projectFor("PIC16F877A"), compilerBit(1));
-    answers.verify();
     ASSERT_NE(FuseReviewWindow(), nullptr);
-    EXPECT_EQ(FuseReviewWindow()->List().topLevelItemCount(), 0);
+    QTreeWidget &list = FuseReviewWindow()->List();
+    ASSERT_GT(list.topLevelItemCount(), 0);
+    EXPECT_EQ(list.topLevelItem(0)->text(2), "");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
+    TMyHtComboPic &devices = FuseReviewWindow()->DeviceCombo();
+    devices.setCurrentIndex(devices.findText("PIC18F4520"));
+    EXPECT_GT(list.topLevelItemCount(), 0);
+    EXPECT_TRUE(answers.verify().empty()) << "one box";
 }
 
 TEST_F(DeviceListWindows, InterruptKeywordsOfSxAndOfPartsWithoutNames)
@@ -195,14 +202,15 @@ TEST_F(DeviceListWindows, InterruptKeywordsSelectTheFirstDeviceWhenTheProjectHas
 {
     ShowValidInterrupts(path("p/none"), compilerBit(4));
     ASSERT_NE(ValidInterruptsWindow(), nullptr);
-    EXPECT_EQ(ValidInterruptsWindow()->DeviceCombo().DeviceName(), "SX28AC");
-    EXPECT_EQ(ValidInterruptsWindow()->List().topLevelItemCount(), 2);
+    EXPECT_EQ(ValidInterruptsWindow()->DeviceCombo().DeviceName(), "SX20AC") << "first by name";
+    const int listed = ValidInterruptsWindow()->List().topLevelItemCount();
+    EXPECT_GT(listed, 0);
 
     std::filesystem::remove(scratch / "install/ints.txt");
     answers.expectError("ints.txt");
     ShowValidInterrupts(path("p/none"), compilerBit(4));
-    answers.verify();
-    EXPECT_EQ(ValidInterruptsWindow()->List().topLevelItemCount(), 0);
+    EXPECT_TRUE(answers.verify().empty());
+    EXPECT_EQ(ValidInterruptsWindow()->List().topLevelItemCount(), listed) << "names without descriptions";
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <QAbstractItemView>
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
@@ -33,6 +35,18 @@ TEST_F(DeviceNameCombo, ItemAttributesFollowTheRuleThenTheEvent)
     };
     EXPECT_EQ(combo.ItemAttributes(1)[0].color, colors::red);
     EXPECT_EQ(combo.ItemAttributes(1)[1].color, colors::black);
+}
+
+// The names come sorted, and a typed name that is only the start of a listed one stays as typed.
+TEST_F(DeviceNameCombo, NamesSortedAndATypedNameIsNotCompletedSilently)
+{
+    TMyHtComboPic combo;
+    combo.SetDeviceNames({"SX28AC", "PIC18F4520", "PIC16F877A", "PIC12F509"});
+    EXPECT_EQ(combo.DeviceNames(),
+              (std::vector<std::string>{"PIC12F509", "PIC16F877A", "PIC18F4520", "SX28AC"}));
+    QTest::keyClicks(combo.lineEdit(), "PIC18F452");
+    emit combo.lineEdit()->editingFinished();
+    EXPECT_EQ(combo.DeviceName(), "PIC18F452");
 }
 
 TEST_F(DeviceNameCombo, SelectedItemIsFilledWithTheHighlightColour)

@@ -2,6 +2,7 @@
 // and the dialog's help.
 #include "ide/build/gendoc.h"
 
+#include <filesystem>
 #include <functional>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include "common/zk_dirs.h"
 #include "ide/build/core/documentationchoice.h"
 #include "ide/build/idehelp.h"
+#include "platform/files.h"
 #include "platform/shellopen.h"
 #include "tests/common/help/helptree.h"
 #include "tests/support/filetree.h"
@@ -105,6 +107,15 @@ TEST_F(GenerateDocumentation, AnEmptyTemplateIsStoredAndOfferedNextTime)
     ShowGenerateDocumentation(projectFile, templateFile, outputFile, nolist);
     EXPECT_EQ(templateFile, "") << "the caller starts nothing";
     EXPECT_EQ(ReadDocumentationChoice(projectFile).templateFile, "");
+}
+
+TEST_F(GenerateDocumentation, AProjectWithoutAProjectFileGetsNone)
+{
+    std::filesystem::remove(projectFile);
+    onModal([](Tfzdwgendoc &form) { form.generateButton().click(); });
+    ShowGenerateDocumentation(projectFile, templateFile, outputFile, nolist);
+    EXPECT_EQ(templateFile, GetVircDir() + "template_sdd.rtf") << "the choice is still used";
+    EXPECT_FALSE(fileExists(projectFile));
 }
 
 TEST_F(GenerateDocumentation, F1OpensTheIdeHelpPageOfTheDialog)

@@ -64,6 +64,7 @@ protected:
 TEST_F(SxWizardTest, DefaultsOnSx28acWriteTheGoldenFiles)
 {
     TSxWizard &w = start();
+    w.ShowPagesNotShown(); // as OK does
     const std::string mainFile = SxMainFileName(scratch.dir() + "main");
     const std::string header = w.WriteFiles(mainFile);
     EXPECT_EQ(header, scratch.dir() + "main.h");
@@ -71,6 +72,28 @@ TEST_F(SxWizardTest, DefaultsOnSx28acWriteTheGoldenFiles)
     expectedMain.replace(expectedMain.find("@HEADER@"), 8, header);
     EXPECT_EQ(readText(mainFile), expectedMain);
     EXPECT_EQ(readText(header), golden("main.h"));
+}
+
+// The files depend on the settings alone: accepting the defaults at once writes what a visit of
+// every page writes, whatever the order of the visits (C6 transmits, the timers compare at 65535).
+TEST_F(SxWizardTest, FilesDoNotDependOnWhichPagesWereShown)
+{
+    const auto files = [](TSxWizard &w) { return w.HeaderFileText() + w.MainFileText("main.h"); };
+    TSxWizard &atOnce = start("SX48BD");
+    atOnce.ShowPagesNotShown();
+    const std::string expected = files(atOnce);
+    EXPECT_NE(expected.find("   setup_timer_1(tSW,DIV_BY_1,65535,65535);"), std::string::npos) << expected;
+    EXPECT_NE(expected.find("   set_mode_C(mTTLIN,mOUTPUT,"), std::string::npos) << expected;
+
+    for (const std::vector<std::string_view> &visits :
+         {std::vector<std::string_view>{"Other"}, {"I/O Pins", "Timers"}, {"Interrupts", "Communications"},
+          std::vector<std::string_view>(kSxPageNames.rbegin(), kSxPageNames.rend())}) {
+        TSxWizard &w = start("SX48BD");
+        for (const std::string_view page : visits)
+            w.ShowPage(page);
+        w.ShowPagesNotShown();
+        EXPECT_EQ(files(w), expected) << "first page visited: " << visits.front();
+    }
 }
 
 TEST_F(SxWizardTest, FormStartReadsTheSortedSxDevicesAndKeepsTheDatabaseInForce)

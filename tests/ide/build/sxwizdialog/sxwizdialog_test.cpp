@@ -151,6 +151,32 @@ TEST_F(SxWizardDialogTest, APersonsRunWritesBothFiles)
               std::vector<std::string>{"file://" + install + "help/qvxc/ProjectWizard.htm"});
 }
 
+// OK at once gives the files of the defaults: C6 is the RS-232 transmit pin, so an output.
+TEST_F(SxWizardDialogTest, OkAtOnceAppliesEveryPagesDefaults)
+{
+    ScopedDialogs installed(answers);
+    answers.expectSaveFile("New Project Main File Name", scratch.dir() + "s/proj.c");
+    test::whenShown<Tfzdwsxwiz>([](Tfzdwsxwiz &form) { form.accept(); });
+    std::string mainFile, headerFile;
+    RunSxWizard(mainFile, headerFile);
+    const std::string main = readText(mainFile);
+    EXPECT_NE(main.find("   set_mode_C(mTTLIN,mOUTPUT,mTTLIN,"), std::string::npos) << main;
+}
+
+TEST_F(SxWizardDialogTest, AMissingDriverTableIsNamedOnTheDriversPage)
+{
+    TSxWizard withTable;
+    Tfzdwsxwiz shipped(withTable);
+    EXPECT_EQ(shipped.findChild<QLabel *>("DriversMissing"), nullptr);
+    std::filesystem::remove(install + "drivers.dat");
+    TSxWizard model;
+    Tfzdwsxwiz form(model);
+    const QLabel *missing = form.findChild<QLabel *>("DriversMissing");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->text().toStdString(),
+              install + "drivers.dat is missing: it lists the standard drivers this page offers.");
+}
+
 TEST_F(SxWizardDialogTest, CancelInTheFileDialogOrOnTheFormWritesNothing)
 {
     ScopedDialogs installed(answers);

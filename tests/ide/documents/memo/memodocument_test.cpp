@@ -182,6 +182,25 @@ TEST_F(MemoDocument, SelectRangeTakesStartLineEndLineStartColEndCol)
     EXPECT_EQ(document->GetText(), "0123456789\r\nabcdefghij");
 }
 
+// An error position without columns comes as column -2 (form A's start as -1): the caret goes
+// to the start of that line, also when the user had text selected.
+TEST_F(MemoDocument, SelectRangeBeforeTheLineStartGoesToTheLineStart)
+{
+    auto document = window.document(file("e.c", "int a;\nint b;\nint c;\n"));
+    document->Activate();
+    const struct {
+        int startCol, endCol;
+        const char *selected;
+    } kRows[] = {{-2, -2, ""}, {-1, 3, "int"}};
+    for (const auto &row : kRows) {
+        document->SelectAll();
+        document->SelectRange(1, 1, row.startCol, row.endCol);
+        EXPECT_EQ(document->GetCaretLine(), 1) << row.startCol;
+        EXPECT_EQ(document->GetCaretCol(), 0) << row.startCol;
+        EXPECT_EQ(memo.GetSelText(), row.selected) << row.startCol;
+    }
+}
+
 TEST_F(MemoDocument, FileNameAtCaretIsTheRunOfNameCharactersAroundIt)
 {
     auto document = window.document(file("n.txt", "see \"src/a_b.c\" now\n"));

@@ -1,10 +1,13 @@
 // Formatting a text document through the editor: the golden sources give their expected
 // output, one Undo restores the text, and a selection formats only its lines.
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "ide/documents/core/formatter.h"
 #include "tests/ide/documents/memo/memoharness.h"
 #include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
@@ -80,3 +83,48 @@ TEST_F(FormatText, ASelectionFormatsOnlyItsLines)
 
 } // namespace
 } // namespace qvx::test
+
+namespace qvx::test {
+namespace {
+
+// A selection that is not at the text's start (the whole text, or lines made with Shift):
+// the selected lines are formatted as FormatLines formats them, every other line stays as it
+// was, and one Undo gives the text back.
+TEST_F(FormatText, ASelectionReplacesItsOwnLinesAndOneUndoRestoresThem)
+{
+    const std::vector<std::string> lines = {
+        "/* blink */", "#include <16F877.h>", "void main(){", "int i=0;", "while(1){",
+        "i++;", "}", "}"};
+    std::string file;
+    for (const std::string &line : lines)
+        file += line + "\n";
+    writeFile(scratch / "m.c", file);
+    auto document = window.document(scratch.dir() + "m.c");
+    document->Activate();
+    const std::string original = document->GetText();
+    struct Selection {
+        const char *name;
+        TextPos from, to;
+    };
+    for (const Selection &selection : {Selection{"WholeText", {0, 0}, {1, 7}},
+                                       Selection{"MiddleLines", {0, 3}, {3, 5}},
+                                       Selection{"Upwards", {2, 6}, {0, 3}}}) {
+        SCOPED_TRACE(selection.name);
+        memo.MoveCaret(selection.from.x, selection.from.y, false);
+        memo.MoveCaret(selection.to.x, selection.to.y, true);
+        const int first = std::min(selection.from.y, selection.to.y);
+        const int last = std::max(selection.from.y, selection.to.y);
+        const std::vector<std::string> expected = FormatLines(lines, first, last, FormatOptions{});
+        ASSERT_NE(expected, lines);
+        document->FormatText(FormatOptions{}, true);
+        std::vector<std::string> got;
+        for (int i = 0; i < memo.LineCount(); ++i)
+            got.push_back(document->GetLineText(i));
+        EXPECT_EQ(got, expected);
+        document->Undo();
+        EXPECT_EQ(document->GetText(), original);
+    }
+}
+
+} // namespace
+} // namespace qvx

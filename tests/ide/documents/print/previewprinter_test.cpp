@@ -8,14 +8,20 @@
 #include <gtest/gtest.h>
 
 #include "ide/documents/previewprinter.h"
+#include "tests/ide/documents/print/ink.h"
 #include "tests/support/qtapp.h"
 
 namespace qvx {
 namespace {
 
-// Records each job as the pages the printer reported printing into it.
+// Records each job as the pages the printer reported printing into it, drawn on one image.
 class RecordingDevice final : public TPrintDevice {
 public:
+    RecordingDevice(QSize size = {64, 64}) : m_image(size, QImage::Format_RGB32)
+    {
+        m_image.fill(Qt::white);
+    }
+
     bool available = true;
     TDeviceMetrics metrics{600, 600, 5100, 6600, 25, 30};
     int chosenFrom = 0;
@@ -37,6 +43,7 @@ public:
     QPainter &Painter() override { return m_painter; }
     void NewPage() override { ++newPages; }
     void EndJob() override { m_painter.end(); }
+    const QImage &image() const { return m_image; }
     bool ChooseRange(int, int &from, int &to, int &copies) override
     {
         from = chosenFrom;
@@ -46,7 +53,7 @@ public:
     }
 
 private:
-    QImage m_image{64, 64, QImage::Format_RGB32};
+    QImage m_image;
     QPainter m_painter;
 };
 
@@ -183,6 +190,26 @@ TEST(PreviewPrinter, TheChosenRangeIsPrintedOncePerCopyAsSeparateJobs)
         EXPECT_TRUE(f.printer.PrintDialog());
         EXPECT_EQ(f.device.jobs, c.jobs);
     }
+}
+
+TEST(PreviewPrinter, PagesKeepTheirInchesWhenThePrinterChangedResolutionSinceLayout)
+{
+    // Laid out where 50 dots make an inch (no printer: the screen), printed where 100 do (a
+    // PDF file chosen in the print dialog), with a printable area 10 dots in.
+    test::testApplication();
+    RecordingDevice device(QSize(850, 1100));
+    device.metrics = {50, 50, 425, 550, 0, 0};
+    TPreviewPrinter printer(&device);
+    printer.BeginDoc();
+    MemoCanvas &canvas = printer.Canvas();
+    canvas.BrushColor = colors::black;
+    canvas.FillRect({100, 150, 150, 250}); // 2 to 3 inches across, 3 to 5 down
+    printer.EndDoc();
+
+    device.metrics = {100, 100, 850, 1100, 10, 10};
+    printer.Print();
+    EXPECT_EQ(test::inkOf(device.image()), QRect(QPoint(190, 290), QPoint(289, 489)));
+    EXPECT_EQ(printer.PixelsPerInchX(), 50) << "the preview keeps the layout's measure";
 }
 
 } // namespace

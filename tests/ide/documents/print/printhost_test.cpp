@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
+#include <QPageSize>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -26,6 +28,7 @@
 #include "ide/documents/frmprintfile.h"
 #include "ide/documents/previewprinter.h"
 #include "platform/inifile.h"
+#include "tests/ide/documents/print/ink.h"
 #include "tests/ide/support/idehost.h"
 #include "tests/support/filetree.h"
 #include "ui/scripteddialogs.h"
@@ -89,6 +92,23 @@ std::vector<std::string> linesOf(const std::string &text)
 bool havePdfToText()
 {
     return std::system("pdftotext -v >/dev/null 2>&1") == 0;
+}
+
+bool havePdfToPpm()
+{
+    return std::system("pdftoppm -v >/dev/null 2>&1") == 0;
+}
+
+// Page 1 of a PDF drawn in grey at a few dots per inch, as an independent renderer sees it.
+QImage firstPageImage(const std::string &file, int dotsPerInch)
+{
+    const std::string base = file + ".page1";
+    const std::string command = "pdftoppm -gray -singlefile -f 1 -l 1 -r " +
+                                std::to_string(dotsPerInch) + " '" + file + "' '" + base +
+                                "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    return QImage(QString::fromStdString(base + ".pgm"));
 }
 
 class PrintHost : public ::testing::Test {
@@ -226,6 +246,46 @@ TEST_F(PrintHost, APreviewShowsThePagesAndPrintsThemFromItsPrintButton)
     const auto first = linesOf(pdfText(pdf, 1, 1));
     ASSERT_GE(first.size(), 2u);
     EXPECT_EQ(first[1], "1: /* print test */");
+}
+
+TEST_F(PrintHost, PrintingFromThePreviewGivesThePageThatPrintingAtOnceGives)
+{
+    if (!havePdfToPpm())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    ApplicationPrinter().setPageSize(QPageSize(QPageSize::Letter));
+    TeditorFileMemo &document = open("long.c");
+    document.PrintText(numberedColours(), false);
+    const QRect direct = test::inkOf(firstPageImage(pdf, 30));
+
+    // No printer while the preview lays the pages out (the screen measures them); a PDF file
+    // is chosen when printing from it.
+    const std::string fromPreview = host.world.project + "preview.pdf";
+    ApplicationPrinter().setOutputFileName({});
+    QTimer::singleShot(0, [&fromPreview] {
+        auto *form = qobject_cast<TPreviewForm *>(QApplication::activeModalWidget());
+        if (!form) {
+            ADD_FAILURE() << "no preview window";
+            return;
+        }
+        ApplicationPrinter().setOutputFileName(QString::fromStdString(fromPreview));
+        QTimer::singleShot(0, [] {
+            if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()))
+                dialog->accept();
+            else
+                ADD_FAILURE() << "no print dialog";
+        });
+        form->PrintButton().click();
+        form->CloseButton().click();
+    });
+    document.PrintText(numberedColours(), true);
+    const QRect previewed = test::inkOf(firstPageImage(fromPreview, 30));
+
+    // The screen measures text a little differently, so the far edges may move a little.
+    ASSERT_FALSE(direct.isEmpty());
+    EXPECT_NEAR(previewed.left(), direct.left(), 1);
+    EXPECT_NEAR(previewed.top(), direct.top(), 1);
+    EXPECT_NEAR(previewed.right(), direct.right(), direct.width() / 20);
+    EXPECT_NEAR(previewed.bottom(), direct.bottom(), direct.height() / 20);
 }
 
 // Answers the "Print File" dialog once it is up.

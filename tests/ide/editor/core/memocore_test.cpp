@@ -171,6 +171,16 @@ TEST_P(CaretRules, MoveTheCaret)
 INSTANTIATE_TEST_SUITE_P(Rows, CaretRules, ::testing::ValuesIn(kCaretRows),
                          [](const auto &row) { return std::string(row.param.name); });
 
+// Assigning the lines under TrimTrailingSpaces cuts trailing blanks only: a TAB or a control
+// byte at a line's end is text and stays.
+TEST_F(Core, AssignedLinesLoseOnlyTheirTrailingBlanks)
+{
+    core.Properties.TrimTrailingSpaces = true;
+    core.Properties.keepTabs = true;
+    setText({"a  ", "b\t", "c \t ", "d\x01 ", "   "});
+    EXPECT_EQ(text(), (std::vector<std::string>{"a", "b\t", "c \t", "d\x01", ""}));
+}
+
 TEST_F(Core, CaretEvents)
 {
     setText({"abc", "def", "ghi"});

@@ -257,6 +257,19 @@ TEST_F(Editing, DeletingALineKeepsTheBookmarksAboveAndUndoPutsItsOwnBack)
     EXPECT_EQ(dump(), "a|b[B]|c[B][P] bm:0=1,1=2");
 }
 
+// Found by the random editing test: the marks the undo gives back to a line join a bookmark
+// set there since, rather than hiding it while the table still names the line.
+TEST_F(Editing, ABookmarkSetAfterTheEditKeepsItsMarkThroughTheUndo)
+{
+    setText({"only"});
+    core.SetBreakpointLine(0, true);
+    core.DeleteCaretLine();
+    core.SetBookmark(4, 0);
+    EXPECT_EQ(dump(), "[B][P] bm:4=0");
+    core.Undo();
+    EXPECT_EQ(dump(), "only[B][P] bm:4=0");
+}
+
 TEST_F(Editing, AJoinedLinesMarksComeBackWithTheUndo)
 {
     setText({"ab", "cd", "ef"});

@@ -209,6 +209,17 @@ TEST_F(Find, EachReplacementIsOneUndoStep)
     EXPECT_EQ(core.ActiveLines().Strings(), (Lines{"bb-bb", "-bb"}));
 }
 
+// The gutter marks each changed line, as typing marks it; lines without a match keep theirs.
+TEST_F(Find, ReplacedLinesGetTheModifiedMark)
+{
+    setText({"a", "x", "b a", "a;"});
+    ASSERT_EQ(core.ReplaceAll("a", "c", {}), 3);
+    ASSERT_EQ(core.ReplaceAll(";", ";\r\n", {}), 1);
+    const std::vector<bool> expected = {true, false, true, true, true};
+    for (int line = 0; line < core.LineCount(); ++line)
+        EXPECT_EQ(core.IsLineModified(line), expected[std::size_t(line)]) << "line " << line;
+}
+
 TEST_F(Find, ReplaceAllOnAReadOnlyTextChangesNothing)
 {
     setText({"aaa"});

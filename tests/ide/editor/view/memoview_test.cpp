@@ -305,6 +305,25 @@ TEST_F(MemoViewTest, GrabShowsKeywordSelectionAndBreakpointColours)
     EXPECT_EQ(image.pixelColor(cellRect(10, 0).center()).rgb(), toQColor(colors::white).rgb());
 }
 
+// A bookmarked line shows the program's flag in the gutter; other lines show none.
+TEST_F(MemoViewTest, ABookmarkedLineShowsTheFlagInTheGutter)
+{
+    ApplyMainEditorPreset(memo(), &styler);
+    memo().Lines().Assign({"a", "b", "c"});
+    memo().SetBookmark(4, 1);
+    memo().RefreshCursor();
+    view.repaint();
+    const QImage image = view.grab().toImage();
+    const auto gutterRow = [&](int line) {
+        const Rect cell = memo().CellRect(0, line);
+        return QRect(0, cell.top, memo().GutterWidth(), cell.Height());
+    };
+    const QColor flag = QColor::fromRgba(MemoView::kBookmarkFlagColor);
+    EXPECT_TRUE(cellHas(image, gutterRow(1), flag));
+    EXPECT_FALSE(cellHas(image, gutterRow(0), flag));
+    EXPECT_FALSE(cellHas(image, gutterRow(2), flag));
+}
+
 // The border the core leaves around its text and the corner between the bars are painted, not
 // left to whatever the window held before.
 TEST_F(MemoViewTest, BorderAndBarCornerArePainted)

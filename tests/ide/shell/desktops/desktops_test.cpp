@@ -12,10 +12,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -618,6 +620,22 @@ TEST_F(DesktopsTest, NavigatorPanelsComeBackWithTheirDesktop)
     desktops.LoadDesktop("Older");
     EXPECT_EQ(panels.states(), states);
     main.close();
+}
+
+// "Save" offers the combo's name in an editable field, selected: typing a new name replaces
+// it rather than adding to it.
+TEST(SelectDesktopDialog, TheOfferedNameIsSelectedSoTypingReplacesIt)
+{
+    test::testApplication();
+    const std::vector<std::string> names = {"Default", "Default Debugging"};
+    TFrmSelDesktop dialog(names, true, -1, std::string("Default"),
+                          std::string("Enter Desktop Name"), nullptr);
+    dialog.show();
+    QLineEdit *edit = dialog.Combo().lineEdit();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->selectedText().toStdString(), "Default");
+    QTest::keyClicks(edit, "Mine");
+    EXPECT_EQ(dialog.Choice(), "Mine");
 }
 
 } // namespace

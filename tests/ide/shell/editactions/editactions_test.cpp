@@ -113,9 +113,14 @@ TEST_F(EditActions, EditingThroughTheMainWindow)
         << "the editor gets the focus back";
     EXPECT_GE(combo.findText(QStringLiteral("zzz")), 0) << "a new text goes to the recent list";
 
-    // Ctrl+G with 10.
-    test::whenShown<TGotoLineForm>([](TGotoLineForm &form) {
-        form.NumberEdit().setValue(10);
+    // Ctrl+G opens on the caret's line, selected, so typing 10 replaces it.
+    const int caretLine = memo().CurY() + 1;
+    test::whenShown<TGotoLineForm>([caretLine](TGotoLineForm &form) {
+        EXPECT_EQ(form.GetLineNumber(), caretLine);
+        QLineEdit *edit = form.NumberEdit().findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->selectedText(), edit->text());
+        QTest::keyClicks(edit, "10");
         form.OkButton().click();
     });
     press(Qt::Key_G, Qt::ControlModifier);

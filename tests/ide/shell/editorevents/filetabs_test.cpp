@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,33 @@ TEST_F(FileTabs, MovedTabKeepsCaptionIconAndDocumentTogether)
     }
     EXPECT_EQ(main.ActiveEditorFile(), main.MainTabSet().DocumentAt(tabs.currentIndex()));
     EXPECT_EQ(main.ActiveEditorFile()->FileName, world.project + "C.h");
+}
+
+} // namespace
+} // namespace qvx
+
+namespace qvx {
+namespace {
+
+// The status bar names the document in front after the session comes back, after a click on
+// another tab and after a HEX file opens: the tab changes after the click reports it.
+TEST_F(FileTabs, TheStatusBarNamesTheFileInFront)
+{
+    test::makeTree(world.project, {"p.hex=:0400000001020304F2\n:00000001FF\n"});
+    world.writeSettings("ordered-recall.ini");
+    Tfzdwmain &main = start();
+    main.show();
+    const auto shown = [&] { return main.StatusPanel(7).text().toStdString(); };
+    EXPECT_EQ(shown(), world.project + "C.h") << "the restored session";
+
+    QTabBar &tabs = main.FileTabs();
+    ASSERT_EQ(captions(main), "a.c|b.c|C.h|");
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(0).center());
+    ASSERT_EQ(tabs.currentIndex(), 0);
+    EXPECT_EQ(shown(), world.project + "a.c") << "a click on another tab";
+
+    ASSERT_GE(main.OpenFileByExt(world.project + "p.hex", false), 0);
+    EXPECT_EQ(shown(), world.project + "p.hex") << "a HEX file opened";
 }
 
 } // namespace

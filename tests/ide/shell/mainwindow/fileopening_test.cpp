@@ -571,6 +571,20 @@ TEST_F(FileOpening, ProjectOutputViews)
     main.close();
 }
 
+// A project file whose unit count is more than it could hold opens at once with a message,
+// and nothing of it: no count read from a file bounds a loop.
+TEST_F(FileOpening, AProjectCountPastWhatTheFileHoldsIsRefused)
+{
+    test::makeTree(world.project, {"big.pjt=[Units]\r\nCount=2000000000\r\n1=main.c\r\n"});
+    Tfzdwmain &main = start();
+    answers.expectError("big.pjt: [Units] Count=2000000000 is more entries than the file can hold");
+    EXPECT_EQ(main.OpenProject(world.project + "big.pjt"), -1);
+    answers.verify();
+    EXPECT_EQ(main.FileTabs().count(), 0);
+    EXPECT_EQ(main.Project().ProjectName, "");
+    main.close();
+}
+
 TEST_F(FileOpening, NavigatorAndErrorListPositions)
 {
     Tfzdwmain &main = start();

@@ -14,7 +14,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QTabBar>
+#include <QToolBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -133,6 +135,7 @@ struct DebugFileRow {
     const char *name;
     int format;
     const char *action;
+    const char *hintTitle; // the action's caption, as every ribbon button's hint shows it
 };
 class RibbonDebugFile : public Ribbon, public ::testing::WithParamInterface<DebugFileRow> {};
 
@@ -148,10 +151,11 @@ TEST_P(RibbonDebugFile, EnteringCompileBindsTheViewOfTheFormat)
     auto *button = main.Ribbon().findChild<QToolButton *>(QStringLiteral("DebugFileButton"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text().toStdString(), "Debug &File");
+    EXPECT_EQ(button->property("hintTitle").toString().toStdString(), GetParam().hintTitle);
 }
 const DebugFileRow kDebugFileRows[] = {
-    {"Coff", 4, "ViewCOFFAct"},
-    {"Cod", 1, "ViewCODAct"},
+    {"Coff", 4, "ViewCOFFAct", "COFF Debug File"},
+    {"Cod", 1, "ViewCODAct", "COD Debug File"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, RibbonDebugFile, ::testing::ValuesIn(kDebugFileRows),
                          [](const auto &row) { return std::string(row.param.name); });
@@ -313,6 +317,57 @@ TEST_F(Ribbon, TaggedNewAndOpenItemsAreBoldAndLarger)
         EXPECT_DOUBLE_EQ(font.pointSizeF(), menuFont.pointSizeF() + 3) << name;
     }
     EXPECT_FALSE(main.ActionBinding().qaction("OpenListFileAct")->font().bold());
+}
+
+// The commands a tool bar's overflow menu offers, submenus included.
+void addListed(const QMenu &menu, QSet<QString> &reached)
+{
+    for (QAction *item : menu.actions()) {
+        if (item->menu())
+            addListed(*item->menu(), reached);
+        else if (!item->isSeparator())
+            reached << (item->objectName().isEmpty() ? item->text() : item->objectName());
+    }
+}
+
+TEST_F(Ribbon, EveryCommandOfEveryPageIsReachableAt1024PixelsWide)
+{
+    Tfzdwmain &main = start("ribbon-expanded.ini");
+    main.setWindowState(Qt::WindowNoState);
+    main.resize(1024, 768);
+    RibbonBar &ribbon = main.Ribbon();
+    QStringList unreachable;
+    for (int page = 0; page < ribbon.pageCount(); ++page) {
+        ribbon.setCurrentPage(page);
+        QTest::qWait(0);
+        const QRect shown(QPoint(0, 0), ribbon.size());
+        for (QToolBar *toolBar : ribbon.toolBars(page)) {
+            if (toolBar->isHidden())
+                continue;
+            QSet<QString> reached;
+            auto *extension = toolBar->findChild<QToolButton *>(
+                QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly);
+            if (extension && extension->isVisible()) {
+                QTest::mouseClick(extension, Qt::LeftButton);
+                if (auto *menu = toolBar->findChild<QMenu *>(QStringLiteral("RibbonOverflowMenu"))) {
+                    addListed(*menu, reached);
+                    menu->hide();
+                }
+            }
+            for (QAction *placed : toolBar->actions()) {
+                auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(placed));
+                if (!button || !placed->isVisible())
+                    continue;
+                const QString command = button->defaultAction()
+                                            ? button->defaultAction()->objectName()
+                                            : button->text();
+                const QRect at(button->mapTo(&ribbon, QPoint(0, 0)), button->size());
+                if (!(button->isVisible() && shown.contains(at)) && !reached.contains(command))
+                    unreachable << ribbon.pageCaption(page) + command;
+            }
+        }
+    }
+    EXPECT_TRUE(unreachable.isEmpty()) << unreachable.join(", ").toStdString();
 }
 
 } // namespace

@@ -151,6 +151,7 @@ TEST_F(ToolActions, GenerateDocumentationWaitsForTheGeneratorThenOpensItsOutput)
     const test::ScopedEnv touch("QVX_ARGV_TOUCH_LAST", "1");
     Tfzdwmain &main = startWithProject(true);
     test::writeFile("out.rtf", "old");
+    test::writeFile("t.tpl", "{\\rtf1}");
 
     answerDocumentation("t.tpl", "out.rtf");
     execute("GenerateDocAct");
@@ -168,6 +169,19 @@ TEST_F(ToolActions, GenerateDocumentationWithoutATemplateStartsNothing)
     execute("GenerateDocAct");
     QApplication::processEvents();
     EXPECT_FALSE(fileExists(host.world.argvLog));
+}
+
+// A template that is not there is named, with what it is for, and nothing starts.
+TEST_F(ToolActions, GenerateDocumentationWithAMissingTemplateSaysSo)
+{
+    installSidePrograms();
+    startWithProject(true);
+    answers.expectError("The documentation template missing.rtf does not exist");
+    answerDocumentation("missing.rtf", "out.rtf");
+    execute("GenerateDocAct");
+    QApplication::processEvents();
+    EXPECT_FALSE(fileExists(host.world.argvLog));
+    EXPECT_TRUE(answers.verify().empty());
 }
 
 TEST_F(ToolActions, UserToolsRunTheBoundSlotsOnly)
@@ -308,6 +322,7 @@ TEST_F(HelpActions, HelpTopicsOpenTheirPages)
         {"HelpFunction", "qvxc/BuiltInFunctions_Directory.htm"},
         {"HelpStatement", "qvxc/Statements.htm"},
         {"ActionHelpContents", "qvxc/index.htm"},
+        {"ActionDbgHelp", "zdw/Debugger_Overview.htm"},
     };
     for (const auto &[action, page] : kTopics) {
         const std::string file = host.world.install + "help/" + page;

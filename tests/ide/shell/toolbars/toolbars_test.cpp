@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -31,8 +32,10 @@
 #include "tests/ide/support/shellworld.h"
 #include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
+#include "tests/support/overlap.h"
 #include "tests/support/qtapp.h"
 #include "ui/actionbinding.h"
+#include "ui/core/helphandler.h"
 #include "ui/ribbonbar.h"
 #include "ui/scripteddialogs.h"
 
@@ -345,6 +348,12 @@ TEST_F(Toolbars, StoredShortcutsAreReadAtStart)
               std::vector<TShortCut>{TextToShortCut("Shift+F11")})
         << "a key the table gives already is not added twice";
     program->MainWindow()->close();
+
+    // The keys of the older form were read once and are now kept by the actions' names.
+    const IniFile stored(desktops());
+    EXPECT_EQ(stored.ReadString("Shortcuts", "ActionFileSave", "?"), "Shift+Ctrl+S\\tAlt+S\\tShift+Ins");
+    EXPECT_FALSE(stored.ValueExists("Shortcuts", "File Save"));
+    EXPECT_FALSE(stored.ValueExists("Shortcuts", "Compile Compile"));
 }
 
 // A second key for Compile, assigned on the Keyboard tab, is written and works after a restart.
@@ -370,12 +379,11 @@ TEST_F(Toolbars, SecondKeyAssignedOnTheKeyboardTab)
         dialog.AssignButton().click();
         ASSERT_EQ(dialog.CurrentKeys().count(), 2);
         EXPECT_EQ(dialog.CurrentKeys().item(1)->text(), "Shift+Ctrl+K");
+        // Compile's caption follows the file on show; the key must not depend on it.
+        main.Actions().Get("ActionCompile").SetCaption("Compile main.c");
         dialog.OkButton().click();
 
-        const TAction &compile = main.Actions().Get("ActionCompile");
-        EXPECT_EQ(IniFile(desktops()).ReadString(
-                      "Shortcuts", ShortcutKey(compile.Category(), compile.Caption()), "?"),
-                  "F9\\tShift+Ctrl+K");
+        EXPECT_EQ(IniFile(desktops()).ReadString("Shortcuts", "ActionCompile", "?"), "F9\\tShift+Ctrl+K");
         main.close();
     }
     auto program = start();
@@ -417,6 +425,110 @@ TEST_F(Toolbars, RemoveAndAssignOnTheKeyboardTab)
     EXPECT_EQ(close.ShortCut(), TextToShortCut("Ctrl+W"));
     ASSERT_EQ(dialog.CurrentKeys().count(), 1);
     EXPECT_EQ(dialog.CurrentKeys().item(0)->text(), "Ctrl+W");
+    main.close();
+}
+
+// A key that another command holds is moved only when the user agrees, so one key never runs
+// two commands.
+TEST_F(Toolbars, AssigningAHeldKeyAsksAndMovesIt)
+{
+    const TShortCut key = TextToShortCut("Ctrl+Alt+K");
+    const auto assign = [](TFrmToolBar &dialog, const char *command) {
+        dialog.CategoryList().setCurrentRow(rowOf(dialog.CategoryList(), "file"));
+        dialog.KeyCommandList().setCurrentRow(rowOf(dialog.KeyCommandList(), command));
+        dialog.HotKey().setKeySequence(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
+        dialog.AssignButton().click();
+    };
+    {
+        auto program = start();
+        Tfzdwmain &main = *program->MainWindow();
+        TFrmToolBar &dialog = dialogOf(main);
+        const TAction &open = main.Actions().Get("ActionFileOpen");
+        const TAction &closeAll = main.Actions().Get("ActionFileCloseAll");
+        assign(dialog, "Open");
+        ASSERT_TRUE(open.HasShortCut(key));
+
+        answers.expectQuestion("Ctrl+Alt+K is assigned to \"Open\"", MessageButton::No);
+        assign(dialog, "Close All");
+        EXPECT_TRUE(open.HasShortCut(key)) << "the user kept it there";
+        EXPECT_FALSE(closeAll.HasShortCut(key));
+        EXPECT_EQ(dialog.CurrentKeys().item(0)->text(), "(none)");
+
+        answers.expectQuestion("Ctrl+Alt+K is assigned to \"Open\"", MessageButton::Yes);
+        assign(dialog, "Close All");
+        EXPECT_FALSE(open.HasShortCut(key));
+        EXPECT_EQ(closeAll.ShortCut(), key);
+        EXPECT_TRUE(answers.verify().empty());
+        dialog.OkButton().click();
+        main.close();
+    }
+    auto program = start();
+    TActionList &actions = program->MainWindow()->Actions();
+    EXPECT_FALSE(actions.Get("ActionFileOpen").HasShortCut(key));
+    EXPECT_EQ(actions.Get("ActionFileCloseAll").ShortCut(), key);
+    program->MainWindow()->close();
+}
+
+TEST_F(Toolbars, TheMenusToolbarEntriesShowAndHideTheirToolbarsWithReadableButtons)
+{
+    auto program = start();
+    Tfzdwmain &main = *program->MainWindow();
+    TFrmToolBar &dialog = dialogOf(main);
+    TActionList &actions = main.Actions();
+    const char *const entries[][2] = {
+        {"ToolbarGeneralAct", "General"}, {"ToolbarProjectAct", "Project"},
+        {"ToolbarEditAct", "Edit"},       {"ToolbarCompileAct", "Compile"},
+        {"ToolbarViewAct", "View"},       {"ToolbarDebugAct", "Debug"},
+        {"ToolbarHelpAct", "Help"},       {"ToolbarCompilerSelectAct", "Compiler Select"},
+        {"ToolbarToolsAct", "Tools"},
+    };
+    for (const auto &[name, caption] : entries) {
+        SCOPED_TRACE(name);
+        TAction &entry = actions.Get(name);
+        QToolBar *toolBar = dialog.ToolbarNamed(caption);
+        ASSERT_NE(toolBar, nullptr);
+        entry.Update();
+        EXPECT_TRUE(entry.Enabled());
+        EXPECT_TRUE(entry.Checked());
+        QAction *item = main.ActionBinding().qaction(entry);
+        EXPECT_TRUE(item->isEnabled() && item->isCheckable() && item->isChecked());
+        item->trigger();
+        EXPECT_TRUE(toolBar->isHidden());
+        EXPECT_FALSE(entry.Checked());
+        item->trigger();
+        EXPECT_FALSE(toolBar->isHidden());
+        EXPECT_TRUE(entry.Checked());
+    }
+
+    // Off the ribbon a button shows a picture, never a caption cut to its width.
+    for (QToolButton *button : main.StandardToolBar().findChildren<QToolButton *>()) {
+        if (!button->defaultAction())
+            continue;
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+    main.close();
+}
+
+TEST_F(Toolbars, TheDialogsHelpButtonCoversNoControl)
+{
+    auto program = start();
+    Tfzdwmain &main = *program->MainWindow();
+    TFrmToolBar &dialog = dialogOf(main);
+    ScopedHelpHandler help{[](int) {}};
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QToolButton *button = nullptr;
+    for (QToolButton *candidate : dialog.findChildren<QToolButton *>()) {
+        if (candidate->text() == QStringLiteral("?"))
+            button = candidate;
+    }
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    const QStringList under = test::controlsUnder(*button, dialog);
+    EXPECT_TRUE(under.isEmpty()) << under.join(", ").toStdString();
+    dialog.hide();
     main.close();
 }
 

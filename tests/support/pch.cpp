@@ -1,0 +1,1 @@
+// The unit that the shared precompiled headers of the test programs are built with.
