@@ -91,13 +91,15 @@ private:
 };
 
 // Work cut from the search. The first two never change the length of the result; the cost
-// limit may, and only for inputs too far apart for a minimal result to be worth its time.
+// limit may, and only for large inputs, where a minimal result is not worth its time.
 enum DiffCut : unsigned {
     kCutNone = 0,
     kCutHeadTail = 1, // the common head and tail are matched without searching
     kCutUnique = 2,   // an element found in only one sequence is never searched for
     // A search that passes kMinCostLimit edits (more for very long inputs) splits at the
-    // furthest point it reached instead of going on: a valid, possibly longer, script.
+    // furthest point it reached instead of going on; with kCutUnique, inputs of at least twice
+    // kMinCostLimit elements also leave out elements too common to guide the search where
+    // they stand among unmatched ones. A valid, possibly longer, script.
     kCutCostLimit = 4,
     kCutAll = kCutHeadTail | kCutUnique | kCutCostLimit,
 };
