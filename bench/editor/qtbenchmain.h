@@ -7,10 +7,22 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 namespace qvx::bench {
 
-inline int runWithQt(int argc, char **argv, void (*registerAll)(), void (*afterRun)() = nullptr)
+// Printed first by the benchmarks that time the editor core on a canvas that draws nothing
+// against a Qt peer drawing pixels: their ratios compare unlike work.
+inline constexpr const char *kCoreAloneNotice =
+    "Note: this benchmark times the editor core alone (no pixels drawn) against a Qt peer that "
+    "draws; its figures are the core's share, not a like-for-like comparison. view_bench "
+    "compares the widgets, each painting real pixels.\n";
+
+inline int runWithQt(int argc, char **argv, void (*registerAll)(), void (*afterRun)() = nullptr,
+                     const char *notice = nullptr)
 {
+    if (notice)
+        std::fputs(notice, stdout);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

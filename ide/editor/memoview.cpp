@@ -228,6 +228,31 @@ void MemoView::invalidateGutter()
     dirty(QRect(0, 0, m_core->GetTextRect().left, height()));
 }
 
+// The pixels already drawn move with the text, through the window system's scroll: only the
+// uncovered band is painted. The gutter and fold column move along with the rows; a sideways
+// move leaves them.
+void MemoView::scrollText(int rows, int columns)
+{
+    const Rect text = m_core->GetTextRect();
+    const TextExtent cell = m_core->Cell();
+    const int dx = -columns * cell.width;
+    const int dy = -rows * cell.height;
+    const QRect area = rows != 0 ? QRect(0, text.top, text.right, text.Height())
+                                 : QRect(text.left, text.top, text.Width(), text.Height());
+    if (!isVisible() || (rows != 0) == (columns != 0) || area.isEmpty() ||
+        std::abs(dx) >= area.width() || std::abs(dy) >= area.height() || m_drop->DropCaret()) {
+        invalidateAll();
+        return;
+    }
+    // Pending invalid parts move with what they cover; the band moved in is invalid too.
+    const QRegion moved = QRegion(area) - QRegion(area.translated(dx, dy));
+    m_dirty = (m_dirty - area) + (m_dirty & area).translated(dx, dy) + (moved & area);
+    // The drawn caret moves with the pixels; its old place shows the text again.
+    if (m_caretShown)
+        update(CaretRect().translated(dx, dy));
+    QWidget::scroll(dx, dy, area);
+}
+
 void MemoView::flushPaint()
 {
     if (isVisible() && !m_dirty.isEmpty())
@@ -455,13 +480,16 @@ bool MemoView::focusNextPrevChild(bool next)
     return QWidget::focusNextPrevChild(next);
 }
 
-void MemoView::paintEvent(QPaintEvent * /*event*/)
+void MemoView::paintEvent(QPaintEvent *event)
 {
     guardedSlot("MemoView::paint", [&] {
-        m_dirty = QRegion();
+        m_dirty -= event->region();
         QPainter painter(this);
         QPainterCanvas canvas(painter, palette(), &m_images);
-        m_painter->Paint(canvas);
+        m_areas.clear();
+        for (const QRect &area : event->region())
+            m_areas.push_back({area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+        m_painter->Paint(canvas, m_areas);
         // After the text: a glyph of the last, partly shown column must not spill into the border.
         paintFrame(painter);
         if (m_caretShown && m_blinkOn && QWidget::hasFocus()) {

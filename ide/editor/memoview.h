@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QColor>
 #include <QRegion>
@@ -81,6 +82,7 @@ public:
     void invalidateAll() override;
     void invalidateRows(int firstRow, int lastRow) override;
     void invalidateGutter() override;
+    void scrollText(int rows, int columns) override;
     void flushPaint() override;
     void postCaretUpdate(bool show) override;
     void startTimer(MemoTimer timer, int intervalMs) override;
@@ -168,6 +170,7 @@ private:
     QMenu *m_popupMenu = nullptr;
     QMenu *m_menu = nullptr;
     QRegion m_dirty;
+    std::vector<Rect> m_areas; // of the paint under way
     QTimer *m_blink = nullptr;
 
     bool m_caretPosted = false;

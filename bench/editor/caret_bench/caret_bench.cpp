@@ -200,5 +200,5 @@ int main(int argc, char **argv)
     return qvx::bench::runWithQt(argc, argv, registerAll, [] {
         g_edits.clear();
         g_cores.clear();
-    });
+    }, qvx::bench::kCoreAloneNotice);
 }

@@ -9,7 +9,8 @@
 //
 // Peer: QPlainTextEdit of the same size over the same text, each page rendered with
 // QWidget::render into a QImage (offscreen). That figure is a full paint with pixels; the
-// core's is its share of one (the Qt canvas of the view adds the pixels).
+// core's is its share of one (the Qt canvas of the view adds the pixels), so the two are not
+// like for like: view_bench compares the widgets.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -205,9 +206,9 @@ int main(int argc, char **argv)
     return qvx::bench::runWithQt(argc, argv, registerAll, [] {
         for (const auto &[lines, means] : g_pageMeans) {
             if (means.first > 0 && means.second > 0)
-                std::printf("%d lines, a page: core %.3f ms, QPlainTextEdit render %.3f ms: %s\n",
-                            lines, means.first / 1000, means.second / 1000,
-                            means.first <= means.second ? "not slower" : "SLOWER");
+                std::printf("%d lines, a page: core alone (no pixels) %.3f ms, QPlainTextEdit "
+                            "render with pixels %.3f ms\n",
+                            lines, means.first / 1000, means.second / 1000);
         }
-    });
+    }, qvx::bench::kCoreAloneNotice);
 }

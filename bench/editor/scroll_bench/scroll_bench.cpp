@@ -228,5 +228,5 @@ void registerAll()
 
 int main(int argc, char **argv)
 {
-    return qvx::bench::runWithQt(argc, argv, registerAll);
+    return qvx::bench::runWithQt(argc, argv, registerAll, nullptr, qvx::bench::kCoreAloneNotice);
 }

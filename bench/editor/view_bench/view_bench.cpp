@@ -1,21 +1,27 @@
 // The editor widget as a person uses it, offscreen, on generated C files of 10,000, 100,000
 // and 1,000,000 lines, set up as the IDE's main editor (C styler, folding on). Every step goes
-// through the widget's own event handlers and is followed by a synchronous repaint:
-// - open the file (lines assigned, first paint);
+// through the widget's own event handlers and is followed by the paint it asked for, as the
+// event loop would run it: the queued work the step left, then every pending update request
+// (each editor paints what it invalidated, moved pixels by scrolling included):
+// - open the file (read from disk, lines loaded, first paint);
 // - type 1,000 characters at the end and 1,000 in the middle (every 20th an Enter);
 // - page through the file with Page Down, scroll through it by wheel notches, and drag the
 //   vertical thumb through it;
-// - undo everything the undo list holds; find a word that only the last line holds.
+// - undo what the undo list holds (at most kMaxUndoSteps steps); find a word that only the last line holds.
 // Measures: wall time of each step (counters *_ms), time per keystroke and per scroll step
 // (mean and 99th percentile in microseconds), heap memory taken by loading against the file
-// size. A scroll that would take more than kMaxScrollSteps steps visits that many steps in
+// size (and, for our editor, the peak of its operator new heap during the load against what it
+// keeps). A scroll that would take more than kMaxScrollSteps steps visits that many steps in
 // evenly spaced stretches of the file (the jump between stretches is not timed), so that the
 // largest file's figures stay comparable without hours of repaints.
 //
-// Peer: QPlainTextEdit driven through the same steps by the same events.
+// Peers: QPlainTextEdit and QScintilla (C lexer, folding margin, line numbers) driven through
+// the same steps by the same events.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -24,9 +30,16 @@
 #include <QTextDocument>
 #include <QWheelEvent>
 
+#include <Qsci/qscilexercpp.h>
+#include <Qsci/qsciscintilla.h>
+
 #include <malloc.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <new>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,8 +48,37 @@
 #include "bench/editor/maineditor.h"
 #include "bench/editor/qtbenchmain.h"
 #include "ide/editor/core/cstyler.h"
-#include "ide/editor/core/linebreaks.h"
 #include "ide/editor/memoview.h"
+
+// The operator new heap: what the editor core allocates (Qt's own buffers go to malloc). Its
+// peak over a load against what the load keeps shows the load's temporary copies.
+std::atomic<long long> g_newBytes{0};
+std::atomic<long long> g_newPeak{0};
+
+void *operator new(std::size_t size)
+{
+    void *block = std::malloc(size == 0 ? 1 : size);
+    if (!block)
+        throw std::bad_alloc();
+    const long long now = g_newBytes += static_cast<long long>(malloc_usable_size(block));
+    long long peak = g_newPeak.load();
+    while (now > peak && !g_newPeak.compare_exchange_weak(peak, now)) {
+    }
+    return block;
+}
+
+void operator delete(void *block) noexcept
+{
+    if (!block)
+        return;
+    g_newBytes -= static_cast<long long>(malloc_usable_size(block));
+    std::free(block);
+}
+
+void operator delete(void *block, std::size_t) noexcept
+{
+    operator delete(block);
+}
 
 namespace {
 
@@ -49,6 +91,8 @@ constexpr int kEnterEvery = 20;
 constexpr int kMaxScrollSteps = 4000;
 constexpr int kStretch = 200; // steps per stretch when a scroll is sampled
 const char *const kLastWord = "zqlastlineword";
+// QScintilla keeps each keystroke as a step and undoes each slowly: the undo stops there.
+constexpr int kMaxUndoSteps = 200;
 
 // The heap in use: unlike the resident size it does not hide what a load takes in memory that
 // earlier runs freed.
@@ -76,6 +120,23 @@ std::string fileText(int lines)
     return text;
 }
 
+// The file every editor opens, written once per size.
+std::string fileOnDisk(int lines, const std::string &text)
+{
+    const std::string name = QDir::tempPath().toStdString() + "/qvx-view-bench-" +
+                             std::to_string(lines) + ".c";
+    std::ofstream(name, std::ios::binary) << text;
+    return name;
+}
+
+QByteArray readAll(const std::string &fileName)
+{
+    QFile file(QString::fromStdString(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
 // One editor under the steps: the widget, how it is loaded, and what only it can do.
 class Editor {
 public:
@@ -83,23 +144,20 @@ public:
     virtual QWidget &widget() = 0;
     virtual QWidget &paintTarget() { return widget(); }
     virtual QScrollBar &verticalBar() = 0;
-    virtual void load(const std::string &text) = 0;
+    virtual void load(const std::string &fileName) = 0;
     virtual void caretToEnd() = 0;
     virtual void caretToMiddleLine() = 0;
     virtual void caretToTop() = 0;
     virtual bool undo() = 0; // false when nothing was left
     virtual bool findLastWord() = 0;
-    // The queued work a step leaves (the editor's coalesced caret update).
-    virtual void settle() {}
-
-    // The repaint first, so that the caret update after it finds nothing left to flush.
+    // What the step left, as the event loop runs it: queued calls (our caret update) and then
+    // the update requests, in which each widget paints the region it invalidated. All posted
+    // events go, so that none piles up; twice, for what a queued call asks in turn.
     void repaint()
     {
-        paintNow();
-        settle();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
     }
-    // A synchronous repaint of the text, the scroll bars left to repaint themselves.
-    virtual void paintNow() { paintTarget().repaint(); }
     void key(int qtKey, const QString &text = {}, Qt::KeyboardModifiers modifiers = {})
     {
         QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
@@ -121,14 +179,11 @@ public:
     MemoEditor() { qvx::ApplyMainEditorPreset(m_view.Memo(), &m_styler); }
     QWidget &widget() override { return m_view; }
     QScrollBar &verticalBar() override { return *m_view.VerticalBar(); }
-    void load(const std::string &text) override
+    void load(const std::string &fileName) override
     {
-        std::vector<std::string> lines;
-        qvx::forEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
-        m_view.Memo().Lines().Assign(lines);
-        m_view.Memo().RescanFoldRegions();
-        m_view.Memo().RefreshCursor();
-        m_view.Memo().ClearUndo();
+        // What opening a document does: the store reads the file itself.
+        if (!m_view.Memo().Lines().LoadFromFile(fileName))
+            std::fprintf(stderr, "cannot load %s\n", fileName.c_str());
     }
     void caretToEnd() override
     {
@@ -157,16 +212,6 @@ public:
         return true;
     }
     bool findLastWord() override { return m_view.Memo().FindText(kLastWord, {}) >= 0; }
-    void settle() override { QCoreApplication::sendPostedEvents(&m_view, QEvent::MetaCall); }
-    void paintNow() override
-    {
-        QRegion text(m_view.rect());
-        for (const QScrollBar *bar : {m_view.VerticalBar(), m_view.HorizontalBar()}) {
-            if (bar->isVisible())
-                text -= bar->geometry();
-        }
-        m_view.repaint(text);
-    }
 
 private:
     qvx::CStyler m_styler;
@@ -179,9 +224,9 @@ public:
     QWidget &widget() override { return m_edit; }
     QWidget &paintTarget() override { return *m_edit.viewport(); }
     QScrollBar &verticalBar() override { return *m_edit.verticalScrollBar(); }
-    void load(const std::string &text) override
+    void load(const std::string &fileName) override
     {
-        m_edit.setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        m_edit.setPlainText(QString::fromUtf8(readAll(fileName)));
     }
     void caretToEnd() override { m_edit.moveCursor(QTextCursor::End); }
     void caretToMiddleLine() override
@@ -202,6 +247,51 @@ public:
 
 private:
     QPlainTextEdit m_edit;
+};
+
+// Set up as a code editor: the C lexer, line numbers and a fold margin.
+class ScintillaEditor final : public Editor {
+public:
+    ScintillaEditor()
+    {
+        m_edit.setLexer(&m_lexer);
+        m_edit.setMarginType(0, QsciScintilla::NumberMargin);
+        m_edit.setMarginWidth(0, QStringLiteral("0000000"));
+        m_edit.setMarginLineNumbers(0, true);
+        m_edit.setFolding(QsciScintilla::BoxedTreeFoldStyle);
+        m_edit.setWrapMode(QsciScintilla::WrapNone);
+    }
+    QWidget &widget() override { return m_edit; }
+    QWidget &paintTarget() override { return *m_edit.viewport(); }
+    QScrollBar &verticalBar() override { return *m_edit.verticalScrollBar(); }
+    void load(const std::string &fileName) override
+    {
+        const QByteArray bytes = readAll(fileName);
+        m_edit.SendScintilla(QsciScintillaBase::SCI_SETTEXT, bytes.constData());
+        m_edit.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    }
+    void caretToEnd() override { m_edit.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND); }
+    void caretToMiddleLine() override
+    {
+        const int middle = m_edit.lines() / 2;
+        m_edit.setCursorPosition(middle, m_edit.lineLength(middle) - 1);
+    }
+    void caretToTop() override { m_edit.SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART); }
+    bool undo() override
+    {
+        if (!m_edit.isUndoAvailable())
+            return false;
+        m_edit.undo();
+        return true;
+    }
+    bool findLastWord() override
+    {
+        return m_edit.findFirst(QString::fromLatin1(kLastWord), false, true, false, false);
+    }
+
+private:
+    QsciScintilla m_edit;
+    QsciLexerCPP m_lexer;
 };
 
 // Scroll steps from the top to the end, or kMaxScrollSteps of them in evenly spaced
@@ -255,6 +345,7 @@ void typeRun(Editor &editor, Times &times, bool withEnters)
 void runSteps(benchmark::State &state, Editor &editor, int lines)
 {
     const std::string text = fileText(lines);
+    const std::string fileName = fileOnDisk(lines, text);
     QWidget &widget = editor.widget();
     widget.resize(900, 700);
     widget.show();
@@ -262,8 +353,10 @@ void runSteps(benchmark::State &state, Editor &editor, int lines)
     QCoreApplication::processEvents();
 
     const double before = heapInUseMb();
+    const long long newBefore = g_newBytes.load();
+    g_newPeak = newBefore;
     state.counters["open_ms"] = wallMs([&] {
-        editor.load(text);
+        editor.load(fileName);
         editor.repaint();
     });
     const double fileMb = double(text.size()) / (1024.0 * 1024.0);
@@ -271,6 +364,9 @@ void runSteps(benchmark::State &state, Editor &editor, int lines)
     const double loaded = heapInUseMb() - before;
     state.counters["heap_load_mb"] = loaded;
     state.counters["heap_per_file"] = loaded / fileMb;
+    const double kept = double(g_newBytes.load() - newBefore);
+    if (kept > 0.1 * double(text.size()))
+        state.counters["new_peak_per_kept"] = double(g_newPeak.load() - newBefore) / kept;
 
     Times typeEnd;
     Times typeMiddle;
@@ -303,7 +399,7 @@ void runSteps(benchmark::State &state, Editor &editor, int lines)
 
     int undone = 0;
     state.counters["undo_ms"] = wallMs([&] {
-        while (editor.undo())
+        while (undone < kMaxUndoSteps && editor.undo())
             ++undone;
         editor.repaint();
     });
@@ -340,6 +436,14 @@ void BM_QPlainTextEdit(benchmark::State &state, int lines)
     }
 }
 
+void BM_QScintilla(benchmark::State &state, int lines)
+{
+    for (auto _ : state) {
+        ScintillaEditor editor;
+        runSteps(state, editor, lines);
+    }
+}
+
 void registerAll()
 {
     for (const int lines : kSizes) {
@@ -351,6 +455,7 @@ void registerAll()
         };
         add("MemoView", BM_MemoView);
         add("QPlainTextEdit", BM_QPlainTextEdit);
+        add("QScintilla", BM_QScintilla);
     }
 }
 

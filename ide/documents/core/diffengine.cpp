@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <stdexcept>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 
 namespace qvx {
@@ -12,6 +12,97 @@ namespace {
 
 // The diagonal arrays index -2 * max(N, M) .. 2 * max(N, M) with int arithmetic.
 constexpr int kMaxLength = (INT_MAX - 1) / 4;
+
+// An element's mark before the search: kept, left out (no match in the other sequence) or,
+// provisionally, too common to be worth searching for.
+constexpr std::uint8_t kKeep = 0;
+constexpr std::uint8_t kDiscard = 1;
+constexpr std::uint8_t kCommon = 2;
+
+// A common element is left out only inside a run of elements left out, away from its ends,
+// and not as part of a long stretch of common ones: elsewhere it may well belong to a match.
+void settleCommon(std::vector<std::uint8_t> &marks)
+{
+    const std::size_t end = marks.size();
+    for (std::size_t i = 0; i < end; ++i) {
+        if (marks[i] == kCommon) {
+            marks[i] = kKeep;
+            continue;
+        }
+        if (marks[i] == kKeep)
+            continue;
+        // A run of elements left out, starting with a sure one.
+        std::size_t j = i;
+        std::size_t common = 0;
+        for (; j < end && marks[j] != kKeep; ++j)
+            common += marks[j] == kCommon;
+        while (j > i && marks[j - 1] == kCommon) {
+            marks[--j] = kKeep;
+            --common;
+        }
+        const std::size_t length = j - i;
+        if (common * 4 > length) {
+            // Too many of them for the run to be noise: all are searched for.
+            for (std::size_t k = i; k < j; ++k)
+                if (marks[k] == kCommon)
+                    marks[k] = kKeep;
+        } else {
+            // Roughly the square root of a quarter of the run: stretches of that many common
+            // elements are searched for.
+            std::size_t minimum = 1;
+            for (std::size_t tem = length >> 2; (tem >>= 2) > 0;)
+                minimum <<= 1;
+            ++minimum;
+            for (std::size_t k = 0, consecutive = 0; k < length; ++k) {
+                if (marks[i + k] != kCommon) {
+                    consecutive = 0;
+                } else if (++consecutive == minimum) {
+                    k -= consecutive; // back to the stretch's start, to keep it all
+                } else if (consecutive > minimum) {
+                    marks[i + k] = kKeep;
+                }
+            }
+            // Near either end of the run, up to three sure ones in a row (or the first sure
+            // one eight in), common elements are searched for.
+            const auto settleEnd = [&](auto at) {
+                for (std::size_t k = 0, sure = 0; k < length; ++k) {
+                    std::uint8_t &mark = marks[at(k)];
+                    if (k >= 8 && mark == kDiscard)
+                        break;
+                    if (mark == kCommon) {
+                        sure = 0;
+                        mark = kKeep;
+                    } else if (mark == kKeep) {
+                        sure = 0;
+                    } else if (++sure == 3) {
+                        break;
+                    }
+                }
+            };
+            settleEnd([&](std::size_t k) { return i + k; });
+            settleEnd([&](std::size_t k) { return j - 1 - k; });
+        }
+        i = j - 1;
+    }
+}
+
+// Marks from each element's count of matches in the other sequence; with confusing, elements
+// matched more often than a bound that grows with the input are left out inside runs.
+std::vector<std::uint8_t> discardMarks(const std::vector<int> &matches, bool confusing)
+{
+    int many = INT_MAX;
+    if (confusing) {
+        many = 5;
+        for (std::size_t tem = matches.size() / 64; (tem >>= 2) > 0;)
+            many *= 2;
+    }
+    std::vector<std::uint8_t> marks(matches.size());
+    for (std::size_t k = 0; k < matches.size(); ++k)
+        marks[k] = matches[k] == 0 ? kDiscard : matches[k] > many ? kCommon : kKeep;
+    if (confusing)
+        settleCommon(marks);
+    return marks;
+}
 
 } // namespace
 
@@ -67,12 +158,20 @@ const CLcs &CIntArrayDiff::lcs()
     if (m_lcs)
         return *m_lcs;
     m_lcs.emplace();
-    if (m_cuts != kCutNone) {
+    if ((m_cuts & (kCutHeadTail | kCutUnique)) != 0) {
         searchWithCuts();
         return *m_lcs;
     }
     const CSubArray a(m_a);
     const CSubArray b(m_b);
+    if ((m_cuts & kCutCostLimit) != 0) {
+        // Grows with the input, as a square root of it does, so long inputs search deeper.
+        int limit = 1;
+        for (long long diagonals = static_cast<long long>(a.length()) + b.length() + 3; diagonals != 0;
+             diagonals >>= 2)
+            limit <<= 1;
+        m_costLimit = std::max(limit, kMinCostLimit);
+    }
     // Every window of the recursion is smaller, so arrays sized for the whole serve them all.
     m_forward = std::make_unique<CDiagonalArray>(a.length(), b.length());
     m_reverse = std::make_unique<CDiagonalArray>(a.length(), b.length());
@@ -105,37 +204,51 @@ void CIntArrayDiff::searchWithCuts()
     if ((m_cuts & kCutUnique) != 0) {
         const std::span<const int> midA(m_a.data() + head, middleA);
         const std::span<const int> midB(m_b.data() + head, middleB);
-        const auto keep = [&](const auto &inA, const auto &inB) {
-            for (int i = head; i < n - tail; ++i)
-                if (inB(m_a[i]))
-                    keptA.push_back(i);
-            for (int j = head; j < m - tail; ++j)
-                if (inA(m_b[j]))
-                    keptB.push_back(j);
-        };
+        // How often each element's value occurs in the other sequence's middle.
+        std::vector<int> inB(middleA, 0);
+        std::vector<int> inA(middleB, 0);
         if (!midA.empty() && !midB.empty()) { // else nothing can match and nothing is kept
             const auto [lowA, highA] = std::minmax_element(midA.begin(), midA.end());
             const auto [lowB, highB] = std::minmax_element(midB.begin(), midB.end());
             const long long low = std::min(*lowA, *lowB);
             const long long span = std::max(*highA, *highB) - low;
             if (span <= 4LL * (n + m) + 64) {
-                // Line ids are dense, so one flag byte per id is cheaper than hashing them.
-                std::vector<std::uint8_t> seen(static_cast<std::size_t>(span) + 1, 0);
+                // Line ids are dense, so counts by id are cheaper than hashing them.
+                std::vector<int> countA(static_cast<std::size_t>(span) + 1, 0);
+                std::vector<int> countB(static_cast<std::size_t>(span) + 1, 0);
+                const auto slot = [&](int x) { return static_cast<std::size_t>(x - low); };
                 for (int x : midA)
-                    seen[static_cast<std::size_t>(x - low)] |= 1;
+                    ++countA[slot(x)];
                 for (int x : midB)
-                    seen[static_cast<std::size_t>(x - low)] |= 2;
-                const auto both = [&](int x) {
-                    return seen[static_cast<std::size_t>(x - low)] == 3;
-                };
-                keep(both, both);
+                    ++countB[slot(x)];
+                for (std::size_t i = 0; i < middleA; ++i)
+                    inB[i] = countB[slot(midA[i])];
+                for (std::size_t j = 0; j < middleB; ++j)
+                    inA[j] = countA[slot(midB[j])];
             } else {
-                const std::unordered_set<int> setA(midA.begin(), midA.end());
-                const std::unordered_set<int> setB(midB.begin(), midB.end());
-                keep([&](int x) { return setA.contains(x); },
-                     [&](int x) { return setB.contains(x); });
+                std::unordered_map<int, int> countA;
+                std::unordered_map<int, int> countB;
+                for (int x : midA)
+                    ++countA[x];
+                for (int x : midB)
+                    ++countB[x];
+                for (std::size_t i = 0; i < middleA; ++i)
+                    inB[i] = countB.contains(midA[i]) ? countB[midA[i]] : 0;
+                for (std::size_t j = 0; j < middleB; ++j)
+                    inA[j] = countA.contains(midB[j]) ? countA[midB[j]] : 0;
             }
         }
+        // Large inputs also leave out elements too common to guide the search, where they
+        // stand among elements left out anyway.
+        const bool confusing = (m_cuts & kCutCostLimit) != 0 && n + m >= 2 * kMinCostLimit;
+        const auto keep = [&](const std::vector<int> &matches, int first, std::vector<int> &kept) {
+            const std::vector<std::uint8_t> marks = discardMarks(matches, confusing);
+            for (std::size_t k = 0; k < marks.size(); ++k)
+                if (marks[k] == kKeep)
+                    kept.push_back(first + static_cast<int>(k));
+        };
+        keep(inB, head, keptA);
+        keep(inA, head, keptB);
     } else {
         for (int i = head; i < n - tail; ++i)
             keptA.push_back(i);
@@ -149,7 +262,7 @@ void CIntArrayDiff::searchWithCuts()
     for (std::size_t j = 0; j < keptB.size(); ++j)
         valuesB[j] = m_b[keptB[j]];
 
-    CIntArrayDiff inner(std::move(valuesA), std::move(valuesB), kCutNone);
+    CIntArrayDiff inner(std::move(valuesA), std::move(valuesB), m_cuts & kCutCostLimit);
     m_lcs->addRun(1, 1, head);
     for (const LcsRun &run : inner.lcs().runs())
         for (int i = 0; i < run.length; ++i)
@@ -269,8 +382,50 @@ CIntArrayDiff::Snake CIntArrayDiff::middleSnake(const CSubArray &a, const CSubAr
                 return {c, x, end, 2 * d};
             }
         }
+        if (m_costLimit > 0 && d >= m_costLimit) {
+            const Snake split = furthestPoint(n, m, d);
+            if (split.distance >= 0)
+                return split;
+        }
     }
     return {};
+}
+
+// Of the forward paths the one that went furthest (largest x + y), of the reverse ones the one
+// that came furthest back (smallest x + y); the better of the two, as an empty snake.
+CIntArrayDiff::Snake CIntArrayDiff::furthestPoint(int n, int m, int d) const
+{
+    const CDiagonalArray &v = *m_forward;
+    const CDiagonalArray &w = *m_reverse;
+    const int delta = n - m;
+    int forwardBest = -1;
+    int forwardK = 0;
+    for (int k = -d; k <= d; k += 2) {
+        const int x = v[k];
+        const int y = x - k;
+        if (x >= 0 && x <= n && y >= 0 && y <= m && x + y > forwardBest) {
+            forwardBest = x + y;
+            forwardK = k;
+        }
+    }
+    int reverseBest = INT_MAX;
+    int reverseC = 0;
+    for (int k = -d; k <= d; k += 2) {
+        const int c = delta + k;
+        const int x = w[c];
+        const int y = x - c;
+        if (x >= 0 && x <= n && y >= 0 && y <= m && x + y < reverseBest) {
+            reverseBest = x + y;
+            reverseC = c;
+        }
+    }
+    const bool forward = forwardBest >= 0 && (reverseBest == INT_MAX || forwardBest >= n + m - reverseBest);
+    const int k = forward ? forwardK : reverseC;
+    const int x = forward ? v[k] : w[k];
+    // A split at either corner would leave the whole window to search again.
+    if ((forward ? forwardBest : reverseBest) <= 0 || (forward ? forwardBest : reverseBest) >= n + m)
+        return {};
+    return {k, x, x, 2 * d};
 }
 
 } // namespace qvx

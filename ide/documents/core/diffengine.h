@@ -90,13 +90,23 @@ private:
     std::vector<Edit> m_edits;
 };
 
-// Work cut before the search. Neither changes the length of the result.
+// Work cut from the search. The first two never change the length of the result; the cost
+// limit may, and only for large inputs, where a minimal result is not worth its time.
 enum DiffCut : unsigned {
     kCutNone = 0,
     kCutHeadTail = 1, // the common head and tail are matched without searching
     kCutUnique = 2,   // an element found in only one sequence is never searched for
-    kCutAll = kCutHeadTail | kCutUnique,
+    // A search that passes kMinCostLimit edits (more for very long inputs) splits at the
+    // furthest point it reached instead of going on; with kCutUnique, inputs of at least twice
+    // kMinCostLimit elements also leave out elements too common to guide the search where
+    // they stand among unmatched ones. A valid, possibly longer, script.
+    kCutCostLimit = 4,
+    kCutAll = kCutHeadTail | kCutUnique | kCutCostLimit,
 };
+
+// The fewest edits a window's search runs through before the cost limit may stop it: inputs
+// of fewer than twice as many elements always get a minimal result.
+inline constexpr int kMinCostLimit = 4096;
 
 // The difference of two sequences; each result is computed on its first request and kept.
 class CIntArrayDiff {
@@ -122,8 +132,11 @@ private:
     Snake middleSnake(const CSubArray &a, const CSubArray &b);
     void matchDirectly(const CSubArray &a, const CSubArray &b);
     void searchWithCuts();
+    // The split at the point the search got furthest to after d steps, when it lies inside.
+    Snake furthestPoint(int n, int m, int d) const;
 
     unsigned m_cuts;
+    int m_costLimit = 0; // 0: none
 
     std::vector<int> m_a;
     std::vector<int> m_b;

@@ -1,8 +1,10 @@
 #include "ide/documents/core/filecompare.h"
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "ide/documents/core/diffengine.h"
@@ -15,22 +17,84 @@ namespace {
 constexpr std::string_view kNotListing = "Files are not list file";
 
 // Lines end in LF, CRLF or CR; a line end at the end of the file makes no empty last line.
-// Every line is trimmed.
-std::vector<std::string_view> trimmedLines(std::string_view bytes)
+// Every line is trimmed and handed to take.
+template <class Take>
+void forEachTrimmedLine(std::string_view bytes, Take &&take)
 {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = start;
-        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
-            ++end;
-        lines.push_back(trimLine(bytes.substr(start, end - start)));
-        start = end + 1;
-        if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n')
-            ++start;
+    const char *at = bytes.data();
+    const char *const end = at + bytes.size();
+    while (at < end) {
+        // The next LF found at once; a CR before it (or alone) ends the line sooner.
+        const auto *lf = static_cast<const char *>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        const char *stop = lf ? lf : end;
+        const auto *cr = static_cast<const char *>(std::memchr(at, '\r', static_cast<std::size_t>(stop - at)));
+        const char *lineEnd = cr ? cr : stop;
+        take(trimLine(std::string_view(at, static_cast<std::size_t>(lineEnd - at))));
+        at = lineEnd + 1;
+        if (lineEnd < end && *lineEnd == '\r' && at < end && *at == '\n')
+            ++at;
     }
-    return lines;
 }
+
+// Ids of distinct forms in an open-addressed table: one probe array and the forms' views, no
+// node per form.
+class FormIds {
+public:
+    explicit FormIds(std::size_t expected)
+    {
+        std::size_t size = 16;
+        while (size < 2 * expected)
+            size <<= 1;
+        m_slots.assign(size, Slot{});
+    }
+    // The id of the form; a new form is kept as the view it is given, which must outlive this.
+    int idOf(std::string_view form)
+    {
+        if (2 * (m_forms.size() + 1) > m_slots.size())
+            grow();
+        const std::size_t hash = std::hash<std::string_view>{}(form);
+        Slot &slot = m_slots[probe(form, hash)];
+        if (slot.id < 0) {
+            slot = {hash, static_cast<int>(m_forms.size())};
+            m_forms.push_back(form);
+        }
+        return slot.id;
+    }
+    // The id of a form already known, or -1.
+    int find(std::string_view form) const
+    {
+        return m_slots[probe(form, std::hash<std::string_view>{}(form))].id;
+    }
+
+private:
+    // The hash beside the id spares most comparisons of the texts.
+    struct Slot {
+        std::size_t hash = 0;
+        int id = -1;
+    };
+    // The slot that holds the form, or the free one where it would go.
+    std::size_t probe(std::string_view form, std::size_t hash) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t at = hash & mask;
+        while (m_slots[at].id >= 0 &&
+               (m_slots[at].hash != hash || m_forms[static_cast<std::size_t>(m_slots[at].id)] != form))
+            at = (at + 1) & mask;
+        return at;
+    }
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (const Slot &slot : old) {
+            if (slot.id >= 0)
+                m_slots[probe(m_forms[static_cast<std::size_t>(slot.id)], slot.hash)] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<std::string_view> m_forms;
+};
 
 bool contains(std::string_view s, std::string_view part)
 {
@@ -52,8 +116,8 @@ CompareReport CFileCompare::Run()
         if (!file)
             return false;
         bytes = std::move(*file);
-        for (std::string_view text : trimmedLines(bytes))
-            lines.push_back({text, 0});
+        lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+        forEachTrimmedLine(bytes, [&](std::string_view text) { lines.push_back({text, 0}); });
         return true;
     };
     if (!read(m_file1, m_bytes1, m_lines1))
@@ -90,11 +154,7 @@ void CFileCompare::normaliseLines()
 {
     // Keys view the file bytes where a line is its own form, else the forms kept here.
     std::deque<std::string> forms;
-    std::unordered_map<std::string_view, int> ids;
-    ids.reserve(m_lines1.size() + m_lines2.size());
-    const auto idOf = [&](std::string_view form) {
-        return ids.try_emplace(form, static_cast<int>(ids.size())).first->second;
-    };
+    FormIds ids(m_lines1.size() + m_lines2.size());
     const bool plain = !m_settings.IgnoreCase && !m_settings.ignoresAddresses() && !m_settings.IgnoreMovlb &&
                        !m_settings.IgnoreMovlw;
     std::string form;
@@ -102,15 +162,15 @@ void CFileCompare::normaliseLines()
         std::size_t kept = 0;
         for (const Line &line : lines) {
             if (plain) {
-                lines[kept++] = {line.text, idOf(line.text)};
+                lines[kept++] = {line.text, ids.idOf(line.text)};
                 continue;
             }
             normaliseCompareLine(line.text, m_settings, m_listKind, form);
             if ((m_settings.IgnoreMovlb && contains(form, "MOVLB")) ||
                 (m_settings.IgnoreMovlw && contains(form, "MOVLW")))
                 continue;
-            const auto found = ids.find(form);
-            const int id = found != ids.end() ? found->second : idOf(forms.emplace_back(form));
+            const int found = ids.find(form);
+            const int id = found >= 0 ? found : ids.idOf(forms.emplace_back(form));
             lines[kept++] = {line.text, id};
         }
         lines.resize(kept);

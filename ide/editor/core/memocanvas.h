@@ -5,6 +5,7 @@
 // character a cell.
 #pragma once
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 
@@ -15,6 +16,16 @@
 #include "platform/color.h"
 
 namespace qvx {
+
+// Whether the rectangle reaches into one of the areas a paint is limited to (no areas: the
+// paint covers everything).
+inline bool ReachesAreas(std::span<const Rect> areas, Rect rect)
+{
+    return areas.empty() || std::any_of(areas.begin(), areas.end(), [&](const Rect &area) {
+               return area.top < rect.bottom && rect.top < area.bottom && area.left < rect.right &&
+                      rect.left < area.right;
+           });
+}
 
 // How DrawText places its text in the rectangle.
 enum class TextAlign { Left, Right, Center };

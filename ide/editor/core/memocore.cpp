@@ -401,6 +401,12 @@ void MemoCore::DoCursorChange()
         OnCursorChange();
 }
 
+LexerVocabulary MemoCore::Vocabulary() const
+{
+    return LexerVocabulary(ActiveStyler(), UseStyler(), Properties.CaseSensitive,
+                           Properties.UrlAware);
+}
+
 void MemoCore::SetBracketHighlight(int index, int line, int column, int length)
 {
     BracketHighlight &bracket = m_brackets[index == 0 ? 0 : 1];
@@ -434,6 +440,8 @@ void MemoCore::MakeCaretVisible()
 {
     const int columns = std::max(VisibleColumns(), 1);
     const int rows = std::max(VisibleRows(), 1);
+    const int oldLeft = m_leftCol;
+    const int oldTop = rowOf(m_topLine);
     bool changed = false;
     const int display = CharToDisplayCol(m_caret.x, m_caret.y);
     if (display < m_leftCol) {
@@ -464,7 +472,7 @@ void MemoCore::MakeCaretVisible()
     if (changed) {
         if (OnTopLeftChanged)
             OnTopLeftChanged();
-        m_host.invalidateAll();
+        m_host.scrollText(rowOf(m_topLine) - oldTop, m_leftCol - oldLeft);
     }
 }
 
@@ -844,9 +852,11 @@ bool MemoCore::IsLineModified(int line) const
 
 void MemoCore::SetLineModified(int line, bool on)
 {
-    if (LineProps *props = ActiveLines().CreateLineProp(line)) {
+    LineProps *props = ActiveLines().CreateLineProp(line);
+    if (props && props->modified != on) {
         props->modified = on;
-        m_host.invalidateGutter();
+        const int row = rowOf(line); // the mark shows in the line's gutter row alone
+        m_host.invalidateRows(row, row);
     }
 }
 
@@ -916,7 +926,8 @@ void MemoCore::LinesChanged()
         OnChange();
     UpdateScrollBars();
     MakeCaretVisible();
-    m_host.invalidateAll();
+    if (!m_repaintByCaller)
+        m_host.invalidateAll();
 }
 
 int MemoCore::rowCount() const

@@ -612,6 +612,8 @@ public:
 
     // The painter's caches and the bracket highlights.
     LexerStateCache &LexerCache() { return m_lexerCache; }
+    // What the lexer goes by now: the styler's comments, strings, numbers and keywords.
+    LexerVocabulary Vocabulary() const;
     void DropTopLineLexerState() override { m_lexerCache.DropTopLineState(); }
     void DropLexerCache() override;
     void DoCursorChange();
@@ -768,6 +770,16 @@ private:
     void refilterAfterKey();
     void refreshParameterHint();
     bool arrowBeforeCaret() const;
+    // What a change of the caret's line alone leaves unchanged for the lines below; a typed
+    // character repaints only its line when nothing of it differs afterwards.
+    struct LineEditReach {
+        int line = 0;
+        int count = 0;
+        LexerState next; // the state the line leaves to the next one
+        bool foldDirty = false;
+    };
+    LineEditReach lineEditReach();
+    void invalidateLineEdit(const LineEditReach &before);
     void rememberColumn() { m_keys.rememberedColumn = CharToDisplayCol(m_caret.x, m_caret.y); }
     void verticalKey(int dy, int shift);
     void completionKey();
@@ -863,6 +875,7 @@ private:
     // Whether a change since the last rescan may have changed a region (FoldWatch), and the
     // line store's change count after the last watched change.
     bool m_foldDirty = true;
+    bool m_repaintByCaller = false; // an edit whose caller invalidates what it changed
     std::uint64_t m_foldWatchedCount = 0;
     std::optional<bool> m_deletingFoldLine; // DeleteCaretLine's line started or ended a region
 

@@ -185,12 +185,27 @@ FontValue MemoGutter::NumberFont() const
     return font;
 }
 
-void MemoGutter::PaintBackground(MemoCanvas &canvas) const
+void MemoGutter::PaintBackground(MemoCanvas &canvas, std::span<const Rect> areas) const
 {
     const int l = m_left;
-    const int t = m_top;
+    int t = m_top;
     const int w = m_width;
-    const int h = m_height;
+    int h = m_height;
+    if (!areas.empty()) {
+        // Only the stretch the areas reach: a gradient is many fills of the whole height.
+        int top = t + h;
+        int bottom = t;
+        for (const Rect &area : areas) {
+            if (area.left < l + w && l < area.right) {
+                top = std::min(top, std::max(area.top, t));
+                bottom = std::max(bottom, std::min(area.bottom, t + h));
+            }
+        }
+        if (top >= bottom)
+            return;
+        t = top;
+        h = bottom - top;
+    }
     canvas.PenWidth = 1;
     canvas.PenColor = Settings().BorderColor;
     canvas.Line({l + w - 1, t}, {l + w - 1, t + h});
@@ -220,7 +235,7 @@ void MemoGutter::PaintBackground(MemoCanvas &canvas) const
     }
 }
 
-void MemoGutter::PaintRows(MemoCanvas &canvas)
+void MemoGutter::PaintRows(MemoCanvas &canvas, std::span<const Rect> areas)
 {
     const int height = m_memo.Cell().height;
     if (height <= 0)
@@ -236,10 +251,12 @@ void MemoGutter::PaintRows(MemoCanvas &canvas)
         const int line = folded ? folding.VisibleToLine(row) : row;
         if (line >= count)
             break;
+        const Rect rct{m_left, y, m_left + m_width - 2, y + height};
+        if (!ReachesAreas(areas, rct))
+            continue;
         const LineProps *props = lines.GetLineProp(line);
         if (props && props->wrapContinuation)
             continue;
-        const Rect rct{m_left, y, m_left + m_width - 2, y + height};
         if (m_memo.OnGutterDraw)
             m_memo.OnGutterDraw(canvas, row, rct);
         else

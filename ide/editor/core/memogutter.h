@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "ide/editor/core/codefolding.h"
@@ -65,12 +66,13 @@ public:
     // The gutter font as a value, in the line-number colour.
     FontValue NumberFont() const;
 
-    // Border lines and the plain or gradient background within the bounds.
-    void PaintBackground(MemoCanvas &canvas) const;
+    // Border lines and the plain or gradient background within the bounds (with areas, the
+    // stretch of them that the areas reach).
+    void PaintBackground(MemoCanvas &canvas, std::span<const Rect> areas = {}) const;
     // One call of OnGutterDraw (the default painter when the control has none) per painted
     // row whose line is not a word-wrap continuation; with folding the number handed over is
-    // the visible row.
-    void PaintRows(MemoCanvas &canvas);
+    // the visible row. With areas, only the rows that reach into one of them.
+    void PaintRows(MemoCanvas &canvas, std::span<const Rect> areas = {});
     // The default painter of one row: lineNo is a line index, or a visible row with folding.
     void DrawDefaultRow(MemoCanvas &canvas, int lineNo, Rect rct) const;
 

@@ -49,6 +49,14 @@ public:
     // Visible rows, counted from the first row of the text (not from the top line).
     virtual void invalidateRows(int firstRow, int lastRow) = 0;
     virtual void invalidateGutter() = 0;
+    // The view moved by rows (visible rows; down the text: positive) or by columns and nothing
+    // else changed: what is drawn may move along, and only what that uncovers needs painting.
+    virtual void scrollText(int rows, int columns)
+    {
+        (void)rows;
+        (void)columns;
+        invalidateAll();
+    }
     // Paints what is invalid now (before the caret moves over it).
     virtual void flushPaint() = 0;
 

@@ -7,6 +7,7 @@
 
 #include "ide/editor/core/memocore.h"
 #include "ide/editor/core/textcells.h"
+#include "platform/flagscope.h"
 #include "ui/core/shortcut.h"
 
 namespace qvx {
@@ -154,17 +155,48 @@ void MemoCore::KeyChar(std::string_view text)
     if (code == 13 || code == 9 || code == 32)
         wordEnded(static_cast<char>(code));
     if ((code >= 32 && code <= 126) || code >= 128) {
-        if (Properties.DelErase && m_selStart != m_selEnd)
-            DeleteSelection(true);
-        InsertChar(ch);
-        SetLineModified(m_caret.y, true);
-        m_host.invalidateAll();
+        const bool selected = m_selStart != m_selEnd;
+        const LineEditReach before = lineEditReach();
+        {
+            const FlagScope repaintHere(m_repaintByCaller);
+            if (Properties.DelErase && selected)
+                DeleteSelection(true);
+            InsertChar(ch);
+            SetLineModified(m_caret.y, true);
+        }
+        if (selected)
+            m_host.invalidateAll();
+        else
+            invalidateLineEdit(before);
     } else if (code != 8 && code != 9) {
         ExecuteKeyCommand(code, 0);
     }
     if ((code == '(' || code == '.' || (code == '>' && arrowBeforeCaret()))
         && Properties.AutoCompletion.Active)
         m_host.startTimer(MemoTimer::Completion, Properties.AutoCompletion.Delay);
+}
+
+MemoCore::LineEditReach MemoCore::lineEditReach()
+{
+    const int line = m_caret.y;
+    return {line, LineCount(), m_lexerCache.ComputeLineState(ActiveLines(), Vocabulary(), line + 1),
+            m_foldDirty};
+}
+
+// Lines that moved, a new wrap, fold regions to rescan or a comment or string now carried
+// further (or no longer) reach beyond the line: all is repainted then.
+void MemoCore::invalidateLineEdit(const LineEditReach &before)
+{
+    const bool lineOnly =
+        m_caret.y == before.line && LineCount() == before.count &&
+        Properties.WordWrap == WordWrapMode::None && (m_foldDirty == before.foldDirty) &&
+        m_lexerCache.ComputeLineState(ActiveLines(), Vocabulary(), before.line + 1) == before.next;
+    if (!lineOnly) {
+        m_host.invalidateAll();
+        return;
+    }
+    const int row = rowOf(before.line);
+    m_host.invalidateRows(row, row);
 }
 
 // A C member access by pointer ("->") opens the list as "." does.

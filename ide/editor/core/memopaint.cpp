@@ -47,15 +47,9 @@ FontValue MemoPainter::memoFont() const
     return font;
 }
 
-LexerVocabulary MemoPainter::vocabulary() const
-{
-    return LexerVocabulary(m_memo.ActiveStyler(), m_memo.UseStyler(),
-                           m_memo.Properties.CaseSensitive, m_memo.Properties.UrlAware);
-}
-
 // ---- the paint ----
 
-bool MemoPainter::Paint(MemoCanvas &canvas)
+bool MemoPainter::Paint(MemoCanvas &canvas, std::span<const Rect> areas)
 {
     if (g_painting)
         return false;
@@ -77,8 +71,8 @@ bool MemoPainter::Paint(MemoCanvas &canvas)
     }
     m_gutter.Layout();
     if (properties.Gutter.Visible) {
-        m_gutter.PaintBackground(canvas);
-        m_gutter.PaintRows(canvas);
+        m_gutter.PaintBackground(canvas, areas);
+        m_gutter.PaintRows(canvas, areas);
         canvas.Font = memoFont();
     }
     canvas.BrushColor = properties.BkColor;
@@ -86,7 +80,7 @@ bool MemoPainter::Paint(MemoCanvas &canvas)
 
     int y = text.top;
     if (cell.width > 0 && cell.height > 0) {
-        const LexerVocabulary words = vocabulary();
+        const LexerVocabulary words = m_memo.Vocabulary();
         m_styler = words.Active() ? m_memo.ActiveStyler() : nullptr;
         const Tokenizer tokenizer(words);
         LexerStateCache &cache = m_memo.LexerCache();
@@ -94,13 +88,22 @@ bool MemoPainter::Paint(MemoCanvas &canvas)
         int line = m_memo.TopLine();
         LexerState state = line < count ? cache.TopLineState(lines, words, line) : LexerState{};
         const int origin = text.left - m_memo.LeftCol() * cell.width;
+        const Rect fold = m_memo.GetFoldRect();
+        bool stateFromCache = false; // the state the last line left cannot be used
         for (int row = 0; y < text.bottom && line < count; ++row, y += cell.height) {
             const LineFrame frame{{text.left, y, text.right, y + cell.height}, origin, cell, false};
-            bool stateFromCache = false; // the state the line left cannot be used
+            const bool figure = folding.Enabled() &&
+                                ReachesAreas(areas, {fold.left, y, fold.right, y + cell.height});
+            const bool textRow = ReachesAreas(areas, frame.row);
+            // A row after rows left out takes its state from the cache.
+            if (textRow && stateFromCache)
+                state = cache.ComputeLineState(lines, words, line);
+            stateFromCache = !textRow;
             try {
-                if (folding.Enabled())
+                if (figure)
                     drawFoldFigure(canvas, line, frame.row);
-                drawLine(canvas, line, frame, state, tokenizer);
+                if (textRow)
+                    drawLine(canvas, line, frame, state, tokenizer);
             } catch (const std::exception &) {
                 m_host.trace(std::to_string(line) + "-" + std::to_string(row));
                 stateFromCache = true;
@@ -112,8 +115,6 @@ bool MemoPainter::Paint(MemoCanvas &canvas)
             } else {
                 ++line;
             }
-            if (stateFromCache && line < count)
-                state = cache.ComputeLineState(lines, words, line);
         }
         m_styler = nullptr;
     }
@@ -229,7 +230,7 @@ void MemoPainter::DrawLine(MemoCanvas &canvas, int line, int row, LexerState &st
     const Rect text = m_memo.GetTextRect();
     const TextExtent cell = m_memo.Cell();
     const int top = text.top + row * cell.height;
-    const LexerVocabulary words = vocabulary();
+    const LexerVocabulary words = m_memo.Vocabulary();
     m_styler = words.Active() ? m_memo.ActiveStyler() : nullptr;
     const Tokenizer tokenizer(words);
     const LineFrame frame{{text.left, top, text.right, top + cell.height},
@@ -651,7 +652,7 @@ void MemoPainter::PrintPage(MemoCanvas &canvas, int pageWidth, int page, int pag
     if (firstLine < count) {
         const int first = static_cast<int>(firstLine);
         const int last = static_cast<int>(std::min<long long>(firstLine + layout.linesPerPage, count));
-        const LexerVocabulary words = vocabulary();
+        const LexerVocabulary words = m_memo.Vocabulary();
         m_styler = words.Active() ? m_memo.ActiveStyler() : nullptr;
         const Tokenizer tokenizer(words);
         LexerState state = m_memo.LexerCache().ComputeLineState(lines, words, first);

@@ -6,9 +6,10 @@
 // as far as the text area reaches.
 #pragma once
 
+#include <span>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ide/editor/core/fontmetrics.h"
@@ -20,7 +21,6 @@
 
 namespace qvx {
 
-class LexerVocabulary;
 class MemoCanvas;
 class MemoCore;
 class MemoStyler;
@@ -36,9 +36,11 @@ public:
 
     MemoGutter &Gutter() { return m_gutter; }
 
-    // Paints the whole client area. Returns at once (false) while another paint of any
-    // control runs or while the active line store is inside an update.
-    bool Paint(MemoCanvas &canvas);
+    // Paints the client area: every row with areas empty, else the rows (text, gutter and fold
+    // column) that reach into one of the areas; what lies outside the rows (fills, margins,
+    // border) is always drawn, for the canvas to clip. Returns at once (false) while another
+    // paint of any control runs or while the active line store is inside an update.
+    bool Paint(MemoCanvas &canvas, std::span<const Rect> areas = {});
     // Set while a paint of any control of the process runs.
     static bool Painting();
 
@@ -106,7 +108,6 @@ private:
                         std::string_view text, bool collapsedWithoutCaption, int endDisplay);
     void drawBorder(MemoCanvas &canvas) const;
     FontValue memoFont() const;
-    LexerVocabulary vocabulary() const;
     PrintLayout printLayout(MemoCanvas &canvas, int pageWidth, int pageHeight) const;
     int printNumberColumn(MemoCanvas &canvas, const LineFrame &frame, int line);
 

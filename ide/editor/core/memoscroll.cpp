@@ -81,6 +81,7 @@ void MemoCore::SetTopLine(int line)
     const int count = LineCount();
     const int rows = VisibleRows();
     const int old = m_topLine;
+    const int oldRow = rowOf(old);
     if (line + rows / 2 < count)
         m_topLine = line;
     else if (m_folding.Enabled())
@@ -89,7 +90,10 @@ void MemoCore::SetTopLine(int line)
         m_topLine = std::max(count - rows / 2, 0);
     m_vertScroll.position = rowOf(m_topLine);
     m_host.setScrollBars(m_horzScroll, m_vertScroll);
-    m_host.invalidateAll();
+    if (m_vertScroll.position != oldRow)
+        m_host.scrollText(m_vertScroll.position - oldRow, 0);
+    else
+        m_host.invalidateAll();
     if (m_topLine != old && OnTopLeftChanged)
         OnTopLeftChanged();
     postCaretInView();
@@ -99,20 +103,24 @@ void MemoCore::SetLeftCol(int column)
 {
     if (m_leftCol < 0 || column == m_leftCol)
         return;
+    const int old = m_leftCol;
     m_leftCol = std::max(column, 0);
     m_horzScroll.position = m_leftCol;
     m_host.setScrollBars(m_horzScroll, m_vertScroll);
-    m_host.invalidateAll();
+    m_host.scrollText(0, m_leftCol - old);
     if (OnTopLeftChanged)
         OnTopLeftChanged();
 }
 
 void MemoCore::ScrollByBar(ScrollBarKind bar, int delta)
 {
+    int rows = 0;
+    int columns = 0;
     if (bar == ScrollBarKind::Horizontal) {
         const int next = std::clamp(m_leftCol + delta, 0, std::max(m_horzScroll.max, 0));
         if (next == m_leftCol)
             return;
+        columns = next - m_leftCol;
         m_leftCol = next;
         m_horzScroll.position = next;
     } else {
@@ -122,9 +130,10 @@ void MemoCore::ScrollByBar(ScrollBarKind bar, int delta)
             return;
         m_topLine = lineOfRow(next);
         m_vertScroll.position = next;
+        rows = rowOf(m_topLine) - top;
     }
     m_host.setScrollBars(m_horzScroll, m_vertScroll);
-    m_host.invalidateAll();
+    m_host.scrollText(rows, columns);
     // The caret shows while its cell is in view.
     m_host.postCaretUpdate(caretRowInView() && !Properties.HiddenCaret &&
                            m_leftCol <= CharToDisplayCol(m_caret.x, m_caret.y));
@@ -135,8 +144,9 @@ void MemoCore::HorzBarChanged(int position)
     if (m_horzScroll.visible && m_horzScroll.page > 0 && position > lastPosition(m_horzScroll))
         position = lastPosition(m_horzScroll) + 1;
     m_horzScroll.position = position;
+    const int old = m_leftCol;
     m_leftCol = std::max(position, 0);
-    m_host.invalidateAll();
+    m_host.scrollText(0, m_leftCol - old);
     if (OnTopLeftChanged)
         OnTopLeftChanged();
 }

@@ -121,14 +121,10 @@ std::string describe(const Sequence &a, const Sequence &b)
     return text;
 }
 
-void checkDiff(const Sequence &a, const Sequence &b, unsigned cuts = kCutAll)
+// The runs pair equal elements in increasing order and the edit script turns a into b.
+void checkValid(const Sequence &a, const Sequence &b, CIntArrayDiff &diff)
 {
-    SCOPED_TRACE(describe(a, b) + "\ncuts " + std::to_string(cuts));
-    CIntArrayDiff diff(a, b, cuts);
     const CLcs &lcs = diff.lcs();
-    const int expected = dynamicLcsLength(a, b);
-    ASSERT_EQ(lcs.matched(), expected);
-
     int endA = 0;
     int endB = 0;
     for (const LcsRun &run : lcs.runs()) {
@@ -144,7 +140,7 @@ void checkDiff(const Sequence &a, const Sequence &b, unsigned cuts = kCutAll)
     }
 
     const CEditScript &script = diff.editScript();
-    EXPECT_EQ(script.count(), static_cast<int>(a.size() + b.size()) - 2 * expected);
+    EXPECT_EQ(script.count(), static_cast<int>(a.size() + b.size()) - 2 * lcs.matched());
     EXPECT_EQ(applyScript(a, b, script), b);
     // Deletes come before inserts within a gap: after an insert, a delete lies beyond the
     // common element that ends the insert's gap.
@@ -155,6 +151,14 @@ void checkDiff(const Sequence &a, const Sequence &b, unsigned cuts = kCutAll)
             EXPECT_GT(after.indexA, before.indexA + 1) << "edit " << i;
         }
     }
+}
+
+void checkDiff(const Sequence &a, const Sequence &b, unsigned cuts = kCutAll)
+{
+    SCOPED_TRACE(describe(a, b) + "\ncuts " + std::to_string(cuts));
+    CIntArrayDiff diff(a, b, cuts);
+    ASSERT_EQ(diff.lcs().matched(), dynamicLcsLength(a, b));
+    checkValid(a, b, diff);
 }
 
 TEST(DiffProperties, RandomSmallPairsMatchDynamicProgramming)
@@ -239,6 +243,50 @@ TEST(DiffProperties, LongSequencesWithScatteredEdits)
         if (HasFatalFailure())
             return;
     }
+}
+
+// Long inputs far apart: past the cost limit each search splits where it got furthest. The
+// script may then be longer than minimal, but it is valid and close to it.
+TEST(DiffCostLimit, InputsTooFarApartStillGetAValidNearlyMinimalScript)
+{
+    std::mt19937 random(56);
+    Sequence a(10000);
+    Sequence b(10000);
+    for (int &x : a)
+        x = static_cast<int>(random() % 8);
+    for (int &x : b)
+        x = static_cast<int>(random() % 8);
+    CIntArrayDiff limited(a, b);
+    checkValid(a, b, limited);
+    CIntArrayDiff minimal(a, b, kCutHeadTail | kCutUnique);
+    const int edits = static_cast<int>(a.size() + b.size()) - 2 * minimal.lcs().matched();
+    ASSERT_GT(edits, 2 * kMinCostLimit) << "the inputs must pass the limit";
+    EXPECT_LE(limited.lcs().matched(), minimal.lcs().matched());
+    EXPECT_GE(limited.lcs().matched(), minimal.lcs().matched() * 9 / 10);
+}
+
+// Unrelated files: mostly lines of their own, with a few lines such as "}" everywhere. Those
+// are left out of the search where they stand among lines of one file only; the script stays
+// valid, and a line both files share once is still matched.
+TEST(DiffCostLimit, CommonElementsAmongUnmatchedOnesAreLeftOutButTheScriptStaysValid)
+{
+    std::mt19937 random(78);
+    int next = 100;
+    const auto file = [&](std::size_t size) {
+        Sequence lines(size);
+        for (int &x : lines)
+            x = random() % 100 < 15 ? static_cast<int>(random() % 8) : next++;
+        return lines;
+    };
+    Sequence a = file(20000);
+    Sequence b = file(20000);
+    a[10000] = b[10000] = 99; // the one line they share
+    CIntArrayDiff diff(a, b);
+    checkValid(a, b, diff);
+    const auto runs = diff.lcs().runs();
+    EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [](const LcsRun &run) {
+        return run.startA <= 10001 && 10001 < run.startA + run.length;
+    })) << "the shared line";
 }
 
 TEST(DiffResults, ComputedOnceAndKept)

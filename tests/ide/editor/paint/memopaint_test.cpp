@@ -1,6 +1,7 @@
 // What the painter draws where and in which colours, read from a recording canvas: token
 // colours with the C styler, the highlight precedence, the paint hook, TABs, folding, the
-// extras of a line, the paint order's guards and the state of rows far below an edit.
+// extras of a line, the paint order's guards, the state of rows far below an edit and paints
+// limited to a few rows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -440,6 +441,37 @@ TEST(MemoPaint, RowsBelowAnEditFollowCommentsOpenedAndClosedAbove)
     EXPECT_EQ(firstColour(9), colors::navy);  // line 39
     EXPECT_EQ(firstColour(11), colors::green); // line 41
     EXPECT_LT(f.core.LexerCache().LinesScanned(), 200);
+}
+
+// A paint limited to areas draws the rows they reach, text and gutter, and no others; a row
+// after rows left out starts in the lexer state those rows leave.
+TEST(MemoPaint, APaintLimitedToAreasDrawsOnlyTheRowsTheyReach)
+{
+    PaintFixture f;
+    ASSERT_TRUE(f.loadFile("styled.c"));
+    f.useStyler();
+    const Rect text = f.core.GetTextRect();
+    const Rect areas[] = {{0, f.rowTop(4) + 3, text.right, f.rowTop(4) + 5},
+                          {text.left, f.rowTop(13), text.right, f.rowTop(14)},
+                          // beside the text, as under a scroll bar: no row
+                          {text.right + 1, 0, text.right + 20, text.bottom}};
+    f.canvas.Clear();
+    f.canvas.SetRows(text, f.core.Cell().height);
+    ASSERT_TRUE(f.painter.Paint(f.canvas, areas));
+    for (int row = 0; row < 16; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(f.canvas.RunsOnRow(row).empty(), row != 4 && row != 13);
+    }
+    // Row 4 continues the comment opened on row 3, which was not drawn.
+    EXPECT_EQ(f.canvas.RunsOnRow(4).front().color, colors::navy);
+    const auto row13 = f.canvas.RunsOnRow(13);
+    EXPECT_TRUE(std::any_of(row13.begin(), row13.end(),
+                            [](const TextRun &run) { return run.color == colors::blue; }))
+        << "the string on row 13";
+    int numbers = 0;
+    for (const CanvasCall &call : f.canvas.calls)
+        numbers += call.op == CanvasOp::DrawText && call.rect.right <= text.left;
+    EXPECT_EQ(numbers, 1) << "the gutter's number of row 4 (row 13's area lies beside it)";
 }
 
 } // namespace

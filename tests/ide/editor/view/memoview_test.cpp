@@ -11,7 +11,9 @@
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
@@ -340,6 +342,61 @@ TEST_F(MemoViewTest, BorderAndBarCornerArePainted)
     EXPECT_EQ(image.pixelColor(text.left + 20, text.bottom).rgb(), back);
     EXPECT_EQ(image.pixelColor(view.width() - 2, view.height() - 2).rgb(),
               view.palette().window().color().rgb());
+}
+
+// Typing and scrolling paint only what they change and move what is drawn; the screen must
+// still show what a full repaint draws (a row left stale would differ).
+TEST_F(MemoViewTest, PartialPaintsShowWhatAFullRepaintShows)
+{
+    QGuiApplication::styleHints()->setCursorFlashTime(0); // no blink between the two pictures
+    memo().SetSyntaxStyles(&styler);
+    std::vector<std::string> lines;
+    for (int k = 0; k < 400; ++k) {
+        lines.push_back(k % 7 == 3 ? "/* note " + std::to_string(k)
+                        : k % 7 == 5 ? "   end */ int v" + std::to_string(k) + " = 0x1F;"
+                                     : "x = f(a[" + std::to_string(k) + "]) + " +
+                                           std::string(static_cast<std::size_t>(k % 90), 'y') + ";");
+    }
+    memo().Lines().Assign(lines);
+    memo().RefreshCursor();
+    memo().MoveCaret(0, 10, false);
+    settle();
+    const auto check = [&](const char *step) {
+        settle();
+        const QImage shown =
+            view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage full = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), full.size()) << step;
+        EXPECT_TRUE(shown == full) << step;
+    };
+    check("loaded");
+    typeText("abc");
+    check("typed");
+    QTest::keyClick(&view, Qt::Key_Return);
+    check("enter");
+    typeText("/*");
+    check("comment opened");
+    for (int k = 0; k < 3; ++k)
+        wheel(-120);
+    check("wheel down");
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    check("page down");
+    QTest::keyClick(&view, Qt::Key_Down, Qt::ShiftModifier);
+    check("selection");
+    QTest::keyClick(&view, Qt::Key_End);
+    for (int k = 0; k < 120; ++k)
+        typeText("z");
+    check("typed past the right edge");
+    view.VerticalBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    check("bar line step");
+    view.VerticalBar()->setSliderPosition(view.VerticalBar()->value() + 7);
+    check("thumb step");
+    QTest::keyClick(&view, Qt::Key_Home);
+    check("home");
+    wheel(120);
+    check("wheel up");
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    check("backspace");
 }
 
 } // namespace
