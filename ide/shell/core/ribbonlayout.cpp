@@ -121,8 +121,9 @@ constexpr RibbonItem kCompile[] = {
     button("CleanAct", "Delete the files the compiler made."),
     button("separatelink", "Compile the units separately and link them."),
     button("MakeFilePrjAct", "Make a project from a make file."),
-    control(RibbonControl::DebugFileButton, "ViewCODAct", "Show the debug file of the compile."),
     withMore(button("tool6", ""), kProgramToolsMore),
+    // Last: a layout keeps a control behind the buttons only when it is behind the last one.
+    control(RibbonControl::DebugFileButton, "ViewCODAct", "Show the debug file of the compile."),
 };
 // Debug
 constexpr const char *kDebugToolsMore[] = {"tool12", "tool13", "tool14", "tool15"};
