@@ -6,6 +6,7 @@
 #include "platform/asciicase.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
+#include "platform/initext.h"
 #include "platform/ioerror.h"
 #include "platform/paths.h"
 
@@ -42,15 +43,6 @@ constexpr std::array<UserFolder, 8> kUserFolders{{
 }};
 constexpr std::size_t kUserDirsMaxBytes = 64 * 1024;
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
 // The folder user-dirs.dirs gives the key (KEY="$HOME/sub" or KEY="/path", the last line
 // counts); "" when the file does not set it or sets it to anything else.
 std::string userDirsFolder(std::string_view dirs, std::string_view key, std::string_view home)
@@ -58,13 +50,13 @@ std::string userDirsFolder(std::string_view dirs, std::string_view key, std::str
     std::string folder;
     while (!dirs.empty()) {
         const std::size_t end = dirs.find('\n');
-        const std::string_view line = trimmed(dirs.substr(0, end));
+        const std::string_view line = trimControls(dirs.substr(0, end));
         dirs.remove_prefix(end == std::string_view::npos ? dirs.size() : end + 1);
         const std::size_t equals = line.find('=');
         if (line.empty() || line.front() == '#' || equals == std::string_view::npos ||
-            trimmed(line.substr(0, equals)) != key)
+            trimControls(line.substr(0, equals)) != key)
             continue;
-        std::string_view value = trimmed(line.substr(equals + 1));
+        std::string_view value = trimControls(line.substr(equals + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         if (value.starts_with("$HOME") && !home.empty())
