@@ -22,26 +22,30 @@ inline constexpr std::string_view kPlacesBarKey =
     "\\Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\ComDlg32\\PlacesBar";
 inline constexpr int kPlaceCount = 5;
 
-enum class PlaceKind { InstallFolder, ShellFolder };
+enum class PlaceKind { InstallFolder, DesktopFolder };
 
-// One entry the place combos offer. An install folder entry carries its index (0 Projects,
-// 1 Examples, 2 Drivers, 3 Devices), a shell folder entry its shell folder number.
+// One entry the place combos offer: an install folder with its index (0 Projects, 1 Examples,
+// 2 Drivers, 3 Devices), or one of the desktop's own folders with its path.
 struct PlaceEntry {
-    std::string_view Text; // trailing blanks as they always were
+    std::string Text; // the install entries keep their trailing blanks
     PlaceKind Kind;
-    int Number;
+    int Number = 0;
+    std::string Folder; // a desktop folder, ending in '/'
 };
 
-// The 18 entries in the combos' order.
-std::span<const PlaceEntry> PlaceEntries();
+// The entries in the combos' order: the four install folders, then home, the user's folders
+// (Desktop, Documents, Downloads, ... as the desktop names them) that exist, and the computer's
+// root. A desktop folder is stored as its path.
+std::vector<PlaceEntry> PlaceEntries();
 // The install folder followed by "Projects", "Examples", "Drivers" or "Devices".
 std::string InstallPlaceFolder(int index);
 
 using PlaceTexts = std::array<std::string, kPlaceCount>;
-// Projects, Examples, Recent Files, My Network Places, My Computer.
+// Projects, Examples, Home, Documents, Computer (another entry stands in for a folder this
+// desktop does not have).
 PlaceTexts ZdwDefaultPlaces();
-// Recent Files, Desktop, My Documents, My Network Places, My Computer.
-PlaceTexts WindowsDefaultPlaces();
+// Home, Desktop, Documents, Downloads, Computer, likewise.
+PlaceTexts DesktopDefaultPlaces();
 
 // A stored place: a shell folder number or a folder path.
 using PlaceValue = std::variant<std::int32_t, std::string>;
@@ -50,7 +54,8 @@ using PlaceValue = std::variant<std::int32_t, std::string>;
 // every other text is a path.
 PlaceValue PlaceValueOfText(std::string_view text);
 // The combo text of a stored place: the install folder entry whose folder it names (without
-// regard to case), the path itself, or the entry of the shell folder ("" when none has it).
+// regard to case), the desktop entry of its folder, or the path itself. A shell folder number
+// of an older store shows as its folder here ("" for one Linux does not have).
 std::string PlaceTextOfValue(const PlaceValue &value);
 
 // Place n of the key; nothing when it is missing or an empty string. A value of a type the
@@ -59,7 +64,7 @@ std::optional<PlaceValue> ReadPlace(const Registry &registry, std::string_view k
 
 struct LoadedPlaces {
     PlaceTexts Texts;
-    bool WindowsDefault = false; // a place was missing: the Windows default set stands instead
+    bool DesktopDefault = false; // a place was missing: the desktop's default set stands instead
 };
 LoadedPlaces LoadPlaces(const Registry &registry);
 // Writes the five places to "QVXPlacesBar" and replaces "PlacesBar" with a copy of it.
@@ -72,8 +77,8 @@ void DeletePlacesBar(Registry &registry);
 // The places of "PlacesBar" in order, the missing and unreadable ones left out.
 std::vector<PlaceValue> ReadPlacesBar(const Registry &registry);
 
-// The shell folders that have a folder on Linux.
-enum class LinuxShellFolder { Desktop, Documents, Root };
-std::optional<LinuxShellFolder> LinuxFolderOfShellPlace(std::int32_t number);
+// The folder a stored place opens: a path as it is, a shell folder number of an older store as
+// its folder here (Desktop, Documents, the computer's root); "" for any other number.
+std::string PlaceFolder(const PlaceValue &value);
 
 } // namespace qvx

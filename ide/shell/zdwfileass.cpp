@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
@@ -37,28 +36,6 @@ constexpr std::array<const char *, 4> kLocationLabels{
 QString fromBytes(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string shellFolderPath(LinuxShellFolder folder)
-{
-    switch (folder) {
-    case LinuxShellFolder::Desktop:
-        return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
-    case LinuxShellFolder::Documents:
-        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
-    case LinuxShellFolder::Root:
-        break;
-    }
-    return "/";
-}
-
-// The folder of a place here; "" for a shell folder Linux does not have.
-std::string placeFolder(const PlaceValue &place)
-{
-    if (const auto *path = std::get_if<std::string>(&place))
-        return *path;
-    const auto folder = LinuxFolderOfShellPlace(std::get<std::int32_t>(place));
-    return folder ? shellFolderPath(*folder) : std::string();
 }
 
 // Handlers of the dialog's buttons: a failure is shown, never thrown into Qt.
@@ -160,18 +137,18 @@ QWidget *TFzdwfileass::buildPlacesPage()
         m_browse[place] = browse;
     }
     m_zdwDefault = new QPushButton("ZDW Default", page);
-    m_windowsDefault = new QPushButton("Windows Default", page);
+    m_desktopDefault = new QPushButton("Desktop Default", page);
     connect(m_zdwDefault, &QPushButton::clicked, this, [this] {
         showPlaces(ZdwDefaultPlaces());
         m_placesChanged = true;
     });
-    connect(m_windowsDefault, &QPushButton::clicked, this, [this] {
-        showPlaces(WindowsDefaultPlaces());
+    connect(m_desktopDefault, &QPushButton::clicked, this, [this] {
+        showPlaces(DesktopDefaultPlaces());
         m_placesChanged = true;
     });
     auto *defaults = new QHBoxLayout;
     defaults->addWidget(m_zdwDefault);
-    defaults->addWidget(m_windowsDefault);
+    defaults->addWidget(m_desktopDefault);
     defaults->addStretch();
     grid->addLayout(defaults, kPlaceCount, 0, 1, 2);
     grid->setRowStretch(kPlaceCount + 1, 1);
@@ -251,9 +228,9 @@ void TFzdwfileass::LoadPlaces(const Registry &registry)
     try {
         loaded = qvx::LoadPlaces(registry);
     } catch (const std::exception &error) {
-        // A place the store cannot read: said once, and the Windows set offered instead.
+        // A place the store cannot read: said once, and the desktop's set offered instead.
         dialogs().error(error.what());
-        loaded.Texts = WindowsDefaultPlaces();
+        loaded.Texts = DesktopDefaultPlaces();
     }
     showPlaces(loaded.Texts);
     m_placesChanged = false;
@@ -329,7 +306,7 @@ void UpdateFileDialogPlaces(const Registry &registry)
 {
     std::vector<std::string> folders;
     for (const PlaceValue &place : ReadPlacesBar(registry)) {
-        std::string folder = asFolderText(placeFolder(place));
+        std::string folder = asFolderText(PlaceFolder(place));
         if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
             folders.push_back(std::move(folder));
     }

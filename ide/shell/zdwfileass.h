@@ -43,7 +43,7 @@ public:
     QComboBox &placeCombo(int place) { return *m_places.at(place); }
     QToolButton &browseButton(int place) { return *m_browse.at(place); }
     QPushButton &zdwDefaultButton() { return *m_zdwDefault; }
-    QPushButton &windowsDefaultButton() { return *m_windowsDefault; }
+    QPushButton &desktopDefaultButton() { return *m_desktopDefault; }
     // 0 the install folder found, 1 "InstallDir", 2 qvxc's App Paths, 3 the IDE's.
     QLabel &locationValue(int line) { return *m_locations.at(line); }
     QPushButton &synchronizeButton() { return *m_synchronize; }
@@ -71,7 +71,7 @@ private:
     std::array<QComboBox *, kPlaceCount> m_places{};
     std::array<QToolButton *, kPlaceCount> m_browse{};
     QPushButton *m_zdwDefault = nullptr;
-    QPushButton *m_windowsDefault = nullptr;
+    QPushButton *m_desktopDefault = nullptr;
     bool m_placesChanged = false;
     bool m_showingPlaces = false;
 

@@ -401,12 +401,16 @@ void Tfzdwmain::ribbonPageAboutToChange(int from, int to)
         }
         return nullptr;
     };
-    if (entering == kToolsPage)
+    // The user tools' buttons come and go with the tools set up while their page is hidden.
+    if (entering == kToolsPage) {
         relayOut(toolBarNamed(kToolsToolBar));
-    else if (entering == kDebugPage)
+    } else if (entering == kDebugPage) {
+        relayOut(toolBarNamed(kDebugToolBar));
         relayOut(toolBarNamed(kDebuggerControlToolBar));
-    else if (entering == kCompilePage)
+    } else if (entering == kCompilePage) {
+        relayOut(toolBarNamed(kCompileToolBar));
         bindDebugFileButton();
+    }
 }
 
 void Tfzdwmain::bindDebugFileButton()

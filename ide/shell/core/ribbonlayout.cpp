@@ -113,6 +113,7 @@ constexpr RibbonItem kWindow[] = {
     withMore(button("NewEditWindowAct", "Show the file in a window of its own."), kEditWindowMore),
 };
 // Compile
+constexpr const char *kProgramToolsMore[] = {"tool7", "tool8", "tool9", "tool10"};
 constexpr RibbonItem kCompile[] = {
     button("ActionCompile", "Compile the project's compile unit."),
     button("buildall", "Compile the units that changed and link them."),
@@ -120,9 +121,12 @@ constexpr RibbonItem kCompile[] = {
     button("CleanAct", "Delete the files the compiler made."),
     button("separatelink", "Compile the units separately and link them."),
     button("MakeFilePrjAct", "Make a project from a make file."),
+    withMore(button("tool6", ""), kProgramToolsMore),
+    // Last: a layout keeps a control behind the buttons only when it is behind the last one.
     control(RibbonControl::DebugFileButton, "ViewCODAct", "Show the debug file of the compile."),
 };
 // Debug
+constexpr const char *kDebugToolsMore[] = {"tool12", "tool13", "tool14", "tool15"};
 constexpr RibbonItem kDebug[] = {
     button("ActionDbgEnable", "Start the debugger."),
     button("ActionDbgDisable", "Stop the debugger."),
@@ -131,6 +135,7 @@ constexpr RibbonItem kDebug[] = {
     button("RemoveBreakPointAct", "Remove the breakpoint at the cursor."),
     button("ICD", "The debugger unit's own settings."),
     button("ActionDbgHelp", "Help on the debugger."),
+    withMore(button("tool11", ""), kDebugToolsMore),
 };
 constexpr RibbonItem kDebuggerControl[] = {
     button("ActionDbgRun", "Run the program."),
@@ -141,7 +146,9 @@ constexpr RibbonItem kDebuggerControl[] = {
     button("ActionDbgRunTo", "Run to the line at the cursor."),
     button("ActionDbgSnapshot", "Save the target's state."),
 };
-// Tools; the user tools show only while a tool is set up for them.
+// Tools; the user tools show only while a tool is set up for them. The Program and Debug tools
+// are the Compile and Debug pages' own: each group's first tool is the button, the rest drop
+// down from it (the tool table fills a group from its first slot).
 constexpr const char *kDeviceMore[] = {"ErrataAction", "SpecialRegistersAct"};
 constexpr RibbonItem kTools[] = {
     withMore(button("ActionToolsDeviceEditor", "Edit the device database."), kDeviceMore),
@@ -156,10 +163,8 @@ constexpr RibbonItem kTools[] = {
     button("ActionToolsProgramChip", "Program the chip."),
     button("GenerateDocAct", "Make documentation from the source."),
     button("tool1", ""), button("tool2", ""), button("tool3", ""), button("tool4", ""),
-    button("tool5", ""), button("tool6", ""), button("tool7", ""), button("tool8", ""),
-    button("tool9", ""), button("tool10", ""), button("tool11", ""), button("tool12", ""),
-    button("tool13", ""), button("tool14", ""), button("tool15", ""), button("tool16", ""),
-    button("Tool17", ""), button("Tool18", ""), button("Tool19", ""), button("Tool20", ""),
+    button("tool5", ""), button("tool16", ""), button("Tool17", ""), button("Tool18", ""),
+    button("Tool19", ""), button("Tool20", ""),
 };
 constexpr RibbonItem kSpelling[] = {
     button("SpellCheckCommentsAct", "Check the spelling of the comments."),

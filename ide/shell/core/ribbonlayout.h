@@ -53,6 +53,8 @@ inline constexpr std::string_view kSearchPage = "Search ";
 inline constexpr std::string_view kCompilerSelectToolBar = "Compiler Select";
 inline constexpr std::string_view kDebuggerControlToolBar = "Debugger Control";
 inline constexpr std::string_view kToolsToolBar = "Tools";
+inline constexpr std::string_view kCompileToolBar = "Compile";
+inline constexpr std::string_view kDebugToolBar = "Debug";
 inline constexpr std::string_view kUserToolBar = "User Toolbar";
 
 // The File pop-up's commands in order ("" is a separator); "&New" and "&Open" carry the New and

@@ -1,6 +1,7 @@
 // The places of the file dialogs and the install locations in the registry store.
 #include "common/fileassoc/places.h"
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "common/fileassoc/locations.h"
 #include "common/zk_dirs.h"
 #include "platform/ioerror.h"
+#include "tests/support/env.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 
@@ -22,6 +24,7 @@ protected:
     {
         install = scratch.dir() + "qvx/";
         SetInstallDirForTesting(install);
+        std::filesystem::create_directories(home + "Documents");
     }
     void TearDown() override { SetInstallDirForTesting(""); }
 
@@ -31,6 +34,10 @@ protected:
     }
 
     std::string install;
+    // A desktop of our own: home with a Documents folder, no user-dirs.dirs.
+    std::string home = scratch.dir() + "home/";
+    test::ScopedEnv homeEnv{"HOME", home.c_str()};
+    test::ScopedEnv configEnv{"XDG_CONFIG_HOME", nullptr};
     Registry store{(scratch / "registry.ini").string()};
 };
 
@@ -42,15 +49,15 @@ TEST_F(Places, EveryEntryRoundTrips)
         PlaceTexts texts = ZdwDefaultPlaces();
         texts[2] = std::string(entry.Text);
         SavePlaces(store, texts);
-        const PlaceValue expected = entry.Kind == PlaceKind::ShellFolder
-                                        ? PlaceValue(std::int32_t{entry.Number})
+        const PlaceValue expected = entry.Kind == PlaceKind::DesktopFolder
+                                        ? PlaceValue(entry.Folder)
                                         : PlaceValue(InstallPlaceFolder(entry.Number));
         EXPECT_EQ(stored(2), expected);
         const LoadedPlaces loaded = LoadPlaces(store);
-        EXPECT_FALSE(loaded.WindowsDefault);
+        EXPECT_FALSE(loaded.DesktopDefault);
         EXPECT_EQ(loaded.Texts, texts);
     }
-    EXPECT_EQ(PlaceEntries().size(), 18u);
+    EXPECT_EQ(PlaceEntries().size(), 7u) << "4 install folders, Home, Documents, Computer";
     EXPECT_EQ(stored(0), PlaceValue(install + "Projects"));
     EXPECT_EQ(stored(1), PlaceValue(install + "Examples"));
 }
@@ -69,7 +76,7 @@ TEST_F(Places, TypedPathsAreStoredAsTheyAre)
 TEST_F(Places, EntryTextsMatchWithoutTheirTrailingBlanks)
 {
     EXPECT_EQ(PlaceValueOfText("QVX Examples  (C1)"), PlaceValue(install + "Examples"));
-    EXPECT_EQ(PlaceValueOfText("My Network Places (W18)   "), PlaceValue(std::int32_t{18}));
+    EXPECT_EQ(PlaceValueOfText("Documents   "), PlaceValue(home + "Documents/"));
     EXPECT_EQ(PlaceValueOfText("QVX Examples (C1)"), PlaceValue("QVX Examples (C1)"));
 }
 
@@ -80,10 +87,14 @@ TEST_F(Places, StoredValuesShowTheirEntry)
         std::string text;
     };
     const Case cases[] = {
-        {std::int32_t{1}, ""}, // no entry has (W1): not "Recycle Bin  (W10)"
-        {std::int32_t{10}, "Recycle Bin  (W10)"},
-        {std::int32_t{11}, "Start Menu  (W11)"},
+        // Shell folders of an older store: those with a folder here show as it.
+        {std::int32_t{5}, "Documents"},
+        {std::int32_t{0}, ""}, // this desktop has no Desktop folder
+        {std::int32_t{17}, "Computer"},
+        {std::int32_t{3}, ""}, // Control Panel
         {std::int32_t{-3}, ""},
+        {home, "Home"},
+        {home + "Documents", "Documents"},
         {install + "DEVICES", "QVX Devices  (C3) "},
         {install + "Devices/", install + "Devices/"},
         {std::string("/srv/work"), "/srv/work"},
@@ -92,16 +103,16 @@ TEST_F(Places, StoredValuesShowTheirEntry)
         EXPECT_EQ(PlaceTextOfValue(row.value), row.text) << row.text;
 }
 
-TEST_F(Places, AMissingOrEmptyPlaceGivesTheWindowsDefault)
+TEST_F(Places, AMissingOrEmptyPlaceGivesTheDesktopDefault)
 {
-    EXPECT_TRUE(LoadPlaces(store).WindowsDefault) << "no key";
-    EXPECT_EQ(LoadPlaces(store).Texts, WindowsDefaultPlaces());
+    EXPECT_TRUE(LoadPlaces(store).DesktopDefault) << "no key";
+    EXPECT_EQ(LoadPlaces(store).Texts, DesktopDefaultPlaces());
 
     SavePlaces(store, ZdwDefaultPlaces());
     store.WriteString(kUser, kPlacesBarSourceKey, "Place3", "");
-    EXPECT_TRUE(LoadPlaces(store).WindowsDefault) << "zero-size value";
+    EXPECT_TRUE(LoadPlaces(store).DesktopDefault) << "zero-size value";
     store.DeleteValue(kUser, kPlacesBarSourceKey, "Place3");
-    EXPECT_EQ(LoadPlaces(store).Texts, WindowsDefaultPlaces()) << "missing value";
+    EXPECT_EQ(LoadPlaces(store).Texts, DesktopDefaultPlaces()) << "missing value";
 }
 
 TEST_F(Places, AValueOfAnotherTypeIsAnError)
@@ -126,7 +137,7 @@ TEST_F(Places, SaveReplacesThePlacesBarWithAnEqualCopy)
 {
     store.WriteString(kUser, kPlacesBarKey, "Stale", "x");
     store.WriteString(kUser, kPlacesBarSourceKey, "Other", "kept");
-    SavePlaces(store, {"/a", "My Documents  (W5)", "/c", "/d", "/e"});
+    SavePlaces(store, {"/a", "Documents", "/c", "/d", "/e"});
     EXPECT_FALSE(store.ValueExists(kUser, kPlacesBarKey, "Stale"));
     EXPECT_EQ(store.GetValueNames(kUser, kPlacesBarKey),
               store.GetValueNames(kUser, kPlacesBarSourceKey));
@@ -149,26 +160,46 @@ TEST_F(Places, ThePlacesBarIsCopiedReadAndDeleted)
     EXPECT_TRUE(store.KeyExists(kUser, kPlacesBarSourceKey));
 }
 
-TEST(PlaceFolders, OnlyDesktopDocumentsAndTheComputerHaveALinuxFolder)
+// The combos offer the desktop's own folders, as user-dirs.dirs names them and only those that
+// exist, never a Windows place; the defaults take another entry for a folder that is missing.
+TEST_F(Places, TheDesktopsOwnFoldersAreOffered)
 {
+    const std::string config = scratch.dir() + "config/";
+    test::ScopedEnv configHere("XDG_CONFIG_HOME", config.c_str());
+    const std::string music = scratch.dir() + "elsewhere/Tunes/";
+    std::filesystem::create_directories(music);
+    std::filesystem::create_directories(home + "Desktop");
+    std::filesystem::create_directories(home + "Pictures"); // turned off below: it points at home
+    test::writeFile(config + "user-dirs.dirs",
+                    "# written by xdg-user-dirs-update\n"
+                    "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n"
+                    "XDG_MUSIC_DIR=\"" + music + "\"\n"
+                    "XDG_PICTURES_DIR=\"$HOME/\"\n"
+                    "XDG_VIDEOS_DIR=\"$HOME/Videos\"\n"); // missing folder
+    std::vector<std::string> texts;
+    std::vector<std::string> folders;
     for (const PlaceEntry &entry : PlaceEntries()) {
-        if (entry.Kind != PlaceKind::ShellFolder)
-            continue;
-        const auto folder = LinuxFolderOfShellPlace(entry.Number);
-        switch (entry.Number) {
-        case 0:
-            EXPECT_EQ(folder, LinuxShellFolder::Desktop);
-            break;
-        case 5:
-            EXPECT_EQ(folder, LinuxShellFolder::Documents);
-            break;
-        case 17:
-            EXPECT_EQ(folder, LinuxShellFolder::Root);
-            break;
-        default:
-            EXPECT_FALSE(folder) << entry.Text;
-        }
+        texts.push_back(entry.Text);
+        folders.push_back(entry.Kind == PlaceKind::DesktopFolder ? entry.Folder
+                                                                 : InstallPlaceFolder(entry.Number));
+        EXPECT_EQ(entry.Text.find("(W"), std::string::npos) << entry.Text;
     }
+    EXPECT_EQ(texts, (std::vector<std::string>{"QVX Projects  (C0)", "QVX Examples  (C1) ",
+                                               "QVX Drivers  (C2) ", "QVX Devices  (C3) ", "Home",
+                                               "Desktop", "Documents", "Music", "Computer"}));
+    EXPECT_EQ(folders[5], home + "Desktop/");
+    EXPECT_EQ(folders[7], music);
+    EXPECT_EQ(folders[8], "/");
+    EXPECT_EQ(DesktopDefaultPlaces(),
+              (PlaceTexts{"Home", "Desktop", "Documents", "Computer", "QVX Projects  (C0)"}))
+        << "no Downloads here";
+    EXPECT_EQ(ZdwDefaultPlaces(), (PlaceTexts{"QVX Projects  (C0)", "QVX Examples  (C1) ", "Home",
+                                              "Documents", "Computer"}));
+    SavePlaces(store, DesktopDefaultPlaces());
+    EXPECT_EQ(ReadPlacesBar(store),
+              (std::vector<PlaceValue>{home, home + "Desktop/", home + "Documents/",
+                                       std::string("/"), install + "Projects"}));
+    EXPECT_EQ(PlaceFolder(std::int32_t{0}), home + "Desktop/") << "an older store's Desktop";
 }
 
 TEST_F(Places, LocationsAreShownAndSynchronized)

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -87,6 +86,7 @@ protected:
         test::testApplication();
         fs::remove(Registry::DefaultFileName());
         SetInstallDirForTesting(QVX_STAGE_DIR);
+        fs::create_directories(home + "Documents");
     }
     void TearDown() override
     {
@@ -109,6 +109,9 @@ protected:
         return store.ReadString(kClasses, key, name, "<missing>");
     }
 
+    // A desktop of our own: home with a Documents folder.
+    std::string home = scratch.dir() + "home/";
+    test::ScopedEnv homeEnv{"HOME", home.c_str()};
     Registry store;
     ScriptedDialogs answers{[](const std::string &failure) { ADD_FAILURE() << failure; }};
     ScopedDialogs installed{answers};
@@ -216,13 +219,22 @@ TEST_F(RegistryEntries, PageButtonsShowOnePageAndHelpOpensItsNumber)
     EXPECT_EQ(help, std::vector<int>{kFileAssociationsHelp});
 }
 
-TEST_F(RegistryEntries, WithoutPlacesTheWindowsSetShowsAndApplyWritesNone)
+TEST_F(RegistryEntries, WithoutPlacesTheDesktopSetShowsAndApplyWritesNone)
 {
     onModal([](TFzdwfileass &form) {
+        const PlaceTexts shown{"Home", "Documents", "Computer", "QVX Projects  (C0)",
+                               "QVX Examples  (C1) "};
         for (int place = 0; place < kPlaceCount; ++place)
-            EXPECT_EQ(form.placeCombo(place).currentText().toStdString(),
-                      WindowsDefaultPlaces()[place])
-                << place;
+            EXPECT_EQ(form.placeCombo(place).currentText().toStdString(), shown[place]) << place;
+        // The desktop's own places, not Windows' ("Control Panel", "Printers").
+        QComboBox &combo = form.placeCombo(0);
+        QStringList offered;
+        for (int item = 0; item < combo.count(); ++item)
+            offered << combo.itemText(item);
+        EXPECT_EQ(offered.join('|').toStdString(),
+                  "QVX Projects  (C0)|QVX Examples  (C1) |QVX Drivers  (C2) |QVX Devices  (C3) |"
+                  "Home|Documents|Computer");
+        EXPECT_EQ(form.desktopDefaultButton().text().toStdString(), "Desktop Default");
         EXPECT_FALSE(form.PlacesChanged());
         form.applyButton().click();
     });
@@ -233,10 +245,10 @@ TEST_F(RegistryEntries, WithoutPlacesTheWindowsSetShowsAndApplyWritesNone)
 
 TEST_F(RegistryEntries, DefaultsAndBrowsingChangeThePlaces)
 {
-    SavePlaces(store, {"/srv/a", "/srv/b", "Fonts  (W20)", "/srv/d", "QVX Drivers  (C2) "});
+    SavePlaces(store, {"/srv/a", "/srv/b", "Documents", "/srv/d", "QVX Drivers  (C2) "});
     answers.expectChooseFolder("", std::string("/srv/picked"));
     onModal([](TFzdwfileass &form) {
-        EXPECT_EQ(form.placeCombo(2).currentText().toStdString(), "Fonts  (W20)");
+        EXPECT_EQ(form.placeCombo(2).currentText().toStdString(), "Documents");
         EXPECT_EQ(form.placeCombo(4).currentText().toStdString(), "QVX Drivers  (C2) ");
         EXPECT_FALSE(form.PlacesChanged());
         form.zdwDefaultButton().click();
@@ -248,12 +260,13 @@ TEST_F(RegistryEntries, DefaultsAndBrowsingChangeThePlaces)
     ShowFileAssociations();
     answers.verify();
     EXPECT_EQ(ReadPlace(store, kPlacesBarSourceKey, 0), PlaceValue(GetInstallDir() + "Projects"));
-    EXPECT_EQ(ReadPlace(store, kPlacesBarSourceKey, 2), PlaceValue(std::int32_t{8}));
+    EXPECT_EQ(ReadPlace(store, kPlacesBarSourceKey, 2), PlaceValue(home));
     EXPECT_EQ(ReadPlace(store, kPlacesBarSourceKey, 3), PlaceValue("/srv/picked/"));
-    EXPECT_EQ(ReadPlace(store, kPlacesBarSourceKey, 4), PlaceValue(std::int32_t{17}));
+    EXPECT_EQ(ReadPlace(store, kPlacesBarSourceKey, 4), PlaceValue("/"));
     EXPECT_EQ(sidebarFolders(),
               (std::vector<std::string>{GetInstallDir() + "Projects/",
-                                        GetInstallDir() + "Examples/", "/srv/picked/", "/"}));
+                                        GetInstallDir() + "Examples/", home, "/srv/picked/",
+                                        "/"}));
 }
 
 TEST_F(RegistryEntries, LocationsShownAndSynchronized)
@@ -317,12 +330,12 @@ TEST_F(PlacesInTheIde, AppliedPlacesShowInTheNextFileDialog)
         edit->clear();
         QTest::keyClicks(edit, "/home/u/Work (Win)");
         QComboBox &second = form.placeCombo(1);
-        second.setCurrentIndex(second.findText("My Documents  (W5)"));
+        second.setCurrentIndex(second.findText("Documents"));
         form.applyButton().click();
     });
     action.Execute();
     EXPECT_EQ(ReadPlace(store, kPlacesBarSourceKey, 0), PlaceValue("/home/u/Work (Win)"));
-    EXPECT_EQ(ReadPlace(store, kPlacesBarSourceKey, 1), PlaceValue(std::int32_t{5}));
+    EXPECT_EQ(ReadPlace(store, kPlacesBarSourceKey, 1), PlaceValue(home + "Documents/"));
     for (int n = 0; n < kPlaceCount; ++n)
         EXPECT_EQ(ReadPlace(store, kPlacesBarKey, n), ReadPlace(store, kPlacesBarSourceKey, n)) << n;
 
@@ -330,12 +343,10 @@ TEST_F(PlacesInTheIde, AppliedPlacesShowInTheNextFileDialog)
     main.Actions().Get("ActionFileOpen").Execute();
     answers.verify();
     ASSERT_FALSE(answers.shown().empty());
-    const std::string documents =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString() + "/";
     const std::vector<std::string> sidebar = answers.shown().back().sidebar;
     ASSERT_GE(sidebar.size(), 2u);
     EXPECT_EQ(sidebar[0], "/home/u/Work (Win)/");
-    EXPECT_EQ(sidebar[1], documents);
+    EXPECT_EQ(sidebar[1], home + "Documents/");
     main.close();
     EXPECT_TRUE(sidebarFolders().empty()) << "the places leave with the IDE";
 }

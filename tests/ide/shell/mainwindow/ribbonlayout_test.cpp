@@ -3,6 +3,7 @@
 // page, the File pop-up or the help menu.
 #include "ide/shell/core/ribbonlayout.h"
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -102,6 +103,40 @@ TEST(RibbonLayout, ReachesWhatTheClassicMenusOffer)
             }
         }
     }
+}
+
+// A user tool sits where its usage puts it: the Tools menu's on the Tools page, the Program and
+// Debug tools on the Compile and Debug pages, so a tool set up for two usages is not two like
+// buttons side by side.
+TEST(RibbonLayout, UserToolsSitOnThePageOfTheirUsage)
+{
+    std::map<std::string, std::string> pageOf;
+    std::map<std::string, std::string> buttonOf;
+    for (const RibbonPage &page : RibbonPages()) {
+        for (const RibbonToolBar &bar : page.ToolBars) {
+            for (const RibbonItem &item : bar.Items) {
+                pageOf[item.Action] = page.Caption;
+                buttonOf[item.Action] = item.Action;
+                for (const char *more : item.More) {
+                    pageOf[more] = page.Caption;
+                    buttonOf[more] = item.Action;
+                }
+            }
+        }
+    }
+    const auto expect = [&](int first, int last, std::string_view page, const char *button) {
+        for (int slot = first; slot <= last; ++slot) {
+            const std::string name = "tool" + std::to_string(slot);
+            SCOPED_TRACE(name);
+            EXPECT_EQ(pageOf[name], page);
+            if (button) {
+                EXPECT_EQ(buttonOf[name], button) << "the group drops down from its first tool";
+            }
+        }
+    };
+    expect(1, 5, kToolsPage, nullptr);
+    expect(6, 10, kCompilePage, "tool6");
+    expect(11, 15, kDebugPage, "tool11");
 }
 
 } // namespace
