@@ -134,8 +134,8 @@ TEST_F(EngineCompileTest, ProgramModeWritesTheOutputsTheIdeReadsBack)
     EXPECT_THAT(sym, HasSubstr("Compiler Settings:\n    Processor:      PIC16F887\n"
                                "    ICD Provisions: Yes\n    Debug/COFF:     Yes\n"));
 
-    // Status texts, the outputs in the order written, then ROM and RAM.
-    EXPECT_THAT(codes(), ElementsAre(100, 70, 75, 80, 93, 92, 91, 90, 101, 102, 20));
+    // Status texts, the outputs in the order written, then ROM and RAM; a good run ends there.
+    EXPECT_THAT(codes(), ElementsAre(100, 70, 75, 80, 93, 92, 91, 90, 101, 102));
     EXPECT_EQ(call.progress[3].text, "  " + project + "main.hex");
     EXPECT_EQ(call.progress[8].value, 40u);
     EXPECT_EQ(call.progress[9].value, 12u);
@@ -154,7 +154,7 @@ TEST_F(EngineCompileTest, UnitModeWritesObjectAndUnitSymbols)
     EXPECT_FALSE(exists("unit.hex"));
     EXPECT_FALSE(exists("unit.sta"));
     EXPECT_THAT(read("unit.osym"), HasSubstr("    ICD Provisions: No\n    Debug/eCOD:     Yes\n"));
-    EXPECT_THAT(codes(), ElementsAre(100, 70, 151 + 2, 75, 94, 90, 101, 102, 20));
+    EXPECT_THAT(codes(), ElementsAre(100, 70, 151 + 2, 75, 94, 90, 101, 102));
 }
 
 TEST_F(EngineCompileTest, LinkModeNeedsEveryObjectButNoSource)
