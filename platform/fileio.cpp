@@ -160,6 +160,11 @@ Result<std::string> readFileBytes(const std::string &fileName, const ReadLimits 
     if (!file)
         return file.error();
     std::string bytes;
+    // A regular file's size is known: one allocation of that size, no spare capacity.
+    struct stat info{};
+    if (::fstat(::fileno(file->get()), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::size_t>(info.st_size) <= limits.maxBytes)
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, file->get());

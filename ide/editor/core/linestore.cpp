@@ -503,9 +503,6 @@ Result<void> LineStore::LoadFromFile(const std::string &fileName)
     Result<std::string> bytes = readFileBytes(fileName);
     if (!bytes)
         return bytes.error();
-    // The bytes live beside the lines while they load: without the read's spare capacity the
-    // load's peak stays within half as much again as the lines keep.
-    bytes->shrink_to_fit();
     if (!m_owner)
         return loadBytes(*bytes, fileName, false);
 
