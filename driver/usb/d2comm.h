@@ -72,7 +72,6 @@ private:
 
     void FillBuffer();
     std::uint32_t QueueStatus();
-    std::int32_t BufferedCount();
     std::int32_t Read(std::uint8_t *buffer, std::int32_t count);
     void WriteBuffer(const ByteString &bytes);
 

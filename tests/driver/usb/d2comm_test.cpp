@@ -164,6 +164,24 @@ TEST_F(UsbTransport, ReadByteTakesWhatArrivedAndDoesNotWait)
     EXPECT_EQ(comm.ReadByte(), 0);
 }
 
+// One queue ask and one read take a whole answer in; its bytes then come from the buffer, and
+// the device is asked again only once the buffer is empty.
+TEST_F(UsbTransport, AnAnswerIsTakenInByOneFillAndReadFromTheBuffer)
+{
+    openAtLinkRate();
+    const std::string answer("\x04\x03\x90\x01\x05\x97", 6);
+    sim.unitSend(unit, answer);
+    std::string read;
+    for (std::size_t i = 0; i < answer.size(); ++i)
+        read += static_cast<char>(comm.ReadByte());
+    EXPECT_EQ(read, answer);
+    EXPECT_EQ(comm.PeekByte(1), 0);
+    EXPECT_FALSE(comm.CharReady());
+    EXPECT_THAT(sim.callLogExcept("FT_GetStatus"),
+                ElementsAre("FT_GetQueueStatus()", "FT_Read(6)", "FT_GetQueueStatus()",
+                            "FT_GetQueueStatus()"));
+}
+
 TEST_F(UsbTransport, PeekByteSeesEveryBufferedPositionWithoutTakingIt)
 {
     openAtLinkRate();
