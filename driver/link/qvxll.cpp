@@ -48,15 +48,14 @@ bool &linkInDoubt()
     return driverContext().comms.LinkInDoubt;
 }
 
-// A late acceptance or answer of an exchange that already ended, a greeting, a report nobody
-// waited for: logged as received and dropped before the next command goes out. After an
-// exchange that broke off, the rest of its answer may still be on the wire, so the drain
-// goes on until the line has been quiet for a resend pause (within a bounded time, against
-// a unit that never stops).
-void drainStale(ITransport &transport)
+// Writes a frame after dropping what came before it: a late acceptance or answer of an
+// exchange that already ended, a greeting, a report nobody waited for (logged as received).
+// After an exchange that broke off, the rest of its answer may still be on the wire, so the
+// drain first goes on until the line has been quiet for a resend pause (within a bounded
+// time, against a unit that never stops).
+void writeAfterStale(ITransport &transport, const ByteString &frame)
 {
     ByteString stale;
-    readAvailable(transport, stale);
     if (linkInDoubt()) {
         Clock &clock = driverClock();
         const Milliseconds start = clock.monotonic();
@@ -69,8 +68,10 @@ void drainStale(ITransport &transport)
         }
         linkInDoubt() = false;
     }
+    stale += transport.DrainThenWrite(frame, kReadAvailableLimit);
     if (!stale.empty())
         DebugLog().LogUnitPacket(stale);
+    DebugLog().LogPcPacket(frame);
 }
 
 std::string hex2(std::uint8_t value)
@@ -209,13 +210,12 @@ void SendPacketWait(QVXPacket &packet, std::int32_t timeoutMs)
     ITransport &transport = CurrentTransport();
     Clock &clock = driverClock();
     const TApplicationInfo &application = ApplicationInfo();
-    drainStale(transport);
-    ClearRxLog();
-    const Milliseconds start = clock.monotonic();
     // Own decision: a unit packet that crosses ours is accepted and dropped; the caller's
     // packet keeps its command, and the frame written again is always this one.
     const ByteString frame = LinkFrame(packet);
-    writeLogged(transport, frame);
+    writeAfterStale(transport, frame);
+    ClearRxLog();
+    const Milliseconds start = clock.monotonic();
     // Set after a unit packet crossed ours: our frame is written again only when the unit
     // then stays silent, since a packet already on its way may come ahead of the acceptance
     // of a frame the unit did take, and a frame written twice runs twice.

@@ -135,7 +135,9 @@ void TD2Comm::CheckConnection()
         return;
     D2xxWord received = 0, transmit = 0, events = 0;
     const D2xxStatus status = D2xx().FT_GetStatus(FHandle, &received, &transmit, &events);
-    if (CheckStatus(status) || !meansLostDevice(status) || m_recovering)
+    const bool well = CheckStatus(status);
+    m_probedQueue = well ? received : 0;
+    if (well || !meansLostDevice(status) || m_recovering)
         return;
     // The reconnect routine talks to the unit through this transport; a loss found in the
     // middle of the recovery is left to the recovery.
@@ -210,7 +212,12 @@ void TD2Comm::FillBuffer()
     if (!FOpen)
         return;
     // One queue ask (which probes) and one read of everything queued.
-    const std::uint32_t queued = std::min(QueueStatus(), kMaxFill);
+    readQueued(QueueStatus());
+}
+
+void TD2Comm::readQueued(std::uint32_t count)
+{
+    const std::uint32_t queued = std::min(count, kMaxFill);
     if (queued == 0 || !FOpen)
         return;
     std::vector<std::uint8_t> bytes(queued);
@@ -273,11 +280,30 @@ void TD2Comm::WriteString(const ByteString &bytes)
     WriteBuffer(bytes);
 }
 
+ByteString TD2Comm::DrainThenWrite(const ByteString &bytes, std::int32_t limit)
+{
+    if (!FOpen)
+        return {};
+    CheckConnection();
+    if (static_cast<std::int32_t>(FRxBuffer.size()) < limit)
+        readQueued(m_probedQueue);
+    const auto taken = std::min(FRxBuffer.size(), static_cast<std::size_t>(std::max(limit, 0)));
+    ByteString stale = FRxBuffer.substr(0, taken);
+    FRxBuffer.erase(0, taken);
+    writeProbed(bytes);
+    return stale;
+}
+
 void TD2Comm::WriteBuffer(const ByteString &bytes)
 {
     if (!FOpen)
         return;
     CheckConnection();
+    writeProbed(bytes);
+}
+
+void TD2Comm::writeProbed(const ByteString &bytes)
+{
     std::size_t done = 0;
     while (FOpen && done < bytes.size()) {
         const auto rest = static_cast<D2xxWord>(bytes.size() - done);

@@ -182,6 +182,19 @@ TEST_F(UsbTransport, AnAnswerIsTakenInByOneFillAndReadFromTheBuffer)
                             "FT_GetQueueStatus()"));
 }
 
+// The probe before a write reports what the device already holds: those bytes come out
+// without a queue ask, up to the limit, and the rest stays for the reads after the write.
+TEST_F(UsbTransport, WhatCameBeforeAWriteIsTakenOutWithoutAQueueAsk)
+{
+    openAtLinkRate();
+    sim.unitSend(unit, "\x07\x06\x90");
+    EXPECT_EQ(comm.DrainThenWrite(std::string("\x04\x01\x10\x11", 4), 2), "\x07\x06");
+    EXPECT_EQ(sim.unitReceived(unit), std::string("\x04\x01\x10\x11", 4));
+    EXPECT_THAT(sim.callLogExcept("FT_GetStatus"),
+                ElementsAre("FT_Read(3)", "FT_Write(04 01 10 11)"));
+    EXPECT_EQ(comm.ReadByte(), 0x90);
+}
+
 TEST_F(UsbTransport, PeekByteSeesEveryBufferedPositionWithoutTakingIt)
 {
     openAtLinkRate();
