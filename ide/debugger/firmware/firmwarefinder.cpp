@@ -101,7 +101,8 @@ std::string keyVersion(const THexCommentInfo &info)
 std::uint16_t targetMask(const THexCommentInfo &info)
 {
     std::uint32_t mask = 0;
-    for (const std::string_view code : splitAt(info.KeyValue("TARGET_TYPES"), ','))
+    const std::string codes = info.KeyValue("TARGET_TYPES"); // the pieces below view it
+    for (const std::string_view code : splitAt(codes, ','))
         mask |= static_cast<std::uint32_t>(ParseHexValue(code));
     return static_cast<std::uint16_t>(mask);
 }
