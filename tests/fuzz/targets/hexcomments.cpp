@@ -52,9 +52,10 @@ int fuzzHexComments(const std::uint8_t *data, std::size_t size)
         ++boxesShown;
         return 0;
     });
-    readComments(scratchFile("image.hex", data, size));
+    // One file in both roles: archives are read as tar whatever their name.
+    const std::string archive = scratchFile("image.hex", data, size);
+    readComments(archive);
 
-    const std::string archive = scratchFile("image.fw", data, size);
     TFWArchiveAccess access;
     std::vector<std::string> extracted;
     for (const std::string &member : access.ListMembers(archive, true)) {
