@@ -18,6 +18,7 @@
 #include "tests/ide/debugger/proxy/loadedlibrary.h"
 #include "tests/ide/debugger/proxy/testpump.h"
 #include "tests/support/buildpaths.h"
+#include "tests/support/env.h"
 
 namespace qvx {
 namespace {
@@ -360,6 +361,38 @@ TEST(FakeDriver, NestsExportsAsTheRealDriversDo)
             EXPECT_EQ(nesting, FAKE_TAKES_FLAG);
         else
             EXPECT_EQ(nesting, real.nesting == Nesting::Allowed ? FAKE_ALLOWED : FAKE_REFUSED);
+    }
+}
+
+// The build tree's two driver libraries bind as the IDE binds them; the serial one exports
+// DBG_GET_DEVICE_INFO too, but only "ZOR-EDI" has it bound. Their unload waits run no handler.
+TEST(DbgProxyOnTheRealDrivers, BothBindAndAreFreedWithoutPumpingTheHost)
+{
+    const test::ScopedEnv d2xx("QVX_FTD2XX", QVX_FTD2XX_SIM);
+    const test::ScopedEnv clock("QVX_CLOCK", QVX_FTD2XX_SIM);
+    TestPump::clear();
+    const struct {
+        std::string path;
+        const char *name;
+        bool deviceInfo;
+    } rows[] = {{QVX_USB_DRIVER, "ZOR-EDI", true}, {QVX_SERIAL_DRIVER, "ICD-Serial", false}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.path);
+        bool ranInsideUnload = false;
+        {
+            DbgProxy proxy(row.path, &TestPump::pump);
+            QvxShortString name{};
+            proxy.GetName(name);
+            EXPECT_EQ(text(name), row.name);
+            EXPECT_EQ(proxy.Entries().DBG_GET_DEVICE_INFO != nullptr, row.deviceInfo);
+            EXPECT_NE(LoadedLibrary(row.path).function<decltype(&DBG_GET_DEVICE_INFO)>(
+                          "DBG_GET_DEVICE_INFO"),
+                      nullptr);
+            TestPump::queue().push_back([&] { ranInsideUnload = true; });
+        }
+        EXPECT_FALSE(ranInsideUnload);
+        EXPECT_FALSE(LoadedLibrary::isLoaded(row.path));
+        TestPump::clear();
     }
 }
 
