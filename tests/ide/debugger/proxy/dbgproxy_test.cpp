@@ -3,6 +3,7 @@
 // fake shares with the real drivers.
 #include "ide/debugger/core/dbgproxy.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -165,7 +166,8 @@ TEST_F(DbgProxyTest, EachLibraryBindsOrFailsWithItsOwnMessage)
             DbgProxy loaded(row.path, &TestPump::pump);
             EXPECT_EQ(loaded.Entries().DBG_GET_DEVICE_INFO != nullptr, row.deviceInfo);
             std::uint32_t count = 99;
-            EXPECT_EQ(loaded.GetDeviceInfo(&count, nullptr), false || row.deviceInfo);
+            EXPECT_EQ(loaded.GetDeviceInfo(&count, nullptr), row.deviceInfo)
+                << "false without calling anything when unbound";
         } else {
             EXPECT_EQ(loadFailure(row.path), row.failure);
         }
@@ -335,6 +337,101 @@ TEST_F(DbgProxyTest, FailureTextsReachTheCallerThroughEveryKindOfWrapper)
     EXPECT_EQ(proxy->CallsInProgress(), 0);
 }
 
+// Each wrapper hands the export its arguments in the export's order: what the fake's target
+// gives back shows a swapped or dropped argument.
+TEST_F(DbgProxyTest, TheWrappersReachTheSimulatedTargetWithTheirArgumentsInOrder)
+{
+    const FakeControls fake = load();
+    fake.get<decltype(&FAKE_SET_TARGET)>("FAKE_SET_TARGET")(6, "PIC24FJ128GA010", 0x200, 0x1234);
+    QvxShortString error{};
+
+    QvxShortString name{};
+    ASSERT_TRUE(proxy->GetTargetName(name, 1, error));
+    EXPECT_EQ(text(name), "PIC24FJ128GA010");
+
+    const std::uint8_t ram[] = {0x11, 0x22, 0x33};
+    const std::uint8_t valid[] = {1, 0, 1};
+    fake.get<decltype(&FAKE_SET_MEMORY)>("FAKE_SET_MEMORY")(FAKE_RAM_VALID, 0x40, 3, valid);
+    ASSERT_TRUE(proxy->WriteRam(0x40, 3, ram, error));
+    std::array<std::uint8_t, 3> readBack{};
+    ASSERT_TRUE(proxy->ReadRam(0x40, 3, readBack.data(), error));
+    EXPECT_THAT(readBack, ::testing::ElementsAre(0x11, 0x22, 0x33));
+    std::array<std::uint8_t, 0x43> validity{};
+    ASSERT_TRUE(proxy->ValidRam(0x40, 3, validity.data(), error));
+    EXPECT_THAT(std::vector<std::uint8_t>(validity.begin() + 0x40, validity.end()),
+                ::testing::ElementsAre(1, 0, 1))
+        << "indexed by RAM address";
+
+    const std::uint8_t eeprom[] = {0xA5, 0x5A};
+    ASSERT_TRUE(proxy->WriteEeprom(1, 0x10, 2, eeprom, error));
+    std::array<std::uint8_t, 2> eepromBack{};
+    ASSERT_TRUE(proxy->ReadEeprom(1, 0x10, 2, eepromBack.data(), error));
+    EXPECT_THAT(eepromBack, ::testing::ElementsAre(0xA5, 0x5A));
+
+    // A debug break register of the 24-bit family: three bytes, low first.
+    const std::uint8_t word[] = {0x56, 0x34, 0x12};
+    ASSERT_TRUE(proxy->WriteRom(1, 0x880, 3, word, error));
+    EXPECT_EQ(fake.get<decltype(&FAKE_ROM_WORD)>("FAKE_ROM_WORD")(0x880), 0x123456u);
+
+    const std::int32_t script[] = {0x202, 0x300};
+    fake.get<decltype(&FAKE_SET_STEP_SCRIPT)>("FAKE_SET_STEP_SCRIPT")(script, 2);
+    std::int32_t pc = 0;
+    std::uint16_t w = 0;
+    ASSERT_TRUE(proxy->Step2(&pc, &w, 0, error));
+    EXPECT_EQ(pc, 0x202);
+    EXPECT_EQ(w, 0x1234) << "a two-byte W in the 24-bit family";
+
+    const std::uint32_t stack[] = {0x123, 0x45};
+    fake.get<decltype(&FAKE_SET_STACK)>("FAKE_SET_STACK")(stack, 2);
+    std::uint16_t depth = 0;
+    ASSERT_TRUE(proxy->ReadStack(&depth, nullptr, error));
+    ASSERT_EQ(depth, 2);
+    std::array<std::uint8_t, 8> entries{};
+    ASSERT_TRUE(proxy->ReadStack(&depth, entries.data(), error));
+    EXPECT_THAT(entries, ::testing::ElementsAre(0x23, 0x01, 0, 0, 0x45, 0, 0, 0));
+
+    fake.get<decltype(&FAKE_SET_BREAK_CAPACITY)>("FAKE_SET_BREAK_CAPACITY")(3);
+    for (const std::int32_t address : {0x10, 0x20, 0x30})
+        ASSERT_TRUE(proxy->SetBreak1(address, error, 0, 0)) << text(error);
+    EXPECT_FALSE(proxy->SetBreak1(0x40, error, 0, 0));
+    EXPECT_EQ(text(error), "The target chip does not support more than 3 breakpoints");
+    ASSERT_TRUE(proxy->ClearBreak1(-1, error, 0));
+
+    fake.get<decltype(&FAKE_SET_REVISION)>("FAKE_SET_REVISION")(7);
+    std::uint8_t revision = 0;
+    ASSERT_TRUE(proxy->ReadRevision(&revision, error));
+    EXPECT_EQ(revision, 7);
+
+    fake.get<decltype(&FAKE_ADD_UNIT)>("FAKE_ADD_UNIT")("QVX ICD-V40", "A1", 0);
+    std::uint32_t count = 0;
+    std::array<TUsbDeviceInfo, 129> units{};
+    ASSERT_TRUE(proxy->GetDeviceInfo(&count, units.data()));
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(ReadShortString(units[0].SerialNumber), "A1");
+
+    std::array<std::uint8_t, 6 * QVX_SHORT_STRING_SIZE> rows{};
+    std::int32_t rowCount = 0;
+    ASSERT_TRUE(proxy->GetOptions(rows.data(), &rowCount));
+    EXPECT_EQ(rowCount, 1);
+    EXPECT_EQ(ReadShortString(rows.data()), "Port;SR;;Fake;The fake's port");
+
+    // The warning callback is set directly; the fake calls it before the export it was told.
+    static std::string warned;
+    warned.clear();
+    ASSERT_EQ(proxy->Entries().DBG_SET_WARNING_CALLBACK(
+                  [](const std::uint8_t *text, const std::uint8_t *caption) {
+                      warned = ReadShortString(text) + " / " + ReadShortString(caption);
+                      return std::int32_t(1);
+                  },
+                  error, 255),
+              1);
+    fake.get<decltype(&FAKE_WARN_BEFORE)>("FAKE_WARN_BEFORE")("DBG_RESET");
+    EXPECT_FALSE(proxy->Reset(error));
+    EXPECT_EQ(warned, "Fake warning / DBG_RESET");
+    EXPECT_EQ(text(error), "Cancelled");
+    EXPECT_EQ(proxy->CallsInProgress(), 0);
+}
+
 // The fake answers nested exports by the rule of the real drivers' export table: a row that
 // takes the flag or is refused nested there is refused here, the allowed rows run, and the
 // exports outside the frame have no row.
@@ -351,7 +448,6 @@ TEST(FakeDriver, NestsExportsAsTheRealDriversDo)
     for (std::int32_t i = 0; i < count; ++i) {
         row(i, &name, &nesting);
         SCOPED_TRACE(name);
-        ASSERT_NE(proxy.Entries().DBG_NAME, nullptr);
         if (nesting == FAKE_OUTSIDE) {
             EXPECT_THROW(ExportRowFor(name), std::logic_error);
             continue;
