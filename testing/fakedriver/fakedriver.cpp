@@ -267,6 +267,33 @@ uint8_t *memoryOf(int32_t kind, int32_t address, int32_t count)
     return (kind == FAKE_RAM_VALID ? t.ramValid.data() : t.ram.data()) + address;
 }
 
+// A simulated memory's bytes for an export, or the range failure.
+uint8_t *memoryFor(int32_t kind, int32_t address, int32_t count, uint8_t *errBuf, int32_t errLen)
+{
+    uint8_t *memory = memoryOf(kind, address, count);
+    if (!memory)
+        writeError(errBuf, errLen, "Address out of range");
+    return memory;
+}
+
+bool readMemory(int32_t kind, int32_t address, int32_t count, uint8_t *out, uint8_t *errBuf,
+                int32_t errLen)
+{
+    const uint8_t *memory = memoryFor(kind, address, count, errBuf, errLen);
+    if (memory)
+        std::memcpy(out, memory, count);
+    return memory != nullptr;
+}
+
+bool writeMemory(int32_t kind, int32_t address, int32_t count, const uint8_t *data,
+                 uint8_t *errBuf, int32_t errLen)
+{
+    uint8_t *memory = memoryFor(kind, address, count, errBuf, errLen);
+    if (memory)
+        std::memcpy(memory, data, count);
+    return memory != nullptr;
+}
+
 bool downloadWithProgress(TDownloadProgressCallback progress, uint8_t *errBuf, int32_t errLen)
 {
     Fake &f = g_fake;
@@ -560,71 +587,38 @@ uint8_t DBG_SET_BREAK_MODE(uint8_t, uint8_t *ErrBuf, int32_t ErrLen)
 uint8_t DBG_READ_RAM(uint16_t Address, uint16_t Count, uint8_t *Buffer, uint8_t *ErrBuf,
                      int32_t ErrLen)
 {
-    return framed("DBG_READ_RAM", ErrBuf, ErrLen, [&] {
-        const uint8_t *source = memoryOf(FAKE_RAM, Address, Count);
-        if (!source) {
-            writeError(ErrBuf, ErrLen, "Address out of range");
-            return false;
-        }
-        std::memcpy(Buffer, source, Count);
-        return true;
-    });
+    return framed("DBG_READ_RAM", ErrBuf, ErrLen,
+                  [&] { return readMemory(FAKE_RAM, Address, Count, Buffer, ErrBuf, ErrLen); });
 }
 
 uint8_t DBG_VALID_RAM(uint16_t Address, uint16_t Count, uint8_t *Buffer, uint8_t *ErrBuf,
                       int32_t ErrLen)
 {
+    // Buffer is indexed by RAM address.
     return framed("DBG_VALID_RAM", ErrBuf, ErrLen, [&] {
-        const uint8_t *source = memoryOf(FAKE_RAM_VALID, Address, Count);
-        if (!source) {
-            writeError(ErrBuf, ErrLen, "Address out of range");
-            return false;
-        }
-        std::memcpy(Buffer + Address, source, Count); // indexed by RAM address
-        return true;
+        return readMemory(FAKE_RAM_VALID, Address, Count, Buffer + Address, ErrBuf, ErrLen);
     });
 }
 
 uint8_t DBG_WRITE_RAM(uint16_t Address, uint16_t Count, const uint8_t *Data, uint8_t *ErrBuf,
                       int32_t ErrLen)
 {
-    return framed("DBG_WRITE_RAM", ErrBuf, ErrLen, [&] {
-        uint8_t *target = memoryOf(FAKE_RAM, Address, Count);
-        if (!target) {
-            writeError(ErrBuf, ErrLen, "Address out of range");
-            return false;
-        }
-        std::memcpy(target, Data, Count);
-        return true;
-    });
+    return framed("DBG_WRITE_RAM", ErrBuf, ErrLen,
+                  [&] { return writeMemory(FAKE_RAM, Address, Count, Data, ErrBuf, ErrLen); });
 }
 
 uint8_t DBG_READ_EEPROM(uint8_t, uint16_t Address, uint16_t Count, uint8_t *Buffer,
                         uint8_t *ErrBuf, int32_t ErrLen)
 {
-    return framed("DBG_READ_EEPROM", ErrBuf, ErrLen, [&] {
-        const uint8_t *source = memoryOf(FAKE_EEPROM, Address, Count);
-        if (!source) {
-            writeError(ErrBuf, ErrLen, "Address out of range");
-            return false;
-        }
-        std::memcpy(Buffer, source, Count);
-        return true;
-    });
+    return framed("DBG_READ_EEPROM", ErrBuf, ErrLen,
+                  [&] { return readMemory(FAKE_EEPROM, Address, Count, Buffer, ErrBuf, ErrLen); });
 }
 
 uint8_t DBG_WRITE_EEPROM(uint8_t, uint16_t Address, uint16_t Count, const uint8_t *Data,
                          uint8_t *ErrBuf, int32_t ErrLen)
 {
-    return framed("DBG_WRITE_EEPROM", ErrBuf, ErrLen, [&] {
-        uint8_t *target = memoryOf(FAKE_EEPROM, Address, Count);
-        if (!target) {
-            writeError(ErrBuf, ErrLen, "Address out of range");
-            return false;
-        }
-        std::memcpy(target, Data, Count);
-        return true;
-    });
+    return framed("DBG_WRITE_EEPROM", ErrBuf, ErrLen,
+                  [&] { return writeMemory(FAKE_EEPROM, Address, Count, Data, ErrBuf, ErrLen); });
 }
 
 // Program words low byte first: three bytes a word in the 24-bit family, two elsewhere.
@@ -880,17 +874,12 @@ void FAKE_GET_TARGET(int32_t *pc, uint16_t *w)
 
 void FAKE_SET_MEMORY(int32_t kind, int32_t address, int32_t count, const uint8_t *data)
 {
-    if (uint8_t *target = memoryOf(kind, address, count))
-        std::memcpy(target, data, count);
+    writeMemory(kind, address, count, data, nullptr, 0);
 }
 
 int32_t FAKE_READ_MEMORY(int32_t kind, int32_t address, int32_t count, uint8_t *data)
 {
-    const uint8_t *source = memoryOf(kind, address, count);
-    if (!source)
-        return 0;
-    std::memcpy(data, source, count);
-    return count;
+    return readMemory(kind, address, count, data, nullptr, 0) ? count : 0;
 }
 
 uint32_t FAKE_ROM_WORD(int32_t address)

@@ -171,8 +171,9 @@ TEST_F(DbgProxyTest, EachLibraryBindsOrFailsWithItsOwnMessage)
         } else {
             EXPECT_EQ(loadFailure(row.path), row.failure);
         }
-        if (!row.path.empty())
+        if (!row.path.empty()) {
             EXPECT_FALSE(LoadedLibrary::isLoaded(row.path)) << "freed again";
+        }
     }
 }
 

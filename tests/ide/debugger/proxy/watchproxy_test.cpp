@@ -117,8 +117,9 @@ TEST_F(WatchProxyTest, ALibraryThatDoesNotBindFailsWithTheWatchMessages)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.path);
         EXPECT_EQ(loadFailure(row.path), row.failure);
-        if (!row.path.empty())
+        if (!row.path.empty()) {
             EXPECT_FALSE(LoadedLibrary::isLoaded(row.path)) << "freed again";
+        }
     }
 }
 
