@@ -166,8 +166,9 @@ void writeError(uint8_t *errBuf, int32_t errLen, std::string_view text)
         WriteShortString(errBuf, text, errLen);
 }
 
-// The frame of every export: logged, warned, refused while busy by the export's nesting rule,
-// failed when a test asked, and the flag taken and released around the body.
+// The frame of every export but the name, the version and the pump: logged, warned, refused
+// while busy by the export's nesting rule, failed when a test asked (with no text where the
+// export has no error buffer), and the flag taken and released around the body.
 template <class Body>
 uint8_t framed(const char *name, uint8_t *errBuf, int32_t errLen, Body &&body)
 {
@@ -355,8 +356,7 @@ uint8_t DBG_SET_DIRECTORY(const uint8_t *)
 
 uint8_t DBG_LOCK(void)
 {
-    g_fake.log.emplace_back("DBG_LOCK");
-    return g_fake.busy ? 1 : 0;
+    return framed("DBG_LOCK", nullptr, 0, [] { return g_fake.busy; });
 }
 
 uint8_t DBG_SET_WARNING_CALLBACK(TIcdWarningCallback Callback, uint8_t *ErrBuf, int32_t ErrLen)
@@ -374,8 +374,7 @@ uint8_t DBG_SET_TARGET_ERROR_CALLBACK(TTargetErrorCallback, uint8_t *ErrBuf, int
 
 uint8_t DBG_IS_PORT_AVALIBLE(int32_t)
 {
-    g_fake.log.emplace_back("DBG_IS_PORT_AVALIBLE");
-    return 1;
+    return framed("DBG_IS_PORT_AVALIBLE", nullptr, 0, [] { return true; });
 }
 
 uint8_t DBG_ESTABLISH_COMMUNICATION(const uint8_t *, uint8_t *ErrBuf, int32_t ErrLen)
@@ -788,11 +787,12 @@ uint8_t DBG_FINISHLOG(uint8_t *ErrBuf, int32_t ErrLen)
 #ifndef FAKE_WITHOUT_DEVICE_INFO
 uint8_t DBG_GET_DEVICE_INFO(uint32_t *Count, TUsbDeviceInfo *Devices)
 {
-    g_fake.log.emplace_back("DBG_GET_DEVICE_INFO");
-    const auto &units = g_fake.target.units;
-    *Count = static_cast<uint32_t>(std::min<std::size_t>(units.size(), 129));
-    std::copy_n(units.begin(), *Count, Devices);
-    return 1;
+    return framed("DBG_GET_DEVICE_INFO", nullptr, 0, [&] {
+        const auto &units = g_fake.target.units;
+        *Count = static_cast<uint32_t>(std::min<std::size_t>(units.size(), 129));
+        std::copy_n(units.begin(), *Count, Devices);
+        return true;
+    });
 }
 #endif
 
