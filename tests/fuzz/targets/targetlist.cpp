@@ -14,6 +14,7 @@ std::span<const FuzzTarget> fuzzTargets()
         {"options", fuzzOptions}, {"buildlist", fuzzBuildList},
         {"macro", fuzzMacro},     {"firmware", fuzzFirmware},
         {"link", fuzzLink},       {"params", fuzzParams},
+        {"gputils", fuzzGputils},
     };
     return kTargets;
 }
