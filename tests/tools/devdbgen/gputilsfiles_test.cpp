@@ -14,6 +14,21 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Pair;
 
+// Each text, read by the reader, is refused with a message holding the expected words.
+template <class Reader>
+void expectRefusals(Reader read, std::initializer_list<std::pair<const char *, const char *>> cases)
+{
+    for (const auto &[text, what] : cases) {
+        SCOPED_TRACE(text);
+        try {
+            read(text);
+            ADD_FAILURE() << "accepted";
+        } catch (const GputilsError &error) {
+            EXPECT_THAT(error.what(), HasSubstr(what));
+        }
+    }
+}
+
 constexpr const char *kHeader = R"(;==== Register Definitions
 W                EQU  H'0000'
 FSR0             EQU 0
@@ -79,28 +94,16 @@ TEST(DeviceHeaderReader, TakesRegistersRamPortsAndConfigurationSettings)
 
 TEST(DeviceHeaderReader, RefusesWhatItCannotReadWithFileAndLine)
 {
-    struct Case {
-        const char *text;
-        const char *what;
-    };
-    const Case cases[] = {
-        {"A EQU H'00'\nPORTA EQU H'0G'\n", "p.inc:2: the value of PORTA is no number"},
-        {"\n\n   __MAXRAM 0x1FF\n", "p.inc:3: a RAM directive"},
-        {"__BADRAM H'10'-H'08'\n", "p.inc:1: a __BADRAM range without a valid end"},
-        {"__BADRAM H'10' H'20'\n", "p.inc:1: unexpected text"},
-        {"__BADRAM H'10',\n", "p.inc:1: a __BADRAM entry without"},
-        {"X EQU H'123456789'\n", "p.inc:1:"},
-        {"X EQU H'12\n", "p.inc:1:"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        try {
-            parseDeviceHeader(c.text, "p.inc");
-            ADD_FAILURE() << "accepted";
-        } catch (const GputilsError &error) {
-            EXPECT_THAT(error.what(), HasSubstr(c.what));
-        }
-    }
+    expectRefusals([](const char *text) { parseDeviceHeader(text, "p.inc"); },
+                   {
+                       {"A EQU H'00'\nPORTA EQU H'0G'\n", "p.inc:2: the value of PORTA is no number"},
+                       {"\n\n   __MAXRAM 0x1FF\n", "p.inc:3: a RAM directive"},
+                       {"__BADRAM H'10'-H'08'\n", "p.inc:1: a __BADRAM range without a valid end"},
+                       {"__BADRAM H'10' H'20'\n", "p.inc:1: unexpected text"},
+                       {"__BADRAM H'10',\n", "p.inc:1: a __BADRAM entry without"},
+                       {"X EQU H'123456789'\n", "p.inc:1:"},
+                       {"X EQU H'12\n", "p.inc:1:"},
+                   });
 }
 
 TEST(LinkerScriptReader, ReadsRegionsAsWithNoSymbolDefined)
@@ -134,22 +137,15 @@ SECTION    NAME=CONFIG     ROM=config
 
 TEST(LinkerScriptReader, RefusesWhatItCannotReadWithFileAndLine)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"\nCODEPAGE NAME=page START=0x0 END=_CODEEND\n", "x.lkr:2: CODEPAGE page: END is no 0x.. number"},
-        {"CODEPAGE NAME=page START=0x100 END=0x0FF\n", "x.lkr:1: CODEPAGE page without a valid START and END"},
-        {"DATABANK NAME=gpr0 START=0x20\n", "x.lkr:1: DATABANK gpr0 without"},
-        {"#ELSE\n", "x.lkr:1: #ELSE without #IFDEF"},
-        {"#IFDEF A\nCODEPAGE NAME=p START=0x0 END=0x1\n", "x.lkr:2: #IFDEF without #FI"},
-    };
-    for (const auto &[text, what] : cases) {
-        SCOPED_TRACE(text);
-        try {
-            parseLinkerScript(text, "x.lkr");
-            ADD_FAILURE() << "accepted";
-        } catch (const GputilsError &error) {
-            EXPECT_THAT(error.what(), HasSubstr(what));
-        }
-    }
+    expectRefusals(
+        [](const char *text) { parseLinkerScript(text, "x.lkr"); },
+        {
+            {"\nCODEPAGE NAME=page START=0x0 END=_CODEEND\n", "x.lkr:2: CODEPAGE page: END is no 0x.. number"},
+            {"CODEPAGE NAME=page START=0x100 END=0x0FF\n", "x.lkr:1: CODEPAGE page without a valid START and END"},
+            {"DATABANK NAME=gpr0 START=0x20\n", "x.lkr:1: DATABANK gpr0 without"},
+            {"#ELSE\n", "x.lkr:1: #ELSE without #IFDEF"},
+            {"#IFDEF A\nCODEPAGE NAME=p START=0x0 END=0x1\n", "x.lkr:2: #IFDEF without #FI"},
+        });
 }
 
 TEST(ProcessorListingReader, ReadsPartsAndTheirConfigurationWords)
@@ -187,20 +183,14 @@ Header File    : p10f200.inc
     EXPECT_EQ(parts[1].headerFile, "p10f200.inc");
     EXPECT_TRUE(parts[1].configWords.empty());
 
-    for (const auto &[text, what] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"Class : PIC12\n", "listing:1: a property before the first Names line"},
-             {"Names : p\n  Config Word : address = 0x2007\n", "listing:2: a Config Word without"},
-             {"Names : p\n      Directive: FOSC\n", "listing:2: a Directive outside"},
-             {"Names : p\n  Config Word : address = 0x1, mask = 0x3\n      Directive: A\n"
-              "         Option:   LP = 12\n",
-              "listing:4: an Option without"}}) {
-        try {
-            parseProcessorListing(text, "listing");
-            ADD_FAILURE() << "accepted " << text;
-        } catch (const GputilsError &error) {
-            EXPECT_THAT(error.what(), HasSubstr(what));
-        }
-    }
+    expectRefusals(
+        [](const char *text) { parseProcessorListing(text, "listing"); },
+        {{"Class : PIC12\n", "listing:1: a property before the first Names line"},
+         {"Names : p\n  Config Word : address = 0x2007\n", "listing:2: a Config Word without"},
+         {"Names : p\n      Directive: FOSC\n", "listing:2: a Directive outside"},
+         {"Names : p\n  Config Word : address = 0x1, mask = 0x3\n      Directive: A\n"
+          "         Option:   LP = 12\n",
+          "listing:4: an Option without"}});
 }
 
 } // namespace
