@@ -93,13 +93,8 @@ TEST_F(GeneratedDatabaseTargets, GpasmProgramsAreDetectedWrittenVerifiedAndReadB
         EXPECT_THAT(test::readFile(back), EndsWith(std::string(";") + row.part));
 
         const auto written = test::hexBytes(file);
-        const auto readBack = test::hexBytes(back);
-        std::string expected, got;
-        for (const auto &[address, byte] : written) {
-            expected += static_cast<char>(byte);
-            got += readBack.count(address) ? static_cast<char>(readBack.at(address)) : '?';
-        }
-        EXPECT_EQ(got, expected);
+        EXPECT_EQ(test::bytesWhere(test::hexBytes(back), written),
+                  test::bytesWhere(written, written));
     }
 }
 
