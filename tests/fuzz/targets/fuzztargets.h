@@ -23,6 +23,8 @@ int fuzzRegistry(const std::uint8_t *data, std::size_t size);
 int fuzzProject(const std::uint8_t *data, std::size_t size);
 // The bytes as the device database.
 int fuzzDevdb(const std::uint8_t *data, std::size_t size);
+// A gputils device header, linker script or gpasm property listing (first byte picks).
+int fuzzGputils(const std::uint8_t *data, std::size_t size);
 // The bytes as an Intel HEX file.
 int fuzzHex(const std::uint8_t *data, std::size_t size);
 // The bytes as the compiler's error file.

@@ -15,6 +15,7 @@ std::span<const FuzzTarget> fuzzTargets()
         {"macro", fuzzMacro},     {"firmware", fuzzFirmware},
         {"hexcomments", fuzzHexComments},
         {"link", fuzzLink},       {"params", fuzzParams},
+        {"gputils", fuzzGputils},
     };
     return kTargets;
 }
