@@ -143,15 +143,16 @@ void SimUnit::takeFromHost(std::string_view bytes)
         return;
     }
     for (const char byte : taken)
-        m_flyingToUnit.push_back({wireArrival(m_toUnitBusyUs), byte});
+        m_flyingToUnit.push_back({wireArrival(m_toUnitBusyNs), byte});
 }
 
-SimTimeUs SimUnit::wireArrival(std::int64_t &busyUntilUs)
+SimTimeUs SimUnit::wireArrival(std::int64_t &busyUntilNs)
 {
-    // 10 bit times a byte: start bit, 8 data bits, stop bit.
-    const std::int64_t byteUs = 10'000'000 / std::max<std::uint32_t>(m_baud, 1);
-    busyUntilUs = std::max(busyUntilUs, m_clock.nowUs()) + byteUs;
-    return busyUntilUs;
+    // 10 bit times a byte: start bit, 8 data bits, stop bit. Kept in nanoseconds, so that a
+    // rate such as 115200 baud (86.8 us a byte) does not run faster than its bits.
+    const std::int64_t byteNs = 10'000'000'000 / std::max<std::uint32_t>(m_baud, 1);
+    busyUntilNs = std::max(busyUntilNs, m_clock.nowUs() * 1000) + byteNs;
+    return (busyUntilNs + 999) / 1000;
 }
 
 void SimUnit::deliverToUnit(std::string_view bytes)
@@ -233,7 +234,7 @@ void SimUnit::send(std::string_view bytes)
         return;
     }
     for (const char byte : arrived)
-        m_flyingToHost.push_back({wireArrival(m_toHostBusyUs), byte});
+        m_flyingToHost.push_back({wireArrival(m_toHostBusyNs), byte});
 }
 
 std::string SimUnit::takeReceived()

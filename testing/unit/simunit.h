@@ -146,8 +146,8 @@ public:
 private:
     void powerOn();
     void reboot();
-    // When a byte sent now at the unit's rate arrives, the line being busy until busyUntilUs.
-    SimTimeUs wireArrival(std::int64_t &busyUntilUs);
+    // When a byte sent now at the unit's rate arrives, the line being busy until busyUntilNs.
+    SimTimeUs wireArrival(std::int64_t &busyUntilNs);
     void deliverToHost(std::string_view bytes);
     void deliverToUnit(std::string_view bytes);
     void note(std::string what);
@@ -179,8 +179,8 @@ private:
     int m_boots = 0;
     bool m_wireTime = false;
     bool m_mcBootloaderAfterFlash = false;
-    std::int64_t m_toHostBusyUs = 0;
-    std::int64_t m_toUnitBusyUs = 0;
+    std::int64_t m_toHostBusyNs = 0;
+    std::int64_t m_toUnitBusyNs = 0;
     std::vector<InFlight> m_flyingToHost;
     std::vector<InFlight> m_flyingToUnit;
     struct ArmedTrigger {
