@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/bytefields.h"
+#include "common/coddirectories.h"
 #include "common/codlayout.h"
 #include "ide/documents/core/textlines.h"
 #include "platform/fileio.h"
@@ -44,26 +46,6 @@ std::string padLeft(std::string text, std::size_t width)
 std::string number(std::uint32_t value, std::size_t width)
 {
     return padLeft(std::to_string(value), width);
-}
-
-std::uint16_t le16(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-std::uint16_t be16(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
-}
-
-std::uint32_t le32(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return std::uint32_t(le16(bytes, at)) | std::uint32_t(le16(bytes, at + 2)) << 16;
-}
-
-std::uint32_t be32(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return std::uint32_t(be16(bytes, at)) << 16 | be16(bytes, at + 2);
 }
 
 // A length-prefixed string of a field that holds at most capacity characters; never past the
@@ -155,7 +137,7 @@ public:
         line();
         line("Directory page list:");
         for (const Directory &directory : m_chain) {
-            const std::string base = hex(le16(directory.Bytes, kHighAddressWord), 2);
+            const std::string base = hex(readLe16(directory.Bytes, kHighAddressWord), 2);
             line("   Block" + number(directory.Number, 4) + " Range: " + base + "0000 to " +
                  base + "FFFF");
         }
@@ -194,30 +176,33 @@ private:
     // chain a file may hold, so a forged next field cannot make the dump endless.
     void readChain()
     {
-        std::set<BlockNumber> visited;
-        std::string ignored;
-        for (BlockNumber next = 0;;) {
-            if (!visited.insert(next).second) {
-                m_chainEnd = "**** Directory chain comes back to block " + std::to_string(next);
-                return;
-            }
-            if (m_chain.size() == kMaxDirectories) {
-                m_chainEnd = "**** More than " + std::to_string(kMaxDirectories) +
-                             " directory blocks; the rest are not listed";
-                return;
-            }
-            const std::size_t at = std::size_t(next) * kBlockSize;
-            if (at >= m_cod.size() || m_cod.size() - at < kBlockSize) {
-                m_chainEnd = "**** Error reading block " + std::to_string(next);
-                return;
-            }
-            Directory directory;
-            directory.Number = next;
-            std::copy_n(m_cod.data() + at, kBlockSize, directory.Bytes.begin());
-            m_chain.push_back(directory);
-            next = le16(directory.Bytes, kNextDirectory);
-            if (next == 0)
-                return;
+        const auto whole = [&](BlockNumber number, Block &block) {
+            const std::size_t at = std::size_t(number) * kBlockSize;
+            if (at >= m_cod.size() || m_cod.size() - at < kBlockSize)
+                return false;
+            std::copy_n(m_cod.data() + at, kBlockSize, block.begin());
+            return true;
+        };
+        const CodChainStop stop = walkCodDirectories(whole, [&](BlockNumber number,
+                                                                const Block &block) {
+            m_chain.push_back({number, block});
+            return true;
+        }, kMaxDirectories);
+        const std::string block = std::to_string(stop.block);
+        switch (stop.end) {
+        case CodChainEnd::ComesBack:
+            m_chainEnd = "**** Directory chain comes back to block " + block;
+            break;
+        case CodChainEnd::TooLong:
+            m_chainEnd = "**** More than " + std::to_string(kMaxDirectories) +
+                         " directory blocks; the rest are not listed";
+            break;
+        case CodChainEnd::Unreadable:
+            m_chainEnd = "**** Error reading block " + block;
+            break;
+        case CodChainEnd::Ends:
+        case CodChainEnd::Stopped:
+            break;
         }
     }
 
@@ -227,7 +212,7 @@ private:
     bool eachTableBlock(const Block &directory, std::size_t firstField, std::size_t lastField,
                         Each &&each)
     {
-        const std::uint32_t first = le16(directory, firstField);
+        const std::uint32_t first = readLe16(directory, firstField);
         if (first == 0)
             return false;
         Block block{};
@@ -237,7 +222,7 @@ private:
         }
         // A range that reaches past the end of the file stops at the file's last block.
         const std::uint32_t last =
-            std::min<std::uint32_t>(le16(directory, lastField), blocksInFile() - 1);
+            std::min<std::uint32_t>(readLe16(directory, lastField), blocksInFile() - 1);
         std::uint32_t skipped = 0;
         for (std::uint32_t number = first; number <= last; ++number) {
             if (m_listedEarlier.count(number)) {
@@ -256,7 +241,7 @@ private:
     void dumpDirectory(const Directory &directory)
     {
         const Block &d = directory.Bytes;
-        m_base = le16(d, kHighAddressWord);
+        m_base = readLe16(d, kHighAddressWord);
         line();
         line();
         line("Directory page #" + std::to_string(directory.Number));
@@ -283,13 +268,13 @@ private:
     {
         line();
         line("Source path:  " + pascal(d, kSourcePath, kDate - kSourcePath - 1));
-        const unsigned time = le16(d, kTime);
+        const unsigned time = readLe16(d, kTime);
         line("Date/Time:    " + pascal(d, kDate, kTime - kDate - 1) + "  " +
              std::to_string(time / 100) + ":" + std::to_string(time % 100));
         line("Compiler:     " + pascal(d, kCompilerName, kNotice - kCompilerName - 1) + "  " +
              pascal(d, kCompilerVersion, kCompilerName - kCompilerVersion - 1) + "  " +
              pascal(d, kNotice, kFirstSymbolBlock - kNotice - 1) +
-             "  COD type=" + std::to_string(le16(d, kCodType)));
+             "  COD type=" + std::to_string(readLe16(d, kCodType)));
         line("Address base: " + hex(m_base, 4) + "0000");
         line("Processor:    " + pascal(d, kProcessor, kFirstLongSymbolBlock - kProcessor - 1));
         if (m_extended)
@@ -300,7 +285,7 @@ private:
     void blockRanges(const Block &d)
     {
         line("Address Size: " + std::to_string(d[kAddressSize]));
-        line("Next directory block: " + std::to_string(le16(d, kNextDirectory)));
+        line("Next directory block: " + std::to_string(readLe16(d, kNextDirectory)));
         line();
         const std::pair<const char *, std::size_t> ranges[] = {
             {"symbol table", kFirstSymbolBlock},
@@ -313,12 +298,12 @@ private:
         };
         for (const auto &[name, first] : ranges) {
             line(std::string("Block range for the ") + name + ": " +
-                 std::to_string(le16(d, first)) + "-" + std::to_string(le16(d, first + 2)));
+                 std::to_string(readLe16(d, first)) + "-" + std::to_string(readLe16(d, first + 2)));
         }
         line("Blocks for code: ");
         std::string row;
         for (std::size_t page = 0; page < kCodePageCount; ++page) {
-            row += number(le16(d, kCodePages + 2 * page), 5);
+            row += number(readLe16(d, kCodePages + 2 * page), 5);
             if (page % 16 == 15) {
                 line(row);
                 row.clear();
@@ -336,8 +321,8 @@ private:
                                            [&](const Block &block) {
             for (std::size_t at = 0; at + kMemoryRangeSize <= kBlockSize;
                  at += kMemoryRangeSize) {
-                const std::uint16_t start = le16(block, at);
-                const std::uint16_t end = le16(block, at + 2);
+                const std::uint16_t start = readLe16(block, at);
+                const std::uint16_t end = readLe16(block, at + 2);
                 if (at > 0 && start == 0 && end == 0)
                     break;
                 if (entry == 0)
@@ -385,7 +370,7 @@ private:
         Block block{};
         std::uint32_t skipped = 0;
         for (std::size_t page = 0; page < kCodePageCount; ++page) {
-            const std::uint32_t number = le16(d, kCodePages + 2 * page);
+            const std::uint32_t number = readLe16(d, kCodePages + 2 * page);
             if (number == 0)
                 continue;
             // A block that two pages name, or that an earlier table named, is listed once.
@@ -411,7 +396,7 @@ private:
             for (std::size_t word = 0; word < 8; ++word) {
                 const std::size_t address = rowAddress + word * 2;
                 if (isMarked(static_cast<std::uint32_t>(address))) {
-                    words += hex(le16(block, row * 16 + word * 2), 4) + " ";
+                    words += hex(readLe16(block, row * 16 + word * 2), 4) + " ";
                     any = true;
                 } else {
                     words += "---- ";
@@ -483,7 +468,7 @@ private:
                     break;
                 if (index == 0)
                     symbolHeading();
-                symbolLine(index++, block[at + kSymbolType], le16(block, at + kSymbolValue),
+                symbolLine(index++, block[at + kSymbolType], readLe16(block, at + kSymbolValue),
                            name);
             }
         });
@@ -501,16 +486,11 @@ private:
         unsigned index = 0;
         const bool exists = eachTableBlock(d, kFirstLongSymbolBlock, kLastLongSymbolBlock,
                                            [&](const Block &block) {
-            for (std::size_t at = 0; at < kBlockSize && block[at] != 0;) {
-                const std::size_t length = block[at];
-                if (at + length + kLongSymbolExtra > kBlockSize)
-                    break; // an entry that would cross the block's end ends the block
+            forEachCodLongSymbol(block, [&](const CodLongSymbol &symbol) {
                 if (index == 0)
                     symbolHeading();
-                symbolLine(index++, le16(block, at + 1 + length),
-                           be32(block, at + 3 + length) & 0xFFFF, pascal(block, at, length));
-                at += length + kLongSymbolExtra;
-            }
+                symbolLine(index++, symbol.type, symbol.value & 0xFFFF, symbol.name);
+            });
         });
         if (!exists) {
             line();
@@ -539,10 +519,10 @@ private:
                     symbolHeading();
                 if (scope) {
                     line(number(index++, 4) + ": <<< ROM Range " +
-                         hex(le32(block, at + length + 1), 6) + " to " +
-                         hex(le32(block, at + length + 5), 6) + " >>>");
+                         hex(readLe32(block, at + length + 1), 6) + " to " +
+                         hex(readLe32(block, at + length + 5), 6) + " >>>");
                 } else {
-                    symbolLine(index++, block[at + 1 + length], be16(block, at + 2 + length),
+                    symbolLine(index++, block[at + 1 + length], readBe16(block, at + 2 + length),
                                name);
                 }
                 at += size;
@@ -559,7 +539,7 @@ private:
     {
         line("Debug Message Table");
         line("-------------------");
-        if (le16(d, kFirstMessageBlock) != 0)
+        if (readLe16(d, kFirstMessageBlock) != 0)
             line("  Exists, but this utility is unable to display the information");
         else
             line(" Debug message table does not exist");
@@ -603,7 +583,7 @@ private:
                 if (std::all_of(&block[at], &block[at + kLineRecordSize],
                                 [](std::uint8_t byte) { return byte == 0; }))
                     break; // an unused record (line 0 at 0) ends the block's entries
-                lineEntry(block[at], block[at + 1], le16(block, at + 2), le16(block, at + 4));
+                lineEntry(block[at], block[at + 1], readLe16(block, at + 2), readLe16(block, at + 4));
             }
         });
         if (!exists) {
