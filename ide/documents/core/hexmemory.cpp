@@ -5,73 +5,36 @@
 #include <optional>
 
 #include "common/hexline.h"
+#include "common/hexrecord.h"
 
 namespace qvx {
 
 namespace {
 
-// Character offsets of a record line's fields: ":", count, address, type, data, checksum.
-constexpr std::size_t kCountField = 1;
-constexpr std::size_t kAddressField = 3;
-constexpr std::size_t kTypeField = 7;
-constexpr std::size_t kDataField = 9;
-
 constexpr CellAddress kLastCellAddress = kRangeEndAll;
 
-struct Record {
-    std::uint8_t count = 0;
-    std::uint16_t address = 0;
-    std::uint8_t type = 0;
-    std::vector<std::uint8_t> data; // the bytes that read, at most count
-    bool complete = false;          // every data byte and the checksum field read
-    std::size_t end = 0;            // just past the checksum field, when complete
-};
-
-// Two hex digits at offset; none when the line ends first or a digit is not one.
-std::optional<std::uint8_t> byteAt(std::string_view line, std::size_t offset)
+// A line that begins with ":" and whose count, address and type read; its data is read as far
+// as it goes. Its checksum is read but not tested: a save writes fresh ones.
+std::optional<HexRecord> readRecord(std::string_view line)
 {
-    if (offset + 2 > line.size())
+    if (!line.starts_with(':'))
         return std::nullopt;
-    const auto high = HexDigitValue(line[offset]);
-    const auto low = HexDigitValue(line[offset + 1]);
-    if (!high || !low)
+    HexRecord record = ReadHexRecord(line, 1, {.checksum = HexChecksum::Read});
+    if (!record.header)
         return std::nullopt;
-    return static_cast<std::uint8_t>(*high << 4 | *low);
+    return record;
 }
 
-// A line longer than 9 characters that begins with ":" and whose count, address and type read;
-// its data is read as far as it goes.
-std::optional<Record> readRecord(std::string_view line)
+// Every field of the record read, the checksum included.
+bool complete(const HexRecord &record)
 {
-    if (line.size() <= kDataField || line.front() != ':')
-        return std::nullopt;
-    const auto count = byteAt(line, kCountField);
-    const auto addressHigh = byteAt(line, kAddressField);
-    const auto addressLow = byteAt(line, kAddressField + 2);
-    const auto type = byteAt(line, kTypeField);
-    if (!count || !addressHigh || !addressLow || !type)
-        return std::nullopt;
-    Record record;
-    record.count = *count;
-    record.address = static_cast<std::uint16_t>(*addressHigh << 8 | *addressLow);
-    record.type = *type;
-    record.data.reserve(*count);
-    for (std::size_t k = 0; k < *count; ++k) {
-        const auto byte = byteAt(line, kDataField + 2 * k);
-        if (!byte)
-            return record;
-        record.data.push_back(*byte);
-    }
-    const std::size_t checksum = kDataField + 2 * std::size_t{*count};
-    record.complete = byteAt(line, checksum).has_value();
-    record.end = checksum + 2;
-    return record;
+    return record.fault == HexRecordFault::None;
 }
 
 // The address an extended linear address record gives the records after it, when it holds
 // the two bytes of one. Loading and saving read it by the same rule, or a save would take its
 // bytes from other cells than the load put them in.
-std::optional<std::uint64_t> extendedAddress(const Record &record)
+std::optional<std::uint64_t> extendedAddress(const HexRecord &record)
 {
     if (record.type != kHexLinearAddressRecord || record.data.size() < 2)
         return std::nullopt;
@@ -150,10 +113,10 @@ struct Edits {
     TCellRange range;
 };
 
-std::optional<std::string> rebuiltRecord(const Record &record, std::string_view line,
+std::optional<std::string> rebuiltRecord(const HexRecord &record, std::string_view line,
                                          std::uint64_t extended, const Edits &edits)
 {
-    if (record.type != kHexDataRecord || !record.complete)
+    if (record.type != kHexDataRecord || !complete(record))
         return std::nullopt;
     std::vector<std::uint8_t> bytes = record.data;
     bool changed = false;
@@ -176,12 +139,9 @@ std::optional<std::string> rebuiltRecord(const Record &record, std::string_view 
     appendHex(rebuilt, record.count, 2);
     appendHex(rebuilt, record.address, 4);
     appendHex(rebuilt, record.type, 2);
-    unsigned sum = record.count + (record.address >> 8) + (record.address & 0xFF) + record.type;
-    for (const std::uint8_t byte : bytes) {
+    for (const std::uint8_t byte : bytes)
         appendHex(rebuilt, byte, 2);
-        sum += byte;
-    }
-    appendHex(rebuilt, (0x100 - sum % 0x100) % 0x100, 2);
+    appendHex(rebuilt, HexRecordChecksum(record.count, record.address, record.type, bytes), 2);
     rebuilt += line.substr(record.end);
     return rebuilt;
 }
@@ -210,7 +170,7 @@ TcellDataTable LoadHex(std::string_view text, const TMemoryLayout &layout, TCell
     TcellDataTable cells;
     std::uint64_t extended = 0;
     forEachLine(text, [&](std::string_view line, std::string_view) {
-        const std::optional<Record> record = readRecord(line);
+        const std::optional<HexRecord> record = readRecord(line);
         if (!record)
             return;
         if (const auto address = extendedAddress(*record)) {
@@ -241,7 +201,7 @@ std::string RewriteHex(std::string_view text, const TcellDataTable &cells,
     out.reserve(text.size());
     std::uint64_t extended = 0;
     forEachLine(text, [&](std::string_view line, std::string_view ending) {
-        const std::optional<Record> record = readRecord(line);
+        const std::optional<HexRecord> record = readRecord(line);
         std::optional<std::string> rebuilt;
         if (record) {
             if (const auto address = extendedAddress(*record))
