@@ -1,4 +1,4 @@
-#include "ide/documents/core/documentprompts.h"
+#include "ide/documents/core/base/documentprompts.h"
 
 namespace qvx {
 

@@ -1,4 +1,4 @@
-#include "ide/documents/core/editorfilebase.h"
+#include "ide/documents/core/base/editorfilebase.h"
 
 #include <mutex>
 
@@ -7,7 +7,7 @@
 #include "common/utility.h"
 #include "common/zdwdbg.h"
 #include "common/zk_dirs.h"
-#include "ide/documents/core/editorfilelist.h"
+#include "ide/documents/core/base/editorfilelist.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ide/documents/core/editorinterfaces.h"
+#include "ide/documents/core/base/editorinterfaces.h"
 
 namespace qvx {
 

@@ -1,9 +1,9 @@
-#include "ide/documents/core/editorfilelist.h"
+#include "ide/documents/core/base/editorfilelist.h"
 
 #include <algorithm>
 
 #include "common/utility.h"
-#include "ide/documents/core/editorfilebase.h"
+#include "ide/documents/core/base/editorfilebase.h"
 #include "platform/asciicase.h"
 #include "platform/paths.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ide/documents/core/editorfilebase.h"
+#include "ide/documents/core/base/editorfilebase.h"
 
 namespace qvx {
 

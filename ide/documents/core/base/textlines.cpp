@@ -1,4 +1,4 @@
-#include "ide/documents/core/textlines.h"
+#include "ide/documents/core/base/textlines.h"
 
 #include "platform/split.h"
 

@@ -1,4 +1,4 @@
-#include "ide/documents/core/coddump.h"
+#include "ide/documents/core/cod/coddump.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +15,7 @@
 #include "common/bytefields.h"
 #include "common/coddirectories.h"
 #include "common/codlayout.h"
-#include "ide/documents/core/textlines.h"
+#include "ide/documents/core/base/textlines.h"
 #include "platform/fileio.h"
 
 namespace qvx {

@@ -1,6 +1,6 @@
-#include "ide/documents/core/coddumphook.h"
+#include "ide/documents/core/cod/coddumphook.h"
 
-#include "ide/documents/core/coddump.h"
+#include "ide/documents/core/cod/coddump.h"
 
 namespace qvx {
 

@@ -1,4 +1,4 @@
-#include "ide/documents/core/filecompare.h"
+#include "ide/documents/core/compare/filecompare.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "ide/documents/core/diffengine.h"
+#include "ide/documents/core/compare/diffengine.h"
 #include "platform/fileio.h"
 
 namespace qvx {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ide/documents/core/filecomparenormalise.h"
+#include "ide/documents/core/compare/filecomparenormalise.h"
 
 namespace qvx {
 

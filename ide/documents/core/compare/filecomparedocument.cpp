@@ -1,4 +1,4 @@
-#include "ide/documents/core/filecomparedocument.h"
+#include "ide/documents/core/compare/filecomparedocument.h"
 
 #include "ide/editor/core/memocanvas.h"
 #include "ide/editor/core/memostyler.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/memo/editorfilememo.h"
 
 namespace qvx {
 

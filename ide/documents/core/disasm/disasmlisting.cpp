@@ -1,4 +1,4 @@
-#include "ide/documents/core/disasmlisting.h"
+#include "ide/documents/core/disasm/disasmlisting.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ide/documents/core/esymparse.h"
+#include "ide/documents/core/esym/esymparse.h"
 #include "platform/result.h"
 
 namespace qvx {

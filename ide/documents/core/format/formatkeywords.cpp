@@ -3,7 +3,7 @@
 #include <bitset>
 #include <cctype>
 
-#include "ide/documents/core/formatter.h"
+#include "ide/documents/core/format/formatter.h"
 
 namespace qvx {
 namespace {

@@ -1,12 +1,12 @@
 // Re-spacing of one text. There is no lexical analysis of C: the text is cut into punctuation,
 // operators and everything else, and the blank between two neighbours follows from what each
 // side asks for. Only token boundaries are touched, so no two tokens fuse into a different one.
-#include "ide/documents/core/formatter.h"
+#include "ide/documents/core/format/formatter.h"
 
 #include <cctype>
 #include <vector>
 
-#include "ide/documents/core/formattext.h"
+#include "ide/documents/core/format/formattext.h"
 
 namespace qvx {
 namespace {

@@ -2,11 +2,11 @@
 // re-spaced, indented, checked against its neighbours, split when long, keyword-cased and then
 // placed by its brace. Cutting first and treating every piece once keeps the run linear even on
 // very long lines full of braces.
-#include "ide/documents/core/formatter.h"
+#include "ide/documents/core/format/formatter.h"
 
 #include <algorithm>
 
-#include "ide/documents/core/formattext.h"
+#include "ide/documents/core/format/formattext.h"
 
 namespace qvx {
 

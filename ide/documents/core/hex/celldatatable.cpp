@@ -1,4 +1,4 @@
-#include "ide/documents/core/celldatatable.h"
+#include "ide/documents/core/hex/celldatatable.h"
 
 namespace qvx {
 

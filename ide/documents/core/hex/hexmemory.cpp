@@ -1,4 +1,4 @@
-#include "ide/documents/core/hexmemory.h"
+#include "ide/documents/core/hex/hexmemory.h"
 
 #include <algorithm>
 #include <array>

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ide/documents/core/celldatatable.h"
+#include "ide/documents/core/hex/celldatatable.h"
 
 namespace qvx {
 

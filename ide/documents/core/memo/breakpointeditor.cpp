@@ -1,4 +1,4 @@
-#include "ide/documents/core/breakpointeditor.h"
+#include "ide/documents/core/memo/breakpointeditor.h"
 
 #include "ide/editor/core/memogutter.h"
 

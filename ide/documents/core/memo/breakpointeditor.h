@@ -2,7 +2,7 @@
 // the gutter arrow) and its breakpoint marks, kept while other documents are shown.
 #pragma once
 
-#include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/memo/editorfilememo.h"
 
 namespace qvx {
 

@@ -1,4 +1,4 @@
-#include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/memo/editorfilememo.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "ide/documents/core/editorfilebase.h"
-#include "ide/documents/core/editorinterfaces.h"
-#include "ide/documents/core/editorregistry.h"
-#include "ide/documents/core/formatter.h"
-#include "ide/documents/core/memoeditor.h"
+#include "ide/documents/core/base/editorfilebase.h"
+#include "ide/documents/core/base/editorinterfaces.h"
+#include "ide/documents/core/base/editorregistry.h"
+#include "ide/documents/core/format/formatter.h"
+#include "ide/documents/core/memo/memoeditor.h"
 #include "ide/editor/core/memosource.h"
 
 namespace qvx {

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ide/documents/core/documentprompts.h"
-#include "ide/documents/core/editorfilememo.h"
-#include "ide/documents/core/sourceencrypt.h"
+#include "ide/documents/core/base/documentprompts.h"
+#include "ide/documents/core/memo/editorfilememo.h"
+#include "ide/documents/core/source/sourceencrypt.h"
 #include "platform/fileio.h"
 
 namespace qvx {

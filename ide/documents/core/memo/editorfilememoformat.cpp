@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "ide/documents/core/editorfilememo.h"
-#include "ide/documents/core/memosearchui.h"
+#include "ide/documents/core/memo/editorfilememo.h"
+#include "ide/documents/core/memo/memosearchui.h"
 #include "ide/editor/core/undolist.h"
 
 namespace qvx {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "common/zdwhelp.h"
-#include "ide/documents/core/editorfilememo.h"
-#include "ide/documents/core/memosearchui.h"
-#include "ide/documents/core/memotextwork.h"
+#include "ide/documents/core/memo/editorfilememo.h"
+#include "ide/documents/core/memo/memosearchui.h"
+#include "ide/documents/core/memo/memotextwork.h"
 #include "ide/editor/core/bracketmatcher.h"
 
 namespace qvx {

@@ -1,4 +1,4 @@
-#include "ide/documents/core/linereplace.h"
+#include "ide/documents/core/memo/linereplace.h"
 
 #include "ide/editor/core/undosteps.h"
 

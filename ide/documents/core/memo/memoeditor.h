@@ -3,7 +3,7 @@
 // its widgets; the documents only use these, so their logic lives without a screen.
 #pragma once
 
-#include "ide/documents/core/editorfilebase.h"
+#include "ide/documents/core/base/editorfilebase.h"
 #include "ide/editor/core/memocore.h"
 #include "ide/editor/core/memopaint.h"
 

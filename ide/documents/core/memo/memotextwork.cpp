@@ -1,4 +1,4 @@
-#include "ide/documents/core/memotextwork.h"
+#include "ide/documents/core/memo/memotextwork.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "ide/documents/core/colorclass.h"
+#include "ide/documents/core/options/colorclass.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ide/documents/core/colorclass.h"
+#include "ide/documents/core/options/colorclass.h"
 #include "ide/editor/core/memocore.h"
 
 namespace qvx {

@@ -1,4 +1,4 @@
-#include "ide/documents/core/periphinterpreter.h"
+#include "ide/documents/core/periph/periphinterpreter.h"
 
 #include "platform/asciicase.h"
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "ide/documents/core/periphsyntax.h"
+#include "ide/documents/core/periph/periphsyntax.h"
 
 namespace qvx {
 

@@ -1,4 +1,4 @@
-#include "ide/documents/core/periphsyntax.h"
+#include "ide/documents/core/periph/periphsyntax.h"
 
 #include "platform/asciicase.h"
 #include "platform/initext.h"

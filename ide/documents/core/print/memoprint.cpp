@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ide/documents/core/editorfilememo.h"
-#include "ide/documents/core/printjob.h"
+#include "ide/documents/core/memo/editorfilememo.h"
+#include "ide/documents/core/print/printjob.h"
 #include "ide/editor/core/memopaint.h"
 #include "ide/editor/core/memostyler.h"
 

@@ -1,4 +1,4 @@
-#include "ide/documents/core/previewlayout.h"
+#include "ide/documents/core/print/previewlayout.h"
 
 #include <algorithm>
 #include <cmath>

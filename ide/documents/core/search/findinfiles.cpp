@@ -1,4 +1,4 @@
-#include "ide/documents/core/findinfiles.h"
+#include "ide/documents/core/search/findinfiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,10 +10,10 @@
 #include "common/symfile.h"
 #include "common/utility.h"
 #include "common/zk_dirs.h"
-#include "ide/documents/core/editorfilebase.h"
-#include "ide/documents/core/editorfilelist.h"
-#include "ide/documents/core/editorinterfaces.h"
-#include "ide/documents/core/memotextwork.h"
+#include "ide/documents/core/base/editorfilebase.h"
+#include "ide/documents/core/base/editorfilelist.h"
+#include "ide/documents/core/base/editorinterfaces.h"
+#include "ide/documents/core/memo/memotextwork.h"
 #include "platform/filehandle.h"
 #include "platform/inifile.h"
 

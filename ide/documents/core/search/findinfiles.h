@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ide/documents/core/editorinterfaces.h"
+#include "ide/documents/core/base/editorinterfaces.h"
 
 namespace qvx {
 

@@ -1,4 +1,4 @@
-#include "ide/documents/core/bracereposition.h"
+#include "ide/documents/core/source/bracereposition.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ide/documents/core/sourcelines.h"
+#include "ide/documents/core/source/sourcelines.h"
 
 namespace qvx {
 

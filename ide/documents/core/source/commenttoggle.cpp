@@ -1,4 +1,4 @@
-#include "ide/documents/core/commenttoggle.h"
+#include "ide/documents/core/source/commenttoggle.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ide/documents/core/scrambler.h"
+#include "ide/documents/core/source/scrambler.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ide/documents/core/sourceclassify.h"
+#include "ide/documents/core/source/sourceclassify.h"
 
 #include <algorithm>
 #include <optional>

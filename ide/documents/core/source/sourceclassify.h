@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ide/documents/core/sourcelines.h"
+#include "ide/documents/core/source/sourcelines.h"
 
 namespace qvx {
 

@@ -1,8 +1,8 @@
-#include "ide/documents/core/sourceencrypt.h"
+#include "ide/documents/core/source/sourceencrypt.h"
 
 #include <filesystem>
 
-#include "ide/documents/core/scrambler.h"
+#include "ide/documents/core/source/scrambler.h"
 
 namespace qvx {
 

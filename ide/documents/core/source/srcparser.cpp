@@ -1,8 +1,8 @@
-#include "ide/documents/core/srcparser.h"
+#include "ide/documents/core/source/srcparser.h"
 
 #include <algorithm>
 
-#include "ide/documents/core/linereplace.h"
+#include "ide/documents/core/memo/linereplace.h"
 
 namespace qvx {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ide/documents/core/sourceclassify.h"
+#include "ide/documents/core/source/sourceclassify.h"
 #include "ide/editor/core/memocore.h"
 
 namespace qvx {

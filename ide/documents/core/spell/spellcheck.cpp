@@ -1,4 +1,4 @@
-#include "ide/documents/core/spellcheck.h"
+#include "ide/documents/core/spell/spellcheck.h"
 
 #include <set>
 #include <string>

@@ -11,9 +11,9 @@
 #include <functional>
 #include <memory>
 
-#include "ide/documents/core/documentprompts.h"
-#include "ide/documents/core/spellchecker.h"
-#include "ide/documents/core/srcparser.h"
+#include "ide/documents/core/base/documentprompts.h"
+#include "ide/documents/core/spell/spellchecker.h"
+#include "ide/documents/core/source/srcparser.h"
 #include "platform/result.h"
 
 namespace qvx {

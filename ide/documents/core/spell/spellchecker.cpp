@@ -1,4 +1,4 @@
-#include "ide/documents/core/spellchecker.h"
+#include "ide/documents/core/spell/spellchecker.h"
 
 #include <filesystem>
 #include <utility>

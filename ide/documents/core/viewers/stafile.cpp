@@ -1,8 +1,8 @@
-#include "ide/documents/core/stafile.h"
+#include "ide/documents/core/viewers/stafile.h"
 
 #include <stdexcept>
 
-#include "ide/documents/core/textlines.h"
+#include "ide/documents/core/base/textlines.h"
 #include "platform/asciicase.h"
 
 namespace qvx {

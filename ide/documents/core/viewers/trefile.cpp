@@ -1,9 +1,9 @@
-#include "ide/documents/core/trefile.h"
+#include "ide/documents/core/viewers/trefile.h"
 
 #include <memory>
 #include <stdexcept>
 
-#include "ide/documents/core/textlines.h"
+#include "ide/documents/core/base/textlines.h"
 #include "platform/asciicase.h"
 
 namespace qvx {

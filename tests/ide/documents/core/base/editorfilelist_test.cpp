@@ -1,4 +1,4 @@
-#include "ide/documents/core/editorfilelist.h"
+#include "ide/documents/core/base/editorfilelist.h"
 
 #include <filesystem>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/editorfilebase.h"
+#include "ide/documents/core/base/editorfilebase.h"
 #include "platform/paths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"

@@ -1,4 +1,4 @@
-#include "ide/documents/core/editorregistry.h"
+#include "ide/documents/core/base/editorregistry.h"
 
 #include <ostream>
 #include <string>

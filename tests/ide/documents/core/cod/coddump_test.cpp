@@ -1,7 +1,7 @@
 // The COD dump of files made field by field: every section of one directory, the chain of
 // directories, and forged files whose chains, ranges, lengths and counts must neither hang the
 // dump, multiply its text nor read past an entry.
-#include "ide/documents/core/coddump.h"
+#include "ide/documents/core/cod/coddump.h"
 
 #include <filesystem>
 #include <string>

@@ -1,6 +1,6 @@
 // The dump of COD files that gputils wrote, read back and compared with what gputils' gpvc
 // decodes of the same files: code words, symbols and line entries, in every directory.
-#include "ide/documents/core/coddump.h"
+#include "ide/documents/core/cod/coddump.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "ide/documents/core/diffengine.h"
+#include "ide/documents/core/compare/diffengine.h"
 
 #include <algorithm>
 #include <ostream>

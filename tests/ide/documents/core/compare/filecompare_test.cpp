@@ -1,4 +1,4 @@
-#include "ide/documents/core/filecompare.h"
+#include "ide/documents/core/compare/filecompare.h"
 
 #include <cstdio>
 #include <filesystem>

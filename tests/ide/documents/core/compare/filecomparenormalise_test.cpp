@@ -1,4 +1,4 @@
-#include "ide/documents/core/filecomparenormalise.h"
+#include "ide/documents/core/compare/filecomparenormalise.h"
 
 #include <random>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ide/documents/core/esymfiledata.h"
+#include "ide/documents/core/esym/esymfiledata.h"
 
 #include <filesystem>
 #include <string>

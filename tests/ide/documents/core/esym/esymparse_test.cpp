@@ -1,4 +1,4 @@
-#include "ide/documents/core/esymparse.h"
+#include "ide/documents/core/esym/esymparse.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ide/documents/core/formatter.h"
+#include "ide/documents/core/format/formatter.h"
 
 namespace qvx {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ide/documents/core/formatter.h"
+#include "ide/documents/core/format/formatter.h"
 #include "platform/fileio.h"
 #include "tests/support/buildpaths.h"
 

@@ -1,7 +1,7 @@
 // Re-spacing of one text: blanks around punctuation and operators by the options.
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/formatter.h"
+#include "ide/documents/core/format/formatter.h"
 
 namespace qvx {
 namespace {

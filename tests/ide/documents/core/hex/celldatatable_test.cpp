@@ -1,6 +1,6 @@
 // The cell table: blocks of 64 at multiples of 64, found by address whatever the order the
 // cells came in.
-#include "ide/documents/core/celldatatable.h"
+#include "ide/documents/core/hex/celldatatable.h"
 
 #include <gtest/gtest.h>
 

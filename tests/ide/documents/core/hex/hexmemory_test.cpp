@@ -1,6 +1,6 @@
 // Reading HEX text into cells by family layout, the grid's rows, and writing edited cells back:
 // a byte goes to the same cell and lane both ways, whatever address its record starts at.
-#include "ide/documents/core/hexmemory.h"
+#include "ide/documents/core/hex/hexmemory.h"
 
 #include "common/hexline.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/hexmemory.h"
+#include "ide/documents/core/hex/hexmemory.h"
 #include "platform/fileio.h"
 #include "testing/gputils/gputils.h"
 #include "tests/support/buildpaths.h"
@@ -16,7 +16,7 @@ namespace qvx::test {
 
 inline std::string hexFixtureDir()
 {
-    return std::string(QVX_SOURCE_ROOT) + "/tests/ide/documents/hex/fixtures/";
+    return std::string(QVX_SOURCE_ROOT) + "/tests/ide/documents/core/hex/fixtures/";
 }
 
 // gpasm's HEX file of fixtures/<name>.asm, written into folder; empty after a failure.

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/hexmemory.h"
+#include "ide/documents/core/hex/hexmemory.h"
 #include "platform/fileio.h"
 #include "testing/hexgen/hexgen.h"
-#include "tests/ide/documents/hex/hexpeers.h"
+#include "tests/ide/documents/core/hex/hexpeers.h"
 #include "tests/support/scratch.h"
 
 namespace qvx {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/breakpointeditor.h"
-#include "tests/ide/documents/memo/memoharness.h"
+#include "ide/documents/core/memo/breakpointeditor.h"
+#include "tests/ide/documents/core/memo/memoharness.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 

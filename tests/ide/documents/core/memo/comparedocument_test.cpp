@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/filecomparedocument.h"
-#include "tests/ide/documents/memo/memoharness.h"
+#include "ide/documents/core/compare/filecomparedocument.h"
+#include "tests/ide/documents/core/memo/memoharness.h"
 #include "tests/ide/editor/support/recordingcanvas.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"

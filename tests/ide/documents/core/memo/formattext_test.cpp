@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/formatter.h"
-#include "tests/ide/documents/memo/memoharness.h"
+#include "ide/documents/core/format/formatter.h"
+#include "tests/ide/documents/core/memo/memoharness.h"
 #include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"

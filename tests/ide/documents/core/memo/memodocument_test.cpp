@@ -12,7 +12,7 @@
 #include "ide/editor/core/memogutter.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
-#include "tests/ide/documents/memo/memoharness.h"
+#include "tests/ide/documents/core/memo/memoharness.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/memo/editorfilememo.h"
 #include "ide/editor/core/cstyler.h"
 #include "tests/ide/editor/support/fakememohost.h"
 

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "ide/build/core/errorlines.h"
-#include "ide/documents/core/memosearchui.h"
-#include "ide/documents/core/memotextwork.h"
+#include "ide/documents/core/memo/memosearchui.h"
+#include "ide/documents/core/memo/memotextwork.h"
 #include "platform/paths.h"
-#include "tests/ide/documents/memo/memoharness.h"
+#include "tests/ide/documents/core/memo/memoharness.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 

@@ -1,4 +1,4 @@
-#include "ide/documents/core/editoroptions.h"
+#include "ide/documents/core/options/editoroptions.h"
 
 #include <fstream>
 

@@ -1,6 +1,6 @@
 // The peripheral-description interpreter: a full Timer1 section, the language's rules case by
 // case, and descriptions that would read or shift outside their bounds.
-#include "ide/documents/core/periphinterpreter.h"
+#include "ide/documents/core/periph/periphinterpreter.h"
 
 #include <map>
 #include <sstream>

@@ -1,5 +1,5 @@
 // The number forms of the description language.
-#include "ide/documents/core/periphsyntax.h"
+#include "ide/documents/core/periph/periphsyntax.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/previewlayout.h"
+#include "ide/documents/core/print/previewlayout.h"
 
 namespace qvx {
 namespace {

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "ide/build/core/errorlines.h"
-#include "ide/documents/core/findinfiles.h"
+#include "ide/documents/core/search/findinfiles.h"
 #include "platform/inifile.h"
-#include "tests/ide/documents/findinfiles/searchtree.h"
+#include "tests/ide/documents/core/search/searchtree.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 

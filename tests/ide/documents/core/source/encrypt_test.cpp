@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/documentprompts.h"
-#include "ide/documents/core/scrambler.h"
-#include "ide/documents/core/sourceencrypt.h"
-#include "tests/ide/documents/memo/memoharness.h"
+#include "ide/documents/core/base/documentprompts.h"
+#include "ide/documents/core/source/scrambler.h"
+#include "ide/documents/core/source/sourceencrypt.h"
+#include "tests/ide/documents/core/memo/memoharness.h"
 #include "tests/support/filetree.h"
 #include "tests/support/scratch.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/sourceclassify.h"
+#include "ide/documents/core/source/sourceclassify.h"
 
 namespace qvx {
 

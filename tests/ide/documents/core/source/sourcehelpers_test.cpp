@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/bracereposition.h"
-#include "ide/documents/core/commenttoggle.h"
+#include "ide/documents/core/source/bracereposition.h"
+#include "ide/documents/core/source/commenttoggle.h"
 
 namespace qvx {
 namespace {

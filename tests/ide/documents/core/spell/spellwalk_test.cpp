@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/spellcheck.h"
-#include "tests/ide/documents/memo/memoharness.h"
+#include "ide/documents/core/spell/spellcheck.h"
+#include "tests/ide/documents/core/memo/memoharness.h"
 
 namespace qvx {
 namespace {

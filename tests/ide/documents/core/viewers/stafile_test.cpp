@@ -1,6 +1,6 @@
 // The statistics file read into the viewer's model: a realistic file in full, the column rule of
 // the metrics, and the lines that make the file unreadable, each with the line it stops at.
-#include "ide/documents/core/stafile.h"
+#include "ide/documents/core/viewers/stafile.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The call-tree file read into the viewer's tree: a realistic file with three levels and two
 // roots (the later root first), the fields of a line, and the files the viewer refuses.
-#include "ide/documents/core/trefile.h"
+#include "ide/documents/core/viewers/trefile.h"
 
 #include <string>
 
