@@ -1,25 +1,8 @@
 #include "common/hexline.h"
 
+#include <utility>
+
 namespace qvx {
-
-namespace {
-
-constexpr std::size_t kCountField = 1;
-constexpr std::size_t kAddressField = 3;
-constexpr std::size_t kTypeField = 7;
-constexpr std::size_t kDataField = 9;
-
-// Two hex digits at offset; the caller made sure both are there.
-std::optional<std::uint8_t> byteAt(std::string_view line, std::size_t offset)
-{
-    const auto high = HexDigitValue(line[offset]);
-    const auto low = HexDigitValue(line[offset + 1]);
-    if (!high || !low)
-        return std::nullopt;
-    return static_cast<std::uint8_t>(*high << 4 | *low);
-}
-
-} // namespace
 
 std::optional<std::uint8_t> HexDigitValue(char ch)
 {
@@ -36,29 +19,17 @@ std::optional<HexLine> ReadHexLine(std::string_view line)
 {
     if (line.ends_with('\r'))
         line.remove_suffix(1);
-    if (line.size() < kDataField)
+    if (line.empty())
         return std::nullopt;
-    const auto count = byteAt(line, kCountField);
-    const auto addressHigh = byteAt(line, kAddressField);
-    const auto addressLow = byteAt(line, kAddressField + 2);
-    const auto type = byteAt(line, kTypeField);
-    if (!count || !addressHigh || !addressLow || !type)
+    // Only the line is read, so a cut record cannot take its neighbour's bytes.
+    HexRecord record = ReadHexRecord(line, 1, {.checksum = HexChecksum::Skipped});
+    if (record.fault != HexRecordFault::None)
         return std::nullopt;
-    // A short or cut line must not lend its neighbours' bytes or read past its end.
-    if (line.size() - kDataField < std::size_t{*count} * 2)
-        return std::nullopt;
-
     HexLine read;
     read.colon = line.front() == ':';
-    read.address = static_cast<std::uint16_t>(*addressHigh << 8 | *addressLow);
-    read.type = *type;
-    read.data.reserve(*count);
-    for (std::size_t i = 0; i < *count; ++i) {
-        const auto byte = byteAt(line, kDataField + 2 * i);
-        if (!byte)
-            return std::nullopt;
-        read.data.push_back(*byte);
-    }
+    read.address = record.address;
+    read.type = record.type;
+    read.data = std::move(record.data);
     return read;
 }
 

@@ -1,5 +1,5 @@
-// One line of an Intel HEX text, read field by field: ":", the byte count, the 16-bit address,
-// the record type and the data bytes. The checksum is not read. The calibration extraction,
+// One line of an Intel HEX text as a record whose checksum is not read: ":", the byte count, the
+// 16-bit address, the record type and the data bytes. The calibration extraction,
 // File to C and the disassembly listing read their HEX input through it.
 #pragma once
 
@@ -8,11 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace qvx {
+#include "common/hexrecord.h"
 
-inline constexpr std::uint8_t kHexDataRecord = 0x00;
-inline constexpr std::uint8_t kHexSegmentAddressRecord = 0x02;
-inline constexpr std::uint8_t kHexLinearAddressRecord = 0x04;
+namespace qvx {
 
 struct HexLine {
     bool colon = false;             // the line began with ":"

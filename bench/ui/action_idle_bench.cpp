@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "ide/documents/core/editorinterfaces.h"
+#include "ide/documents/core/base/editorinterfaces.h"
 #include "ide/documents/documentclasses.h"
 #include "ide/editor/memoview.h"
 #include "ide/shell/zdwmain.h"

@@ -4,18 +4,6 @@
 
 namespace qvx {
 
-std::uint16_t readLe16(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-std::uint32_t readLe32(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
 CoffFileHeader CoffFileHeader::decode(std::span<const std::uint8_t> b)
 {
     return {readLe16(b, 0), readLe16(b, 2), readLe32(b, 4), readLe32(b, 8),

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/bytefields.h"
+
 namespace qvx {
 
 inline constexpr std::uint16_t kCoffMagic = 0x1234;
@@ -53,9 +55,6 @@ inline constexpr std::uint8_t F_ISR = 3;
 // f_flags bits of the extension header.
 inline constexpr std::uint32_t kExtNoListLines = 1;
 inline constexpr std::uint32_t kExtNoFunctions = 2;
-
-std::uint16_t readLe16(std::span<const std::uint8_t> bytes, std::size_t at);
-std::uint32_t readLe32(std::span<const std::uint8_t> bytes, std::size_t at);
 
 struct CoffFileHeader {
     std::uint16_t f_magic = 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <span>
 #include <string_view>
 
 #include "driver/runtime/hextext.h"
@@ -71,14 +72,6 @@ std::uint32_t switchCodeValue(std::string_view comment, std::size_t equals)
     return result;
 }
 
-std::uint8_t checksumOf(const hexrecord &record)
-{
-    unsigned sum = record.Count + (record.Offset >> 8) + (record.Offset & 0xFF) + record.RecType;
-    for (char byte : record.Data)
-        sum += static_cast<unsigned char>(byte);
-    return static_cast<std::uint8_t>(0x100 - (sum & 0xFF));
-}
-
 // Lines of a text file ended by LF, CR LF or CR; the last line needs no end.
 class LineReader {
 public:
@@ -108,18 +101,18 @@ private:
 void appendRecord(std::string &text, std::uint32_t offset, std::uint8_t type,
                   std::string_view data)
 {
-    hexrecord record;
-    record.Count = static_cast<std::uint32_t>(data.size());
-    record.Offset = offset;
-    record.RecType = type;
-    record.Data = data;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(data.data()),
+                                              data.size());
     text += ':';
-    appendHex(text, record.Count, 2);
+    appendHex(text, static_cast<std::uint32_t>(data.size()), 2);
     appendHex(text, offset, 4);
     appendHex(text, type, 2);
-    for (char byte : data)
-        appendHex(text, static_cast<unsigned char>(byte), 2);
-    appendHex(text, checksumOf(record), 2);
+    for (const std::uint8_t byte : bytes)
+        appendHex(text, byte, 2);
+    appendHex(text,
+              HexRecordChecksum(static_cast<std::uint8_t>(data.size()),
+                                static_cast<std::uint16_t>(offset), type, bytes),
+              2);
     text += "\r\n";
 }
 
@@ -150,37 +143,71 @@ THEXLoader::~THEXLoader() = default;
 bool THEXLoader::Open(const std::string &FileName)
 {
     m_file.reset(openRegularFile(FileName));
+    m_line.clear();
+    m_at = 0;
     return m_file != nullptr;
 }
 
-int THEXLoader::nextChar()
+// The next line with its line end, so that a record cut by a line end is told from one cut
+// by the end of the file; false at the end of the file.
+bool THEXLoader::nextLine()
 {
-    const int c = std::getc(m_file.get());
-    if (c == EOF && std::ferror(m_file.get()))
-        badRecord("the file cannot be read");
-    return c;
-}
-
-bool THEXLoader::findRecordStart()
-{
-    if (!m_file)
-        return false;
+    m_line.clear();
+    m_at = 0;
     for (;;) {
-        const int c = nextChar();
-        if (c == EOF)
-            return false;
-        if (c == ':')
+        const int c = std::getc(m_file.get());
+        if (c == EOF) {
+            if (std::ferror(m_file.get()))
+                badRecord("the file cannot be read");
+            return !m_line.empty();
+        }
+        m_line += static_cast<char>(c);
+        if (c == '\n' || c == '\r')
             return true;
-        if (c == ';')
-            readComment();
     }
 }
 
-void THEXLoader::readComment()
+// The next record after a ":", with the ";" comments before it taken in; none at the end of
+// the file. A record must be read whole, each byte as two hex digits: a damaged record must not
+// pass on the strength of its checksum alone.
+std::optional<HexRecord> THEXLoader::nextRecord(bool ThreeByteWords)
 {
-    std::string comment;
-    for (int c = nextChar(); c != EOF && c != '\r' && c != '\n'; c = nextChar())
-        comment += static_cast<char>(c);
+    if (!m_file)
+        return std::nullopt;
+    for (;;) {
+        const std::size_t mark = m_line.find_first_of(":;", m_at);
+        if (mark == std::string::npos) {
+            if (!nextLine())
+                return std::nullopt;
+            continue;
+        }
+        if (m_line[mark] == ';') {
+            const std::string_view rest = std::string_view(m_line).substr(mark + 1);
+            readComment(rest.substr(0, rest.find_first_of("\r\n")));
+            m_at = m_line.size();
+            continue;
+        }
+        HexRecord record = ReadHexRecord(
+            m_line, mark + 1, {.checksum = HexChecksum::Tested, .threeByteWords = ThreeByteWords});
+        m_at = record.end;
+        switch (record.fault) {
+        case HexRecordFault::None:
+            return record;
+        case HexRecordFault::TextEnds:
+            badRecord("the file ends within a record");
+        case HexRecordFault::NotHexDigit:
+            badRecord("a character that is not a hex digit");
+        case HexRecordFault::PartialWords:
+            badRecord("a 24-bit data record whose count is not a multiple of 4");
+        case HexRecordFault::BadChecksum:
+            throw EICDException(std::string(texts::kBadChecksum));
+        }
+        badRecord("an unknown fault");
+    }
+}
+
+void THEXLoader::readComment(std::string_view comment)
+{
     const std::size_t equals = comment.find('=');
     if (equals == std::string::npos)
         return;
@@ -190,68 +217,26 @@ void THEXLoader::readComment()
         m_switchCodeLength = switchCodeValue(comment, equals);
 }
 
-// Two hex digits. Anything else, the end of the file included, makes the record unreadable:
-// a damaged record must not pass on the strength of its checksum alone.
-std::uint8_t THEXLoader::readByte()
-{
-    int value = 0;
-    for (int i = 0; i < 2; ++i) {
-        const int c = nextChar();
-        const int digit = c == EOF ? -1 : hexDigitValue(static_cast<char>(c));
-        if (digit < 0)
-            badRecord(c == EOF ? "the file ends within a record"
-                               : "a character that is not a hex digit");
-        value = value * 16 + digit;
-    }
-    return static_cast<std::uint8_t>(value);
-}
-
-hexrecord THEXLoader::readFields(bool ThreeByteWords)
-{
-    hexrecord record;
-    record.Count = readByte();
-    record.Offset = std::uint32_t(readByte()) << 8;
-    record.Offset |= readByte();
-    record.RecType = readByte();
-    if (ThreeByteWords && record.RecType == kHexData) {
-        // Each 24-bit word is four file bytes; the fourth is 0 and not kept.
-        if (record.Count % 4 != 0)
-            badRecord("a 24-bit data record whose count is not a multiple of 4");
-        for (std::uint32_t group = 0; group < record.Count / 4; ++group) {
-            for (int i = 0; i < 3; ++i)
-                record.Data += static_cast<char>(readByte());
-            readByte();
-        }
-    } else {
-        for (std::uint32_t i = 0; i < record.Count; ++i)
-            record.Data += static_cast<char>(readByte());
-    }
-    record.Checksum = readByte();
-    return record;
-}
-
 bool THEXLoader::ReadRecord(bool ThreeByteWords, memdata &Block)
 {
     for (;;) {
         Block = memdata{};
-        if (!findRecordStart()) {
+        const std::optional<HexRecord> record = nextRecord(ThreeByteWords);
+        if (!record) {
             Block.Kind = kHexEndOfFile;
             return false;
         }
-        hexrecord record = readFields(ThreeByteWords);
-        if (checksumOf(record) != record.Checksum)
-            throw EICDException(std::string(texts::kBadChecksum));
-        Block.Address = (m_extendedAddress << 16) + record.Offset;
-        Block.Kind = record.RecType;
-        if (record.RecType == kHexEndOfFile)
+        Block.Address = (m_extendedAddress << 16) + record->address;
+        Block.Kind = record->type;
+        if (record->type == kHexEndOfFile)
             return false;
-        if (record.RecType != kHexExtendedLinearAddress) {
-            Block.Data = std::move(record.Data);
+        if (record->type != kHexExtendedLinearAddress) {
+            Block.Data.assign(record->data.begin(), record->data.end());
             return true;
         }
-        if (record.Data.size() < 2)
+        if (record->data.size() < 2)
             badRecord("a type 4 record with fewer than two data bytes");
-        m_extendedAddress = std::uint32_t(byteAt(record.Data, 0)) << 8 | byteAt(record.Data, 1);
+        m_extendedAddress = std::uint32_t{record->data[0]} << 8 | record->data[1];
     }
 }
 

@@ -7,26 +7,20 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/hexrecord.h"
 #include "driver/chips/memdata.h"
 
 namespace qvx {
 
 // Record types.
-inline constexpr std::uint8_t kHexData = 0;
-inline constexpr std::uint8_t kHexEndOfFile = 1;
-inline constexpr std::uint8_t kHexExtendedLinearAddress = 4;
-
-// One record as read.
-struct hexrecord {
-    std::uint32_t Count = 0;  // byte count as written in the file
-    std::uint32_t Offset = 0; // address field
-    std::uint8_t RecType = 0;
-    ByteString Data;          // the bytes kept
-    std::uint8_t Checksum = 0;
-};
+inline constexpr std::uint8_t kHexData = kHexDataRecord;
+inline constexpr std::uint8_t kHexEndOfFile = kHexEndOfFileRecord;
+inline constexpr std::uint8_t kHexExtendedLinearAddress = kHexLinearAddressRecord;
 
 class THEXLoader {
 public:
@@ -55,11 +49,9 @@ public:
     static bool HasTrailerComment(const std::string &FileName);
 
 private:
-    int nextChar();
-    bool findRecordStart();
-    void readComment();
-    std::uint8_t readByte();
-    hexrecord readFields(bool ThreeByteWords);
+    bool nextLine();
+    std::optional<HexRecord> nextRecord(bool ThreeByteWords);
+    void readComment(std::string_view comment);
 
     struct FileCloser {
         void operator()(std::FILE *file) const { std::fclose(file); }
@@ -68,6 +60,8 @@ private:
     std::uint32_t m_switchCodeStart = 0;
     std::uint32_t m_switchCodeLength = 0;
     std::uint32_t m_extendedAddress = 0; // upper 16 bits of the address
+    std::string m_line; // the line being read, with its line end
+    std::size_t m_at = 0; // where the reading of m_line goes on
 };
 
 class THEXWriter {

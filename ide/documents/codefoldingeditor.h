@@ -10,7 +10,7 @@
 
 #include <QTimer>
 
-#include "ide/documents/core/breakpointeditor.h"
+#include "ide/documents/core/memo/breakpointeditor.h"
 #include "ide/documents/core/folding/foldworker.h"
 
 namespace qvx {

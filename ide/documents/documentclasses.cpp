@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "ide/documents/core/breakpointeditor.h"
-#include "ide/documents/core/editorfilememo.h"
-#include "ide/documents/core/filecomparedocument.h"
+#include "ide/documents/core/memo/breakpointeditor.h"
+#include "ide/documents/core/memo/editorfilememo.h"
+#include "ide/documents/core/compare/filecomparedocument.h"
 #include "ide/documents/editorfilesrc.h"
 #include "ide/documents/hexfiledocument.h"
 #include "ide/documents/memodocumentui.h"

@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "ide/documents/core/editorregistry.h"
+#include "ide/documents/core/base/editorregistry.h"
 
 namespace qvx {
 

@@ -8,10 +8,10 @@
 #include <QMetaObject>
 
 #include "common/exportframe.h"
-#include "ide/documents/core/bracereposition.h"
-#include "ide/documents/core/commenttoggle.h"
-#include "ide/documents/core/linereplace.h"
-#include "ide/documents/core/spellcheck.h"
+#include "ide/documents/core/source/bracereposition.h"
+#include "ide/documents/core/source/commenttoggle.h"
+#include "ide/documents/core/memo/linereplace.h"
+#include "ide/documents/core/spell/spellcheck.h"
 
 namespace qvx {
 

@@ -6,7 +6,7 @@
 #include <QObject>
 
 #include "ide/documents/codefoldingeditor.h"
-#include "ide/documents/core/srcparser.h"
+#include "ide/documents/core/source/srcparser.h"
 
 namespace qvx {
 

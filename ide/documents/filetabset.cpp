@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "ide/documents/core/editorfilelist.h"
+#include "ide/documents/core/base/editorfilelist.h"
 #include "ide/editor/memodrag.h"
 
 namespace qvx {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "ide/documents/core/editorfilebase.h"
+#include "ide/documents/core/base/editorfilebase.h"
 
 class QIcon;
 class QMimeData;

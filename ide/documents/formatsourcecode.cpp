@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ide/documents/core/editorfilememo.h"
-#include "ide/documents/core/formatter.h"
+#include "ide/documents/core/memo/editorfilememo.h"
+#include "ide/documents/core/format/formatter.h"
 
 namespace qvx {
 

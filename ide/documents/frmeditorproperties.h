@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "ide/documents/core/editoroptions.h"
+#include "ide/documents/core/options/editoroptions.h"
 #include "ide/editor/core/cstyler.h"
 #include "ide/editor/memoview.h"
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "ide/documents/core/editorfilebase.h"
-#include "ide/documents/core/editorfilelist.h"
+#include "ide/documents/core/base/editorfilebase.h"
+#include "ide/documents/core/base/editorfilelist.h"
 #include "ide/shell/docking/dockform.h"
 
 class QLabel;

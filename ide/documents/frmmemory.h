@@ -9,7 +9,7 @@
 
 #include <QFrame>
 
-#include "ide/documents/core/hexmemory.h"
+#include "ide/documents/core/hex/hexmemory.h"
 
 class QTableView;
 

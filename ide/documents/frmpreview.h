@@ -7,7 +7,7 @@
 #include <QPoint>
 #include <QWidget>
 
-#include "ide/documents/core/previewlayout.h"
+#include "ide/documents/core/print/previewlayout.h"
 
 class QComboBox;
 class QLabel;

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/zk_dirs.h"
-#include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/memo/editorfilememo.h"
 #include "ide/documents/previewprinter.h"
 #include "platform/inifile.h"
 #include "ui/dialogs.h"

@@ -9,7 +9,7 @@
 
 #include <QDialog>
 
-#include "ide/documents/core/editorinterfaces.h"
+#include "ide/documents/core/base/editorinterfaces.h"
 
 class QCheckBox;
 class QPushButton;

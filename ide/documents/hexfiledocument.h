@@ -8,7 +8,7 @@
 
 #include <QPointer>
 
-#include "ide/documents/core/editorregistry.h"
+#include "ide/documents/core/base/editorregistry.h"
 #include "ide/documents/frmmemory.h"
 
 namespace qvx {

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QPointer>
 
-#include "ide/documents/core/editorfilememo.h"
-#include "ide/documents/core/memosearchui.h"
+#include "ide/documents/core/memo/editorfilememo.h"
+#include "ide/documents/core/memo/memosearchui.h"
 #include "ide/documents/formatsourcecode.h"
 #include "ide/documents/memoeditorcontrol.h"
 #include "ide/editor/memofinddialog.h"

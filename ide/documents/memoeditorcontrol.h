@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 
-#include "ide/documents/core/memoeditor.h"
+#include "ide/documents/core/memo/memoeditor.h"
 #include "ide/documents/widgetcontrol.h"
 #include "ide/editor/memoview.h"
 

@@ -11,7 +11,7 @@
 #include <QPicture>
 #include <QPainter>
 
-#include "ide/documents/core/printjob.h"
+#include "ide/documents/core/print/printjob.h"
 #include "ide/documents/recordedpage.h"
 #include "ide/editor/qpaintercanvas.h"
 

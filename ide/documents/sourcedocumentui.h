@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include "ide/documents/core/documentprompts.h"
+#include "ide/documents/core/base/documentprompts.h"
 
 class QLineEdit;
 class QListWidget;

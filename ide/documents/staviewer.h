@@ -8,7 +8,7 @@
 #include <QScrollArea>
 #include <QStyledItemDelegate>
 
-#include "ide/documents/core/stafile.h"
+#include "ide/documents/core/viewers/stafile.h"
 
 class QLabel;
 class QSplitter;

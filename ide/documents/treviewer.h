@@ -6,7 +6,7 @@
 
 #include <QTreeWidget>
 
-#include "ide/documents/core/trefile.h"
+#include "ide/documents/core/viewers/trefile.h"
 
 namespace qvx {
 

@@ -7,7 +7,7 @@
 
 #include <QPointer>
 
-#include "ide/documents/core/editorregistry.h"
+#include "ide/documents/core/base/editorregistry.h"
 #include "ide/documents/staviewer.h"
 #include "ide/documents/treviewer.h"
 

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 
-#include "ide/documents/core/editorfilebase.h"
+#include "ide/documents/core/base/editorfilebase.h"
 
 namespace qvx {
 

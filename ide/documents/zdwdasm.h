@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "ide/documents/core/disasmlisting.h"
+#include "ide/documents/core/disasm/disasmlisting.h"
 
 class QPushButton;
 class QRadioButton;

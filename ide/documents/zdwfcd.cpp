@@ -12,7 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ide/documents/core/filecompare.h"
+#include "ide/documents/core/compare/filecompare.h"
 #include "ui/dialogs.h"
 #include "ui/filenameedit.h"
 #include "ui/helpbutton.h"

@@ -18,8 +18,8 @@
 #include <QVBoxLayout>
 
 #include "common/exportframe.h"
-#include "ide/documents/core/editorfilebase.h"
-#include "ide/documents/core/editorfilelist.h"
+#include "ide/documents/core/base/editorfilebase.h"
+#include "ide/documents/core/base/editorfilelist.h"
 #include "ide/documents/frmsearchstat.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"

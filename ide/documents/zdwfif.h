@@ -11,7 +11,7 @@
 #include <QDialog>
 #include <QPointer>
 
-#include "ide/documents/core/findinfiles.h"
+#include "ide/documents/core/search/findinfiles.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -1,6 +1,6 @@
 #include "ide/shell/editorarea.h"
 
-#include "ide/documents/core/memoeditor.h"
+#include "ide/documents/core/memo/memoeditor.h"
 #include "ide/documents/memoeditorcontrol.h"
 #include "ide/editor/core/cstyler.h"
 #include "ide/editor/memoview.h"

@@ -9,7 +9,7 @@
 
 #include <QStackedWidget>
 
-#include "ide/documents/core/editorfilebase.h"
+#include "ide/documents/core/base/editorfilebase.h"
 #include "ide/documents/filetabset.h"
 
 namespace qvx {

@@ -5,9 +5,9 @@
 #include <QMouseEvent>
 
 #include "common/exportframe.h"
-#include "ide/documents/core/breakpointeditor.h"
-#include "ide/documents/core/editorinterfaces.h"
-#include "ide/documents/core/esymfiledata.h"
+#include "ide/documents/core/memo/breakpointeditor.h"
+#include "ide/documents/core/base/editorinterfaces.h"
+#include "ide/documents/core/esym/esymfiledata.h"
 #include "ide/editor/core/cstyler.h"
 #include "ide/editor/core/memostyler.h"
 #include "ide/editor/memoview.h"

@@ -10,7 +10,7 @@
 #include <QTabBar>
 
 #include "common/exportframe.h"
-#include "ide/documents/core/editorinterfaces.h"
+#include "ide/documents/core/base/editorinterfaces.h"
 #include "ide/documents/filetabset.h"
 #include "ide/documents/frmeditorwindow.h"
 #include "ide/editor/core/memocore.h"

@@ -33,7 +33,7 @@
 #include "ide/build/listtext.h"
 #include "ide/build/outputform.h"
 #include "ide/debugger/nodebugger.h"
-#include "ide/documents/core/breakpointeditor.h"
+#include "ide/documents/core/memo/breakpointeditor.h"
 #include "ide/shell/docking/dockform.h"
 #include "ide/shell/docking/dockinglib.h"
 #include "ide/shell/core/toolbarlayout.h"

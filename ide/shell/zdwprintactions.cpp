@@ -6,8 +6,8 @@
 
 #include "common/symfile.h"
 #include "common/utility.h"
-#include "ide/documents/core/editorfilememo.h"
-#include "ide/documents/core/editorregistry.h"
+#include "ide/documents/core/memo/editorfilememo.h"
+#include "ide/documents/core/base/editorregistry.h"
 #include "ide/documents/formatsourcecode.h"
 #include "ide/documents/frmprintfile.h"
 #include "ide/documents/previewprinter.h"

@@ -10,8 +10,8 @@
 
 #include "ide/build/findresultslist.h"
 #include "ide/build/outputform.h"
-#include "ide/documents/core/findinfiles.h"
-#include "ide/documents/core/memotextwork.h"
+#include "ide/documents/core/search/findinfiles.h"
+#include "ide/documents/core/memo/memotextwork.h"
 #include "ide/documents/zdwfif.h"
 #include "ide/shell/core/ribbonlayout.h"
 #include "ide/shell/reportedaction.h"

@@ -12,8 +12,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 
-#include "ide/documents/core/editorfilememo.h"
-#include "ide/documents/core/memoeditor.h"
+#include "ide/documents/core/memo/editorfilememo.h"
+#include "ide/documents/core/memo/memoeditor.h"
 #include "ide/documents/frmeditorproperties.h"
 #include "ide/documents/frmeditorwindow.h"
 #include "ide/documents/frmfloatingdocksite.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 
-#include "common/coff/coff_format.h"
+#include "common/bytefields.h"
+#include "common/coddirectories.h"
 #include "common/inouterror.h"
 
 namespace qvx::watch {
@@ -73,19 +73,18 @@ bool CodLoader::readBlock(std::uint32_t block, Block &into) const
 
 CodLoader::Ended CodLoader::readDirectories()
 {
-    std::set<std::uint32_t> visited; // a chain that comes back must not loop for ever
-    Block directory{};
     unsigned number = 0;
-    for (std::uint32_t next = 0;;) {
-        if (!visited.insert(next).second)
-            return Ended::Normally; // as if the chain ended with 0
-        if (!readBlock(next, directory) || !readDirectory(directory, ++number))
-            return Ended::Early;
-        m_result = signatureResult();
-        next = readLe16(directory, kNextDirectory);
-        if (next == 0)
-            return Ended::Normally;
-    }
+    const CodChainStop stop = walkCodDirectories(
+        [&](BlockNumber block, Block &into) { return readBlock(block, into); },
+        [&](BlockNumber, const Block &directory) {
+            if (!readDirectory(directory, ++number))
+                return false;
+            m_result = signatureResult();
+            return true;
+        });
+    // A chain that comes back ends as if it named no next block.
+    return stop.end == CodChainEnd::Ends || stop.end == CodChainEnd::ComesBack ? Ended::Normally
+                                                                                : Ended::Early;
 }
 
 template <class Each>
@@ -203,16 +202,12 @@ void CodLoader::decodeHeader(const Block &block)
 
 void CodLoader::longSymbols(const Block &block)
 {
-    for (std::size_t at = 0; at < kBlockSize && block[at] != 0;) {
-        const std::size_t length = block[at];
-        if (at + length + kLongSymbolExtra > kBlockSize)
-            return; // the entry would cross the block end
-        std::string_view name = text(std::span<const std::uint8_t>(block).subspan(at + 1, length));
+    forEachCodLongSymbol(block, [&](const CodLongSymbol &symbol) {
+        std::string_view name = symbol.name;
         if (name.starts_with('?') && !name.starts_with("??"))
             name.remove_prefix(1);
         m_tables.nameNextSymbol(name);
-        at += length + kLongSymbolExtra;
-    }
+    });
 }
 
 void CodLoader::messages(const Block &block)

@@ -20,7 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ide/documents/core/coddump.h"
+#include "ide/documents/core/cod/coddump.h"
 #include "testing/coff/codwriter.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ide/documents/core/diffengine.h"
-#include "ide/documents/core/filecompare.h"
+#include "ide/documents/core/compare/diffengine.h"
+#include "ide/documents/core/compare/filecompare.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ide/documents/core/disasmlisting.h"
+#include "ide/documents/core/disasm/disasmlisting.h"
 #include "testing/gputils/gputils.h"
 #include "testing/hexgen/hexgen.h"
 

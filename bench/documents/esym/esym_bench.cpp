@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "ide/documents/core/esymfiledata.h"
+#include "ide/documents/core/esym/esymfiledata.h"
 
 namespace {
 

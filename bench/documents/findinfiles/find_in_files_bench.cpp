@@ -15,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include "ide/documents/core/findinfiles.h"
+#include "ide/documents/core/search/findinfiles.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ide/documents/core/formatter.h"
+#include "ide/documents/core/format/formatter.h"
 #include "platform/fileio.h"
 
 namespace {

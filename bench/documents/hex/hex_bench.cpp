@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/editor/qtbenchmain.h"
-#include "ide/documents/core/hexmemory.h"
+#include "ide/documents/core/hex/hexmemory.h"
 #include "ide/documents/frmmemory.h"
 #include "platform/fileio.h"
 #include "testing/gputils/gputils.h"

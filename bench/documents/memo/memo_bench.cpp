@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "bench/editor/qtbenchmain.h"
-#include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/memo/editorfilememo.h"
 #include "ide/documents/documentclasses.h"
 #include "ide/editor/core/linestore.h"
 #include "ide/editor/memoview.h"

@@ -19,8 +19,8 @@
 #include <unistd.h>
 
 #include "bench/editor/qtbenchmain.h"
-#include "ide/documents/core/editorfilememo.h"
-#include "ide/documents/core/memoeditor.h"
+#include "ide/documents/core/memo/editorfilememo.h"
+#include "ide/documents/core/memo/memoeditor.h"
 #include "ide/documents/frmpreview.h"
 #include "ide/documents/previewprinter.h"
 #include "ide/editor/core/cstyler.h"

@@ -11,8 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "ide/documents/core/editorfilememo.h"
-#include "ide/documents/core/memotextwork.h"
+#include "ide/documents/core/memo/editorfilememo.h"
+#include "ide/documents/core/memo/memotextwork.h"
 #include "platform/fileio.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "ide/documents/core/spellcheck.h"
+#include "ide/documents/core/spell/spellcheck.h"
 #include "platform/fileio.h"
 #include "tests/ide/editor/support/fakememohost.h"
 

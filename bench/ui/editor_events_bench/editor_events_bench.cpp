@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include "ide/documents/core/esymfiledata.h"
+#include "ide/documents/core/esym/esymfiledata.h"
 #include "ide/documents/documentclasses.h"
 #include "ide/editor/core/memocore.h"
 #include "ide/editor/memoview.h"

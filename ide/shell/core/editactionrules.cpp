@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "ide/documents/core/editorfilebase.h"
-#include "ide/documents/core/editorinterfaces.h"
+#include "ide/documents/core/base/editorfilebase.h"
+#include "ide/documents/core/base/editorinterfaces.h"
 #include "ui/core/actionlist.h"
 
 namespace qvx {

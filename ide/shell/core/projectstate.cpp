@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "common/zk_dirs.h"
-#include "ide/documents/core/editorfilebase.h"
-#include "ide/documents/core/editorfilelist.h"
+#include "ide/documents/core/base/editorfilebase.h"
+#include "ide/documents/core/base/editorfilelist.h"
 #include "platform/asciicase.h"
 #include "platform/files.h"
 #include "platform/inifile.h"

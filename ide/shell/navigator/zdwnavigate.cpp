@@ -29,7 +29,7 @@
 #include "common/utility.h"
 #include "common/zdwdbg.h"
 #include "common/zk_dirs.h"
-#include "ide/documents/core/esymfiledata.h"
+#include "ide/documents/core/esym/esymfiledata.h"
 #include "ide/shell/navigator/core/projectunits.h"
 #include "ide/shell/navigator/core/properties.h"
 #include "platform/files.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ide/documents/core/esymfiledata.h"
+#include "ide/documents/core/esym/esymfiledata.h"
 #include "tests/fuzz/targets/fuzzfiles.h"
 #include "tests/fuzz/targets/fuzztargets.h"
 

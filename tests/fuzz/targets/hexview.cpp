@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ide/documents/core/hexmemory.h"
+#include "ide/documents/core/hex/hexmemory.h"
 #include "tests/fuzz/targets/fuzzfiles.h"
 #include "tests/fuzz/targets/fuzztargets.h"
 

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "ide/documents/core/coddump.h"
-#include "ide/documents/core/stafile.h"
-#include "ide/documents/core/trefile.h"
+#include "ide/documents/core/cod/coddump.h"
+#include "ide/documents/core/viewers/stafile.h"
+#include "ide/documents/core/viewers/trefile.h"
 #include "testing/coff/demo.h"
 #include "tests/fuzz/targets/fuzzfiles.h"
 #include "tests/fuzz/targets/fuzztargets.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/memo/editorfilememo.h"
 #include "ide/shell/editorarea.h"
 #include "tests/support/qtapp.h"
 

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "ide/documents/core/breakpointeditor.h"
-#include "ide/documents/core/editorfilememo.h"
-#include "ide/documents/core/filecomparedocument.h"
+#include "ide/documents/core/memo/breakpointeditor.h"
+#include "ide/documents/core/memo/editorfilememo.h"
+#include "ide/documents/core/compare/filecomparedocument.h"
 #include "ide/documents/documentclasses.h"
 #include "ide/documents/editorfilesrc.h"
 

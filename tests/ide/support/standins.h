@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "ide/documents/core/editorregistry.h"
+#include "ide/documents/core/base/editorregistry.h"
 
 namespace qvx::test {
 

@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "ide/documents/codefoldingeditor.h"
-#include "ide/documents/core/breakpointeditor.h"
-#include "ide/documents/core/editorfilebase.h"
-#include "ide/documents/core/editorfilememo.h"
-#include "ide/documents/core/editorfilelist.h"
-#include "ide/documents/core/editorinterfaces.h"
-#include "ide/documents/core/filecomparedocument.h"
+#include "ide/documents/core/memo/breakpointeditor.h"
+#include "ide/documents/core/base/editorfilebase.h"
+#include "ide/documents/core/memo/editorfilememo.h"
+#include "ide/documents/core/base/editorfilelist.h"
+#include "ide/documents/core/base/editorinterfaces.h"
+#include "ide/documents/core/compare/filecomparedocument.h"
 #include "ide/documents/editorfilesrc.h"
 #include "ide/documents/hexfiledocument.h"
 #include "tests/support/qtapp.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/memo/editorfilememo.h"
 #include "ide/documents/editorfilesrc.h"
 #include "tests/support/qtapp.h"
 #include "tests/ide/support/standins.h"

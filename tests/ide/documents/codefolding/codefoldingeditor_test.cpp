@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ide/documents/codefoldingeditor.h"
-#include "tests/ide/documents/memo/memoharness.h"
+#include "tests/ide/documents/core/memo/memoharness.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
 

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/spellcheck.h"
+#include "ide/documents/core/spell/spellcheck.h"
 #include "ide/documents/editorfilesrc.h"
-#include "tests/ide/documents/memo/memoharness.h"
+#include "tests/ide/documents/core/memo/memoharness.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
 #include "tests/support/scratch.h"

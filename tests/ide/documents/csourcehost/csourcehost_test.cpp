@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/scrambler.h"
-#include "ide/documents/core/spellcheck.h"
+#include "ide/documents/core/source/scrambler.h"
+#include "ide/documents/core/spell/spellcheck.h"
 #include "ide/documents/editorfilesrc.h"
 #include "ide/editor/memoview.h"
 #include "tests/ide/support/idehost.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/disasmlisting.h"
+#include "ide/documents/core/disasm/disasmlisting.h"
 #include "testing/hexgen/hexgen.h"
 
 namespace qvx {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/disasmlisting.h"
+#include "ide/documents/core/disasm/disasmlisting.h"
 #include "platform/fileio.h"
 #include "testing/gputils/canonical.h"
 #include "testing/gputils/gputils.h"

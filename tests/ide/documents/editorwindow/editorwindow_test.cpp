@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/memo/editorfilememo.h"
 #include "ide/documents/filetabset.h"
 #include "ide/documents/frmeditorwindow.h"
 #include "ide/documents/frmfloatingdocksite.h"

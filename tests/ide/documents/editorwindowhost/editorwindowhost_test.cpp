@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/memo/editorfilememo.h"
 #include "ide/documents/filetabset.h"
 #include "ide/documents/frmeditorwindow.h"
 #include "ide/documents/gotolineform.h"

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/ide/documents/memo/memoharness.h"
+#include "tests/ide/documents/core/memo/memoharness.h"
 #include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"

@@ -17,10 +17,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/editorfilelist.h"
+#include "ide/documents/core/base/editorfilelist.h"
 #include "ide/documents/hexfiledocument.h"
 #include "platform/fileio.h"
-#include "tests/ide/documents/hex/hexpeers.h"
+#include "tests/ide/documents/core/hex/hexpeers.h"
 #include "tests/ide/support/idehost.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/editorfilebase.h"
-#include "ide/documents/core/editorfilelist.h"
+#include "ide/documents/core/base/editorfilebase.h"
+#include "ide/documents/core/base/editorfilelist.h"
 #include "ide/documents/documentclasses.h"
 #include "ui/ribbonbar.h"
 #include "platform/paths.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/memo/editorfilememo.h"
 #include "ide/editor/core/memogutter.h"
 #include "ide/editor/memoview.h"
 #include "ide/shell/editorarea.h"

@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "common/zk_dirs.h"
-#include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/memo/editorfilememo.h"
 #include "ide/documents/frmpreview.h"
 #include "ide/documents/frmprintfile.h"
 #include "ide/documents/previewprinter.h"

@@ -13,9 +13,9 @@
 
 #include "ide/build/findresultslist.h"
 #include "ide/build/outputform.h"
-#include "ide/documents/core/breakpointeditor.h"
-#include "ide/documents/core/filecomparedocument.h"
-#include "ide/documents/core/memotextwork.h"
+#include "ide/documents/core/memo/breakpointeditor.h"
+#include "ide/documents/core/compare/filecomparedocument.h"
+#include "ide/documents/core/memo/memotextwork.h"
 #include "ide/editor/memoview.h"
 #include "platform/paths.h"
 #include "tests/ide/support/idehost.h"

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/coddump.h"
-#include "ide/documents/core/editorfilelist.h"
+#include "ide/documents/core/cod/coddump.h"
+#include "ide/documents/core/base/editorfilelist.h"
 #include "ide/documents/viewerdocuments.h"
 #include "ide/editor/core/linebreaks.h"
 #include "platform/fileio.h"
@@ -34,7 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kFixtures =
-    std::string(QVX_SOURCE_ROOT) + "/tests/ide/documents/viewers/fixtures/";
+    std::string(QVX_SOURCE_ROOT) + "/tests/ide/documents/core/viewers/fixtures/";
 
 std::string cell(const QTableWidget &grid, int row, int column)
 {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/editorfilebase.h"
-#include "ide/documents/core/editorinterfaces.h"
+#include "ide/documents/core/base/editorfilebase.h"
+#include "ide/documents/core/base/editorinterfaces.h"
 #include "ui/core/actionlist.h"
 
 namespace qvx {

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "common/zk_dirs.h"
-#include "ide/documents/core/editorfilebase.h"
-#include "ide/documents/core/editorfilelist.h"
+#include "ide/documents/core/base/editorfilebase.h"
+#include "ide/documents/core/base/editorfilelist.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "tests/support/filetree.h"

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/memo/editorfilememo.h"
 #include "ide/documents/gotolineform.h"
 #include "ide/documents/zdwfif.h"
 #include "ide/editor/memoview.h"

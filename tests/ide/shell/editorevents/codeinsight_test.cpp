@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/editorfilebase.h"
-#include "ide/documents/core/esymfiledata.h"
+#include "ide/documents/core/base/editorfilebase.h"
+#include "ide/documents/core/esym/esymfiledata.h"
 #include "ide/editor/core/memocore.h"
 #include "ide/editor/memoview.h"
 #include "ide/shell/programblock.h"

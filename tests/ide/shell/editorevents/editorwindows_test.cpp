@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/editorfilebase.h"
-#include "ide/documents/core/editorregistry.h"
+#include "ide/documents/core/base/editorfilebase.h"
+#include "ide/documents/core/base/editorregistry.h"
 #include "ide/documents/filetabset.h"
 #include "ide/documents/frmeditorwindow.h"
 #include "ide/editor/core/memocore.h"

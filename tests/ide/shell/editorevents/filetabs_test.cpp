@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/editorfilebase.h"
+#include "ide/documents/core/base/editorfilebase.h"
 #include "ide/documents/filetabset.h"
 #include "ide/editor/memoview.h"
 #include "ide/shell/programblock.h"

@@ -22,7 +22,7 @@
 
 #include "common/zdwhelp.h"
 #include "ide/build/outputform.h"
-#include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/memo/editorfilememo.h"
 #include "ide/documents/formatsourcecode.h"
 #include "ide/documents/frmeditorproperties.h"
 #include "ide/documents/frmeditorwindow.h"

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/documents/core/editorfilememo.h"
+#include "ide/documents/core/memo/editorfilememo.h"
 #include "ide/documents/previewprinter.h"
 #include "ide/documents/zdwdasm.h"
 #include "ide/documents/zdwfcd.h"
