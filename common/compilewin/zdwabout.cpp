@@ -12,7 +12,7 @@
 #include "common/compilewin/displaytext.h"
 #include "common/exportframe.h"
 #include "generated/version.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "ui/qtcolor.h"
 #include "ui/utility.h"
 

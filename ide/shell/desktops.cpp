@@ -26,6 +26,7 @@
 #include "platform/ioerror.h"
 #include "ui/actionbinding.h"
 #include "ui/dialogs.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -124,14 +125,6 @@ std::vector<QWidget *> debugWindows(DebuggerServices &debugger)
 QRect globalBounds(const QWidget &widget)
 {
     return {widget.mapToGlobal(QPoint(0, 0)), widget.size()};
-}
-
-std::string trimmed(const std::string &text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // A name that every section and key built from it keeps as it is.
@@ -449,7 +442,7 @@ void TDesktops::DesktopSaveActExecute()
     std::string name = window.DesktopCombo().currentText().toStdString();
     if (!SelectDesktop(window.DesktopNames, true, -1, name, "Enter Desktop Name", &window))
         return;
-    name = trimmed(name);
+    name = std::string(trimBlanks(name));
     if (name.empty())
         return;
     if (!usableDesktopName(name)) {

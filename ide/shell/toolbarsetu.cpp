@@ -28,7 +28,7 @@
 #include "ide/shell/toolbarcustomizer.h"
 #include "ide/shell/zdwactiontable.h"
 #include "ide/shell/zdwmain.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/inifile.h"
 #include "ui/actionbinding.h"
 #include "ui/dialogs.h"

@@ -48,7 +48,7 @@
 #include "ide/shell/appevents.h"
 #include "ide/shell/zdwactiontable.h"
 #include "ide/shell/zdwfileass.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"

@@ -20,6 +20,7 @@
 #include "platform/registry.h"
 #include "platform/shellopen.h"
 #include "ui/core/actionlist.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -68,13 +69,6 @@ std::size_t findIgnoringCase(std::string_view text, std::string_view part)
 bool containsIgnoringCase(std::string_view text, std::string_view part)
 {
     return findIgnoringCase(text, part) != std::string_view::npos;
-}
-
-std::string hexDigits(int value, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
-    return text;
 }
 
 // The file a command's program names: a bare name is the file in the current folder, as the
@@ -247,12 +241,12 @@ std::string ExpandMcpTemplate(std::string_view text, const McpValues &values)
 
 std::string HexByte(int Value)
 {
-    return hexDigits(Value & 0xFF, 2);
+    return hexText(static_cast<unsigned>(Value) & 0xFF, 2);
 }
 
 std::string HexWord(int Value)
 {
-    return hexDigits(Value & 0xFFFF, 4);
+    return hexText(static_cast<unsigned>(Value) & 0xFFFF, 4);
 }
 
 void UserTools::LoadUserTools()

@@ -5,7 +5,7 @@
 #include "common/zk_dirs.h"
 #include "ide/documents/core/editorfilebase.h"
 #include "ide/documents/core/editorfilelist.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
