@@ -9,7 +9,6 @@
 
 #include "platform/textkit.h"
 #include "platform/paths.h"
-#include "platform/textkit.h"
 
 namespace qvx {
 

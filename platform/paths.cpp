@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "platform/textkit.h"
-#include "platform/textkit.h"
 
 namespace qvx {
 

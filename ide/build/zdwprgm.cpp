@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "common/exportframe.h"
-#include "platform/initext.h"
+#include "platform/textkit.h"
 #include "platform/ioerror.h"
 #include "platform/process.h"
 #include "ui/actionbinding.h"

@@ -1,6 +1,5 @@
 #include "ide/build/core/devicenameattributes.h"
 
-#include "platform/asciicase.h"
 #include "platform/textkit.h"
 
 namespace qvx {

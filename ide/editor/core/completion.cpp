@@ -35,13 +35,6 @@ char firstOf(const std::string &text)
 
 } // namespace
 
-std::string UpperAscii(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), upper);
-    return out;
-}
-
 EntryParts ParseEntry(std::string_view text)
 {
     EntryParts parts;

@@ -6,7 +6,6 @@
 
 #include "platform/textkit.h"
 #include "platform/paths.h"
-#include "platform/textkit.h"
 #include "ui/core/actionlist.h"
 
 namespace qvx {
