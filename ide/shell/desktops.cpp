@@ -27,6 +27,7 @@
 #include "ui/actionbinding.h"
 #include "ui/dialogs.h"
 #include "platform/textkit.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -36,11 +37,6 @@ constexpr int kLoadLastDesktop = 51;
 constexpr int kDebugPageControlTag = 500;
 constexpr const char *kBadName =
     "A desktop name cannot hold \"]\" or control characters.";
-
-QString fromBytes(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QRect screenArea(const QWidget &window)
 {
@@ -418,7 +414,7 @@ void TDesktops::RebuildDesktopMenu()
     for (const std::string &name : names) {
         if (m_menu && m_anchor) {
             // Right after the anchor: the menu shows the names in reverse order.
-            QString caption = fromBytes(name);
+            QString caption = qtText(name);
             caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
             auto *item = new QAction(caption, m_menu);
             // The item loads its desktop by the name itself, "&" included.
@@ -431,7 +427,7 @@ void TDesktops::RebuildDesktopMenu()
             m_items.emplace_back(item);
         }
         window.DesktopNames.push_back(name);
-        combo.addItem(fromBytes(name));
+        combo.addItem(qtText(name));
     }
     combo.setCurrentIndex(-1);
 }
@@ -498,7 +494,7 @@ void TDesktops::DesktopSetDebugActExecute()
 
 void TDesktops::DesktopComboChange(const std::string &text)
 {
-    if (main().DesktopCombo().findText(fromBytes(text), Qt::MatchExactly) >= 0)
+    if (main().DesktopCombo().findText(qtText(text), Qt::MatchExactly) >= 0)
         LoadDesktop(text);
 }
 
