@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
-#include "platform/split.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 namespace {
@@ -96,9 +96,7 @@ void writeStructure(IniFile &ini, const ProjectOptionsModel &model, const std::s
 
     const auto device = FindDevice(model.device);
     if (device) {
-        char number[8];
-        std::snprintf(number, sizeof number, "0x%04X", static_cast<unsigned>(device->deviceNumber()));
-        ini.WriteString(kProject, "Processor", number);
+        ini.WriteString(kProject, "Processor", "0x" + hexText(device->deviceNumber(), 4));
     } else {
         ini.DeleteKey(kProject, "Processor"); // no number that disagrees with the name
     }

@@ -4,10 +4,9 @@
 
 #include "common/zdwinc.h"
 #include "common/zk_dirs.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/fileio.h"
 #include "platform/inifile.h"
-#include "platform/initext.h"
 #include "platform/ioerror.h"
 #include "platform/paths.h"
 
@@ -25,21 +24,6 @@ constexpr std::string_view kCoffLine = "    Debug/COFF:";
 constexpr std::string_view kLinkSuffix = " (link)";
 constexpr std::size_t kOutputNameColumn = 17; // the name starts at the 18th character
 constexpr std::size_t kMaxProcessorName = 99;
-
-// The lines of a text with LF, CRLF or CR ends.
-std::vector<std::string_view> textLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find_first_of("\r\n");
-        lines.push_back(text.substr(0, end));
-        if (end == std::string_view::npos)
-            break;
-        const std::size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
-        text.remove_prefix(next);
-    }
-    return lines;
-}
 
 std::string storedName(std::string_view text)
 {
@@ -90,7 +74,7 @@ SymbolFileContents parseSymbolFile(std::string_view text)
     SymbolFileContents contents;
     std::vector<std::string> *section = nullptr;
     bool outputSection = false;
-    for (std::string_view line : textLines(text)) {
+    for (std::string_view line : splitLines(text)) {
         if (line.starts_with(kCompilerSettingsTitle))
             contents.hasCompilerSettings = true;
         if (line.starts_with(kProvisionsLine))

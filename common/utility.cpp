@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/paths.h"
-#include "platform/split.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

@@ -6,10 +6,9 @@
 #include "common/zk_dirs.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
-#include "platform/initext.h"
 #include "platform/paths.h"
 #include "platform/shellopen.h"
-#include "platform/split.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

@@ -13,7 +13,7 @@
 #include "common/utility.h"
 #include "common/zk_chipr.h"
 #include "common/zk_dirs.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/ioerror.h"
@@ -51,13 +51,6 @@ bool containsIgnoringCase(std::string_view text, std::string_view part)
             return true;
     }
     return false;
-}
-
-std::string hex4(DeviceNumber number)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(number));
-    return text;
 }
 
 } // namespace
@@ -236,7 +229,7 @@ void WriteProjectProcessor(const std::string &ProjectFile)
     if (!device)
         return;
     IniFile ini(ProjectFile);
-    ini.WriteString(kProject, "Processor", hex4(device->deviceNumber()));
+    ini.WriteString(kProject, "Processor", "0x" + hexText(device->deviceNumber(), 4));
     ini.WriteString(kProject, "Processor_Text", name);
 }
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
 #include "platform/inifile.h"

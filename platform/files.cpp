@@ -7,9 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/paths.h"
-#include "platform/split.h"
 
 namespace qvx {
 

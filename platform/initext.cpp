@@ -7,16 +7,6 @@ namespace qvx {
 
 namespace {
 
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 // One pair of matching surrounding quotes, double or single, comes off a value.
 std::string_view unquoted(std::string_view value)
 {
@@ -43,28 +33,10 @@ std::size_t hashNoCase(std::string_view text)
 {
     std::size_t hash = 14695981039346656037ull; // FNV-1a over the lower-cased bytes
     for (char c : text) {
-        hash ^= static_cast<unsigned char>(lowerAscii(c));
+        hash ^= static_cast<unsigned char>(asciiLower(c));
         hash *= 1099511628211ull;
     }
     return hash ^ (hash >> 29); // the table uses the low bits
-}
-
-std::string_view trimControls(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 void NameIndex::reset(std::size_t itemCount)
@@ -89,37 +61,13 @@ std::string_view IniText::text(const Line &line) const
 void IniText::splitLines()
 {
     const char *const all = m_bytes.data();
-    const std::size_t size = m_bytes.size();
-    // The next LF and the next CR, each found with memchr and looked for again once passed.
-    const auto next = [&](char c, std::size_t from) {
-        const void *found = std::memchr(all + from, c, size - from);
-        return found ? static_cast<std::size_t>(static_cast<const char *>(found) - all) : size;
-    };
-    std::size_t lf = next('\n', 0);
-    std::size_t cr = next('\r', 0);
-    m_lines.reserve(static_cast<std::size_t>(std::count(all, all + size, '\n')) + 1);
-    for (std::size_t pos = 0; pos < size;) {
-        if (lf < pos)
-            lf = next('\n', pos);
-        if (cr < pos)
-            cr = next('\r', pos);
-        const std::size_t end = std::min(lf, cr);
-        if (end == size) {
-            m_lines.push_back({pos, size, size});
-            break;
-        }
-        // A CR that ends the file has no LF after it, though "not found" is also cr + 1.
-        const std::size_t after = (end == cr && lf == cr + 1 && lf < size) ? end + 2 : end + 1;
-        m_lines.push_back({pos, end, after});
-        pos = after;
-    }
-    for (const Line &line : m_lines) { // the first line end is the file's
-        if (line.next == line.end)
-            continue;
-        const std::string_view ending(all + line.end, line.next - line.end);
-        m_lineEnd = ending == "\r\n" ? "\r\n" : (ending == "\r" ? "\r" : "\n");
-        break;
-    }
+    m_lines.reserve(static_cast<std::size_t>(std::count(m_bytes.begin(), m_bytes.end(), '\n')) + 1);
+    const LineBreakInfo info =
+        forEachLine(m_bytes, [&](std::string_view line, std::string_view lineEnd) {
+            const auto begin = static_cast<std::size_t>(line.data() - all);
+            m_lines.push_back({begin, begin + line.size(), begin + line.size() + lineEnd.size()});
+        });
+    m_lineEnd = lineBreakBytes(info.style); // the first line end is the file's
 }
 
 void IniText::parse()

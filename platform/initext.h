@@ -15,7 +15,7 @@
 // A UTF-8 byte order mark at the start of the file is skipped. Bytes are never altered.
 #pragma once
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +31,6 @@ namespace qvx {
 // Names compared without regard to ASCII case; bytes above 127 compare as they are.
 std::size_t hashNoCase(std::string_view text);
 
-
-// Blanks and tabs off both ends.
-std::string_view trimBlanks(std::string_view text);
-// Blanks and every control byte (up to and including the space) off both ends.
-std::string_view trimControls(std::string_view text);
 
 // Finds items by name without regard to ASCII case: an open-addressing table of item numbers
 // that keeps the first item of each name. Items are told apart by the caller's `same`.

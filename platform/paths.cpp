@@ -9,8 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/asciicase.h"
-#include "platform/split.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "platform/files.h"
-#include "platform/split.h"
+#include "platform/textkit.h"
 
 extern char **environ;
 

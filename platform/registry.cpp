@@ -11,6 +11,7 @@
 #include "platform/inistore.h"
 #include "platform/ioerror.h"
 #include "platform/paths.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -38,11 +39,6 @@ bool mustEscape(unsigned char byte)
 {
     return byte < 0x20 || byte == 0x7F || byte == '%' || byte == '=' || byte == ';' ||
            byte == '[' || byte == ']' || byte == '@';
-}
-
-char lowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // The section of a key: the root's name and the escaped names of the path.
@@ -81,16 +77,10 @@ std::string valueKey(std::string_view name)
 
 std::optional<std::uint32_t> parseDword(std::string_view digits)
 {
-    if (digits.empty() || digits.size() > 8)
+    if (digits.size() > 8)
         return std::nullopt;
-    std::uint32_t value = 0;
-    for (char c : digits) {
-        const int digit = hexDigitValue(c);
-        if (digit < 0)
-            return std::nullopt;
-        value = value * 16 + static_cast<std::uint32_t>(digit);
-    }
-    return value;
+    const std::optional<std::uint64_t> value = parseHex(digits);
+    return value ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*value)) : std::nullopt;
 }
 
 RegistryDataType dataType(std::string_view stored)
@@ -221,7 +211,7 @@ std::vector<std::string> Registry::GetKeyNames(RegistryRoot root, std::string_vi
     std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
         return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                             [](char x, char y) {
-                                                return lowerAscii(x) < lowerAscii(y);
+                                                return asciiLower(x) < asciiLower(y);
                                             });
     });
     return names;

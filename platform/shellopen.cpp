@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/process.h"
 
 namespace qvx {

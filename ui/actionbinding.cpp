@@ -7,15 +7,11 @@
 #include <QWidget>
 
 #include "ui/keyadapter.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
 namespace {
-
-QString fromBytes(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
@@ -35,7 +31,7 @@ ActionListBinding::~ActionListBinding()
 
 QString ActionListBinding::menuText(const TAction &action)
 {
-    QString text = fromBytes(action.Caption());
+    QString text = qtText(action.Caption());
     const std::string shortCut = ShortCutToText(action.ShortCut());
     if (!shortCut.empty())
         text += QLatin1Char('\t') + QString::fromLatin1(shortCut.c_str());
@@ -69,9 +65,9 @@ void ActionListBinding::syncAll(TAction &action, QAction &qt)
 {
     qt.setText(menuText(action));
     // Tool buttons show the caption alone: not the menu's tab and shortcut, nor a mnemonic.
-    qt.setIconText(fromBytes(action.Caption()).remove(QLatin1Char('&')));
-    qt.setToolTip(fromBytes(action.Hint().empty() ? action.Caption() : action.Hint()));
-    qt.setStatusTip(fromBytes(action.Hint()));
+    qt.setIconText(qtText(action.Caption()).remove(QLatin1Char('&')));
+    qt.setToolTip(qtText(action.Hint().empty() ? action.Caption() : action.Hint()));
+    qt.setStatusTip(qtText(action.Hint()));
     qt.setCheckable(action.Checkable());
     qt.setChecked(action.Checked());
     qt.setEnabled(action.Enabled());

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ui/utility.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -24,7 +25,7 @@ CheckListDialog::CheckListDialog(const QString &caption,
     m_list->setObjectName("CheckList");
     m_continue->setObjectName("Continue");
     for (const CheckListEntry &entry : entries) {
-        auto *item = new QListWidgetItem(QString::fromStdString(entry.text), m_list);
+        auto *item = new QListWidgetItem(qtText(entry.text), m_list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(entry.ticked ? Qt::Checked : Qt::Unchecked);
     }

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -16,7 +17,7 @@ inline void fillComboList(QComboBox &combo, const std::vector<std::string> &text
     const QString typed = combo.currentText();
     combo.clear();
     for (const std::string &text : texts)
-        combo.addItem(QString::fromStdString(text));
+        combo.addItem(qtText(text));
     combo.setEditText(typed);
 }
 

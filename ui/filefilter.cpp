@@ -1,22 +1,10 @@
 #include "ui/filefilter.h"
 
-#include "platform/initext.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
 namespace {
-
-std::vector<std::string_view> split(std::string_view text, char separator)
-{
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const std::size_t at = text.find(separator);
-        parts.push_back(text.substr(0, at));
-        if (at == std::string_view::npos)
-            return parts;
-        text.remove_prefix(at + 1);
-    }
-}
 
 // "All File Types (*.*)" already shows its patterns; Qt adds them again.
 std::string_view withoutShownPatterns(std::string_view description)
@@ -33,7 +21,7 @@ std::string_view withoutShownPatterns(std::string_view description)
 std::string qtPatterns(std::string_view patterns)
 {
     std::string joined;
-    for (std::string_view pattern : split(patterns, ';')) {
+    for (std::string_view pattern : splitAt(patterns, ';')) {
         pattern = trimBlanks(pattern);
         if (pattern.empty())
             continue;
@@ -51,7 +39,7 @@ std::vector<std::string> qtNameFilters(std::string_view filter)
     std::vector<std::string> filters;
     if (trimBlanks(filter).empty())
         return filters;
-    const std::vector<std::string_view> parts = split(filter, '|');
+    const std::vector<std::string_view> parts = splitAt(filter, '|');
     for (std::size_t i = 0; i < parts.size(); i += 2) {
         const std::string_view description = trimBlanks(parts[i]);
         // An entry without its pattern half ("*.rtf") filters by its own text.

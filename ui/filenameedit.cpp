@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "ui/dialogs.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -27,7 +28,7 @@ std::string FileNameEdit::fileName() const
 
 void FileNameEdit::setFileName(const std::string &name)
 {
-    m_edit->setText(QString::fromStdString(name));
+    m_edit->setText(qtText(name));
 }
 
 void FileNameEdit::browse()

@@ -1,4 +1,5 @@
 #include "ui/fnpnumericedit.h"
+#include "ui/qttext.h"
 
 #include <array>
 #include <string>
@@ -30,12 +31,12 @@ char localeSeparator()
 // from outside that is not plain ASCII.
 int toModelPosition(const QString &text, int position)
 {
-    return static_cast<int>(QStringView(text).left(position).toUtf8().size());
+    return static_cast<int>(textBytes(text.left(position)).size());
 }
 
 int toWidgetPosition(const std::string &text, int position)
 {
-    return static_cast<int>(QString::fromUtf8(text.data(), position).size());
+    return static_cast<int>(qtText(std::string_view(text).substr(0, std::size_t(position))).size());
 }
 
 // Keys QLineEdit may handle as it likes: they move the cursor, select or copy.
@@ -132,7 +133,7 @@ void NumericEdit::takeWidgetState()
 void NumericEdit::showModel()
 {
     const std::string &text = m_model.text();
-    const QString shown = QString::fromStdString(text);
+    const QString shown = qtText(text);
     m_showing = true;
     if (shown != QLineEdit::text())
         QLineEdit::setText(shown);
@@ -170,7 +171,7 @@ void NumericEdit::cut()
     edit([this] {
         const std::string selected = m_model.cut();
         if (!selected.empty())
-            QGuiApplication::clipboard()->setText(QString::fromStdString(selected));
+            QGuiApplication::clipboard()->setText(qtText(selected));
     });
 }
 

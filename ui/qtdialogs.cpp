@@ -13,6 +13,7 @@
 
 #include "ui/checklistdialog.h"
 #include "ui/filefilter.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -65,14 +66,9 @@ QMessageBox::Icon toQt(MessageKind kind)
     return QMessageBox::Question;
 }
 
-QString text(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 QString caption(std::string_view given, MessageKind kind)
 {
-    return text(given.empty() ? kindCaption(kind) : given);
+    return qtText(given.empty() ? kindCaption(kind) : given);
 }
 
 // File names are bytes in the file system's encoding, not necessarily UTF-8.
@@ -95,7 +91,7 @@ QWidget *dialogParent()
 
 MessageButton showBox(const QuestionBox &box)
 {
-    QMessageBox dialog(toQt(box.kind), caption(box.caption, box.kind), text(box.text),
+    QMessageBox dialog(toQt(box.kind), caption(box.caption, box.kind), qtText(box.text),
                        QMessageBox::NoButton, dialogParent());
     for (MessageButton button : buttonsInOrder(shownButtons(box.buttons)))
         dialog.addButton(toQt(button));
@@ -107,7 +103,7 @@ MessageButton showBox(const QuestionBox &box)
 std::optional<FileDialogResult> runFileDialog(const FileDialogRequest &request,
                                               QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(dialogParent(), text(request.caption), fromPath(request.folder));
+    QFileDialog dialog(dialogParent(), qtText(request.caption), fromPath(request.folder));
     dialog.setAcceptMode(mode);
     // Qt's own dialog, so that the places the IDE adds show in it.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -124,13 +120,13 @@ std::optional<FileDialogResult> runFileDialog(const FileDialogRequest &request,
                                                : QFileDialog::ExistingFile);
     QStringList filters;
     for (const std::string &filter : qtNameFilters(request.filter))
-        filters << text(filter);
+        filters << qtText(filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
             dialog.selectNameFilter(filters.at(request.filterIndex - 1));
     }
-    dialog.setDefaultSuffix(text(request.defaultExt));
+    dialog.setDefaultSuffix(qtText(request.defaultExt));
     if (!request.fileName.empty())
         dialog.selectFile(fromPath(request.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -147,18 +143,18 @@ std::optional<FileDialogResult> runFileDialog(const FileDialogRequest &request,
 
 void QtDialogs::error(std::string_view message, std::string_view title)
 {
-    QMessageBox::critical(dialogParent(), caption(title, MessageKind::Error), text(message));
+    QMessageBox::critical(dialogParent(), caption(title, MessageKind::Error), qtText(message));
 }
 
 void QtDialogs::warning(std::string_view message, std::string_view title)
 {
-    QMessageBox::warning(dialogParent(), caption(title, MessageKind::Warning), text(message));
+    QMessageBox::warning(dialogParent(), caption(title, MessageKind::Warning), qtText(message));
 }
 
 void QtDialogs::information(std::string_view message, std::string_view title)
 {
     QMessageBox::information(dialogParent(), caption(title, MessageKind::Information),
-                             text(message));
+                             qtText(message));
 }
 
 MessageButton QtDialogs::question(const QuestionBox &box)
@@ -170,8 +166,8 @@ std::optional<std::string> QtDialogs::prompt(std::string_view title, std::string
                                              std::string_view initialText)
 {
     bool ok = false;
-    const QString answer = QInputDialog::getText(dialogParent(), text(title), text(label),
-                                                 QLineEdit::Normal, text(initialText), &ok);
+    const QString answer = QInputDialog::getText(dialogParent(), qtText(title), qtText(label),
+                                                 QLineEdit::Normal, qtText(initialText), &ok);
     if (!ok)
         return std::nullopt;
     return answer.toStdString();
@@ -180,7 +176,7 @@ std::optional<std::string> QtDialogs::prompt(std::string_view title, std::string
 std::optional<std::vector<bool>> QtDialogs::checkList(std::string_view caption,
                                                       const std::vector<CheckListEntry> &entries)
 {
-    CheckListDialog dialog(text(caption), entries, dialogParent());
+    CheckListDialog dialog(qtText(caption), entries, dialogParent());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.ticks();
@@ -201,7 +197,7 @@ std::optional<std::string> QtDialogs::chooseFolder(std::string_view title,
                                                    std::string_view initialFolder)
 {
     const QString folder = QFileDialog::getExistingDirectory(
-        dialogParent(), text(title), fromPath(std::string(initialFolder)));
+        dialogParent(), qtText(title), fromPath(std::string(initialFolder)));
     if (folder.isEmpty())
         return std::nullopt;
     return asFolderText(toPath(folder));

@@ -4,9 +4,8 @@
 #include "common/zk_dirs.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
-#include "platform/initext.h"
 #include "platform/paths.h"
-#include "platform/split.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -14,17 +13,6 @@ namespace {
 
 constexpr std::size_t kMaxStrippedExtension = 9;
 constexpr std::size_t kMaxSourceExtension = 3;
-
-std::vector<std::string_view> textLines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    for (std::string_view line : splitAt(text, '\n')) {
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 bool isBlankLine(std::string_view line)
 {
@@ -63,7 +51,7 @@ SourceFileParts SplitSourceFile(std::string_view sourceFile)
 std::vector<std::string> BuildUnits(std::string_view text)
 {
     std::vector<std::string> units;
-    for (const std::string_view line : textLines(text)) {
+    for (const std::string_view line : splitLines(text)) {
         // A trailing empty line must not put ".o" into the link.
         if (!isBlankLine(line))
             units.push_back(StripExtension(fromStoredName(trimBlanks(line))));
@@ -100,7 +88,7 @@ BuildLists ReadBuildFile(const std::string &buildFile)
 
 bool HasErrorLine(std::string_view errorFileText)
 {
-    for (const std::string_view line : textLines(errorFileText)) {
+    for (const std::string_view line : splitLines(errorFileText)) {
         if (line.starts_with('*') || line.starts_with("Error"))
             return true;
     }

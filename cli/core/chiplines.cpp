@@ -1,7 +1,7 @@
 #include "cli/core/chiplines.h"
 
 #include "common/devicerecord.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -19,13 +19,6 @@ constexpr FamilyLetter kFamilyLetters[] = {
     {'B', "ZKA"}, {'D', "ZKO"}, {'G', "ZKS"}, {'H', "ZKI"},
     {'M', "ZKE"}, {'S', "ZKR"}, {'U', "ZKY"},
 };
-
-std::string upperCased(std::string text)
-{
-    for (char &ch : text)
-        ch = asciiUpper(ch);
-    return text;
-}
 
 // The character at index, or '\0' past the end.
 char charAt(std::string_view text, std::size_t index)
@@ -182,11 +175,11 @@ void CommandLineParser::ParseOption(std::string token)
         return;
     }
     if (token.size() >= 2 && token[0] == '-') {
-        parseMinusOption(upperCased(std::move(token)));
+        parseMinusOption(asciiUpperCased(token));
         return;
     }
     if (token.size() >= 2 && (token[0] == '+' || token[0] == '/')) {
-        parsePlusOption(upperCased(std::move(token)));
+        parsePlusOption(asciiUpperCased(token));
         return;
     }
     parseAssignment(token);

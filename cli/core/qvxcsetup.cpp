@@ -11,7 +11,7 @@
 #include "common/engine/zdwdll.h"
 #include "common/fileassoc/fileassoc.h"
 #include "common/zk_dirs.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
 #include "platform/inifile.h"

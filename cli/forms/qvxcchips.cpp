@@ -10,6 +10,7 @@
 #include "common/zk_dirs.h"
 #include "platform/shellopen.h"
 #include "ui/dialogs.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -37,7 +38,7 @@ void Tfqvxcchips::FormCreate()
     ForEachDevice(
         [this](const DeviceRecord &record) {
             if (const auto line = ChipListLine(record))
-                m_listbox->addItem(QString::fromStdString(*line));
+                m_listbox->addItem(qtText(*line));
             return true; // AddChipLine: the walk goes on
         },
         kChipListFamilies);

@@ -18,7 +18,7 @@
 #include "common/zdwinc.h"
 #include "common/zk_chipr.h"
 #include "common/zk_dirs.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -14,6 +14,7 @@
 #include "common/exportframe.h"
 #include "ui/dialogs.h"
 #include "ui/qtplatform.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -72,7 +73,7 @@ void Tfqvxcsetup::RunSetup()
 
 void Tfqvxcsetup::Log(const std::string &line)
 {
-    m_listBox->addItem(QString::fromStdString(line));
+    m_listBox->addItem(qtText(line));
     if (isHeadless()) {
         std::fputs((line + "\n").c_str(), stdout);
         std::fflush(stdout);

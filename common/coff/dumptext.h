@@ -2,16 +2,15 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include "platform/textkit.h"
 
 namespace qvx::coffdump {
 
 inline std::string hex(std::uint32_t value, int digits)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%.*x", digits, static_cast<unsigned>(value));
-    return text;
+    return "0x" + hexText(value, digits, HexCase::Lower);
 }
 
 inline std::string hex4(std::uint32_t value) { return hex(value, 4); }

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "common/engine/engine_abi.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

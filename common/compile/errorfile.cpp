@@ -9,6 +9,7 @@
 
 #include "platform/fileio.h"
 #include "platform/ioerror.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -92,20 +93,8 @@ void writeErrorFileLine(const ErrorFileTarget &target, std::string_view line)
 
 std::vector<std::string> textLines(std::string_view text)
 {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
-            ++start;
-    }
-    return lines;
+    const std::vector<std::string_view> lines = splitLines(text);
+    return {lines.begin(), lines.end()};
 }
 
 ErrorFileMark::ErrorFileMark(ErrorFileTarget target) : m_target(std::move(target))

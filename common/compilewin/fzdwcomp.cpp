@@ -17,7 +17,7 @@
 
 #include "common/compile/projectlabel.h"
 #include "common/compile/zdwcomp.h"
-#include "common/compilewin/displaytext.h"
+#include "ui/qttext.h"
 #include "common/compilewin/ledscanner.h"
 #include "common/webaddresses.h"
 #include "common/zdwdbg.h"
@@ -230,30 +230,30 @@ void Tfzdwcomp::prepareRun()
 void Tfzdwcomp::showModel(const CompileWindowModel &model)
 {
     for (int line = 0; line < 4; ++line)
-        m_status[line]->setText(displayText(model.statusLines[line]));
-    m_lines->setText(displayText(model.lineLabel));
+        m_status[line]->setText(qtText(model.statusLines[line]));
+    m_lines->setText(qtText(model.lineLabel));
     m_romBar->setValue(std::clamp(model.romPosition, 0, 100));
     m_ramBar->setValue(std::clamp(model.ramPosition, 0, 100));
 }
 
 void Tfzdwcomp::setTitle(const std::string &text)
 {
-    m_title->setText(displayText(text));
+    m_title->setText(qtText(text));
 }
 
 void Tfzdwcomp::setProjectText(const std::string &text)
 {
     const QFontMetrics metrics(m_project->font());
     const std::string shown = elideProjectText(text, [&](const std::string &candidate) {
-        return metrics.horizontalAdvance(displayText(candidate));
+        return metrics.horizontalAdvance(qtText(candidate));
     });
-    m_project->setText(displayText(shown));
+    m_project->setText(qtText(shown));
     m_project->adjustSize();
 }
 
 void Tfzdwcomp::setCaption(const std::string &text)
 {
-    setWindowTitle(displayText(text));
+    setWindowTitle(qtText(text));
 }
 
 void Tfzdwcomp::setPinned(bool pinned)

@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/compilewin/displaytext.h"
+#include "ui/qttext.h"
 #include "common/exportframe.h"
 #include "generated/version.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "ui/qtcolor.h"
 #include "ui/utility.h"
 
@@ -91,7 +91,7 @@ Tfzdwabout::Tfzdwabout(const CompilerTable &compilers, Options options, QWidget 
     picture->setPixmap(ProductPicture(kPictureSize));
     picture->setAlignment(Qt::AlignTop);
 
-    m_product = new QLabel(displayText(AboutProductLabel(m_options.programFile)), this);
+    m_product = new QLabel(qtText(AboutProductLabel(m_options.programFile)), this);
     QFont productFont = m_product->font();
     productFont.setBold(true);
     if (productFont.pointSizeF() > 0)
@@ -104,7 +104,7 @@ Tfzdwabout::Tfzdwabout(const CompilerTable &compilers, Options options, QWidget 
     lines->setVerticalSpacing(0);
     lines->setHorizontalSpacing(fontMetrics().horizontalAdvance(QStringLiteral("MM")));
     m_ide = new QLabel(QStringLiteral("IDE"), this);
-    m_ideVersion = new QLabel(QStringLiteral("Version ") + displayText(kVersionText), this);
+    m_ideVersion = new QLabel(QStringLiteral("Version ") + qtText(kVersionText), this);
     lines->addWidget(m_ide, 0, 0);
     lines->addWidget(m_ideVersion, 0, 1);
     for (const tsoftware_information &entry : compilers) {
@@ -112,8 +112,8 @@ Tfzdwabout::Tfzdwabout(const CompilerTable &compilers, Options options, QWidget 
             continue;
         const bool usable = entry.Status == kEngineUsable;
         ComponentLine line{
-            new QLabel(displayText(entry.Id), this),
-            new QLabel(usable ? QStringLiteral("Version ") + displayText(entry.Version)
+            new QLabel(qtText(entry.Id), this),
+            new QLabel(usable ? QStringLiteral("Version ") + qtText(entry.Version)
                               : QStringLiteral("Invalid"),
                        this)};
         line.name->setFont(m_ide->font());

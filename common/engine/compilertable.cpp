@@ -1,6 +1,6 @@
 #include "common/engine/compilertable.h"
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 namespace {

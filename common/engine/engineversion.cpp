@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/engine/engine_abi.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 namespace {
@@ -38,15 +39,6 @@ int daysInMonth(int year, int month)
     return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 DateTime fileDate(const std::string &path)
 {
     const auto stamp = modificationTime(path);
@@ -62,7 +54,7 @@ std::string readVersionBuffer(const char *buffer)
 
 std::optional<DateTime> parseEngineDate(std::string_view text)
 {
-    text = trimBlanks(text);
+    text = trimSpaces(text);
     std::size_t pos = 0;
     const auto month = readNumber(text, pos, 2);
     if (!month || pos >= text.size() || text[pos++] != '/')

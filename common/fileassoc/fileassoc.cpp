@@ -1,7 +1,7 @@
 #include "common/fileassoc/fileassoc.h"
 
 #include "common/zk_dirs.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

@@ -3,10 +3,9 @@
 #include <algorithm>
 
 #include "common/zk_dirs.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
-#include "platform/initext.h"
 #include "platform/ioerror.h"
 #include "platform/paths.h"
 

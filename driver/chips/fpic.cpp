@@ -12,6 +12,7 @@
 #include "driver/files/hexloader.h"
 #include "driver/runtime/icdexceptions.h"
 #include "driver/texts.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -153,9 +154,7 @@ void TFPIC::RefuseStrayRecord() const
 {
     if (!StrayRecord)
         return;
-    char address[16];
-    std::snprintf(address, sizeof address, "0x%X", static_cast<unsigned>(*StrayRecord));
-    throw EICDException(std::string(texts::kRecordOutsideChip) + address +
+    throw EICDException(std::string(texts::kRecordOutsideChip) + "0x" + hexText(*StrayRecord) +
                         std::string(texts::kRecordOutsideChipTail) + ChipName());
 }
 

@@ -14,7 +14,7 @@
 #include "driver/commands/qvxcommands.h"
 #include "driver/log/debuglog.h"
 #include "driver/runtime/drivercontext.h"
-#include "driver/runtime/hextext.h"
+#include "platform/textkit.h"
 #include "driver/runtime/icdexceptions.h"
 #include "driver/texts.h"
 #include "driver/verify/verificationresults.h"

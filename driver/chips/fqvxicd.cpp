@@ -7,7 +7,7 @@
 #include "driver/chips/progresssteps.h"
 #include "driver/commands/qvxcommands.h"
 #include "driver/runtime/drivercontext.h"
-#include "driver/runtime/hextext.h"
+#include "platform/textkit.h"
 #include "driver/runtime/icdexceptions.h"
 #include "driver/texts.h"
 

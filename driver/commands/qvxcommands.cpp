@@ -6,7 +6,7 @@
 #include "driver/runtime/comms.h"
 #include "driver/runtime/driverclock.h"
 #include "driver/runtime/drivercontext.h"
-#include "driver/runtime/hextext.h"
+#include "platform/textkit.h"
 #include "driver/runtime/icdexceptions.h"
 #include "driver/texts.h"
 

@@ -15,6 +15,7 @@
 #include "driver/runtime/drivercontext.h"
 #include "driver/runtime/icdexceptions.h"
 #include "platform/inifile.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -56,13 +57,6 @@ std::uint16_t readDeviceId(const IdRead &read)
     return static_cast<std::uint16_t>(byte(0) | byte(1) << 8);
 }
 
-std::string hex4(std::uint16_t value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", value);
-    return text;
-}
-
 // Joins the text in error with CR LF and first (at most 254 characters), then with LF CR and
 // second (at most 255), and writes it back.
 void joinBack(const ErrorText &error, std::string_view first, std::string_view second = {})
@@ -79,7 +73,7 @@ void joinBack(const ErrorText &error, std::string_view first, std::string_view s
 std::string undetectedLine(std::uint16_t id16, std::uint16_t id18, std::uint16_t id24)
 {
     const auto unknown = [](std::string_view head, std::uint16_t id) {
-        return std::string(head) + hex4(id) + std::string(texts::kUnknownIdTail);
+        return std::string(head) + hexText(id, 4) + std::string(texts::kUnknownIdTail);
     };
     if (id16 != 0 && id16 != 0x3FFF)
         return unknown(texts::kUnknownPic16, id16);

@@ -20,6 +20,7 @@
 #include "driver/runtime/drivercontext.h"
 #include "driver/runtime/icdexceptions.h"
 #include "driver/texts.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -104,13 +105,6 @@ std::string joined(std::string_view head, std::string_view tail)
     return std::string(head) + std::string(tail);
 }
 
-std::string hex8(std::int32_t value, bool upper)
-{
-    char text[12];
-    std::snprintf(text, sizeof text, upper ? "%08X" : "%08x", static_cast<std::uint32_t>(value));
-    return text;
-}
-
 // Runs a model operation: its EICDException becomes prefix and text in error.
 template <class Operation>
 bool attempt(std::string_view prefix, const ErrorText &error, Operation &&operation)
@@ -174,7 +168,7 @@ std::uint16_t workingRegister(TDebugCapable &chip, bool wideW)
 // The refusal of an added breakpoint, worded by the model's capacity.
 std::string addFailedText(int capacity, std::int32_t address)
 {
-    const std::string text = joined(kAddBreakFailed, hex8(address, false));
+    const std::string text = joined(kAddBreakFailed, hexText(static_cast<std::uint32_t>(address), 8, HexCase::Lower));
     if (capacity == -1)
         return text + std::string(kMemoryNotModified);
     if (capacity == 1)
@@ -455,10 +449,10 @@ bool ClearBreakpoint(std::int32_t address, std::uint8_t mode, const ErrorText &e
     if (removed)
         return true;
     if (chip->BreakpointCapacity() == -1)
-        error.Write(joined(kRemoveBreakFailed, hex8(address, false)) +
+        error.Write(joined(kRemoveBreakFailed, hexText(static_cast<std::uint32_t>(address), 8, HexCase::Lower)) +
                     std::string(kMemoryNotModified));
     else
-        error.Write(joined(kBreakNotSet, hex8(address, true)) + std::string(kBreakNotSetTail));
+        error.Write(joined(kBreakNotSet, hexText(static_cast<std::uint32_t>(address), 8)) + std::string(kBreakNotSetTail));
     return false;
 }
 
@@ -482,7 +476,7 @@ bool ClearRamBreakpoint(std::uint16_t address, std::uint8_t mode, const ErrorTex
         // Reported below.
     }
     if (!removed)
-        error.Write(joined(kRemoveRamBreakFailed, hex8(address, false)));
+        error.Write(joined(kRemoveRamBreakFailed, hexText(static_cast<std::uint32_t>(address), 8, HexCase::Lower)));
     return removed;
 }
 
@@ -638,9 +632,7 @@ bool GetDeviceIds(std::uint8_t families, std::uint8_t *text, std::int32_t textLe
         for (const Line &line : kLines) {
             if (!(families & line.bit))
                 continue;
-            char id[8];
-            std::snprintf(id, sizeof id, "%04X", ReadFamilyDeviceId(line.family));
-            lines += std::string(line.head) + id + "\r\n";
+            lines += std::string(line.head) + hexText(ReadFamilyDeviceId(line.family), 4) + "\r\n";
         }
         ProgrammingVoltageOff();
     } catch (const EICDException &) {

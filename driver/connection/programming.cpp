@@ -25,6 +25,7 @@
 #include "driver/texts.h"
 #include "driver/verify/verificationresults.h"
 #include "platform/files.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -45,16 +46,9 @@ DriverState &state()
     return driverContext().state;
 }
 
-std::string upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
 bool isCoffName(const std::string &fileName)
 {
-    const std::string ext = upper(FileExtension(fileName));
+    const std::string ext = asciiUpperCased(FileExtension(fileName));
     return ext == ".COF" || ext == ".O" || ext == ".OUT";
 }
 
@@ -89,7 +83,7 @@ std::string undetectedDownloadText(const std::string &fileName)
         families = GetSupportedFamilies();
     } catch (const EICDException &) {
     }
-    const std::string key = upper(name);
+    const std::string key = asciiUpperCased(name);
     std::uint8_t needed = 0;
     if (key.find("PIC16") != std::string::npos)
         needed = kFamilyPic16;
@@ -321,11 +315,9 @@ bool ReadConfiguration(std::uint8_t *words, std::int32_t wordsLength, std::uint8
     const ByteString bytes = chip->GetConfigBlock().Data;
     std::string text;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        char pair[4];
-        std::snprintf(pair, sizeof pair, "%02X", static_cast<std::uint8_t>(bytes[i]));
         if (i != 0)
             text += '\t';
-        text += pair;
+        appendHex(text, static_cast<std::uint8_t>(bytes[i]), 2);
     }
     if (words)
         WriteShortString(words, text, wordsLength);

@@ -9,21 +9,13 @@
 #include "driver/usb/d2comm.h"
 #include "driver/usb/usbdevices.h"
 #include "platform/inifile.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
 namespace {
 
 constexpr std::int32_t kDefaultBaudRate = 250000;
-
-std::string trimmed(std::string text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
 
 // The description of the device-table entry PORT names, with "-" and the index for 1 to 9.
 std::string portText(const DriverState &state)
@@ -33,7 +25,7 @@ std::string portText(const DriverState &state)
                      state.DeviceTable[index].Description[0]);
     if (index != 0)
         text = (text + "-" + std::to_string(index)).substr(0, 255);
-    return trimmed(std::move(text));
+    return std::string(trimBlanks(text));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "driver/runtime/drivercontext.h"
 #include "driver/runtime/icdexceptions.h"
 #include "driver/serial/port/serialport.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -96,14 +97,6 @@ std::string className(const EICDException &e)
 std::string resultLine(std::string_view caption, const std::string &error)
 {
     return std::string(caption) + (error.empty() ? std::string(texts::kResultOk) : error);
-}
-
-std::string trimmed(const std::string &text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 } // namespace
@@ -282,7 +275,7 @@ bool TestComm(std::int32_t port, const ErrorText &report)
                 text += ' ' + std::to_string(rate);
         }
         add(std::string(texts::kBaudResult) +
-            (trimmed(text).empty() ? std::string(texts::kOkForAllRates) : text));
+            (trimWhitespace(text).empty() ? std::string(texts::kOkForAllRates) : text));
 
         // The last port test's transport becomes the driver's connection.
         diagnostics.TestPort(port, error);

@@ -4,17 +4,11 @@
 #include <string>
 
 #include "common/disasm/disasm.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
 namespace {
-
-std::string hex4(std::uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
-    return text;
-}
 
 } // namespace
 
@@ -37,7 +31,7 @@ void TCoff2::DumpExtra(std::ostream &Out, std::uint32_t Address, std::uint32_t S
     std::uint32_t p = Address;
     for (std::size_t i = 0; i < count; ++i) {
         std::uint32_t v = static_cast<std::uint32_t>(2 * i);
-        std::string line = hex4(v) + "[" + hex4(p) + "]:  " + hex4(word(i));
+        std::string line = hexText(v & 0xFFFF, 4) + "[" + hexText(p & 0xFFFF, 4) + "]:  " + hexText(word(i) & 0xFFFF, 4);
         if (!pic18) {
             Out << line << "   " << DisassembleOpcode(family, v, word(i)) << '\n';
             p += 1;
@@ -49,7 +43,7 @@ void TCoff2::DumpExtra(std::ostream &Out, std::uint32_t Address, std::uint32_t S
             ++i;
             v += 2;
             p += 2;
-            line += hex4(word(i)) + ' ';
+            line += hexText(word(i) & 0xFFFF, 4) + ' ';
             text = DisassembleOpcode(family, v, word(i));
         } else {
             line += "    ";

@@ -1,7 +1,7 @@
 #include "driver/files/fileloader.h"
 
 #include "driver/runtime/drivercontext.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

@@ -8,11 +8,9 @@
 #include <span>
 #include <string_view>
 
-#include "driver/runtime/hextext.h"
 #include "driver/runtime/icdexceptions.h"
 #include "driver/texts.h"
-#include "platform/asciicase.h"
-#include "platform/initext.h"
+#include "platform/textkit.h"
 #include "platform/ioerror.h"
 
 namespace qvx {

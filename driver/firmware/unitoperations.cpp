@@ -22,6 +22,7 @@
 #include "platform/fileio.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -45,29 +46,13 @@ DriverState &state()
     return driverContext().state;
 }
 
-std::string lower(std::string_view text)
-{
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
-
-std::string upper(std::string_view text)
-{
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return result;
-}
-
 bool isBootloaderFile(const std::string &fileName)
 {
     const std::size_t slash = fileName.find_last_of('/');
     const std::string_view base =
         slash == std::string::npos ? std::string_view(fileName)
                                    : std::string_view(fileName).substr(slash + 1);
-    return lower(base) == kBootloaderFile;
+    return asciiLowerCased(base) == kBootloaderFile;
 }
 
 std::string hostBootloaderFile()
@@ -97,7 +82,7 @@ std::optional<bool> namesPic18Layout(const std::string &fileName)
     const std::size_t lineEnd = text.find_last_of("\r\n");
     const std::string_view last = lineEnd == std::string_view::npos ? text
                                                                      : text.substr(lineEnd + 1);
-    return upper(last).find("PIC18") != std::string::npos;
+    return asciiUpperCased(last).find("PIC18") != std::string::npos;
 }
 
 // Resets the unit until wait sees its bootloader; two tries.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/runtime/hextext.h"
+#include "platform/textkit.h"
 #include "driver/runtime/icdexceptions.h"
 #include "driver/texts.h"
 

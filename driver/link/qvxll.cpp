@@ -7,7 +7,7 @@
 #include "driver/runtime/comms.h"
 #include "driver/runtime/driverclock.h"
 #include "driver/runtime/drivercontext.h"
-#include "driver/runtime/hextext.h"
+#include "platform/textkit.h"
 #include "driver/runtime/icdexceptions.h"
 #include "driver/texts.h"
 
@@ -74,13 +74,6 @@ void writeAfterStale(ITransport &transport, const ByteString &frame)
     DebugLog().LogPcPacket(frame);
 }
 
-std::string hex2(std::uint8_t value)
-{
-    std::string text;
-    appendHex(text, value, 2);
-    return text;
-}
-
 [[noreturn]] void raiseNoResponse(const std::string_view message)
 {
     throw EICDQVXNoRsp(std::string(message), &CurrentTransport());
@@ -94,12 +87,12 @@ std::string hex2(std::uint8_t value)
 void logExpected(std::string_view expected, std::uint8_t received)
 {
     DebugLog().LogText(std::string(texts::kExpectLine) + std::string(expected) +
-                       std::string(texts::kGotLine) + hex2(received));
+                       std::string(texts::kGotLine) + hexText(received, 2));
 }
 
 [[noreturn]] void raiseDifferent(std::uint8_t received, std::string need)
 {
-    throw EICDQVXDifferentCommand(std::string(texts::kUnexpectedResponse) + hex2(received) +
+    throw EICDQVXDifferentCommand(std::string(texts::kUnexpectedResponse) + hexText(received, 2) +
                                   std::string(texts::kNeed) + need);
 }
 
@@ -259,7 +252,7 @@ void SendPacketWait(QVXPacket &packet, std::int32_t timeoutMs)
     const std::uint8_t code = PacketCode(packet);
     if (code == kCodeVersion)
         throw EICDQVXNoAck(std::string(texts::kCheckIcdPower));
-    throw EICDQVXNoAck(std::string(texts::kDidNotAck) + hex2(code));
+    throw EICDQVXNoAck(std::string(texts::kDidNotAck) + hexText(code, 2));
 }
 
 bool ReceivePacket(QVXPacket &packet, std::int32_t timeoutMs)
@@ -362,8 +355,8 @@ void ExpectResponse(std::uint8_t code, std::int32_t timeoutMs, QVXPacket &packet
     const std::uint8_t received = receiveAnswerCode(timeoutMs, packet);
     if (received == code)
         return;
-    logExpected(hex2(code), received);
-    raiseDifferent(received, hex2(code));
+    logExpected(hexText(code, 2), received);
+    raiseDifferent(received, hexText(code, 2));
 }
 
 void ExpectEitherResponse(std::uint8_t code1, std::uint8_t code2, std::int32_t timeoutMs,
@@ -372,15 +365,15 @@ void ExpectEitherResponse(std::uint8_t code1, std::uint8_t code2, std::int32_t t
     const std::uint8_t received = receiveAnswerCode(timeoutMs, packet);
     if (received == code1 || received == code2)
         return;
-    logExpected(hex2(code1) + " or" + hex2(code2), received);
-    raiseDifferent(received, hex2(code1) + " or " + hex2(code2));
+    logExpected(hexText(code1, 2) + " or" + hexText(code2, 2), received);
+    raiseDifferent(received, hexText(code1, 2) + " or " + hexText(code2, 2));
 }
 
 void SendExpect(const QVXPacket &packet, std::uint8_t code, std::int32_t timeoutMs,
                 QVXPacket &reply, const AnswerCheck &belongs)
 {
     QVXPacket local = packet;
-    const std::string expected = hex2(code);
+    const std::string expected = hexText(code, 2);
     bool noResponse = false;
     std::uint8_t received = kCodeBadCommand;
     for (int attempt = 0; attempt < kSendExpectTries; ++attempt) {

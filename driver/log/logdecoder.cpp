@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/runtime/hextext.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

@@ -13,6 +13,7 @@
 #include "driver/runtime/buildvariant.h"
 #include "driver/runtime/comms.h"
 #include "driver/runtime/drivercontext.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -42,26 +43,9 @@ enum Command : std::uint8_t {
     kPurge = 10,
 };
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 std::int32_t decimal(std::string_view value)
 {
-    const std::string_view digits = trimmed(value);
+    const std::string_view digits = trimWhitespace(value);
     std::int64_t number = 0;
     const char *end = digits.data() + digits.size();
     const auto [last, failure] = std::from_chars(digits.data(), end, number);
@@ -128,7 +112,7 @@ std::optional<std::string_view> ParamValue(std::string_view params, std::string_
         const std::string_view line = params.substr(start, end - start);
         start = end + 1;
         const std::size_t equals = line.find('=');
-        if (equals != std::string_view::npos && sameName(trimmed(line.substr(0, equals)), name))
+        if (equals != std::string_view::npos && equalsIgnoringCase(trimWhitespace(line.substr(0, equals)), name))
             return line.substr(equals + 1);
     }
     return std::nullopt;

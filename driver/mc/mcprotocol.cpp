@@ -6,7 +6,7 @@
 #include "driver/runtime/comms.h"
 #include "driver/runtime/driverclock.h"
 #include "driver/runtime/drivercontext.h"
-#include "driver/runtime/hextext.h"
+#include "platform/textkit.h"
 #include "driver/runtime/icdexceptions.h"
 #include "driver/texts.h"
 
@@ -38,13 +38,6 @@ constexpr std::uint16_t kOpenIcd2 = 0x6365;
 constexpr std::uint16_t kCloseIcd = 0x6308;
 constexpr std::uint16_t kWriteTarget = 0x8000;
 constexpr std::uint16_t kDataAnswer = 0x3F00;
-
-std::string hex4(std::uint16_t word)
-{
-    std::string text;
-    appendHex(text, word, 4);
-    return text;
-}
 
 // Runs body; an EICDException that leaves it gets prefix in front of its message.
 template <class Body>
@@ -124,7 +117,7 @@ void SendMcCommand(std::uint16_t word)
     ReadAvailable(transport, stale);
     transport.SetRts(true);
     ByteString text(1, static_cast<char>(kCommandStart));
-    text += hex4(word);
+    text += hexText(word, 4);
     text += static_cast<char>(kCommandEnd);
     transport.WriteString(text);
 }
@@ -157,7 +150,7 @@ void ReadMcWord(std::uint16_t &word, std::int32_t timeoutMs)
     if (answer.size() != 2) {
         CurrentTransport().WriteByte(kCommandStart);
         putInDoubt();
-        throw EICDMCNoRsp(std::string(texts::kMcNoResponse) + hex4(word));
+        throw EICDMCNoRsp(std::string(texts::kMcNoResponse) + hexText(word, 4));
     }
     word = static_cast<std::uint16_t>(byteAt(answer, 0) << 8 | byteAt(answer, 1));
     CurrentTransport().WriteByte(kCommandStart);
@@ -169,12 +162,12 @@ void ExpectMcEcho(std::uint16_t word, std::int32_t timeoutMs)
     try {
         ReadMcWord(answer, timeoutMs);
     } catch (const EICDException &) {
-        throw EICDMCNoRsp(std::string(texts::kMcNoResponse) + hex4(word));
+        throw EICDMCNoRsp(std::string(texts::kMcNoResponse) + hexText(word, 4));
     }
     if (answer != word) {
         putInDoubt();
-        throw EICDMCBadCommand(std::string(texts::kMcResponse) + hex4(answer) +
-                               std::string(texts::kMcDidNotMatch) + hex4(word));
+        throw EICDMCBadCommand(std::string(texts::kMcResponse) + hexText(answer, 4) +
+                               std::string(texts::kMcDidNotMatch) + hexText(word, 4));
     }
 }
 

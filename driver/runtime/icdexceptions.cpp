@@ -1,7 +1,7 @@
 #include "driver/runtime/icdexceptions.h"
 
 #include "driver/runtime/comms.h"
-#include "driver/runtime/hextext.h"
+#include "platform/textkit.h"
 #include "driver/runtime/itransport.h"
 #include "driver/texts.h"
 

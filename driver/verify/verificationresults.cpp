@@ -4,7 +4,7 @@
 
 #include "driver/chips/fuses/fuses.h"
 #include "driver/runtime/drivercontext.h"
-#include "driver/runtime/hextext.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -19,19 +19,11 @@ struct KindWidths {
 // Hexadecimal digits of each kind's fields; a value that needs more gets more.
 constexpr KindWidths kWidths[] = {{4, 2}, {8, 2}, {4, 4}, {8, 2}};
 
-int hexDigits(std::uint32_t value, int minDigits)
-{
-    int digits = 1;
-    while (value >>= 4)
-        ++digits;
-    return std::max(digits, minDigits);
-}
-
 // Address, tab, actual, tab, expected, tab.
 std::size_t problemLineSize(const TRecordedProblem &problem, KindWidths widths)
 {
-    return hexDigits(problem.Address, widths.address) + hexDigits(problem.Actual, widths.value) +
-           hexDigits(problem.Expected, widths.value) + 3 + kLineEnd.size();
+    return hexDigitCount(problem.Address, widths.address) + hexDigitCount(problem.Actual, widths.value) +
+           hexDigitCount(problem.Expected, widths.value) + 3 + kLineEnd.size();
 }
 
 void appendProblemLine(std::string &text, const TRecordedProblem &problem, KindWidths widths)

@@ -16,6 +16,7 @@
 #include "ide/build/reportingfailure.h"
 #include "ui/dialogs.h"
 #include "ui/helpbutton.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -56,7 +57,7 @@ void CopyListRows(QTreeWidget &List)
     }
     if (rows.empty())
         return;
-    QGuiApplication::clipboard()->setText(QString::fromStdString(JoinListRows(rows)));
+    QGuiApplication::clipboard()->setText(qtText(JoinListRows(rows)));
 }
 
 DeviceListWindow::DeviceListWindow(const char *caption, const QStringList &columns,
@@ -140,7 +141,7 @@ void DeviceListWindow::Relist()
         for (const std::vector<std::string> &row : rows) {
             QStringList cells;
             for (const std::string &cell : row)
-                cells << QString::fromStdString(cell);
+                cells << qtText(cell);
             items << new QTreeWidgetItem(cells);
         }
         m_list->addTopLevelItems(items);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/fnpnumericedit.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -16,7 +17,7 @@ TFenternumber::TFenternumber(const std::string &prompt, QWidget *parent)
     setObjectName(QStringLiteral("enternumber"));
     setWindowTitle(QStringLiteral("Enter Number"));
     auto *layout = new QVBoxLayout(this);
-    auto *label = new QLabel(QString::fromUtf8(prompt.data(), static_cast<qsizetype>(prompt.size())), this);
+    auto *label = new QLabel(qtText(prompt), this);
     label->setAlignment(Qt::AlignHCenter);
     m_edit->setDecimals(0);
     layout->addWidget(label);

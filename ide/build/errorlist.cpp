@@ -15,7 +15,7 @@ TErrorList::TErrorList(QWidget *parent) : QListWidget(parent)
 
 void TErrorList::AddLine(const std::string &Line)
 {
-    auto *item = new QListWidgetItem(displayText(Line), this);
+    auto *item = new QListWidgetItem(qtText(Line), this);
     setItemBytes(*item, kLineBytesRole, Line);
 }
 

@@ -18,7 +18,7 @@ TFindResultsList::TFindResultsList(QWidget *parent) : QListWidget(parent)
 void TFindResultsList::AddResult(const std::string &Text, const std::string &FileName)
 {
     const std::string shown = FindResultDisplayText(Text);
-    auto *item = new QListWidgetItem(displayText(shown), this);
+    auto *item = new QListWidgetItem(qtText(shown), this);
     setItemBytes(*item, kLineBytesRole, shown);
     setItemBytes(*item, kFileNameBytesRole, FileName);
 }

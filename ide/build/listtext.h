@@ -11,13 +11,12 @@
 #include <QString>
 
 #include "common/zdwdbg.h"
+#include "ui/qttext.h"
 
 class QListWidget;
 class QListWidgetItem;
 
 namespace qvx {
-
-QString displayText(std::string_view bytes);
 
 // The lists keep each line's bytes (and the find results' file names) in item roles, so that
 // what a line leads to is read from the bytes and never from the shown text.

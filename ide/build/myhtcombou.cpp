@@ -11,6 +11,7 @@
 #include "common/zk_chipr.h"
 #include "platform/ioerror.h"
 #include "ui/qtcolor.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -22,7 +23,7 @@ QFont fontOf(const QFont &base, const TlineAttrib &attribute)
 {
     QFont font(base);
     if (!attribute.fontName.empty())
-        font.setFamily(QString::fromStdString(attribute.fontName));
+        font.setFamily(qtText(attribute.fontName));
     if (attribute.fontSize > 0)
         font.setPointSize(attribute.fontSize);
     font.setBold(attribute.bold);
@@ -137,7 +138,7 @@ void TMyHtComboPic::SetDeviceNames(const std::vector<std::string> &names)
     const QSignalBlocker quiet(this);
     clear();
     for (const std::string &name : sorted)
-        addItem(QString::fromStdString(name));
+        addItem(qtText(name));
     setCurrentIndex(-1);
     m_lastName.clear();
 }
@@ -153,7 +154,7 @@ std::vector<std::string> TMyHtComboPic::DeviceNames() const
 bool TMyHtComboPic::SelectDevice(const std::string &name)
 {
     const int index =
-        findText(QString::fromStdString(name), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        findText(qtText(name), Qt::MatchExactly | Qt::MatchCaseSensitive);
     const QSignalBlocker quiet(this);
     setCurrentIndex(index);
     if (index < 0)

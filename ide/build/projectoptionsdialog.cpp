@@ -28,6 +28,7 @@
 #include "ui/helpbutton.h"
 #include "ui/qtplatform.h"
 #include "ui/utility.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 namespace {
@@ -37,11 +38,6 @@ constexpr const char *kPageButtons[] = {"Files", "Include Files", "Global Define
 constexpr const char *kStayUpNoErrors[] = {"No",     "1 Sec",   "2 Secs",  "3 Secs", "4 Secs",
                                            "5 Secs", "10 Secs", "15 Secs", "Hold Up"};
 constexpr const char *kStayUpOnError[] = {"No", "As above"};
-
-QString qs(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
 
 // Questions and the folder dialog of Apply, through the program's dialogs.
 class DialogPrompts final : public ApplyPrompts {
@@ -123,7 +119,7 @@ void showList(QListWidget *list, const std::vector<std::string> &texts)
 {
     list->clear();
     for (const std::string &text : texts)
-        list->addItem(qs(text));
+        list->addItem(qtText(text));
 }
 
 QPushButton *button(QWidget *owner, const char *caption, const char *name)
@@ -236,7 +232,7 @@ QWidget *Tfzdwinc::buildFilesPage(CompilerSet compilers)
         devices.clear(); // no device database: the device can still be typed
     }
     for (const std::string &device : devices)
-        m_target->addItem(qs(device));
+        m_target->addItem(qtText(device));
 
     m_sources = new QListWidget(page);
     m_sources->setObjectName("SourceFiles");
@@ -277,7 +273,7 @@ QWidget *Tfzdwinc::buildIncludePage()
     browse->setText("...");
     on(browse, &QToolButton::clicked, this, "IncludeFolderBrowse", [this] {
         if (auto folder = dialogs().chooseFolder("Include Dirs", m_folder->text().toStdString()))
-            m_folder->setText(qs(*folder));
+            m_folder->setText(qtText(*folder));
     });
     connect(m_includes, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { m_folder->setText(item->text()); });
@@ -404,8 +400,8 @@ void Tfzdwinc::showModel()
 {
     const ProjectOptionsModel &model = m_state.model;
     m_projectRow->setVisible(!model.projectFile.empty());
-    m_projectFile->setText(qs(model.projectFile));
-    m_target->setCurrentText(qs(model.device));
+    m_projectFile->setText(qtText(model.projectFile));
+    m_target->setCurrentText(qtText(model.device));
     showList(m_sources, model.sourceFiles);
     m_multiple->setChecked(m_state.multipleUnits);
     m_link->setChecked(model.linkSeparately);
@@ -439,8 +435,8 @@ void Tfzdwinc::showDefines(const std::vector<GlobalDefine> &defines)
         const bool filled = row < static_cast<int>(defines.size());
         const GlobalDefine &define = filled ? defines[static_cast<std::size_t>(row)]
                                             : GlobalDefine{};
-        m_defines->setItem(row, 0, new QTableWidgetItem(qs(define.identifier)));
-        m_defines->setItem(row, 1, new QTableWidgetItem(qs(define.value)));
+        m_defines->setItem(row, 0, new QTableWidgetItem(qtText(define.identifier)));
+        m_defines->setItem(row, 1, new QTableWidgetItem(qtText(define.value)));
     }
 }
 
@@ -513,7 +509,7 @@ void Tfzdwinc::addSource()
     FileDialogRequest request;
     request.filter = "Source Files|*.c;*.h";
     if (const auto chosen = dialogs().openFile(request))
-        m_sources->addItem(qs(chosen->files.front()));
+        m_sources->addItem(qtText(chosen->files.front()));
 }
 
 void Tfzdwinc::moveInclude(int by)
@@ -565,7 +561,7 @@ void Tfzdwinc::chooseProjectFile()
     request.fileName = m_projectFile->text().toStdString();
     request.defaultExt = "pjt";
     if (const auto chosen = dialogs().saveFile(request))
-        m_projectFile->setText(qs(chosen->files.front()));
+        m_projectFile->setText(qtText(chosen->files.front()));
 }
 
 void Tfzdwinc::applyClicked()

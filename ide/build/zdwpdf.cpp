@@ -22,6 +22,7 @@
 #include "ui/helpbutton.h"
 #include "ui/qtplatform.h"
 #include "ui/utility.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -43,11 +44,6 @@ void openDocument(const std::string &file)
     const Result<void> opened = shellOpen(file);
     if (!opened)
         dialogs().error("Error: " + opened.error().text());
-}
-
-QString qs(const std::string &text)
-{
-    return QString::fromStdString(text);
 }
 
 } // namespace
@@ -94,7 +90,7 @@ Tfzdwpdf::Tfzdwpdf(const std::string &ProjectBase, CompilerSet Compilers, QWidge
     layout->addWidget(buttons);
     setMinimumWidth(480);
 
-    m_dir->setText(qs(m_read.directory));
+    m_dir->setText(qtText(m_read.directory));
     m_device->ListDevices(Compilers);
     m_device->SelectDevice(GetProjectProcessor(ProjectBase));
     FillOtherPdfs();
@@ -131,7 +127,7 @@ void Tfzdwpdf::FillOtherPdfs()
 {
     m_others->clear();
     for (const std::string &name : OtherPdfNames(Folder()))
-        m_others->addItem(qs(name));
+        m_others->addItem(qtText(name));
     m_others->setCurrentIndex(m_others->count() > 0 ? 0 : -1);
 }
 
@@ -140,7 +136,7 @@ void Tfzdwpdf::ChooseFolder()
     const std::optional<std::string> folder =
         dialogs().chooseFolder("Select a Folder", m_dir->text().toStdString());
     if (folder)
-        m_dir->setText(qs(*folder));
+        m_dir->setText(qtText(*folder));
 }
 
 void Tfzdwpdf::KeepFolder()

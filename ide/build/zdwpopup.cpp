@@ -1,4 +1,5 @@
 #include "ide/build/zdwpopup.h"
+#include "ui/qttext.h"
 
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -26,7 +27,7 @@ Tfzdwpopup::Tfzdwpopup(QWidget *parent) : QDialog(parent), m_memo(new QPlainText
 void ShowCodeView(const std::string &text, QWidget *parent)
 {
     Tfzdwpopup popup(parent);
-    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QString shown = qtText(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     popup.Memo()->setPlainText(shown);
     popup.exec();

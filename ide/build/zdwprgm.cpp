@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "common/exportframe.h"
-#include "platform/initext.h"
+#include "platform/textkit.h"
 #include "platform/ioerror.h"
 #include "platform/process.h"
 #include "ui/actionbinding.h"
@@ -23,6 +23,7 @@
 #include "ui/helpbutton.h"
 #include "ui/qtplatform.h"
 #include "ui/utility.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -32,11 +33,6 @@ constexpr const char *kMacroLabels[] = {
     "%D - Base part number", "%H - Hex file name  ",  "%C - Debug file name",
     "%P - Project file name", "%F - Editor file name", "%O - Output directory",
 };
-
-QString fromBytes(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::string cellText(const QTableWidget &grid, int row, int column)
 {
@@ -62,8 +58,8 @@ Tfzdwprgm::Tfzdwprgm(UserTools &tools, QWidget *parent)
     m_grid->horizontalHeader()->setSectionResizeMode(kCommandColumn, QHeaderView::Stretch);
     for (int row = 0; row < kUserToolCount; ++row) {
         const UserTool &tool = tools.Tools()[static_cast<std::size_t>(row)];
-        m_grid->setItem(row, kNameColumn, new QTableWidgetItem(fromBytes(tool.Title)));
-        m_grid->setItem(row, kCommandColumn, new QTableWidgetItem(fromBytes(tool.Command)));
+        m_grid->setItem(row, kNameColumn, new QTableWidgetItem(qtText(tool.Title)));
+        m_grid->setItem(row, kCommandColumn, new QTableWidgetItem(qtText(tool.Command)));
         auto *usage = new QComboBox(m_grid);
         for (const char *name : kUsageNames)
             usage->addItem(QString::fromLatin1(name));
@@ -131,7 +127,7 @@ void Tfzdwprgm::browse()
         return;
     const std::string command = "\"" + chosen->files.front() + "\"";
     if (QTableWidgetItem *item = m_grid->item(row, kCommandColumn))
-        item->setText(fromBytes(command));
+        item->setText(qtText(command));
 }
 
 void Tfzdwprgm::apply()

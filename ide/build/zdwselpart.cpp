@@ -18,6 +18,7 @@
 #include "ide/build/reportingfailure.h"
 #include "ui/qtplatform.h"
 #include "ui/utility.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -132,7 +133,7 @@ void Tfzdwselpart::showEvent(QShowEvent *event)
 void Tfzdwselpart::ShowFacts()
 {
     m_facts = ChipFactsOf(FindDeviceRecord(m_device->DeviceName()));
-    m_compiler->setText(QString::fromStdString(m_facts.compiler));
+    m_compiler->setText(qtText(m_facts.compiler));
     m_beta->setChecked(m_facts.betaSupport);
     m_debuggerBeta->setChecked(m_facts.debuggerBeta);
     m_threeVolt->setChecked(m_facts.threeVolt);

@@ -25,6 +25,7 @@
 #include "ide/build/zdwpopup.h"
 #include "platform/files.h"
 #include "ui/fnpnumericedit.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -34,16 +35,6 @@ constexpr const char *kPinKinds[] = {"TTL Input", "CMOS Input", "ST Input",
                                      "Output",    "Input/Output", "Not used"};
 constexpr const char *kPrescales[] = {"None", "/ 2", "/ 4", "/ 8", "/ 16", "/ 32", "/ 64", "/ 128"};
 constexpr int kResolutions = 9;
-
-QString text(const std::string &bytes)
-{
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-std::string bytes(const QString &text)
-{
-    return text.toUtf8().toStdString();
-}
 
 NumericEdit *numberBox(QWidget *parent, double min, double max, int decimals = 0)
 {
@@ -63,12 +54,12 @@ void fillCombo(QComboBox *combo, const std::vector<std::string> &items)
 {
     combo->clear();
     for (const std::string &item : items)
-        combo->addItem(text(item));
+        combo->addItem(qtText(item));
 }
 
 void selectText(QComboBox *combo, const std::string &item)
 {
-    combo->setCurrentIndex(combo->findText(text(item)));
+    combo->setCurrentIndex(combo->findText(qtText(item)));
 }
 
 } // namespace
@@ -392,7 +383,7 @@ QWidget *Tfzdwsxwiz::buildDrivers()
         const SxDriver &driver = m_model.Drivers[i];
         if (!driver.Listed)
             continue;
-        auto *item = new QListWidgetItem(text(driver.DisplayName), m_drivers);
+        auto *item = new QListWidgetItem(qtText(driver.DisplayName), m_drivers);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
         item->setData(Qt::UserRole, static_cast<qulonglong>(i));
@@ -401,7 +392,7 @@ QWidget *Tfzdwsxwiz::buildDrivers()
     // An empty page says why, rather than look as if the product had no drivers.
     const std::string table = resolveName(GetVircDir(), "drivers.dat");
     if (m_model.Drivers.empty() && !fileExists(table)) {
-        auto *missing = new QLabel(text(table + " is missing: it lists the standard drivers this page offers."), page);
+        auto *missing = new QLabel(qtText(table + " is missing: it lists the standard drivers this page offers."), page);
         missing->setObjectName("DriversMissing");
         missing->setWordWrap(true);
         layout->addWidget(missing);
@@ -436,7 +427,7 @@ QWidget *Tfzdwsxwiz::buildPins()
 void Tfzdwsxwiz::SetMainName(const std::string &name)
 {
     m_model.Settings.MainFileName = name;
-    m_mainName->setText(text(name));
+    m_mainName->setText(qtText(name));
 }
 
 std::string Tfzdwsxwiz::PageName() const
@@ -480,7 +471,7 @@ void Tfzdwsxwiz::collect()
     if (m_showing)
         return;
     SxWizardSettings &s = m_model.Settings;
-    s.Device = bytes(m_device->currentText());
+    s.Device = textBytes(m_device->currentText());
     s.Clock = static_cast<std::int64_t>(valueOf(m_clock, static_cast<double>(s.Clock)));
     if (m_oscillator->currentIndex() >= 0)
         s.Oscillator = m_oscillator->currentIndex();
@@ -491,11 +482,11 @@ void Tfzdwsxwiz::collect()
     s.UseRs232 = m_useRs232->isChecked();
     s.Baud = valueOf(m_baud, s.Baud);
     s.Parity = std::max(0, m_parity->currentIndex());
-    s.XmitPin = bytes(m_xmit->currentText());
-    s.RcvPin = bytes(m_rcv->currentText());
+    s.XmitPin = textBytes(m_xmit->currentText());
+    s.RcvPin = textBytes(m_rcv->currentText());
     s.UseI2c = m_useI2c->isChecked();
-    s.SdaPin = bytes(m_sda->currentText());
-    s.SclPin = bytes(m_scl->currentText());
+    s.SdaPin = textBytes(m_sda->currentText());
+    s.SclPin = textBytes(m_scl->currentText());
 
     s.Timer0External = m_timer0External->isChecked();
     s.Timer0Frequency = valueOf(m_timer0Frequency, s.Timer0Frequency);
@@ -573,10 +564,10 @@ void Tfzdwsxwiz::showTimers()
     m_timer0Frequency->setReadOnly(!m_model.Timer0FrequencyEditable);
     for (int k = 0; k < kResolutions; ++k) {
         m_resolutionButtons[k]->setEnabled(m_model.Timer0ResolutionEnabled[k]);
-        m_resolutionTimes[k]->setText(text(m_model.Timer0ResolutionTexts[k]));
+        m_resolutionTimes[k]->setText(qtText(m_model.Timer0ResolutionTexts[k]));
     }
     m_resolutionButtons[std::clamp(s.Timer0Resolution, 0, kResolutions - 1)]->setChecked(true);
-    m_overflow->setText(text(m_model.Timer0OverflowText));
+    m_overflow->setText(qtText(m_model.Timer0OverflowText));
     m_showing = false;
 }
 
@@ -586,7 +577,7 @@ void Tfzdwsxwiz::showOther()
         m_timers[timer].box->setVisible(m_model.TimerPanelsVisible);
         showTimerPanel(timer);
     }
-    m_comparatorText->setText(text(m_model.ComparatorText));
+    m_comparatorText->setText(qtText(m_model.ComparatorText));
 }
 
 void Tfzdwsxwiz::showTimerPanel(int timer)
@@ -608,7 +599,7 @@ void Tfzdwsxwiz::showTimerPanel(int timer)
     c.compareBox->setVisible(panel.CompareVisible);
     c.goalBox->setVisible(panel.GoalVisible);
     for (int i = 0; i < 3; ++i)
-        c.lines[i]->setText(text(panel.Lines[i]));
+        c.lines[i]->setText(qtText(panel.Lines[i]));
     m_showing = false;
 }
 
@@ -625,7 +616,7 @@ void Tfzdwsxwiz::showPins()
     m_pins->setRowCount(static_cast<int>(m_model.Pins.size()));
     for (int row = 0; row < m_pins->rowCount(); ++row) {
         const SxPin &pin = m_model.Pins[static_cast<std::size_t>(row)];
-        auto *name = new QTableWidgetItem(text(pin.Name));
+        auto *name = new QTableWidgetItem(qtText(pin.Name));
         name->setFlags(Qt::ItemIsEnabled);
         m_pins->setItem(row, 0, name);
         auto *kind = new QComboBox(m_pins);
@@ -643,7 +634,7 @@ void Tfzdwsxwiz::showPins()
         pullUp->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         pullUp->setCheckState(pin.PullUp ? Qt::Checked : Qt::Unchecked);
         m_pins->setItem(row, 2, pullUp);
-        m_pins->setItem(row, 3, new QTableWidgetItem(text(pin.Identifiers)));
+        m_pins->setItem(row, 3, new QTableWidgetItem(qtText(pin.Identifiers)));
     }
     m_pins->resizeColumnsToContents();
     m_pins->horizontalHeader()->setStretchLastSection(true);
@@ -660,7 +651,7 @@ void Tfzdwsxwiz::pinEdited(int row)
     if (const QTableWidgetItem *pullUp = m_pins->item(row, 2))
         pin.PullUp = pullUp->checkState() == Qt::Checked;
     if (const QTableWidgetItem *identifiers = m_pins->item(row, 3))
-        pin.Identifiers = bytes(identifiers->text().left(255));
+        pin.Identifiers = textBytes(identifiers->text().left(255));
 }
 
 void Tfzdwsxwiz::deviceChanged()

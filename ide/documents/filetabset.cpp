@@ -12,15 +12,11 @@
 
 #include "ide/documents/core/base/editorfilelist.h"
 #include "ide/editor/memodrag.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
 namespace {
-
-QString fromBytes(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 class FileTab final : public TEditorTab {
 public:
@@ -28,7 +24,7 @@ public:
     void SetCaption(const std::string &caption) override
     {
         if (const int index = indexIn(); index >= 0)
-            m_tabs.setTabText(index, fromBytes(caption));
+            m_tabs.setTabText(index, qtText(caption));
     }
     void SetImageIndex(int index) override
     {

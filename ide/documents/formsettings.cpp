@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "platform/registry.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -21,7 +22,7 @@ constexpr RegistryRoot kRoot = RegistryRoot::CurrentUser;
 
 bool equalsIgnoringCase(const std::string &text, const char *word)
 {
-    return QString::fromStdString(text).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    return qtText(text).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
 // Booleans are kept as integers, as the store has no type of their own.
@@ -95,13 +96,13 @@ void TFormSettings::LoadControlValues()
         if (name.empty())
             continue;
         if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-            edit->setText(QString::fromStdString(
+            edit->setText(qtText(
                 registry.ReadString(kRoot, key, name, edit->text().toStdString())));
         } else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) {
-            memo->setPlainText(QString::fromStdString(
+            memo->setPlainText(qtText(
                 registry.ReadString(kRoot, key, name, memo->toPlainText().toStdString())));
         } else if (auto *rich = qobject_cast<QTextEdit *>(control)) {
-            rich->setPlainText(QString::fromStdString(
+            rich->setPlainText(qtText(
                 registry.ReadString(kRoot, key, name, rich->toPlainText().toStdString())));
         } else if (auto *check = qobject_cast<QCheckBox *>(control)) {
             check->setChecked(readBool(registry, key, name, check->isChecked()));
@@ -127,7 +128,7 @@ void TFormSettings::loadFont(const Registry &registry, const std::string &key,
 {
     const std::string name = dialog.objectName().toStdString();
     QFont font = dialog.Font;
-    font.setFamily(QString::fromStdString(
+    font.setFamily(qtText(
         registry.ReadString(kRoot, key, name + "_Name", font.family().toStdString())));
     const int size = registry.ReadInteger(kRoot, key, name + "_Size", font.pointSize());
     if (size > 0)

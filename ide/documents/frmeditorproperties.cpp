@@ -28,6 +28,7 @@
 #include "ui/dialogs.h"
 #include "ui/helpbutton.h"
 #include "ui/qtcolor.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -204,7 +205,7 @@ TFrmEditorProperties::~TFrmEditorProperties() = default;
 
 QCheckBox *TFrmEditorProperties::check(QWidget *parent, const char *name, const char *text)
 {
-    auto *box = new QCheckBox(QString::fromUtf8(text), parent);
+    auto *box = new QCheckBox(qtText(text), parent);
     box->setObjectName(QString::fromLatin1(name));
     return box;
 }
@@ -427,7 +428,7 @@ void TFrmEditorProperties::showOptions()
     m_lineNumbers->setChecked(o.LineNumbersVisible);
     setNumber(m_leftMarginWidth, o.LeftMarginWidth);
     setNumber(m_rightMargin, o.RightMargin);
-    m_fontName->setCurrentFont(QFont(QString::fromStdString(o.FontName)));
+    m_fontName->setCurrentFont(QFont(qtText(o.FontName)));
     m_loadedFontName = o.FontName;
     m_loadedFontFamily = m_fontName->currentFont().family().toStdString();
     m_fontSize->setCurrentText(QString::number(o.FontSize));

@@ -27,6 +27,7 @@
 #include "ide/editor/core/cstyler.h"
 #include "ide/editor/memoview.h"
 #include "ide/shell/docking/dockinglib.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -36,11 +37,6 @@ std::vector<TFRMEditorWindow *> &windowList()
 {
     static std::vector<TFRMEditorWindow *> windows;
     return windows;
-}
-
-QString fromBytes(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -234,7 +230,7 @@ void TFRMEditorWindow::UpdateStatusBar()
     const EditorStatusTexts texts =
         EditorStatusFor(GetActiveHelper(), DocumentList, m_editor->Memo().Overwrite());
     for (std::size_t i = 1; i < m_panels.size(); ++i)
-        m_panels[i]->setText(fromBytes(texts.Panels[i]));
+        m_panels[i]->setText(qtText(texts.Panels[i]));
 }
 
 void TFRMEditorWindow::EditorTabDeleted()
@@ -263,7 +259,7 @@ void TFRMEditorWindow::tabChange(int index)
         }
         document->ActivatingFromTab = false;
         if (isWindow())
-            setWindowTitle(fromBytes(document->FileName));
+            setWindowTitle(qtText(document->FileName));
     }
     const bool tabsLeft = m_tabs->count() > 0;
     m_editor->setVisible(tabsLeft);
@@ -465,7 +461,7 @@ TFRMEditorWindow *OpenEditorWindow(TDockingLib &docking, QWidget *owner, Teditor
     }
     if (document) {
         window->MoveDocument(document);
-        window->setWindowTitle(fromBytes(document->FileName));
+        window->setWindowTitle(qtText(document->FileName));
     }
     window->Editor().setVisible(document != nullptr);
     const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();

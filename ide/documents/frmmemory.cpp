@@ -13,6 +13,7 @@
 
 #include "common/exportframe.h"
 #include "platform/fileio.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -43,7 +44,7 @@ public:
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
             static_cast<std::size_t>(section) >= m_headings.size())
             return {};
-        return QString::fromStdString(m_headings[static_cast<std::size_t>(section)]);
+        return qtText(m_headings[static_cast<std::size_t>(section)]);
     }
 
     QVariant data(const QModelIndex &index, int role) const override
@@ -53,7 +54,7 @@ public:
         const auto row = static_cast<std::size_t>(index.row());
         if (index.column() == 0) {
             if (role == Qt::DisplayRole)
-                return QString::fromStdString(MemoryAddressText(m_frame.m_rows.RowAddress(row)));
+                return qtText(MemoryAddressText(m_frame.m_rows.RowAddress(row)));
             return {};
         }
         const std::uint64_t address = cellAddress(index);
@@ -64,7 +65,7 @@ public:
         case Qt::EditRole: {
             if (beyond || !m_frame.m_cells.CellRef(cell))
                 return {};
-            return QString::fromStdString(
+            return qtText(
                 MemoryValueText(m_frame.m_cells.GetCell(cell), m_frame.m_layout.CellSize));
         }
         case Qt::ForegroundRole:

@@ -22,6 +22,7 @@
 #include "common/exportframe.h"
 #include "ide/documents/previewprinter.h"
 #include "ui/dialogs.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -104,7 +105,7 @@ std::optional<double> numberOf(const QString &text)
 
 QFont qtFont(const TTextFont &font)
 {
-    QFont qt(QString::fromStdString(font.Name));
+    QFont qt(qtText(font.Name));
     if (font.Size > 0)
         qt.setPointSize(font.Size);
     qt.setBold(font.Bold);
@@ -392,9 +393,9 @@ void TPageSetupForm::FillFromOptions()
     checkTag(kOrientation, m_printer.Orientation == TPrinterOrientation::poLandscape ? 1 : 0);
     checkTag(kPageNumPlace, placeTag(options.PrintPageNumber));
     checkTag(kPageNumAlign, alignTag(options.PageNumAlign));
-    m_pageNumText->setText(QString::fromStdString(options.PageNumText));
-    m_header->setText(QString::fromStdString(options.Header));
-    m_footer->setText(QString::fromStdString(options.Footer));
+    m_pageNumText->setText(qtText(options.PageNumText));
+    m_header->setText(qtText(options.Header));
+    m_footer->setText(qtText(options.Footer));
     m_headerMargin->setText(number3(options.HeaderMargin));
     m_footerMargin->setText(number3(options.FooterMargin));
     checkTag(kHeaderAlign, alignTag(options.HeaderAlign));

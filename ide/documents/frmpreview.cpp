@@ -24,6 +24,7 @@
 #include "common/exportframe.h"
 #include "ide/documents/previewprinter.h"
 #include "ui/dialogs.h"
+#include "ui/qttext.h"
 
 static void initDocumentResources()
 {
@@ -142,7 +143,7 @@ TPreviewForm::TPreviewForm(TPreviewPrinter &printer, QWidget *parent)
     setObjectName(QStringLiteral("PreviewForm"));
     setWindowTitle(printer.previewCaption.empty()
                        ? QStringLiteral("Preview Form")
-                       : QString::fromStdString(printer.previewCaption));
+                       : qtText(printer.previewCaption));
     setModal(true);
 
     m_scroll = new QScrollArea(this);
@@ -343,7 +344,7 @@ void TPreviewForm::layoutOnce()
     m_box1->setGeometry(layout.firstLeft, layout.firstTop, layout.pageWidth, layout.pageHeight);
     m_box2->setGeometry(layout.secondLeft, layout.firstTop, layout.pageWidth, layout.pageHeight);
     m_box2->setVisible(layout.twoPages);
-    m_zoomLabel->setText(QString::fromStdString(
+    m_zoomLabel->setText(qtText(
         qvx::ZoomLabel(layout.zoomPercent, QLocale().groupSeparator().toStdString())));
     m_box1->update();
     m_box2->update();

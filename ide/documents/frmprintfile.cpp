@@ -18,6 +18,7 @@
 #include "ui/dialogs.h"
 #include "ui/fnpnumericedit.h"
 #include "ui/helpbutton.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -31,7 +32,7 @@ double readMargin(const IniFile &settings, const char *key, double defaultValue)
 {
     const std::string text = settings.ReadString(kPrinterSection, key, "");
     bool ok = false;
-    const double value = QString::fromStdString(text).trimmed().toDouble(&ok);
+    const double value = qtText(text).trimmed().toDouble(&ok);
     return ok ? value : defaultValue;
 }
 

@@ -1,4 +1,5 @@
 #include "ide/documents/frmsearchstat.h"
+#include "ui/qttext.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ TFrmSearchStatus::TFrmSearchStatus()
 
 void TFrmSearchStatus::Update(const std::string &path, int count)
 {
-    showElided(*m_status, QStringLiteral("Searching ") + QString::fromStdString(path));
+    showElided(*m_status, QStringLiteral("Searching ") + qtText(path));
     showElided(*m_count, QStringLiteral("Items found ") + QString::number(count));
     emit updated(count);
     Poll();

@@ -13,6 +13,7 @@
 
 #include "ide/documents/frmpreview.h"
 #include "ui/hourglass.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -90,7 +91,7 @@ TDeviceMetrics TQPrinterDevice::Metrics() const
 
 bool TQPrinterDevice::BeginJob(const std::string &title)
 {
-    m_printer.setDocName(QString::fromStdString(title));
+    m_printer.setDocName(qtText(title));
     return m_painter.begin(&m_printer);
 }
 

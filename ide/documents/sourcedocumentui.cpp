@@ -11,15 +11,11 @@
 #include "common/exportframe.h"
 #include "ui/dialogs.h"
 #include "ui/qtplatform.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
 namespace {
-
-QString fromBytes(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 class QtDocumentPrompts final : public TDocumentPrompts {
 public:
@@ -54,14 +50,14 @@ TfSpellCheck::TfSpellCheck(const std::string &word, const std::vector<std::strin
 {
     setWindowTitle(tr("Spelling"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Not in the dictionary: %1").arg(fromBytes(word)), this));
+    layout->addWidget(new QLabel(tr("Not in the dictionary: %1").arg(qtText(word)), this));
     layout->addWidget(new QLabel(tr("Change to:"), this));
     layout->addWidget(m_changeTo);
     layout->addWidget(new QLabel(tr("Suggestions:"), this));
     layout->addWidget(m_suggestions);
     for (const std::string &suggestion : suggestions)
-        m_suggestions->addItem(fromBytes(suggestion));
-    m_changeTo->setText(fromBytes(suggestions.empty() ? word : suggestions.front()));
+        m_suggestions->addItem(qtText(suggestion));
+    m_changeTo->setText(qtText(suggestions.empty() ? word : suggestions.front()));
     if (!suggestions.empty())
         m_suggestions->setCurrentRow(0);
     connect(m_suggestions, &QListWidget::currentTextChanged, this, [this](const QString &text) {

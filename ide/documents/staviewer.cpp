@@ -15,15 +15,11 @@
 
 #include "platform/displaychars.h"
 #include "platform/fileio.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
 namespace {
-
-QString shown(std::string_view bytes)
-{
-    return QString::fromStdString(DisplayUtf8(bytes));
-}
 
 constexpr QRgb kSilver = 0xC0C0C0;
 constexpr int kPercentColumn = 2; // "%" of the files and the functions grid
@@ -67,7 +63,7 @@ QTableWidget *grid(const QStringList &columns)
 
 void setCell(QTableWidget &table, int row, int column, std::string_view text)
 {
-    table.setItem(row, column, new QTableWidgetItem(shown(text)));
+    table.setItem(row, column, new QTableWidgetItem(qtText(text)));
 }
 
 // Cut back to one empty row below the heading.
@@ -265,12 +261,12 @@ void TstaViewer::Show(const StaModel &model)
         return;
     }
     for (std::size_t i = 0; i < model.RomUsed.size(); ++i)
-        m_romUsed[i]->setText(shown(model.RomUsed[i]));
+        m_romUsed[i]->setText(qtText(model.RomUsed[i]));
     for (std::size_t i = 0; i < model.RamUsed.size(); ++i)
-        m_ramUsed[i]->setText(shown(model.RamUsed[i]));
-    m_stackUsed->setText(shown(model.StackUsed));
-    m_linesTotal->setText(shown(model.FilesLinesTotal));
-    m_statementsTotal->setText(shown(model.FilesStatementsTotal));
+        m_ramUsed[i]->setText(qtText(model.RamUsed[i]));
+    m_stackUsed->setText(qtText(model.StackUsed));
+    m_linesTotal->setText(qtText(model.FilesLinesTotal));
+    m_statementsTotal->setText(qtText(model.FilesStatementsTotal));
 
     auto rows = [](QTableWidget &table, std::size_t count) {
         table.setRowCount(std::max<int>(1, static_cast<int>(count)));

@@ -4,20 +4,16 @@
 
 #include "platform/displaychars.h"
 #include "platform/fileio.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
 namespace {
 
-QString shown(std::string_view bytes)
-{
-    return QString::fromStdString(DisplayUtf8(bytes));
-}
-
 QTreeWidgetItem *item(const TreNode &node)
 {
     auto *made = new QTreeWidgetItem(
-        QStringList{shown(node.Item), shown(node.Page), shown(node.Rom), shown(node.Ram)});
+        QStringList{qtText(node.Item), qtText(node.Page), qtText(node.Rom), qtText(node.Ram)});
     for (const TreNode &child : node.Children)
         made->addChild(item(child));
     return made;
@@ -37,7 +33,7 @@ void TtreViewer::Show(const TreModel &model)
 {
     clear();
     if (!model.Message.empty()) {
-        addTopLevelItem(new QTreeWidgetItem(QStringList{shown(model.Message)}));
+        addTopLevelItem(new QTreeWidgetItem(QStringList{qtText(model.Message)}));
         return;
     }
     for (const TreNode &root : model.Roots)

@@ -15,6 +15,7 @@
 #include "ui/dialogs.h"
 #include "ui/filenameedit.h"
 #include "ui/helpbutton.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -24,7 +25,7 @@ namespace {
 QGroupBox *radioGroup(const char *title, std::initializer_list<QRadioButton *> buttons,
                       QWidget *parent)
 {
-    auto *group = new QGroupBox(QString::fromUtf8(title), parent);
+    auto *group = new QGroupBox(qtText(title), parent);
     auto *layout = new QVBoxLayout(group);
     auto *exclusive = new QButtonGroup(group);
     for (QRadioButton *button : buttons) {

@@ -27,6 +27,7 @@
 #include "ui/combolist.h"
 #include "ui/helpbutton.h"
 #include "ui/hourglass.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -40,7 +41,7 @@ QButtonGroup *radioGroup(QGroupBox *box, std::initializer_list<const char *> ite
     auto *layout = new QVBoxLayout(box);
     int id = 0;
     for (const char *item : items) {
-        auto *radio = new QRadioButton(QString::fromUtf8(item), box);
+        auto *radio = new QRadioButton(qtText(item), box);
         buttons->addButton(radio, id++);
         layout->addWidget(radio);
     }
@@ -90,7 +91,7 @@ void Tfzdwfif::buildForm()
     m_searchinButtons->button(kProjectFiles)->setChecked(true);
 
     m_GroupBox1 = new QGroupBox(QStringLiteral("Given Directory Options"), this);
-    m_thedirectory = new QLineEdit(QString::fromStdString(tempFolder()), m_GroupBox1);
+    m_thedirectory = new QLineEdit(qtText(tempFolder()), m_GroupBox1);
     m_dirbut = new QPushButton(QStringLiteral("..."), m_GroupBox1);
     m_dirbut->setAutoDefault(false);
     m_IncludeSubdirChk = new QCheckBox(QStringLiteral("Include subdirectories"), m_GroupBox1);
@@ -158,7 +159,7 @@ void Tfzdwfif::ShowFindInFiles(const std::string &text)
 
 void Tfzdwfif::FindAllInFiles(const std::string &text)
 {
-    m_key->setEditText(QString::fromStdString(text));
+    m_key->setEditText(qtText(text));
     m_ignorecase->setChecked(true);
     SetSearchIn(kProjectFiles);
     m_searchdir->setVisible(true);
@@ -170,7 +171,7 @@ void Tfzdwfif::PrepareFind(const std::string &text)
 {
     setWindowTitle(QStringLiteral("Find"));
     if (!text.empty())
-        m_key->setEditText(QString::fromStdString(text));
+        m_key->setEditText(qtText(text));
     m_key->setFocus();
     SetSearchIn(kProjectFiles);
     m_searchin->setVisible(false);
@@ -185,7 +186,7 @@ void Tfzdwfif::PrepareFindInFiles(const std::string &text)
 {
     setWindowTitle(QStringLiteral("Find in files"));
     if (!text.empty())
-        m_key->setEditText(QString::fromStdString(text));
+        m_key->setEditText(qtText(text));
     m_key->setFocus();
     m_searchin->setVisible(true);
     m_searchin->setEnabled(true);
@@ -198,7 +199,7 @@ void Tfzdwfif::PrepareFindInFiles(const std::string &text)
         SetSearchIn(kGivenDirectory);
         // Without a project there is no folder to offer: the text stays as it was.
         if (const std::string folder = m_host->ProjectDir(); !folder.empty())
-            m_thedirectory->setText(QString::fromStdString(folder));
+            m_thedirectory->setText(qtText(folder));
     }
     searchinClick();
 }
@@ -240,7 +241,7 @@ void Tfzdwfif::dirbutClick()
     const std::optional<std::string> folder =
         dialogs().chooseFolder("Select a Folder", m_thedirectory->text().toStdString());
     if (folder)
-        m_thedirectory->setText(QString::fromStdString(*folder));
+        m_thedirectory->setText(qtText(*folder));
 }
 
 void Tfzdwfif::fifbutClick()

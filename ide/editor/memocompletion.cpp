@@ -13,6 +13,7 @@
 #include "platform/displaychars.h"
 #include "ui/keyadapter.h"
 #include "ui/qtcolor.h"
+#include "ui/qttext.h"
 
 static void initEditorResources()
 {
@@ -22,11 +23,6 @@ static void initEditorResources()
 namespace qvx {
 
 namespace {
-
-QString entryText(std::string_view bytes)
-{
-    return QString::fromStdString(DisplayUtf8(bytes));
-}
 
 // The image of an entry kind: 1 variable, 2 property, 3 event, 4 method, 5 and 6 procedure.
 int kindImage(int kind)
@@ -169,7 +165,7 @@ protected:
         for (int k = 0; k < 3; ++k) {
             const QFont &used = bolds[k] ? bold : font();
             painter.setFont(used);
-            const QString piece = entryText(*pieces[k]);
+            const QString piece = qtText(*pieces[k]);
             const QFontMetrics metrics(used);
             painter.drawText(x, 2 + metrics.ascent(), piece);
             x += metrics.horizontalAdvance(piece);
@@ -205,7 +201,7 @@ QVariant CompletionModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || index.row() < 0 || index.row() >= rowCount())
         return {};
-    return entryText(m_entries[std::size_t(index.row())]->Text);
+    return qtText(m_entries[std::size_t(index.row())]->Text);
 }
 
 void CompletionItemDelegate::setLook(const CompletionLook &look, const QFont &font)
@@ -258,16 +254,16 @@ void CompletionItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem
         if (!parts.prefix.empty()) {
             const int kind = std::clamp(entry.Kind, 0, 6);
             painter->setPen(selected ? textColor : toQColor(m_look.kindColors[kind], palette));
-            painter->drawText(x, baseline, entryText(parts.prefix));
+            painter->drawText(x, baseline, qtText(parts.prefix));
             x += m_look.prefixColumn;
         }
         painter->setPen(textColor);
         painter->setFont(m_bold);
-        const QString name = entryText(parts.name);
+        const QString name = qtText(parts.name);
         painter->drawText(x, baseline, name);
         x += QFontMetrics(m_bold).horizontalAdvance(name);
         painter->setFont(m_font);
-        QString rest = entryText(parts.rest);
+        QString rest = qtText(parts.rest);
         rest.replace('\t', ' ');
         painter->drawText(x, baseline, rest);
     });

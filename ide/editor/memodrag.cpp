@@ -19,6 +19,7 @@
 #include "common/zdwdbg.h"
 #include "ide/editor/memoview.h"
 #include "platform/displaychars.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -65,7 +66,7 @@ QString PlainTransferText(const std::string &bytes)
             continue;
         out += text[k];
     }
-    return QString::fromStdString(out);
+    return qtText(out);
 }
 
 Qt::DropAction QDragLauncher::Launch(QWidget *source, std::unique_ptr<QMimeData> data,

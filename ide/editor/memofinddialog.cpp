@@ -16,6 +16,7 @@
 #include "ide/editor/core/memoerror.h"
 #include "ide/editor/memoview.h"
 #include "ui/dialogs.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -117,9 +118,9 @@ void MemoSearchDialog::Execute()
     MemoCore &memo = m_memo->Memo();
     memo.SetSelStart(0);
     memo.SetSelLength(0);
-    m_findEdit->setText(QString::fromStdString(m_startFindText));
+    m_findEdit->setText(qtText(m_startFindText));
     if (m_replaceEdit)
-        m_replaceEdit->setText(QString::fromStdString(m_startReplaceText));
+        m_replaceEdit->setText(qtText(m_startReplaceText));
     QPoint at = m_memo->mapToGlobal(QPoint(0, 0));
     if (!QGuiApplication::screenAt(at))
         at = QPoint(0, 0);

@@ -27,6 +27,7 @@
 #include "platform/shellopen.h"
 #include "ui/keyadapter.h"
 #include "ui/qtcolor.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -424,7 +425,7 @@ Point MemoView::clientToScreen(Point point) const
 
 void MemoView::showScrollHint(const std::string &text)
 {
-    QToolTip::showText(QCursor::pos() + QPoint(10, 0), QString::fromStdString(text), this);
+    QToolTip::showText(QCursor::pos() + QPoint(10, 0), qtText(text), this);
 }
 
 void MemoView::hideScrollHint()
@@ -458,7 +459,7 @@ bool MemoView::event(QEvent *event)
         if (tip->empty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), QString::fromStdString(DisplayUtf8(*tip)), this);
+            QToolTip::showText(help->globalPos(), qtText(*tip), this);
         return true;
     }
     if (event->type() == QEvent::ShortcutOverride) {
@@ -646,7 +647,7 @@ void MemoView::contextMenuEvent(QContextMenuEvent *event)
                 m_menu->addSeparator();
                 continue;
             }
-            QAction *action = m_menu->addAction(QString::fromStdString(entry.caption));
+            QAction *action = m_menu->addAction(qtText(entry.caption));
             action->setEnabled(entry.enabled);
             action->setData(entry.command);
             const int command = entry.command;

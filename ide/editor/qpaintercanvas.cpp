@@ -14,15 +14,11 @@
 #include <QTextLayout>
 
 #include "ui/qtcolor.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
 namespace {
-
-QString qText(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool plainAscii(std::string_view text)
 {
@@ -60,7 +56,7 @@ bool measuredFixed(const QFontMetrics &metrics)
 
 QFont qFontFor(const std::string &name, int height, FontStyles style)
 {
-    QFont font(QString::fromStdString(name));
+    QFont font(qtText(name));
     font.setStyleHint(QFont::TypeWriter);
     font.setPixelSize(std::max(height < 0 ? -height : height, 1));
     font.setBold(style.has(FontStyle::Bold));
@@ -146,7 +142,7 @@ std::string systemFixedFace()
 
 TextExtent QtFontMetrics::Extent(std::string_view text) const
 {
-    return {m_metrics.horizontalAdvance(qText(text)), m_metrics.height()};
+    return {m_metrics.horizontalAdvance(qtText(text)), m_metrics.height()};
 }
 
 bool QtFontMetrics::FixedPitch() const
@@ -225,7 +221,7 @@ void QPainterCanvas::TextOut(int x, int y, std::string_view text)
     if (text.empty())
         return;
     applyFont();
-    const QString qtext = qText(text);
+    const QString qtext = qtText(text);
     const bool ascii = plainAscii(text);
     const bool glyphRun = m_glyphRuns && m_resolved->fixed && (ascii || faceHasAll(qtext));
     const TextExtent extent =
@@ -301,7 +297,7 @@ void QPainterCanvas::DrawText(Rect rect, std::string_view text, TextAlign align)
                                                    : rect.left;
         const int top = rect.top + (rect.Height() - m_metrics.height()) / 2;
         m_painter.setPen(color(Font.FontColor));
-        drawGlyphs(x, top + m_metrics.ascent(), qText(text));
+        drawGlyphs(x, top + m_metrics.ascent(), qtText(text));
         return;
     }
     int flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip;
@@ -310,7 +306,7 @@ void QPainterCanvas::DrawText(Rect rect, std::string_view text, TextAlign align)
                                           : Qt::AlignLeft;
     m_painter.setPen(color(Font.FontColor));
     m_painter.drawText(QRect(rect.left, rect.top, rect.Width(), rect.Height()), flags,
-                       qText(text));
+                       qtText(text));
 }
 
 void QPainterCanvas::Line(Point from, Point to)
@@ -370,7 +366,7 @@ TextExtent measureResolved(const ResolvedFont &resolved, std::string_view text)
     const QFontMetrics &metrics = resolved.metrics;
     if (resolved.fixed && plainAscii(text))
         return {resolved.cell * static_cast<int>(text.size()), metrics.height()};
-    const QString qtext = qText(text);
+    const QString qtext = qtText(text);
     if (plainAscii(text))
         return {metrics.horizontalAdvance(qtext), metrics.height()};
     const int cell = metrics.horizontalAdvance(QLatin1Char('W'));

@@ -26,6 +26,8 @@
 #include "platform/ioerror.h"
 #include "ui/actionbinding.h"
 #include "ui/dialogs.h"
+#include "platform/textkit.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -35,11 +37,6 @@ constexpr int kLoadLastDesktop = 51;
 constexpr int kDebugPageControlTag = 500;
 constexpr const char *kBadName =
     "A desktop name cannot hold \"]\" or control characters.";
-
-QString fromBytes(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QRect screenArea(const QWidget &window)
 {
@@ -124,14 +121,6 @@ std::vector<QWidget *> debugWindows(DebuggerServices &debugger)
 QRect globalBounds(const QWidget &widget)
 {
     return {widget.mapToGlobal(QPoint(0, 0)), widget.size()};
-}
-
-std::string trimmed(const std::string &text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // A name that every section and key built from it keeps as it is.
@@ -425,7 +414,7 @@ void TDesktops::RebuildDesktopMenu()
     for (const std::string &name : names) {
         if (m_menu && m_anchor) {
             // Right after the anchor: the menu shows the names in reverse order.
-            QString caption = fromBytes(name);
+            QString caption = qtText(name);
             caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
             auto *item = new QAction(caption, m_menu);
             // The item loads its desktop by the name itself, "&" included.
@@ -438,7 +427,7 @@ void TDesktops::RebuildDesktopMenu()
             m_items.emplace_back(item);
         }
         window.DesktopNames.push_back(name);
-        combo.addItem(fromBytes(name));
+        combo.addItem(qtText(name));
     }
     combo.setCurrentIndex(-1);
 }
@@ -449,7 +438,7 @@ void TDesktops::DesktopSaveActExecute()
     std::string name = window.DesktopCombo().currentText().toStdString();
     if (!SelectDesktop(window.DesktopNames, true, -1, name, "Enter Desktop Name", &window))
         return;
-    name = trimmed(name);
+    name = std::string(trimBlanks(name));
     if (name.empty())
         return;
     if (!usableDesktopName(name)) {
@@ -505,7 +494,7 @@ void TDesktops::DesktopSetDebugActExecute()
 
 void TDesktops::DesktopComboChange(const std::string &text)
 {
-    if (main().DesktopCombo().findText(fromBytes(text), Qt::MatchExactly) >= 0)
+    if (main().DesktopCombo().findText(qtText(text), Qt::MatchExactly) >= 0)
         LoadDesktop(text);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/inifile.h"
 #include "ui/dialogs.h"
 #include "ui/qtcolor.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -29,11 +30,6 @@ constexpr int kExitWidth = 150;
 constexpr int kSeparatorHeight = 5;
 // Context help of the panel as the help request gives it: the command, then its data.
 constexpr int kHelpContextCommand = 1;
-
-QString fromBytes(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::int64_t monotonicMs()
 {
@@ -167,7 +163,7 @@ void Tfocuslabel::SetPath(const std::string &path)
 
 void Tfocuslabel::showPath()
 {
-    const QString full = fromBytes(m_path);
+    const QString full = qtText(m_path);
     const QString shown = fontMetrics().elidedText(full, Qt::ElideMiddle, width());
     m_elided = shown != full;
     setText(shown);
@@ -227,7 +223,7 @@ TFrmQVXPopUp::TFrmQVXPopUp(QWidget *owner, const TmenuWindowSettings &settings)
       m_clock(monotonicMs), m_hiddenAt(std::numeric_limits<std::int32_t>::min())
 {
     setObjectName(QStringLiteral("FilePopUp"));
-    setWindowTitle(fromBytes(settings.Caption));
+    setWindowTitle(qtText(settings.Caption));
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
 

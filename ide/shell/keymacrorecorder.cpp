@@ -7,6 +7,7 @@
 #include "ide/editor/memoview.h"
 #include "ide/shell/core/keymacro.h"
 #include "ui/keyadapter.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -46,16 +47,16 @@ bool KeyMacroRecorder::eventFilter(QObject *watched, QEvent *event)
     if (!qobject_cast<MemoView *>(watched) || !m_out.is_open())
         return false;
     const auto *key = static_cast<const QKeyEvent *>(event);
-    const QByteArray text = key->text().toUtf8();
+    const std::string text = textBytes(key->text());
     MacroKeyEvent recorded;
     recorded.Press = event->type() == QEvent::KeyPress;
     recorded.ShortCut = shortCutFromKeyEvent(*key);
     // A bare modifier key adds nothing: each event carries the modifiers held.
-    if (recorded.ShortCut == 0 && text.isEmpty())
+    if (recorded.ShortCut == 0 && text.empty())
         return false;
     recorded.QtKey = static_cast<std::uint32_t>(key->key());
     recorded.QtModifiers = static_cast<std::uint32_t>(key->modifiers().toInt());
-    recorded.Text.assign(text.constData(), static_cast<std::size_t>(text.size()));
+    recorded.Text = text;
     m_out << FormatMacroEvent(recorded) << '\n' << std::flush;
     return false;
 }
@@ -72,8 +73,7 @@ std::string KeyMacroRecorder::Play(QWidget &target) const
         QKeyEvent event(recorded.Press ? QEvent::KeyPress : QEvent::KeyRelease,
                         static_cast<int>(recorded.QtKey),
                         Qt::KeyboardModifiers::fromInt(static_cast<int>(recorded.QtModifiers)),
-                        QString::fromUtf8(recorded.Text.data(),
-                                          static_cast<qsizetype>(recorded.Text.size())));
+                        qtText(recorded.Text));
         QApplication::sendEvent(guard.data(), &event);
     }
     return {};

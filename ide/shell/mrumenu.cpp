@@ -5,17 +5,13 @@
 
 #include "common/exportframe.h"
 #include "ide/shell/core/recentlist.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
 namespace {
 
 constexpr const char *kPathProperty = "mruPath";
-
-QString fromBytes(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 RecentList listOf(const QMenu &parent, int start)
 {
@@ -43,7 +39,7 @@ void show(QMenu &parent, int start, const RecentList &list, const MruHandler &ha
         }
         const std::string &path = list.Entries()[n];
         item->setProperty(kPathProperty, QByteArray::fromStdString(path));
-        item->setText(fromBytes(path).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        item->setText(qtText(path).replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setVisible(!IsBlankPath(path));
     }
 }

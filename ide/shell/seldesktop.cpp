@@ -8,15 +8,11 @@
 
 #include "ui/helpbutton.h"
 #include "ui/qtplatform.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
 namespace {
-
-QString fromBytes(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
@@ -26,21 +22,21 @@ TFrmSelDesktop::TFrmSelDesktop(const std::vector<std::string> &names, bool allow
     : QDialog(parent), m_combo(new QComboBox(this))
 {
     setObjectName(QStringLiteral("FrmSelDesktop"));
-    setWindowTitle(fromBytes(caption));
+    setWindowTitle(qtText(caption));
     m_combo->setObjectName(QStringLiteral("ComboBox1"));
     m_combo->setEditable(allowTyping);
     m_combo->setInsertPolicy(QComboBox::NoInsert);
     m_combo->setMinimumWidth(220);
     for (const std::string &entry : names)
-        m_combo->addItem(fromBytes(entry));
+        m_combo->addItem(qtText(entry));
 
     m_combo->setCurrentIndex(index >= 0 && index < m_combo->count() ? index : -1);
     bool chosen = m_combo->currentIndex() >= 0;
     if (!chosen && allowTyping) {
-        m_combo->setEditText(fromBytes(name));
+        m_combo->setEditText(qtText(name));
         chosen = !name.empty();
     } else if (!chosen) {
-        m_combo->setCurrentIndex(m_combo->findText(fromBytes(name), Qt::MatchFixedString));
+        m_combo->setCurrentIndex(m_combo->findText(qtText(name), Qt::MatchFixedString));
         chosen = m_combo->currentIndex() >= 0;
     }
     if (!chosen && m_combo->count() > 0)

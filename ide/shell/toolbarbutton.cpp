@@ -9,6 +9,7 @@
 #include <QWidgetAction>
 
 #include "ide/shell/ribbonicons.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -68,7 +69,7 @@ QToolButton *AddActionButton(QToolBar &toolBar, QAction &action, const std::stri
     if (hasButtonFor(toolBar, action))
         return nullptr;
     auto *button = new QToolButton(&toolBar);
-    button->setObjectName(QString::fromStdString(
+    button->setObjectName(qtText(
         ToolbarButtonName(actionName, toolBar.windowTitle().toStdString())));
     button->setDefaultAction(&action);
     button->setAutoRaise(true);

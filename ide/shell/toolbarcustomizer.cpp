@@ -13,17 +13,13 @@
 #include "common/zdwhelp.h"
 #include "ide/shell/core/toolbarlayout.h"
 #include "ui/actionbinding.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
 namespace {
 
 constexpr int kNameRole = Qt::UserRole;
-
-QString fromBytes(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::string nameOf(const QListWidgetItem *item)
 {
@@ -48,10 +44,10 @@ ToolbarCustomizer::ToolbarCustomizer(const QString &title, ActionListBinding &ac
         QAction *qt = actions.qaction(action);
         if (qt->icon().isNull())
             continue;
-        auto *line = new QListWidgetItem(qt->icon(), fromBytes(CommandCaption(action.Caption())),
+        auto *line = new QListWidgetItem(qt->icon(), qtText(CommandCaption(action.Caption())),
                                          m_commands);
-        line->setData(kNameRole, fromBytes(action.Name()));
-        line->setToolTip(fromBytes(action.Hint()));
+        line->setData(kNameRole, qtText(action.Name()));
+        line->setToolTip(qtText(action.Hint()));
     }
     m_items = new QListWidget(this);
     m_items->setObjectName(QStringLiteral("Items"));
@@ -121,16 +117,16 @@ QListWidgetItem *ToolbarCustomizer::itemFor(const std::string &name) const
 {
     if (name == kToolbarSeparator) {
         auto *item = new QListWidgetItem(QStringLiteral("--------"));
-        item->setData(kNameRole, fromBytes(name));
+        item->setData(kNameRole, qtText(name));
         return item;
     }
     TAction *action = m_actions.List().Find(name);
     if (!action)
         return nullptr;
     auto *item = new QListWidgetItem(m_actions.qaction(*action)->icon(),
-                                     fromBytes(WithoutAmpersands(action->Caption())));
-    item->setData(kNameRole, fromBytes(action->Name()));
-    item->setToolTip(fromBytes(action->Hint()));
+                                     qtText(WithoutAmpersands(action->Caption())));
+    item->setData(kNameRole, qtText(action->Name()));
+    item->setToolTip(qtText(action->Hint()));
     return item;
 }
 

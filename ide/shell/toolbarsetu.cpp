@@ -28,13 +28,14 @@
 #include "ide/shell/toolbarcustomizer.h"
 #include "ide/shell/zdwactiontable.h"
 #include "ide/shell/zdwmain.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/inifile.h"
 #include "ui/actionbinding.h"
 #include "ui/dialogs.h"
 #include "ui/helpbutton.h"
 #include "ui/keyadapter.h"
 #include "ui/ribbonbar.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -76,19 +77,9 @@ std::string positionSection(const DockArea &area, const std::string &layout)
     return std::string(area.name) + "-" + layout + "-POSITION";
 }
 
-QString fromBytes(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string bytes(const QString &text)
-{
-    return text.toUtf8().toStdString();
-}
-
 std::string nameOf(const QObject &object)
 {
-    return bytes(object.objectName());
+    return textBytes(object.objectName());
 }
 
 std::string boolText(bool value)
@@ -172,7 +163,7 @@ void rebuildItems(QToolBar &toolBar, const std::vector<std::string> &items, bool
         const std::string &name = items[i];
         if (name == kToolbarSeparator) {
             QAction *separator = toolBar.insertSeparator(behind);
-            separator->setObjectName(fromBytes("SEP_" + toolBarName + std::to_string(i)));
+            separator->setObjectName(qtText("SEP_" + toolBarName + std::to_string(i)));
             continue;
         }
         if (const auto found = kept.find(name); found != kept.end()) {
@@ -491,7 +482,7 @@ void TFrmToolBar::registerOne(QToolBar &toolBar)
     if (known)
         return;
     const std::size_t index = m_toolbars.size();
-    const std::string caption = bytes(toolBar.windowTitle());
+    const std::string caption = textBytes(toolBar.windowTitle());
     const std::string name = "ToolbarVisibility" + std::to_string(index);
     TActionRow row;
     row.Name = name.c_str();
@@ -516,7 +507,7 @@ void TFrmToolBar::registerOne(QToolBar &toolBar)
     m_toolbars.push_back({guarded, caption, &visibility});
     followVisibility(caption, visibility);
 
-    auto *line = new QListWidgetItem(fromBytes(caption), m_toolbarList);
+    auto *line = new QListWidgetItem(qtText(caption), m_toolbarList);
     line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
     line->setCheckState(toolbarShown(toolBar) ? Qt::Checked : Qt::Unchecked);
     line->setData(kNameRole, static_cast<int>(index));
@@ -628,7 +619,7 @@ QToolBar *TFrmToolBar::UserToolbar() const
     RibbonBar &ribbon = m_main.Ribbon();
     for (int page = 0; page < ribbon.pageCount(); ++page) {
         for (QToolBar *toolBar : ribbon.toolBars(page)) {
-            if (toolBar->objectName() == fromBytes(std::string(kUserToolBar)))
+            if (toolBar->objectName() == qtText(std::string(kUserToolBar)))
                 return toolBar;
         }
     }
@@ -723,8 +714,8 @@ void TFrmToolBar::loadToolbarLayout(const std::string &layout, const std::string
     // Read for the record: the icons are always small.
     m_largeIcons = ini.ReadBool(layout + kToolbarSection, "LARGE_ICONS", false);
     ApplyIconSize();
-    m_userName->setText(fromBytes(
-        ini.ReadString(layout + kToolbarSection, "USER_NAME", bytes(m_userName->text()))));
+    m_userName->setText(qtText(
+        ini.ReadString(layout + kToolbarSection, "USER_NAME", textBytes(m_userName->text()))));
 }
 
 void TFrmToolBar::loadToolbarButtons(QToolBar &toolBar, const std::string &layout,
@@ -828,7 +819,7 @@ void TFrmToolBar::saveToolbarLayout(const std::string &layout, const std::string
     }
     batch.ReplaceSection(layout + kToolbarSection,
                          {{"LARGE_ICONS", boolText(m_useLargeIcons->isChecked())},
-                          {"USER_NAME", bytes(m_userName->text())}});
+                          {"USER_NAME", textBytes(m_userName->text())}});
     batch.Commit();
 }
 
@@ -922,7 +913,7 @@ void TFrmToolBar::LoadShortcutsAndCategories()
     const QSignalBlocker quiet(m_categories);
     m_categories->clear();
     for (const std::string &category : KeyboardCategories(m_main.Actions()))
-        m_categories->addItem(fromBytes(category));
+        m_categories->addItem(qtText(category));
     m_categories->setCurrentRow(0);
     categorySelected(m_categories->currentRow());
 }
@@ -934,13 +925,13 @@ void TFrmToolBar::categorySelected(int row)
     const QListWidgetItem *item = m_categories->item(row);
     if (!item)
         return;
-    const std::string category = bytes(item->text());
+    const std::string category = textBytes(item->text());
     const TActionList &actions = m_main.Actions();
     for (std::size_t i = 0; i < actions.Count(); ++i) {
         TAction &action = actions.At(i);
         if (CategoryKey(action.Category()) == category) {
             m_categoryActions.push_back(&action);
-            m_keyCommands->addItem(fromBytes(WithoutAmpersands(action.Caption())));
+            m_keyCommands->addItem(qtText(WithoutAmpersands(action.Caption())));
         }
     }
     keyCommandSelected(m_keyCommands->currentRow());
@@ -972,7 +963,7 @@ void TFrmToolBar::keyCommandSelected(int)
     for (const TShortCut shortCut : action->SecondaryShortCuts())
         m_listedKeys.push_back({false, shortCut});
     for (const ListedKey &key : m_listedKeys)
-        m_currentKeys->addItem(QString::fromStdString(ShortCutToText(key.shortCut)));
+        m_currentKeys->addItem(qtText(ShortCutToText(key.shortCut)));
 }
 
 void TFrmToolBar::assignKey()
@@ -1001,7 +992,7 @@ void TFrmToolBar::assignKey()
         action->SetSecondaryShortCuts(std::move(secondary));
         m_listedKeys.push_back({false, shortCut});
     }
-    m_currentKeys->addItem(QString::fromStdString(ShortCutToText(shortCut)));
+    m_currentKeys->addItem(qtText(ShortCutToText(shortCut)));
     m_assign->setEnabled(false);
 }
 
@@ -1090,11 +1081,11 @@ void TFrmToolBar::ListToolbarCommands()
         const TAction *action = qt ? m_actions->List().Find(nameOf(*qt)) : nullptr;
         if (!action)
             continue;
-        auto *line = new QListWidgetItem(qt->icon(), fromBytes(WithoutAmpersands(action->Caption())),
+        auto *line = new QListWidgetItem(qt->icon(), qtText(WithoutAmpersands(action->Caption())),
                                          m_commandList);
         line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
         line->setCheckState(ItemShown(*placed) ? Qt::Checked : Qt::Unchecked);
-        line->setToolTip(fromBytes(action->Hint()));
+        line->setToolTip(qtText(action->Hint()));
     }
 }
 
@@ -1111,7 +1102,7 @@ void TFrmToolBar::ApplyToolbarCommands()
         if (!action)
             continue;
         const QList<QListWidgetItem *> lines = m_commandList->findItems(
-            fromBytes(WithoutAmpersands(action->Caption())), Qt::MatchExactly);
+            qtText(WithoutAmpersands(action->Caption())), Qt::MatchExactly);
         if (!lines.isEmpty())
             SetItemShown(*placed, lines.first()->checkState() == Qt::Checked);
     }

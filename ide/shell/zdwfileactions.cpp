@@ -16,7 +16,7 @@
 #include "ide/build/zdwfiletoc.h"
 #include "ide/shell/core/fileopening.h"
 #include "ide/shell/reportedaction.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
 #include "platform/flagscope.h"

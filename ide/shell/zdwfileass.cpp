@@ -21,6 +21,7 @@
 #include "ui/dialogs.h"
 #include "ui/helpbutton.h"
 #include "ui/qtplatform.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -32,11 +33,6 @@ constexpr std::array<const char *, 4> kPageCaptions{"File Associations", "Open/S
 constexpr std::array<const char *, 4> kLocationLabels{
     "Actual QVX Directory:", "Registry Install Directory:", "Registry Command Line Location:",
     "Registry IDE Location:"};
-
-QString fromBytes(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Handlers of the dialog's buttons: a failure is shown, never thrown into Qt.
 template <class Body>
@@ -121,7 +117,7 @@ QWidget *TFzdwfileass::buildPlacesPage()
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         for (const PlaceEntry &entry : PlaceEntries())
-            combo->addItem(fromBytes(entry.Text));
+            combo->addItem(qtText(entry.Text));
         connect(combo, &QComboBox::editTextChanged, this, [this] {
             if (!m_showingPlaces)
                 m_placesChanged = true;
@@ -179,13 +175,13 @@ void TFzdwfileass::AddExtensionRow(const Registry &registry, const ExtensionEntr
     TFileAssocRow row = BuildFileAssocRow(registry, entry);
     const int index = m_grid->rowCount();
     m_grid->insertRow(index);
-    m_grid->setItem(index, 0, new QTableWidgetItem(fromBytes("." + row.Extension)));
+    m_grid->setItem(index, 0, new QTableWidgetItem(qtText("." + row.Extension)));
     auto *cell = new QWidget(m_grid);
     auto *items = new QHBoxLayout(cell);
     items->setContentsMargins(4, 0, 4, 0);
     auto *group = new QButtonGroup(cell);
     for (std::size_t item = 0; item < row.Items.size(); ++item) {
-        auto *radio = new QRadioButton(fromBytes(row.Items[item]), cell);
+        auto *radio = new QRadioButton(qtText(row.Items[item]), cell);
         group->addButton(radio, static_cast<int>(item));
         items->addWidget(radio);
     }
@@ -241,7 +237,7 @@ void TFzdwfileass::showPlaces(const PlaceTexts &texts)
     m_showingPlaces = true;
     for (int place = 0; place < kPlaceCount; ++place) {
         QComboBox &combo = *m_places[place];
-        const QString text = fromBytes(texts[place]);
+        const QString text = qtText(texts[place]);
         combo.setCurrentIndex(combo.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
         combo.setEditText(text);
     }
@@ -256,7 +252,7 @@ void TFzdwfileass::browse(int place)
     const auto folder = dialogs().chooseFolder("Select Folder", isPath ? current : std::string());
     if (!folder)
         return;
-    combo.setEditText(fromBytes(*folder));
+    combo.setEditText(qtText(*folder));
     m_placesChanged = true;
 }
 
@@ -266,7 +262,7 @@ void TFzdwfileass::ShowLocations()
     const std::array<const std::string *, 4> values{&locations.Actual, &locations.InstallDir,
                                                     &locations.CommandLine, &locations.Ide};
     for (std::size_t line = 0; line < values.size(); ++line)
-        m_locations[line]->setText(fromBytes("   " + *values[line]));
+        m_locations[line]->setText(qtText("   " + *values[line]));
 }
 
 void TFzdwfileass::synchronize()

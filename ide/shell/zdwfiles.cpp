@@ -21,7 +21,7 @@
 #include "ide/documents/frmeditorwindow.h"
 #include "ide/shell/core/hexdump.h"
 #include "ide/shell/editorarea.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
 #include "platform/inifile.h"

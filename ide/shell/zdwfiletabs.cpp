@@ -20,15 +20,11 @@
 #include "ide/shell/ribbonicons.h"
 #include "ide/shell/zdwmain.h"
 #include "ui/actionbinding.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
 namespace {
-
-QString fromBytes(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Drags over the main tab bar: a document's tab from another window's tab set is taken (the
 // move runs after the drop, as a posted message); one from this bar only while tabs may be
@@ -153,7 +149,7 @@ QIcon Tfzdwmain::TabImage(int imageIndex)
     for (std::size_t i = 0; i < m_actions.Count(); ++i) {
         const TAction &action = m_actions.At(i);
         if (action.ImageIndex() == imageIndex)
-            return RibbonIcon(*style(), action.Name(), fromBytes(action.Caption()), 0);
+            return RibbonIcon(*style(), action.Name(), qtText(action.Caption()), 0);
     }
     return {};
 }
@@ -247,7 +243,7 @@ TFRMEditorWindow *Tfzdwmain::NewEditorWindow(TeditorfileBase *document)
     FillEditorWindow(*window);
     if (document) {
         window->MoveDocument(document);
-        window->setWindowTitle(fromBytes(document->FileName));
+        window->setWindowTitle(qtText(document->FileName));
         window->Editor().show();
     }
     return window;

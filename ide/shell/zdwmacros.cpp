@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "ui/actionbinding.h"
 #include "ui/dialogs.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -99,7 +100,7 @@ void Tfzdwmain::swapRecordButton(const char *from, const char *to)
     // The old action goes: a button with two actions shows a menu arrow.
     m_recordButton->removeAction(old);
     m_recordButton->setDefaultAction(m_binding->qaction(to));
-    m_recordButton->setToolTip(QString::fromStdString(m_actions.Get(to).Hint()));
+    m_recordButton->setToolTip(qtText(m_actions.Get(to).Hint()));
 }
 
 void Tfzdwmain::playMacro()

@@ -48,7 +48,7 @@
 #include "ide/shell/appevents.h"
 #include "ide/shell/zdwactiontable.h"
 #include "ide/shell/zdwfileass.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/registry.h"
@@ -56,6 +56,7 @@
 #include "ui/aniicon.h"
 #include "ui/dialogs.h"
 #include "ui/ribbonbar.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -90,11 +91,6 @@ QIcon statusButtonIcon(std::string_view actionName)
         return style->standardIcon(QStyle::SP_MediaStop);
     return recordIcon();
 }
-QString fromBytes(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The text up to the first blank (the whole text when it has none).
 std::string_view firstWord(std::string_view text)
 {
@@ -277,7 +273,7 @@ void Tfzdwmain::buildStatusBar()
         button->setDefaultAction(action);
         button->setAutoRaise(true);
         button->setFixedSize(kStatusButtonSize, kStatusButtonSize);
-        button->setToolTip(fromBytes(m_actions.Get(actionName).Hint()));
+        button->setToolTip(qtText(m_actions.Get(actionName).Hint()));
         strip->addWidget(button);
     };
     addButton("ActionEditGotoLine");
@@ -349,7 +345,7 @@ void Tfzdwmain::fillCompilerList()
         const tsoftware_information &entry = table[static_cast<std::size_t>(index)];
         if (!entry.Listed || entry.Status != kEngineUsable)
             continue;
-        const QString caption = fromBytes(CompilerSelectorText(entry));
+        const QString caption = qtText(CompilerSelectorText(entry));
         QAction *item = m_compilerMenu->addAction(caption);
         item->setCheckable(true);
         m_compilerGroup->addAction(item);
@@ -631,14 +627,14 @@ void Tfzdwmain::UpdateStatusBar()
         return;
     TeditorfileBase *document = ActiveEditorFile();
     IEditorCaret *caret = Supports<IEditorCaret>(document);
-    m_panels[1]->setText(fromBytes(CaretPanelText(caret != nullptr, caret ? caret->GetCaretLine() : 0,
+    m_panels[1]->setText(qtText(CaretPanelText(caret != nullptr, caret ? caret->GetCaretLine() : 0,
                                                   caret ? caret->GetCaretCol() : 0)));
     m_panels[2]->setText(MainEditor().Memo().Overwrite() ? QStringLiteral("Overwrite")
                                                          : QStringLiteral("Insert"));
     m_panels[4]->setText(document && document->IsModified() ? QStringLiteral("Modified")
                                                            : QStringLiteral(" "));
-    m_panels[5]->setText(QStringLiteral("Pjt: ") + fromBytes(m_project.ProjectName));
-    m_panels[7]->setText(document ? fromBytes(document->FullName) : QStringLiteral("   "));
+    m_panels[5]->setText(QStringLiteral("Pjt: ") + qtText(m_project.ProjectName));
+    m_panels[7]->setText(document ? qtText(document->FullName) : QStringLiteral("   "));
     if (StatusWidthsStale(m_panels[5]->width(), m_project.LinkUnits))
         layoutStatusPanels();
 }

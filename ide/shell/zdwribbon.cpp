@@ -34,6 +34,7 @@
 #include "ui/actionbinding.h"
 #include "ui/aniicon.h"
 #include "ui/ribbonbar.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -48,11 +49,6 @@ constexpr int kDesktopComboWidth = 170;
 constexpr const char *kHintTitle = "hintTitle";
 constexpr const char *kHintBody = "hintBody";
 constexpr const char *kHintNotes = "hintNotes";
-
-QString fromBytes(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // An event filter made of a function; it lives as long as the object it watches.
 class EventHook final : public QObject {
@@ -165,7 +161,7 @@ void Tfzdwmain::buildRibbon()
             m_fileMenu->addSeparator();
         } else if (command == "ActionFileNew" || command == "ActionFileOpen") {
             QMenu *sub = categoryMenu(command == "ActionFileNew" ? "New" : "Open", m_fileMenu);
-            sub->setTitle(fromBytes(m_actions.Get(command).Caption()));
+            sub->setTitle(qtText(m_actions.Get(command).Caption()));
             m_fileMenu->addMenu(sub);
         } else {
             m_fileMenu->addAction(m_binding->qaction(command));
@@ -307,7 +303,7 @@ void Tfzdwmain::buildRibbonToolBar(int page, const RibbonToolBar &bar, int barIn
             if (!button)
                 continue;
         }
-        button->setProperty(kHintNotes, QString::fromUtf8(item.Notes));
+        button->setProperty(kHintNotes, qtText(item.Notes));
         if (*item.Menu || !item.More.empty()) {
             button->setMenu(dropDownMenu(item, button));
             button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -329,7 +325,7 @@ QWidget *Tfzdwmain::makeRibbonControl(const RibbonItem &item, QWidget *parent)
         m_findCombo->setEditable(true);
         m_findCombo->setInsertPolicy(QComboBox::NoInsert);
         m_findCombo->setMinimumWidth(kFindComboWidth);
-        m_findCombo->setToolTip(QString::fromUtf8(item.Notes));
+        m_findCombo->setToolTip(qtText(item.Notes));
         m_findCombo->lineEdit()->setPlaceholderText(QStringLiteral("Find"));
         // Enter runs "Find" on the text.
         connect(m_findCombo->lineEdit(), &QLineEdit::returnPressed, this, [this] {
@@ -358,7 +354,7 @@ QWidget *Tfzdwmain::makeRibbonControl(const RibbonItem &item, QWidget *parent)
         m_desktopCombo = new QComboBox(parent);
         m_desktopCombo->setObjectName(QStringLiteral("DesktopCombo"));
         m_desktopCombo->setMinimumWidth(kDesktopComboWidth);
-        m_desktopCombo->setToolTip(QString::fromUtf8(item.Notes));
+        m_desktopCombo->setToolTip(qtText(item.Notes));
         return m_desktopCombo;
     case RibbonControl::Button:
     case RibbonControl::DebugFileButton:
@@ -441,8 +437,8 @@ void Tfzdwmain::applyRibbonHints()
         if (!action)
             continue;
         const std::string notes = button->property(kHintNotes).toString().toStdString();
-        button->setProperty(kHintTitle, fromBytes(RibbonHintTitle(*action)));
-        button->setProperty(kHintBody, fromBytes(RibbonHintBody(notes, *action)));
+        button->setProperty(kHintTitle, qtText(RibbonHintTitle(*action)));
+        button->setProperty(kHintBody, qtText(RibbonHintBody(notes, *action)));
         if (button->property("hintWatched").toBool())
             continue;
         button->setProperty("hintWatched", true);

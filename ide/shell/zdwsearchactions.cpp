@@ -18,6 +18,7 @@
 #include "ide/shell/ribbonfind.h"
 #include "ui/dialogs.h"
 #include "ui/ribbonbar.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -111,7 +112,7 @@ void Tfzdwmain::runFind()
         if (document && ActiveEditorFile() == document)
             document->FocusEditor();
     }
-    if (!isBlank(text) && m_findCombo->findText(QString::fromStdString(text),
+    if (!isBlank(text) && m_findCombo->findText(qtText(text),
                                                 Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
         if (RibbonFindSeam *seam = ribbonFind(m_parts.Seams))
             seam->RememberSearch(text);

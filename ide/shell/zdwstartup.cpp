@@ -16,7 +16,7 @@
 #include "ide/shell/core/autorunoptions.h"
 #include "ide/shell/docking/dockform.h"
 #include "ide/shell/docking/dockinglib.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/ioerror.h"

@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "common/compilewin/displaytext.h"
+#include "ui/qttext.h"
 #include "common/compilewin/zdwabout.h"
 #include "common/exportframe.h"
 #include "ide/shell/core/supportattachment.h"
@@ -93,7 +93,7 @@ Tfzdwsupport::Tfzdwsupport(SupportContext context, QWidget *parent)
     sections->setSpacing(0);
     for (const SupportSectionText &section : kSupportSections) {
         auto *shown =
-            new SupportSection(displayText(section.title), displayText(section.text), this);
+            new SupportSection(qtText(section.title), qtText(section.text), this);
         const int index = static_cast<int>(m_sections.size());
         connect(shown, &SupportSection::opened, this, [this, index] {
             guardedSlot("Tfzdwsupport.ExpandSection", [&] { ExpandSection(index); });
@@ -162,9 +162,7 @@ std::string Tfzdwsupport::SupportSubject() const
     std::string subject = std::string(kSupportSubjectStart) + version;
     if (m_tracking->isChecked())
         subject += kTrackingMark;
-    const QByteArray title = m_title->text().toUtf8();
-    return subject + "   " +
-           std::string(title.constData(), static_cast<std::size_t>(title.size()));
+    return subject + "   " + textBytes(m_title->text());
 }
 
 void Tfzdwsupport::NextButtonClick()

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "testing/engine/directives.h"
 #include "testing/engine/enginelog.h"
 #include "testing/engine/outputfiles.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "common/engine/engine_abi.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx::testengine {
 namespace {

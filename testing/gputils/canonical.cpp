@@ -1,17 +1,14 @@
 #include "testing/gputils/canonical.h"
 
-#include <cstdio>
 #include <set>
+
+#include "platform/textkit.h"
 
 namespace qvx::gputils {
 
 std::string upper(std::string_view text)
 {
-    std::string result(text);
-    for (char &c : result)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return result;
+    return asciiUpperCased(text);
 }
 
 std::vector<std::string> splitOperands(std::string_view operands, std::string_view separators)
@@ -37,29 +34,15 @@ std::optional<std::uint32_t> parseHex(std::string_view text)
 {
     if (text.starts_with("0x") || text.starts_with("0X"))
         text.remove_prefix(2);
-    if (text.empty() || text.size() > 8)
+    if (text.size() > 8)
         return std::nullopt;
-    std::uint32_t value = 0;
-    for (char c : text) {
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        if (digit < 0)
-            return std::nullopt;
-        value = value * 16 + std::uint32_t(digit);
-    }
-    return value;
+    const std::optional<std::uint64_t> value = qvx::parseHex(text);
+    return value ? std::optional<std::uint32_t>(std::uint32_t(*value)) : std::nullopt;
 }
 
 std::string hexText(std::uint32_t value)
 {
-    char text[12];
-    std::snprintf(text, sizeof text, "%X", unsigned(value));
-    return text;
+    return qvx::hexText(value);
 }
 
 std::string joinCanonical(const std::string &mnemonic, const std::vector<std::string> &operands)

@@ -1,6 +1,6 @@
 #include "testing/gputils/gputils.h"
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 #include <cerrno>
 #include <cstring>

@@ -11,6 +11,7 @@
 
 #include "common/abi/qvxwatch.h"
 #include "platform/dynlib.h"
+#include "platform/textkit.h"
 
 namespace qvx::watchprobe {
 
@@ -142,9 +143,7 @@ std::string quoted(const std::string &text)
 
 std::string hex(std::uint32_t value, int digits)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-    return text;
+    return "0x" + hexText(value, digits);
 }
 
 class Probe {

@@ -4,7 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

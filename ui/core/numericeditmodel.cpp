@@ -1,4 +1,5 @@
 #include "ui/core/numericeditmodel.h"
+#include "platform/textkit.h"
 
 #include <algorithm>
 #include <array>
@@ -26,14 +27,6 @@ char usableSeparator(char separator)
     if (isDigit(separator) || separator == '-' || isControl(byte) || byte >= 0x80)
         return '.';
     return separator;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // Adds one to the last digit of a digit string, carrying; "99" becomes "100".
@@ -86,7 +79,7 @@ std::optional<std::string> formatNumber(double value, int decimals, char separat
 
 std::optional<double> parseNumber(std::string_view text, char separator)
 {
-    std::string number(trimmed(text));
+    std::string number(trimSpaces(text));
     if (separator != '.') {
         if (number.find('.') != std::string::npos)
             return std::nullopt;

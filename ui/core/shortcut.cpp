@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

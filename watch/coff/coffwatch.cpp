@@ -7,7 +7,7 @@
 
 #include "common/coff/addrmap.h"
 #include "common/inouterror.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "watch/cod/codloader.h"
 
 namespace qvx::watch {

@@ -1,6 +1,6 @@
 #include "watch/core/typesettings.h"
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx::watch {
 

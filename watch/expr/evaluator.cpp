@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/picfloat.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "watch/expr/errortexts.h"
 #include "watch/expr/lexer.h"
 #include "watch/expr/targetmemory.h"

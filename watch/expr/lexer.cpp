@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/picfloat.h"
-#include "platform/initext.h"
+#include "platform/textkit.h"
 
 namespace qvx::watch {
 

@@ -3,23 +3,11 @@
 #include <charconv>
 
 #include "common/picfloat.h"
+#include "platform/textkit.h"
 
 namespace qvx::watch {
 
 namespace {
-
-std::string hexDigits(std::uint32_t v, unsigned minDigits)
-{
-    char text[16];
-    const auto end = std::to_chars(text, text + sizeof text, v, 16).ptr;
-    std::string digits(text, end);
-    for (char &c : digits)
-        if (c >= 'a' && c <= 'f')
-            c = static_cast<char>(c - 'a' + 'A');
-    if (digits.size() < minDigits)
-        digits.insert(0, minDigits - digits.size(), '0');
-    return digits;
-}
 
 template <class Number>
 std::string decimal(Number v)
@@ -91,7 +79,7 @@ std::string formatNumber(TypeId type, std::uint32_t v, std::uint16_t format,
     case kFormatBits:
         return bits(v, n);
     case kFormatHex:
-        return "0x" + hexDigits(v, 2 * (n > 4 ? 4 : n));
+        return "0x" + hexText(v, 2 * (n > 4 ? 4 : n));
     case kFormatChar:
         if (type == kTypeU8 || type == kTypeS8)
             return "'" + charInCForm(static_cast<std::uint8_t>(v)) + "'";

@@ -15,7 +15,7 @@
 #include "ide/documents/core/folding/foldcompute.h"
 #include "ide/documents/core/folding/foldworker.h"
 #include "ide/editor/core/cstyler.h"
-#include "ide/editor/core/linebreaks.h"
+#include "platform/textkit.h"
 #include "testing/textgen/textgen.h"
 #include "tests/ide/editor/support/foldharness.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ide/editor/core/cstyler.h"
-#include "ide/editor/core/linebreaks.h"
+#include "platform/textkit.h"
 #include "testing/textgen/textgen.h"
 #include "tests/ide/editor/support/foldharness.h"
 

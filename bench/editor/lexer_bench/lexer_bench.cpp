@@ -11,7 +11,7 @@
 #include "ide/editor/core/bracketmatcher.h"
 #include "ide/editor/core/cstyler.h"
 #include "ide/editor/core/lexerstatecache.h"
-#include "ide/editor/core/linebreaks.h"
+#include "platform/textkit.h"
 #include "ide/editor/core/linestore.h"
 #include "ide/editor/core/tokenizer.h"
 #include "testing/textgen/textgen.h"

@@ -7,6 +7,7 @@
 #include "common/picfloat.h"
 #include "common/zk_chipr.h"
 #include "common/hexline.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -18,18 +19,11 @@ constexpr int kSignificantDigits = 8;
 
 const char *const kPic14000Names[] = {"Kref", "Kbg", "Ktherm", "Ktc"};
 
-std::string hex4(unsigned value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%04X", value);
-    return text;
-}
-
 std::string romLine(WordAddress address, std::span<const ProgramMemoryWord> words)
 {
-    std::string line = "#rom 0x" + hex4(address) + "={";
+    std::string line = "#rom 0x" + hexText(address, 4) + "={";
     for (std::size_t i = 0; i < words.size(); ++i)
-        line += (i ? ",0x" : "0x") + hex4(words[i]);
+        line += (i ? ",0x" : "0x") + hexText(words[i], 4);
     return line + "}";
 }
 

@@ -14,7 +14,7 @@
 #include "common/zk_dirs.h"
 #include "ide/build/core/errorselection.h"
 #include "ide/debugger/core/debuggerservices.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/files.h"
 #include "platform/flagscope.h"
 #include "platform/inifile.h"

@@ -1,6 +1,6 @@
 #include "ide/build/core/devicenameattributes.h"
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -13,14 +13,6 @@ constexpr Color kFamilyColors[kDeviceFamilies] = {
 // The part number starts this many characters after the "P" of "PIC".
 constexpr std::size_t kPartNumberOffset = 6;
 
-std::string upperCased(std::string_view text)
-{
-    std::string upper(text);
-    for (char &ch : upper)
-        ch = asciiUpper(ch);
-    return upper;
-}
-
 bool isDigit(char ch)
 {
     return ch >= '0' && ch <= '9';
@@ -30,7 +22,7 @@ bool isDigit(char ch)
 
 int DeviceFamilyIndex(std::string_view name)
 {
-    const std::string upper = upperCased(name);
+    const std::string upper = asciiUpperCased(name);
     for (int family = 0; family < 4; ++family) {
         if (upper.find(kFamilyTexts[family]) != std::string::npos)
             return family;
@@ -53,7 +45,7 @@ std::vector<TlineAttrib> PicLineAttributes(std::string_view text, const FamilySt
                                            const std::string &fontName, Color highlight)
 {
     const FamilyStyle &family = styles[DeviceFamilyIndex(text)];
-    const std::size_t pic = upperCased(text).find("PIC");
+    const std::size_t pic = asciiUpperCased(text).find("PIC");
     TlineAttrib plain{family, false};
     plain.fontName = fontName;
     plain.selectedBackground = highlight;

@@ -6,7 +6,7 @@
 #include "common/zk_dirs.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
-#include "platform/initext.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

@@ -1,7 +1,6 @@
 #include "ide/build/core/errorlines.h"
 
-#include "platform/asciicase.h"
-#include "platform/initext.h"
+#include "platform/textkit.h"
 #include "platform/paths.h"
 
 namespace qvx {

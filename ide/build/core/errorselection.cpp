@@ -1,6 +1,6 @@
 #include "ide/build/core/errorselection.h"
 
-#include "platform/initext.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "common/picfloat.h"
 #include "common/hexline.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -55,27 +56,20 @@ double toDouble(std::string_view number)
     return read.ec == std::errc::result_out_of_range ? HUGE_VAL : value;
 }
 
-std::string formatted(const char *format, std::uint32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 std::string lowThenHigh(std::uint32_t value)
 {
-    return formatted("0x%04X", value & 0xFFFF) + formatted(",0x%04X", value >> 16);
+    return "0x" + hexText(value & 0xFFFF, 4) + ",0x" + hexText(value >> 16, 4);
 }
 
 std::string valueText(std::uint32_t value, FileToCOutput format, FileToCSize size)
 {
     switch (size) {
     case FileToCSize::Int8:
-        return formatted("0x%02X", value);
+        return "0x" + hexText(value, 2);
     case FileToCSize::Int16:
-        return formatted("0x%04X", value);
+        return "0x" + hexText(value, 4);
     case FileToCSize::Int32:
-        return format == FileToCOutput::Const ? formatted("0x%08X", value) : lowThenHigh(value);
+        return format == FileToCOutput::Const ? "0x" + hexText(value, 8) : lowThenHigh(value);
     case FileToCSize::Float:
         return format == FileToCOutput::Const ? PicFloatToText(value) : lowThenHigh(value);
     }

@@ -5,7 +5,7 @@
 
 #include "common/zk_chipr.h"
 #include "ide/build/core/devicetext.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

@@ -3,7 +3,7 @@
 #include "common/zk_chipr.h"
 #include "common/zk_dirs.h"
 #include "ide/build/core/compilehost.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
 #include "platform/ioerror.h"

@@ -9,17 +9,16 @@
 #include "common/zdwinc.h"
 #include "common/zk_chipr.h"
 #include "common/zk_dirs.h"
-#include "platform/asciicase.h"
 #include "platform/commandline.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
-#include "platform/initext.h"
 #include "platform/ioerror.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/shellopen.h"
 #include "ui/core/actionlist.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -68,13 +67,6 @@ std::size_t findIgnoringCase(std::string_view text, std::string_view part)
 bool containsIgnoringCase(std::string_view text, std::string_view part)
 {
     return findIgnoringCase(text, part) != std::string_view::npos;
-}
-
-std::string hexDigits(int value, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
-    return text;
 }
 
 // The file a command's program names: a bare name is the file in the current folder, as the
@@ -247,12 +239,12 @@ std::string ExpandMcpTemplate(std::string_view text, const McpValues &values)
 
 std::string HexByte(int Value)
 {
-    return hexDigits(Value & 0xFF, 2);
+    return hexText(static_cast<unsigned>(Value) & 0xFF, 2);
 }
 
 std::string HexWord(int Value)
 {
-    return hexDigits(Value & 0xFFFF, 4);
+    return hexText(static_cast<unsigned>(Value) & 0xFFFF, 4);
 }
 
 void UserTools::LoadUserTools()

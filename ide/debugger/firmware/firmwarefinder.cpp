@@ -8,10 +8,9 @@
 #include "common/zk_dirs.h"
 #include "ide/debugger/firmware/fwarchiveaccess.h"
 #include "ide/debugger/firmware/hexcommentinfo.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/split.h"
 
 namespace qvx {
 

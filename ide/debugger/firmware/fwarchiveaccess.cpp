@@ -13,7 +13,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/paths.h"
 
 namespace qvx {

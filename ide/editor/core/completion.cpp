@@ -4,15 +4,11 @@
 #include <array>
 
 #include "ui/core/shortcut.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
 namespace {
-
-char upper(char ch)
-{
-    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
 
 // Starts with the token, comparing the text upper-cased.
 bool startsUpper(std::string_view text, std::string_view upperToken)
@@ -20,7 +16,7 @@ bool startsUpper(std::string_view text, std::string_view upperToken)
     if (text.size() < upperToken.size())
         return false;
     for (std::size_t k = 0; k < upperToken.size(); ++k) {
-        if (upper(text[k]) != upperToken[k])
+        if (asciiUpper(text[k]) != upperToken[k])
             return false;
     }
     return true;
@@ -38,13 +34,6 @@ char firstOf(const std::string &text)
 }
 
 } // namespace
-
-std::string UpperAscii(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), upper);
-    return out;
-}
 
 EntryParts ParseEntry(std::string_view text)
 {

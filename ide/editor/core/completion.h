@@ -11,10 +11,9 @@
 
 #include "ide/editor/core/fontmetrics.h"
 #include "ide/editor/core/memostyler.h"
+#include "platform/textkit.h"
 
 namespace qvx {
-
-std::string UpperAscii(std::string_view text);
 
 // An entry's text: an optional prefix word ended by a blank (drawn in its own column), the
 // name up to a TAB or "(", and the rest.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

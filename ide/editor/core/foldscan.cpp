@@ -5,18 +5,11 @@
 
 #include "ide/editor/core/linestore.h"
 #include "ide/editor/core/memostyler.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
 namespace {
-
-std::string upper(std::string_view text)
-{
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), asciiUpper);
-    return result;
-}
 
 // The delimiters of the region scan: every symbol of every symbol style, and the braces.
 FoldWordSplitter::ByteSet scanDelimiters(const MemoStyler &styler)
@@ -101,9 +94,9 @@ FoldScanner::FoldScanner(const MemoStyler &styler, int checkpointLines)
 {
     for (const RegionDefinition &definition : styler.RegionDefinitions) {
         Definition &added = m_definitions.emplace_back();
-        added.identifier = upper(definition.Identifier());
-        added.regionStart = upper(definition.RegionStart());
-        added.regionEnd = upper(definition.RegionEnd());
+        added.identifier = asciiUpperCased(definition.Identifier());
+        added.regionStart = asciiUpperCased(definition.RegionStart());
+        added.regionEnd = asciiUpperCased(definition.RegionEnd());
         added.type = definition.Type();
         added.identifierStarts = added.identifier == added.regionStart;
         noteWord(added.identifier);
@@ -422,7 +415,7 @@ bool FoldScanner::SameForScan(std::string_view a, std::string_view b) const
         std::pair<std::vector<std::string>, bool> found;
         m_splitter.forEachWord(text, inComment, [&](std::string_view word) {
             if (mayMatch(word) && namesADefinition(word))
-                found.first.push_back(upper(word));
+                found.first.push_back(asciiUpperCased(word));
         });
         found.second = inComment;
         return found;

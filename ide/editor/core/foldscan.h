@@ -13,7 +13,7 @@
 
 #include "ide/editor/core/gapvector.h"
 #include "ide/editor/core/regiondefinition.h"
-#include "platform/initext.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

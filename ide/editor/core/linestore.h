@@ -19,7 +19,7 @@
 
 #include "ide/editor/core/gapvector.h"
 #include "ide/editor/core/lexerstate.h"
-#include "ide/editor/core/linebreaks.h"
+#include "platform/textkit.h"
 #include "ide/editor/core/lineprops.h"
 #include "ide/editor/core/textarena.h"
 #include "platform/result.h"

@@ -51,7 +51,7 @@ void MemoCore::ShowAutoCompletion()
     if (!windows || !settings.Active || m_readOnly || !styler || !UseStyler() ||
         styler->AutoCompletion.empty())
         return;
-    const std::string token = UpperAscii(GetCompletionToken());
+    const std::string token = asciiUpperCased(GetCompletionToken());
     if (OnBeforeAutoCompletion) {
         bool show = true;
         OnBeforeAutoCompletion(token, show);
@@ -116,12 +116,12 @@ std::string MemoCore::memberToken() const
     const std::string_view line = lineAt(start.y);
     const int from = std::clamp(start.x, 0, static_cast<int>(line.size()));
     const int to = std::clamp(m_caret.x, from, static_cast<int>(line.size()));
-    return UpperAscii(line.substr(std::size_t(from), std::size_t(to - from)));
+    return asciiUpperCased(line.substr(std::size_t(from), std::size_t(to - from)));
 }
 
 void MemoCore::FilterCompletionList(const std::string &token)
 {
-    const std::string upper = UpperAscii(token);
+    const std::string upper = asciiUpperCased(token);
     std::vector<const CompletionEntry *> &listed = m_completion.listed;
     listed.clear();
     for (const CompletionEntry &entry : m_completion.entries) {
@@ -262,7 +262,7 @@ bool MemoCore::UpdateParameterHint()
     const HintParameterSettings &settings = styler->HintParameter;
     const bool caseSensitive = Properties.CaseSensitive;
     const std::string_view raw = lineAt(m_caret.y);
-    const std::string line = caseSensitive ? std::string(raw) : UpperAscii(raw);
+    const std::string line = caseSensitive ? std::string(raw) : asciiUpperCased(raw);
     const std::optional<HintCall> call = FindHintCall(line, m_caret.x, settings);
     if (!call || call->name.find_first_not_of(" \t") == std::string::npos)
         return false;
@@ -272,7 +272,7 @@ bool MemoCore::UpdateParameterHint()
         OnGetParameterHint(call->name, hint, handled);
     if (!handled) {
         for (const std::string &parameters : settings.Parameters) {
-            const std::string text = caseSensitive ? parameters : UpperAscii(parameters);
+            const std::string text = caseSensitive ? parameters : asciiUpperCased(parameters);
             if (text.starts_with(call->name)) {
                 hint = parameters;
                 break;

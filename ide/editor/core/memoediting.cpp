@@ -14,15 +14,11 @@
 #include "ide/editor/core/refreshpause.h"
 #include "ide/editor/core/textcells.h"
 #include "ide/editor/core/transfertext.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
 namespace {
-
-bool isBlank(char ch)
-{
-    return ch == ' ' || ch == '\t';
-}
 
 // The pieces of a text between its CR LF pairs (a text ending in CR LF has an empty last
 // piece).
@@ -52,16 +48,11 @@ std::string clipboardToText(std::string_view raw)
     raw = raw.substr(0, std::min(raw.find('\0'), raw.size()));
     std::string text;
     text.reserve(raw.size() + raw.size() / 16);
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const char ch = raw[i];
-        if (ch == '\r' || ch == '\n') {
+    forEachLine(raw, [&](std::string_view line, std::string_view lineEnd) {
+        text += line;
+        if (!lineEnd.empty())
             text += "\r\n";
-            if (ch == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
-                ++i;
-        } else {
-            text += ch;
-        }
-    }
+    });
     return text;
 }
 
@@ -476,11 +467,11 @@ int MemoCore::smartUnindentColumn() const
     for (int y = m_caret.y - 1; y >= 0; --y) {
         const std::string_view line = lineAt(y);
         int at = std::min(limit, static_cast<int>(line.size()) - 1);
-        while (at >= 0 && isBlank(line[std::size_t(at)]))
+        while (at >= 0 && isBlankByte(line[std::size_t(at)]))
             --at;
         if (at < 0)
             continue;
-        while (at > 0 && !isBlank(line[std::size_t(at - 1)]))
+        while (at > 0 && !isBlankByte(line[std::size_t(at - 1)]))
             --at;
         return at;
     }
@@ -565,7 +556,7 @@ void MemoCore::DeleteWordLeft()
                 break;
             const std::string_view line = lineAt(m_caret.y);
             if (m_caret.x > 0 && m_caret.x <= static_cast<int>(line.size()) &&
-                isBlank(line[std::size_t(m_caret.x - 1)]))
+                isBlankByte(line[std::size_t(m_caret.x - 1)]))
                 break;
         }
         ResetSelection();
@@ -593,7 +584,7 @@ void MemoCore::NewLine()
         std::string indent;
         if (Properties.AutoIndent) {
             std::size_t end = 0;
-            while (end < x && isBlank(line[end]))
+            while (end < x && isBlankByte(line[end]))
                 ++end;
             indent = line.substr(0, end);
         }
@@ -643,9 +634,9 @@ int MemoCore::smartTabColumn() const
         if (length <= x)
             continue;
         int at = x;
-        while (at < length && !isBlank(line[std::size_t(at)]))
+        while (at < length && !isBlankByte(line[std::size_t(at)]))
             ++at;
-        while (at < length && isBlank(line[std::size_t(at)]))
+        while (at < length && isBlankByte(line[std::size_t(at)]))
             ++at;
         if (at < length)
             return at;

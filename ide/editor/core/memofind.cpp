@@ -10,7 +10,7 @@
 #include "ide/editor/core/memocore.h"
 #include "ide/editor/core/refreshpause.h"
 #include "ide/editor/core/undosteps.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

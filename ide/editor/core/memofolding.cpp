@@ -6,8 +6,7 @@
 #include "ide/editor/core/foldscan.h"
 #include "ide/editor/core/linestore.h"
 #include "ide/editor/core/memostyler.h"
-#include "platform/asciicase.h"
-#include "platform/initext.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

@@ -9,15 +9,11 @@
 #include "ide/editor/core/textcells.h"
 #include "platform/flagscope.h"
 #include "ui/core/shortcut.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
 namespace {
-
-bool isBlank(char ch)
-{
-    return ch == ' ' || ch == '\t';
-}
 
 bool held(int shift, TShortCut bit)
 {
@@ -27,10 +23,7 @@ bool held(int shift, TShortCut bit)
 // The line without its trailing blanks and TABs, as the word moves see it.
 int trimmedLength(std::string_view line)
 {
-    int end = static_cast<int>(line.size());
-    while (end > 0 && isBlank(line[std::size_t(end - 1)]))
-        --end;
-    return end;
+    return static_cast<int>(trimRightIf(line, isBlankByte).size());
 }
 
 } // namespace
@@ -243,7 +236,7 @@ void MemoCore::wordEnded(char ch)
     if (ch == '\r') {
         ensureOneLine();
         const std::string_view line = lineAt(m_caret.y);
-        if (m_caret.x == 0 && std::all_of(line.begin(), line.end(), isBlank))
+        if (m_caret.x == 0 && std::all_of(line.begin(), line.end(), isBlankByte))
             m_rescanPending = false;
     }
     const AutoCorrectSettings &correct = Properties.AutoCorrect;
@@ -515,8 +508,8 @@ void MemoCore::WordLeft(int shift)
         --pos.x;
     }
     const auto wordStart = [&](int x) {
-        return x > 0 && x < static_cast<int>(line.size()) && isBlank(line[std::size_t(x - 1)]) &&
-               !isBlank(line[std::size_t(x)]);
+        return x > 0 && x < static_cast<int>(line.size()) && isBlankByte(line[std::size_t(x - 1)]) &&
+               !isBlankByte(line[std::size_t(x)]);
     };
     while (pos.x > 0 && !symbol(line[std::size_t(pos.x - 1)]) && !(wordStart(pos.x) && pos.x > 1))
         --pos.x;
@@ -534,7 +527,7 @@ void MemoCore::WordRight(int shift)
     const int length = trimmedLength(line);
     pos.x = std::min(pos.x, length) + 1;
     const auto wordStart = [&](int x) {
-        return x > 0 && x < length && isBlank(line[std::size_t(x - 1)]) && !isBlank(line[std::size_t(x)]);
+        return x > 0 && x < length && isBlankByte(line[std::size_t(x - 1)]) && !isBlankByte(line[std::size_t(x)]);
     };
     while (pos.x < length && !symbol(line[std::size_t(pos.x - 1)]) && !wordStart(pos.x))
         ++pos.x;
@@ -577,7 +570,7 @@ void MemoCore::CaretHome(int shift)
         const std::string_view line = lineAt(target.y);
         const int limit = std::min(target.x, static_cast<int>(line.size()));
         int first = 0;
-        while (first < limit && isBlank(line[std::size_t(first)]))
+        while (first < limit && isBlankByte(line[std::size_t(first)]))
             ++first;
         target.x = first >= limit || first == target.x ? 0 : first;
         keyMove(target, held(shift, kScShift));

@@ -1,6 +1,6 @@
 #include "ide/editor/core/regiondefinition.h"
 
-#include "platform/initext.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

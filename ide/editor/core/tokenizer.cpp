@@ -3,7 +3,7 @@
 #include <array>
 
 #include "ide/editor/core/links.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

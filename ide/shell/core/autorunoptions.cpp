@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/inifile.h"
 
 namespace qvx {
@@ -14,23 +14,6 @@ namespace qvx {
 namespace {
 
 constexpr std::string_view kSection = "QVX-DOWNLOAD-OPTIONS";
-
-// The bytes of a binary value, or none when a pair is not hexadecimal or a digit is left over.
-std::optional<std::string> hexBytes(std::string_view text)
-{
-    if (text.size() % 2 != 0)
-        return std::nullopt;
-    std::string bytes;
-    bytes.reserve(text.size() / 2);
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = hexDigitValue(text[i]);
-        const int low = hexDigitValue(text[i + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        bytes += static_cast<char>(high * 16 + low);
-    }
-    return bytes;
-}
 
 std::uint64_t littleEndian(std::string_view bytes)
 {
@@ -43,7 +26,7 @@ std::uint64_t littleEndian(std::string_view bytes)
 // The record from the value's bytes (header included); none when it is damaged.
 std::optional<TautoRunOpts> readRecord(std::string_view value)
 {
-    const auto bytes = hexBytes(value);
+    const auto bytes = bytesOfHex(value);
     if (!bytes || bytes->size() < kAutoRunHeaderBytes + kAutoRunRecordBytes)
         return std::nullopt;
     const std::string_view record = std::string_view(*bytes).substr(kAutoRunHeaderBytes);

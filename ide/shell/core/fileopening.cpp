@@ -4,9 +4,8 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/paths.h"
-#include "platform/split.h"
 #include "ui/core/actionlist.h"
 
 namespace qvx {
@@ -14,14 +13,6 @@ namespace qvx {
 namespace {
 
 constexpr int kMaxFilterEntries = 21;
-
-std::string upper(std::string_view text)
-{
-    std::string result(text);
-    for (char &c : result)
-        c = asciiUpper(c);
-    return result;
-}
 
 // Up to count bytes from the start of the file; nothing when it cannot be opened.
 std::optional<std::string> firstBytes(const std::string &fileName, std::size_t count)
@@ -70,7 +61,7 @@ std::string GetUpperExt(std::string_view fileName)
     const auto dot = fileName.find_last_of('.');
     if (dot == std::string_view::npos)
         return {};
-    return upper(fileName.substr(dot + 1));
+    return asciiUpperCased(fileName.substr(dot + 1));
 }
 
 int FilterIndexOf(std::string_view fileName, std::string_view filter)
@@ -82,7 +73,7 @@ int FilterIndexOf(std::string_view fileName, std::string_view filter)
     // The pattern lists stand after each description: parts 1, 3, 5 ...
     for (std::size_t i = 1, entry = 1; i < parts.size() && entry <= kMaxFilterEntries;
          i += 2, ++entry) {
-        if (upper(parts[i]).find(wanted) != std::string::npos)
+        if (asciiUpperCased(parts[i]).find(wanted) != std::string::npos)
             return static_cast<int>(entry);
     }
     return 0;

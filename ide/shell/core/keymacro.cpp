@@ -1,24 +1,14 @@
 #include "ide/shell/core/keymacro.h"
 
-#include <charconv>
 #include <filesystem>
-#include <fstream>
 
+#include "platform/fileio.h"
 #include "platform/paths.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
 namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
-
-std::string hexNumber(std::uint32_t value, int digits)
-{
-    std::string text(static_cast<std::size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4)
-        text[static_cast<std::size_t>(i)] = kHex[value & 0xF];
-    return text;
-}
 
 std::vector<std::string_view> fields(std::string_view line)
 {
@@ -34,13 +24,16 @@ std::vector<std::string_view> fields(std::string_view line)
     return parts;
 }
 
+// A field of at most as many digits as the number holds.
 template <class Number>
-bool parseHex(std::string_view text, Number &value)
+bool readHexField(std::string_view text, Number &value)
 {
-    if (text.empty() || text.size() > 2 * sizeof(Number))
+    if (text.size() > 2 * sizeof(Number))
         return false;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    return failure == std::errc() && end == text.data() + text.size();
+    const std::optional<std::uint64_t> parsed = parseHex(text);
+    if (parsed)
+        value = static_cast<Number>(*parsed);
+    return parsed.has_value();
 }
 
 bool parseText(std::string_view text, std::string &bytes)
@@ -48,15 +41,10 @@ bool parseText(std::string_view text, std::string &bytes)
     bytes.clear();
     if (text == "-")
         return true;
-    if (text.size() % 2 != 0)
-        return false;
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        std::uint8_t byte = 0;
-        if (!parseHex(text.substr(i, 2), byte))
-            return false;
-        bytes.push_back(static_cast<char>(byte));
-    }
-    return true;
+    std::optional<std::string> parsed = bytesOfHex(text);
+    if (parsed)
+        bytes = std::move(*parsed);
+    return parsed.has_value();
 }
 
 } // namespace
@@ -64,13 +52,11 @@ bool parseText(std::string_view text, std::string &bytes)
 std::string FormatMacroEvent(const MacroKeyEvent &event)
 {
     std::string line = event.Press ? "press " : "release ";
-    line += hexNumber(event.ShortCut, 4) + ' ' + hexNumber(event.QtKey, 8) + ' ' +
-            hexNumber(event.QtModifiers, 8) + ' ';
+    line += hexText(event.ShortCut, 4, HexCase::Lower) + ' ' + hexText(event.QtKey, 8, HexCase::Lower) + ' ' +
+            hexText(event.QtModifiers, 8, HexCase::Lower) + ' ';
     if (event.Text.empty())
         return line + '-';
-    for (const char c : event.Text)
-        line += hexNumber(static_cast<std::uint8_t>(c), 2);
-    return line;
+    return line + hexOfBytes(event.Text, HexCase::Lower);
 }
 
 std::optional<MacroKeyEvent> ParseMacroEvent(std::string_view line, std::string &error)
@@ -89,8 +75,8 @@ std::optional<MacroKeyEvent> ParseMacroEvent(std::string_view line, std::string 
         error = "unknown event \"" + std::string(parts[0]) + "\"";
         return std::nullopt;
     }
-    if (!parseHex(parts[1], event.ShortCut) || !parseHex(parts[2], event.QtKey) ||
-        !parseHex(parts[3], event.QtModifiers)) {
+    if (!readHexField(parts[1], event.ShortCut) || !readHexField(parts[2], event.QtKey) ||
+        !readHexField(parts[3], event.QtModifiers)) {
         error = "a key field is not a hex number of its size";
         return std::nullopt;
     }
@@ -104,15 +90,14 @@ std::optional<MacroKeyEvent> ParseMacroEvent(std::string_view line, std::string 
 MacroFile ReadMacroFile(const std::string &fileName)
 {
     MacroFile file;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
+    const Result<std::string> bytes = readFileBytes(fileName);
+    if (!bytes) {
         file.Error = fileName + ": cannot be read";
         return file;
     }
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    int number = 0;
+    for (const std::string_view line : splitLines(*bytes)) {
+        ++number;
         if (number == 1) {
             if (line != kMacroHeader) {
                 file.Error = fileName + ": line 1 is not a keyboard macro header";

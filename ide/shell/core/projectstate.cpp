@@ -5,7 +5,7 @@
 #include "common/zk_dirs.h"
 #include "ide/documents/core/base/editorfilebase.h"
 #include "ide/documents/core/base/editorfilelist.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"

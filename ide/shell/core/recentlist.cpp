@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/inifile.h"
 
 namespace qvx {

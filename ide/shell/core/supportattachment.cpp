@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "common/symfile.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
 #include "platform/paths.h"

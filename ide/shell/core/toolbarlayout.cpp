@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "ui/core/actionlist.h"
 
 namespace qvx {
@@ -28,22 +28,6 @@ namespace {
 constexpr std::string_view kShortcutSeparator = "\\t"; // backslash and "t", not a TAB
 constexpr int kRibbonButtonSlot = 72;
 constexpr int kNoImageWidth = 16;
-
-std::string upperCased(std::string_view text)
-{
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
-    return upper;
-}
-
-std::string lowerCased(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return lower;
-}
 
 int roundHalfAway(double value)
 {
@@ -72,9 +56,9 @@ std::vector<std::string> DefaultListItems(std::string_view list)
 
 bool ShownByList(std::string_view list, std::string_view name, std::string_view caption)
 {
-    const std::string upper = upperCased(list);
+    const std::string upper = asciiUpperCased(list);
     const auto listed = [&upper](std::string_view text) {
-        return upper.find("$" + upperCased(text) + ",") != std::string::npos;
+        return upper.find("$" + asciiUpperCased(text) + ",") != std::string::npos;
     };
     return listed(name) || listed(caption);
 }
@@ -132,7 +116,7 @@ std::string WithoutAmpersands(std::string_view text)
 
 std::string CategoryKey(std::string_view category)
 {
-    return lowerCased(WithoutAmpersands(category));
+    return asciiLowerCased(WithoutAmpersands(category));
 }
 
 std::vector<std::string> KeyboardCategories(const TActionList &actions)

@@ -5,7 +5,7 @@
 
 #include "common/utility.h"
 #include "common/zdwdbg.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

@@ -13,6 +13,7 @@
 
 #include "ui/filenameedit.h"
 #include "ui/helpbutton.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -78,7 +79,7 @@ void Tfzdwgetdocdesc::modeChanged()
 
 DocumentDescription Tfzdwgetdocdesc::Ask(const std::string &title)
 {
-    m_title->setText(QString::fromStdString(title));
+    m_title->setText(qtText(title));
     OpenWith(0).setChecked(true);
     m_program->setFileName({});
     modeChanged();

@@ -38,6 +38,7 @@
 #include "platform/process.h"
 #include "platform/shellopen.h"
 #include "ui/dialogs.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -55,7 +56,7 @@ class FileItem final : public QTreeWidgetItem {
 public:
     explicit FileItem(const NavNode &node) : QTreeWidgetItem(kFileItemType), Object(node.Data)
     {
-        setText(0, QString::fromStdString(node.Text));
+        setText(0, qtText(node.Text));
     }
     TfileObj Object;
 };
@@ -66,7 +67,7 @@ class IdentifierItem final : public QTreeWidgetItem {
 public:
     explicit IdentifierItem(const TlineData &entry) : QTreeWidgetItem(kIdentifierItemType)
     {
-        setText(0, QString::fromStdString(entry.Name));
+        setText(0, qtText(entry.Name));
         HasPosition = entry.FileNo != kEsymScopeB;
         FileNo = entry.FileNo;
         Line = entry.Line;
@@ -75,11 +76,6 @@ public:
     int FileNo = 0;
     int Line = 0;
 };
-
-QString qs(const std::string &text)
-{
-    return QString::fromStdString(text);
-}
 
 std::string pathOf(QTreeWidgetItem *item)
 {
@@ -372,7 +368,7 @@ void Tfzdwnavigate::RefreshProjectTree(const std::string &projectFile)
         m_unitGroup = new QActionGroup(m_unitMenu);
         m_unitGroup->setExclusive(true);
         for (const TfileObj &unit : m_model.Units) {
-            QAction *item = m_unitMenu->addAction(qs(ExtractNameOnly(unit.FileName)));
+            QAction *item = m_unitMenu->addAction(qtText(ExtractNameOnly(unit.FileName)));
             item->setCheckable(true);
             item->setActionGroup(m_unitGroup);
             connect(item, &QAction::triggered, this, [this, item, name = unit.FileName] {
@@ -476,7 +472,7 @@ void Tfzdwnavigate::fillProjectList()
     m_projectList->blockSignals(true);
     m_projectList->clear();
     for (const std::string &file : m_projects.Files())
-        m_projectList->addItem(qs(TProjectList::DisplayName(file)));
+        m_projectList->addItem(qtText(TProjectList::DisplayName(file)));
     m_projectList->setCurrentRow(m_projects.Selected());
     m_projectList->blockSignals(false);
 }
@@ -792,7 +788,7 @@ void Tfzdwnavigate::DeleteOutputFiles()
 
 void Tfzdwnavigate::showProperties(const std::string &text)
 {
-    QString shown = qs(text);
+    QString shown = qtText(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_balloonText->setText(shown);
     m_balloon->adjustSize();
@@ -916,7 +912,7 @@ void Tfzdwnavigate::ApplyPanelStates(const std::vector<ToolPanelState> &states)
     std::vector<Kept> kept;
     for (QDockWidget *panel : {m_filesPanel, m_projectsPanel, m_identifiersPanel}) {
         const auto found = std::find_if(states.begin(), states.end(), [panel](const auto &each) {
-            return QString::fromStdString(each.name) == panel->windowTitle();
+            return qtText(each.name) == panel->windowTitle();
         });
         if (found != states.end())
             kept.push_back({panel, *found});

@@ -7,7 +7,7 @@
 
 #include "driver/files/fileloaders.h"
 #include "driver/files/hexloader.h"
-#include "platform/split.h"
+#include "platform/textkit.h"
 #include "recordingchip.h"
 #include "testing/gputils/gputils.h"
 #include "tests/support/buildpaths.h"

@@ -1,6 +1,6 @@
 #include "recordingchip.h"
 
-#include "driver/runtime/hextext.h"
+#include "platform/textkit.h"
 
 namespace qvx::test {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "driver/runtime/hextext.h"
+#include "platform/textkit.h"
 
 namespace qvx::test {
 

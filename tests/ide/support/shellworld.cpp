@@ -8,7 +8,7 @@
 
 #include "common/zk_dirs.h"
 #include "ide/build/outputform.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "tests/support/buildpaths.h"

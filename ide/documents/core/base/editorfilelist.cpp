@@ -4,7 +4,7 @@
 
 #include "common/utility.h"
 #include "ide/documents/core/base/editorfilebase.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/paths.h"
 
 namespace qvx {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "common/zk_dirs.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 

@@ -1,5 +1,5 @@
-// A file's bytes cut into lines: LF, CR LF and CR all end a line, and a last line without an
-// end counts. The viewers of the compiler's text outputs and the COD dump read files this way.
+// The blank-separated fields of a line, as the compiler pads the columns of its text outputs;
+// the viewers of those outputs read their lines with splitLines.
 #pragma once
 
 #include <string_view>
@@ -7,12 +7,8 @@
 
 namespace qvx {
 
-std::vector<std::string_view> TextLines(std::string_view bytes);
-
-// Blanks and control characters off both ends (what the compiler pads its columns with).
-std::string_view TrimControls(std::string_view text);
-
-// The blank-separated fields of a line, each trimmed, empty ones dropped.
+// The blank-separated fields of a line, each trimmed of blanks and control bytes, empty ones
+// dropped.
 std::vector<std::string_view> BlankFields(std::string_view line);
 
 } // namespace qvx

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "common/coddirectories.h"
 #include "common/codlayout.h"
 #include "ide/documents/core/base/textlines.h"
+#include "platform/textkit.h"
 #include "platform/fileio.h"
 
 namespace qvx {
@@ -28,13 +28,6 @@ using namespace codlayout;
 constexpr std::size_t kMaxDirectories = 256;
 constexpr std::size_t kMaxSourceNames = 128;
 constexpr std::size_t kMaxSourceLine = 150;
-
-std::string hex(std::uint32_t value, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
-    return text;
-}
 
 std::string padLeft(std::string text, std::size_t width)
 {
@@ -99,7 +92,7 @@ public:
             return nullptr;
         auto file = std::make_unique<LineFile>();
         file->m_bytes = std::move(*bytes);
-        file->m_lines = TextLines(file->m_bytes);
+        file->m_lines = splitLines(file->m_bytes);
         return file;
     }
     std::string_view line(std::size_t number) const
@@ -137,7 +130,7 @@ public:
         line();
         line("Directory page list:");
         for (const Directory &directory : m_chain) {
-            const std::string base = hex(readLe16(directory.Bytes, kHighAddressWord), 2);
+            const std::string base = hexText(readLe16(directory.Bytes, kHighAddressWord), 2);
             line("   Block" + number(directory.Number, 4) + " Range: " + base + "0000 to " +
                  base + "FFFF");
         }
@@ -275,7 +268,7 @@ private:
              pascal(d, kCompilerVersion, kCompilerName - kCompilerVersion - 1) + "  " +
              pascal(d, kNotice, kFirstSymbolBlock - kNotice - 1) +
              "  COD type=" + std::to_string(readLe16(d, kCodType)));
-        line("Address base: " + hex(m_base, 4) + "0000");
+        line("Address base: " + hexText(m_base, 4) + "0000");
         line("Processor:    " + pascal(d, kProcessor, kFirstLongSymbolBlock - kProcessor - 1));
         if (m_extended)
             blockRanges(d);
@@ -327,8 +320,8 @@ private:
                     break;
                 if (entry == 0)
                     line("         Start     End");
-                line(number(entry++, 4) + ": " + padLeft(hex(start, 4), 8) +
-                     padLeft(hex(end, 4), 8));
+                line(number(entry++, 4) + ": " + padLeft(hexText(start, 4), 8) +
+                     padLeft(hexText(end, 4), 8));
                 if (start <= end)
                     ranges.emplace_back(start, end);
             }
@@ -396,14 +389,14 @@ private:
             for (std::size_t word = 0; word < 8; ++word) {
                 const std::size_t address = rowAddress + word * 2;
                 if (isMarked(static_cast<std::uint32_t>(address))) {
-                    words += hex(readLe16(block, row * 16 + word * 2), 4) + " ";
+                    words += hexText(readLe16(block, row * 16 + word * 2), 4) + " ";
                     any = true;
                 } else {
                     words += "---- ";
                 }
             }
             if (any)
-                line(hex(m_base & 0xFF, 2) + hex(std::uint32_t(rowAddress), 4) + ": " + words);
+                line(hexText(m_base & 0xFF, 2) + hexText(std::uint32_t(rowAddress), 4) + ": " + words);
         }
     }
 
@@ -451,7 +444,7 @@ private:
 
     void symbolLine(unsigned index, unsigned type, std::uint32_t value, std::string_view name)
     {
-        line(number(index, 4) + ": " + padLeft(typeText(type), 9) + padLeft(hex(value, 4), 8) +
+        line(number(index, 4) + ": " + padLeft(typeText(type), 9) + padLeft(hexText(value, 4), 8) +
              "      " + std::string(name));
     }
 
@@ -519,8 +512,8 @@ private:
                     symbolHeading();
                 if (scope) {
                     line(number(index++, 4) + ": <<< ROM Range " +
-                         hex(readLe32(block, at + length + 1), 6) + " to " +
-                         hex(readLe32(block, at + length + 5), 6) + " >>>");
+                         hexText(readLe32(block, at + length + 1), 6) + " to " +
+                         hexText(readLe32(block, at + length + 5), 6) + " >>>");
                 } else {
                     symbolLine(index++, block[at + 1 + length], readBe16(block, at + 2 + length),
                                name);
@@ -600,7 +593,7 @@ private:
         const std::string_view listing =
             flags & kLineNoListLine ? std::string_view() : nextListingLine();
         const std::string_view source = sourceLine(file, lineNumber);
-        line("Code Address: " + hex(address, 4) + " Flags: " + flagNames(flags));
+        line("Code Address: " + hexText(address, 4) + " Flags: " + flagNames(flags));
         std::string text = "List File:   " + std::to_string(m_listingCounter);
         text.append(text.size() < 20 ? 21 - text.size() : 1, ' ');
         line(text + "> " + std::string(listing));

@@ -1,7 +1,6 @@
 #include "ide/documents/core/compare/filecompare.h"
 
 #include <algorithm>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <string_view>
@@ -9,32 +8,13 @@
 
 #include "ide/documents/core/compare/diffengine.h"
 #include "platform/fileio.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
 namespace {
 
 constexpr std::string_view kNotListing = "Files are not list file";
-
-// Lines end in LF, CRLF or CR; a line end at the end of the file makes no empty last line.
-// Every line is trimmed and handed to take.
-template <class Take>
-void forEachTrimmedLine(std::string_view bytes, Take &&take)
-{
-    const char *at = bytes.data();
-    const char *const end = at + bytes.size();
-    while (at < end) {
-        // The next LF found at once; a CR before it (or alone) ends the line sooner.
-        const auto *lf = static_cast<const char *>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
-        const char *stop = lf ? lf : end;
-        const auto *cr = static_cast<const char *>(std::memchr(at, '\r', static_cast<std::size_t>(stop - at)));
-        const char *lineEnd = cr ? cr : stop;
-        take(trimLine(std::string_view(at, static_cast<std::size_t>(lineEnd - at))));
-        at = lineEnd + 1;
-        if (lineEnd < end && *lineEnd == '\r' && at < end && *at == '\n')
-            ++at;
-    }
-}
 
 // Ids of distinct forms in an open-addressed table: one probe array and the forms' views, no
 // node per form.
@@ -117,7 +97,7 @@ CompareReport CFileCompare::Run()
             return false;
         bytes = std::move(*file);
         lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-        forEachTrimmedLine(bytes, [&](std::string_view text) { lines.push_back({text, 0}); });
+        forEachLine(bytes, [&](std::string_view text) { lines.push_back({trimControls(text), 0}); });
         return true;
     };
     if (!read(m_file1, m_bytes1, m_lines1))

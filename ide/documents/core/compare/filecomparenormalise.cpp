@@ -1,4 +1,5 @@
 #include "ide/documents/core/compare/filecomparenormalise.h"
+#include "platform/textkit.h"
 
 #include <algorithm>
 #include <array>
@@ -129,16 +130,6 @@ void removeRegisterAddress(std::string &s, ListingKind kind)
 }
 
 } // namespace
-
-std::string_view trimLine(std::string_view line)
-{
-    const auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!line.empty() && isSpace(line.front()))
-        line.remove_prefix(1);
-    while (!line.empty() && isSpace(line.back()))
-        line.remove_suffix(1);
-    return line;
-}
 
 ListingKind detectListingKind(std::string_view firstLine1, std::string_view firstLine2)
 {

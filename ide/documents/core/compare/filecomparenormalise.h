@@ -25,9 +25,6 @@ struct CompareSettings {
     bool ignoresAddresses() const { return RamAddresses || RomAddresses; }
 };
 
-// Bytes up to and including blank (0x20) that Trim removes from both ends.
-std::string_view trimLine(std::string_view line);
-
 // The kind both listings share, judged from their (trimmed) first lines; None when they share
 // none of the kinds or a line is shorter than 5 characters.
 ListingKind detectListingKind(std::string_view firstLine1, std::string_view firstLine2);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/fileio.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -350,7 +351,7 @@ namespace {
 // "point {" / "  int  x" per member / "}  p".
 std::string structureHint(const TlineData &type, std::string_view lastName)
 {
-    std::string hint(trimEsym(type.Name));
+    std::string hint(trimControls(type.Name));
     appendLine(hint, " {");
     for (const TesymMember &member : type.Members)
         appendLine(hint, "  " + member.Type + "  " + member.Name);
@@ -363,8 +364,8 @@ std::string structureHint(const TlineData &type, std::string_view lastName)
 void appendEntryHint(std::string &hint, std::string_view label, const TlineData &entry)
 {
     appendLine(hint, std::string(label) + ' ' + entry.Name);
-    appendLine(hint, trimEsym(entry.Text1));
-    appendLine(hint, trimEsym(entry.Text2));
+    appendLine(hint, trimControls(entry.Text1));
+    appendLine(hint, trimControls(entry.Text2));
 }
 
 } // namespace
@@ -415,11 +416,11 @@ bool TesymFileData::GetSymbolHint(std::string_view word, int /*reserved*/, int f
                 hint = structureHint(*chain.reached, chain.lastName);
                 break;
             }
-            hint = std::string(trimEsym(entry.Text1)) + std::string(kItemGap) + entry.Name;
+            hint = std::string(trimControls(entry.Text1)) + std::string(kItemGap) + entry.Name;
             hint += kCrLf;
         }
     }
-    hint = std::string(trimEsym(hint));
+    hint = std::string(trimControls(hint));
     return !hint.empty();
 }
 

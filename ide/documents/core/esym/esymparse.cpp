@@ -2,14 +2,11 @@
 
 #include <charconv>
 
+#include "platform/textkit.h"
+
 namespace qvx {
 
 namespace {
-
-bool isEsymBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
-}
 
 bool endsMemberWord(char c)
 {
@@ -23,22 +20,13 @@ bool separatesMembers(char c)
 
 } // namespace
 
-std::string_view trimEsym(std::string_view text)
-{
-    while (!text.empty() && isEsymBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isEsymBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
 void splitEsymFields(std::string_view line, std::vector<std::string> &fields)
 {
     fields.clear();
     std::string field;
     bool quoted = false;
     const auto finish = [&] {
-        fields.emplace_back(trimEsym(field));
+        fields.emplace_back(trimControls(field));
         field.clear();
     };
     for (const char c : line) {

@@ -21,9 +21,6 @@ struct TesymMember {
 // blanks in a row give an empty field. `fields` is reused to spare allocations.
 void splitEsymFields(std::string_view line, std::vector<std::string> &fields);
 
-// Removes bytes up to and including the blank from both ends (control bytes count as blanks).
-std::string_view trimEsym(std::string_view text);
-
 // A decimal 32-bit integer field; -1 for anything else, the empty field included.
 std::int32_t readEsymInt(std::string_view field);
 

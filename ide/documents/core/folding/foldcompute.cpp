@@ -1,4 +1,5 @@
 #include "ide/documents/core/folding/foldcompute.h"
+#include "platform/textkit.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,16 +14,6 @@ constexpr auto npos = std::string_view::npos;
 bool stopped(const std::atomic<bool> *stop)
 {
     return stop && stop->load(std::memory_order_relaxed);
-}
-
-// Blanks, TABs and control characters are trimmed.
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
 }
 
 // The comment marks of one line that the code rule reads.
@@ -197,9 +188,9 @@ bool bracePass(const std::vector<std::string> &lines, const TinMultiLineComment 
             continue;
         // A "{" alone on its line belongs to the line above; line 0 has none above it.
         int start = l;
-        if (trimmed(lines[static_cast<std::size_t>(l)]) == "{")
+        if (trimControls(lines[static_cast<std::size_t>(l)]) == "{")
             start = std::max(l - 1, 0);
-        while (start > 0 && trimmed(lines[static_cast<std::size_t>(start)]).empty())
+        while (start > 0 && trimControls(lines[static_cast<std::size_t>(start)]).empty())
             --start;
         addFold(folds, start, end);
     }

@@ -5,39 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/textkit.h"
+
 namespace qvx::format {
 
 inline constexpr int kIndentUnit = 3;
 
-inline bool isBlankChar(char c) { return c == ' ' || c == '\t'; }
+inline bool isBlankChar(char c) { return isBlankByte(c); }
 
-inline bool isBlank(std::string_view text)
-{
-    for (char c : text)
-        if (!isBlankChar(c))
-            return false;
-    return true;
-}
-
-inline std::size_t leadingBlankCount(std::string_view text)
-{
-    std::size_t n = 0;
-    while (n < text.size() && isBlankChar(text[n]))
-        ++n;
-    return n;
-}
-
-inline std::string_view trimLeft(std::string_view text) { return text.substr(leadingBlankCount(text)); }
-
-inline std::string_view trimRight(std::string_view text)
-{
-    std::size_t end = text.size();
-    while (end > 0 && isBlankChar(text[end - 1]))
-        --end;
-    return text.substr(0, end);
-}
-
-inline std::string_view trim(std::string_view text) { return trimRight(trimLeft(text)); }
+inline std::string_view trimLeft(std::string_view text) { return trimLeftIf(text, isBlankByte); }
+inline bool isBlank(std::string_view text) { return trimLeft(text).empty(); }
+inline std::size_t leadingBlankCount(std::string_view text) { return text.size() - trimLeft(text).size(); }
+inline std::string_view trimRight(std::string_view text) { return trimRightIf(text, isBlankByte); }
+inline std::string_view trim(std::string_view text) { return trimBlanks(text); }
 
 inline std::string indented(int blanks, std::string_view text)
 {

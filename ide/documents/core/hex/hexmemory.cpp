@@ -1,11 +1,11 @@
 #include "ide/documents/core/hex/hexmemory.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 
 #include "common/hexline.h"
 #include "common/hexrecord.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -41,25 +41,6 @@ std::optional<std::uint64_t> extendedAddress(const HexRecord &record)
     return std::uint64_t{static_cast<std::uint32_t>(record.data[0] << 8 | record.data[1])} << 16;
 }
 
-// Calls take(content, ending) for each line; the ending is "\r\n", "\n", "\r" or empty at the
-// end of the text.
-template <class Take>
-void forEachLine(std::string_view text, Take &&take)
-{
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            take(text.substr(start), std::string_view());
-            return;
-        }
-        const std::size_t endLength =
-            text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
-        take(text.substr(start, end - start), text.substr(end, endLength));
-        start = end + endLength;
-    }
-}
-
 // Where a byte of the file goes: its cell and the bit position in the cell.
 struct Lane {
     CellAddress cell = 0;
@@ -82,26 +63,6 @@ std::optional<Lane> laneOf(std::uint64_t byteAddress, const TMemoryLayout &layou
     if (cell > kLastCellAddress)
         return std::nullopt;
     return Lane{static_cast<CellAddress>(cell), 8 * lane};
-}
-
-void appendHex(std::string &out, std::uint64_t value, int minDigits)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::array<char, 16> buffer{};
-    int length = 0;
-    do {
-        buffer[static_cast<std::size_t>(length++)] = kDigits[value & 0xF];
-        value >>= 4;
-    } while (value != 0 || length < minDigits);
-    while (length > 0)
-        out += buffer[static_cast<std::size_t>(--length)];
-}
-
-std::string hexText(std::uint64_t value, int minDigits)
-{
-    std::string text;
-    appendHex(text, value, minDigits);
-    return text;
 }
 
 // The data record with the cells' bytes and a fresh checksum, the rest of the line after the

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "ide/editor/core/linebreaks.h"
+#include "platform/textkit.h"
 #include "ide/editor/core/memogutter.h"
 #include "platform/inifile.h"
 

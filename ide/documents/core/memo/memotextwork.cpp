@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "ide/editor/core/linestore.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -32,16 +33,6 @@ bool keywordChar(char ch)
 bool identifierChar(char ch)
 {
     return ch == '_' || std::isalnum(static_cast<unsigned char>(ch));
-}
-
-std::string trimmed(std::string_view text)
-{
-    const auto blank = [](char ch) { return static_cast<unsigned char>(ch) <= ' '; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
 }
 
 } // namespace
@@ -125,7 +116,7 @@ std::string KeywordHelpTopic(std::string_view line, int caretColumn)
         keyword += at(k);
     if (!keyword.empty() && keyword.front() == '#')
         keyword.front() = '_';
-    std::string key = trimmed(keyword);
+    std::string key(trimControls(keyword));
     std::transform(key.begin(), key.end(), key.begin(), upper);
     if (key.rfind("_USE", 0) == 0) {
         // The directive's argument is read from just after the directive where it stands,
@@ -139,7 +130,7 @@ std::string KeywordHelpTopic(std::string_view line, int caretColumn)
             for (; k >= 1 && k <= length && identifierChar(at(k)); ++k)
                 keyword += at(k);
         }
-        keyword = "_USE_" + trimmed(keyword);
+        keyword = "_USE_" + std::string(trimControls(keyword));
     }
     return keyword;
 }

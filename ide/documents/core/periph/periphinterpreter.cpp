@@ -1,6 +1,6 @@
 #include "ide/documents/core/periph/periphinterpreter.h"
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 #include <algorithm>
 #include <optional>
@@ -11,7 +11,6 @@
 namespace qvx {
 
 using periph::parseHexField;
-using periph::trimmed;
 
 namespace {
 
@@ -28,19 +27,6 @@ std::string padded(std::string text, std::size_t width)
     if (text.size() < width)
         text.append(width - text.size(), ' ');
     return text;
-}
-
-std::string hexText(std::uint32_t value, int minDigits)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), kDigits[value & 0xF]);
-        value >>= 4;
-    } while (value != 0);
-    if (digits.size() < std::size_t(minDigits))
-        digits.insert(0, std::size_t(minDigits) - digits.size(), '0');
-    return digits;
 }
 
 // Two hex digits, three from 100h on.
@@ -280,7 +266,7 @@ void TFileProcessor::GroupLine(std::string_view line)
 Result<void> TFileProcessor::ValueLine(std::string_view line, std::size_t lineNumber)
 {
     const std::size_t colon = line.find(':');
-    const std::string_view indexText = trimmed(line.substr(0, colon));
+    const std::string_view indexText = trimControls(line.substr(0, colon));
     const auto index = periph::parseInteger(indexText);
     if (!index)
         return Error("'" + std::string(indexText) +
@@ -295,7 +281,7 @@ Result<std::vector<std::string>> TFileProcessor::Run(const std::vector<std::stri
 {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = periph::withoutComment(lines[i]);
-        const std::string_view content = trimmed(line);
+        const std::string_view content = trimControls(line);
         if (content.empty())
             continue; // an open value list stays open
         if (content.front() == ':') {

@@ -1,7 +1,6 @@
 #include "ide/documents/core/periph/periphsyntax.h"
 
-#include "platform/asciicase.h"
-#include "platform/initext.h"
+#include "platform/textkit.h"
 
 #include <limits>
 
@@ -10,11 +9,6 @@ namespace qvx::periph {
 std::string_view withoutComment(std::string_view line)
 {
     return line.substr(0, line.find("//"));
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    return trimControls(text);
 }
 
 std::string withoutBlanks(std::string_view text)
@@ -29,24 +23,13 @@ std::string withoutBlanks(std::string_view text)
 
 std::optional<std::uint32_t> parseHexField(std::string_view text)
 {
-    text = trimmed(text);
-    if (text.empty())
-        return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        const int digit = hexDigitValue(c);
-        if (digit < 0)
-            return std::nullopt;
-        value = value * 16 + std::uint64_t(digit);
-        if (value > std::numeric_limits<std::uint32_t>::max())
-            return std::nullopt;
-    }
-    return std::uint32_t(value);
+    const std::optional<std::uint64_t> value = parseHex(trimControls(text), 0xFFFFFFFF);
+    return value ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*value)) : std::nullopt;
 }
 
 std::optional<std::int64_t> parseInteger(std::string_view text)
 {
-    text = trimmed(text);
+    text = trimControls(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';

@@ -12,9 +12,6 @@ namespace qvx::periph {
 // The line up to its first "//".
 std::string_view withoutComment(std::string_view line);
 
-// Without leading and trailing blanks and control characters.
-std::string_view trimmed(std::string_view text);
-
 // Without any blank, tab, carriage return or line feed.
 std::string withoutBlanks(std::string_view text);
 

@@ -16,6 +16,7 @@
 #include "ide/documents/core/memo/memotextwork.h"
 #include "platform/filehandle.h"
 #include "platform/inifile.h"
+#include "platform/textkit.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,11 +30,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kBlockSize = 1 << 20;
 constexpr const char *kHistorySection = "findhistory";
-
-char upperAscii(char ch)
-{
-    return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
 
 // Eight bytes at a time: the searches spend their time in these two loops.
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
@@ -80,14 +76,14 @@ void upperAsciiInto(std::string_view bytes, char *out)
         std::memcpy(out + i, &upper, sizeof upper);
     }
     for (; i < bytes.size(); ++i)
-        out[i] = upperAscii(bytes[i]);
+        out[i] = asciiUpper(bytes[i]);
 }
 
 bool sameIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return upperAscii(x) == upperAscii(y); });
+                      [](char x, char y) { return asciiUpper(x) == asciiUpper(y); });
 }
 
 bool isLineEnd(char ch)
@@ -160,7 +156,7 @@ LineSearcher::LineSearcher(std::string_view text, bool ignoreCase)
     : m_text(text), m_ignoreCase(ignoreCase)
 {
     if (m_ignoreCase)
-        std::transform(m_text.begin(), m_text.end(), m_text.begin(), upperAscii);
+        std::transform(m_text.begin(), m_text.end(), m_text.begin(), asciiUpper);
     m_canMatch = !m_text.empty() && std::none_of(m_text.begin(), m_text.end(), isLineEnd);
 }
 

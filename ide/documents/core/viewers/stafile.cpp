@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "ide/documents/core/base/textlines.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -51,7 +51,7 @@ std::string trimmedWithout(std::string_view line, std::string_view key)
         if (equalsIgnoringCase(line.substr(at, key.size()), key)) {
             const std::string rest =
                 std::string(line.substr(0, at)) + std::string(line.substr(at + key.size()));
-            return std::string(TrimControls(rest));
+            return std::string(trimControls(rest));
         }
     }
     return std::string(line);
@@ -73,7 +73,7 @@ public:
             if (heading != Section::Usage)
                 return true;
         }
-        const std::string_view line = TrimControls(raw);
+        const std::string_view line = trimControls(raw);
         if (line.empty() || onlyDashesAndBlanks(line))
             return true;
         switch (m_section) {
@@ -148,8 +148,8 @@ private:
             m_valueColumn = blank + 1;
         }
         const std::size_t at = std::min(m_valueColumn, line.size());
-        m_model.Metrics.push_back({std::string(TrimControls(line.substr(0, at))),
-                                   std::string(TrimControls(line.substr(at)))});
+        m_model.Metrics.push_back({std::string(trimControls(line.substr(0, at))),
+                                   std::string(trimControls(line.substr(at)))});
     }
 
     void segment(std::string_view line)
@@ -175,7 +175,7 @@ StaModel ParseStaFile(std::string_view bytes)
     StaReader reader(model);
     int lineNumber = 0;
     try {
-        for (const std::string_view line : TextLines(bytes)) {
+        for (const std::string_view line : splitLines(bytes)) {
             ++lineNumber;
             if (!reader.take(line))
                 break;

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "ide/documents/core/base/textlines.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -117,7 +117,7 @@ private:
 TreModel ParseTreFile(std::string_view bytes)
 {
     TreModel model;
-    const std::vector<std::string_view> lines = TextLines(bytes);
+    const std::vector<std::string_view> lines = splitLines(bytes);
     if (lines.empty())
         return model;
     const std::string_view first = lines.front();

@@ -6,23 +6,13 @@
 #include <exception>
 
 #include "platform/inifile.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
 namespace {
 
 constexpr const char *kPanelNames[kDockPanelCount] = {"Left", "Bottom", "Right"};
-
-int hexValue(char digit)
-{
-    if (digit >= '0' && digit <= '9')
-        return digit - '0';
-    if (digit >= 'A' && digit <= 'F')
-        return digit - 'A' + 10;
-    if (digit >= 'a' && digit <= 'f')
-        return digit - 'a' + 10;
-    return -1;
-}
 
 DockRect readRect(const IniFile &ini, std::string_view section, const std::string &prefix)
 {
@@ -82,29 +72,13 @@ std::optional<DockPanel> DockPanelFromTag(int tag)
 
 std::string StrToHexDigits(std::string_view bytes)
 {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string digits;
-    digits.reserve(bytes.size() * 2);
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        digits += kDigits[value >> 4];
-        digits += kDigits[value & 0x0F];
-    }
-    return digits;
+    return hexOfBytes(bytes);
 }
 
 std::string HexDigitsToStr(std::string_view digits)
 {
-    std::string bytes;
-    bytes.reserve(digits.size() / 2);
-    for (std::size_t at = 0; at + 1 < digits.size(); at += 2) {
-        const int high = hexValue(digits[at]);
-        const int low = hexValue(digits[at + 1]);
-        if (high < 0 || low < 0)
-            return {};
-        bytes += static_cast<char>(high * 16 + low);
-    }
-    return bytes;
+    // a digit left over is ignored; any other fault gives nothing
+    return bytesOfHex(digits.substr(0, digits.size() & ~std::size_t{1})).value_or(std::string());
 }
 
 std::string ReadLongIniString(const IniFile &ini, std::string_view section, std::string_view key,

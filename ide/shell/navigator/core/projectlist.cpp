@@ -5,7 +5,7 @@
 
 #include "common/zk_dirs.h"
 #include "ide/shell/navigator/core/filetree.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/inifile.h"
 
 namespace qvx {

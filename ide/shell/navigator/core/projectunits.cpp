@@ -7,7 +7,7 @@
 #include "common/utility.h"
 #include "common/zdwinc.h"
 #include "common/zk_dirs.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 
@@ -21,12 +21,6 @@ constexpr std::string_view kUnits = "Units";
 constexpr std::array<std::string_view, 10> kOutputExtensions = {
     "LST", "HEX", "COD", "COF", "STA", "SYM", "OSYM", "TRE", "O", "ERR"};
 
-std::string upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), asciiUpper);
-    return text;
-}
-
 // A unit name as RemoveProjectUnit compares it: without a trailing marker such as " (main)",
 // upper-cased, without extension and relative to the project folder.
 std::string comparable(std::string name, const std::string &folder)
@@ -35,12 +29,12 @@ std::string comparable(std::string name, const std::string &folder)
         if (const auto blank = name.find_last_of(' '); blank != std::string::npos)
             name.erase(blank);
     }
-    name = upper(fromStoredName(name));
+    name = asciiUpperCased(fromStoredName(name));
     const auto slash = name.find_last_of('/');
     const auto dot = name.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         name.erase(dot);
-    return upper(relativePath(upper(folder), name));
+    return asciiUpperCased(relativePath(asciiUpperCased(folder), name));
 }
 
 void collectOutputs(const NavNode &node, const std::string &folder, OutputDeletion &plan)
@@ -51,7 +45,7 @@ void collectOutputs(const NavNode &node, const std::string &folder, OutputDeleti
             continue;
         }
         const std::string path = ExpandFileNameFrom(folder, fromStoredName(child.Data.FileName));
-        const std::string extension = upper(ExtractExtOnly(path));
+        const std::string extension = asciiUpperCased(ExtractExtOnly(path));
         const bool isOutput = std::find(kOutputExtensions.begin(), kOutputExtensions.end(),
                                         extension) != kOutputExtensions.end();
         (isOutput ? plan.Delete : plan.Skipped).push_back(path);

@@ -8,7 +8,7 @@
 
 #include "common/utility.h"
 #include "common/zk_dirs.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -129,15 +129,7 @@ std::string FileLinesText(const std::string &fileName)
     if (!bytes)
         return "???";
     // LF, CRLF and CR each end a line; a last line without an end counts too.
-    std::size_t lines = 0;
-    const std::string &text = *bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
-            ++lines;
-    }
-    if (!text.empty() && text.back() != '\n' && text.back() != '\r')
-        ++lines;
-    return std::to_string(lines);
+    return std::to_string(forEachLine(*bytes, [](std::string_view) {}).lineCount);
 }
 
 std::string OutputKindDescription(std::string_view fileName)

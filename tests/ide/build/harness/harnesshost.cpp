@@ -8,7 +8,7 @@
 #include "common/engine/compilertable.h"
 #include "common/zdwinc.h"
 #include "common/zk_dirs.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 

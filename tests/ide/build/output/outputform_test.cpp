@@ -20,7 +20,7 @@
 #include "ide/build/findresultslist.h"
 #include "ide/build/idehelp.h"
 #include "platform/shellopen.h"
-#include "platform/split.h"
+#include "platform/textkit.h"
 #include "tests/common/help/helptree.h"
 #include "tests/ide/build/errors/recordinghost.h"
 #include "tests/support/filetree.h"

@@ -19,7 +19,7 @@
 #include "ide/documents/core/cod/coddump.h"
 #include "ide/documents/core/base/editorfilelist.h"
 #include "ide/documents/viewerdocuments.h"
-#include "ide/editor/core/linebreaks.h"
+#include "platform/textkit.h"
 #include "platform/fileio.h"
 #include "testing/coff/codwriter.h"
 #include "tests/ide/support/idehost.h"

@@ -108,7 +108,7 @@ TEST(CompletionPieces, CollectingSkipsThePrefixAndFilteringAlsoTheScope)
     EXPECT_TRUE(FilterMatches("ME", "int s.member"));
     EXPECT_TRUE(FilterMatches("FOO", "function Foo(int a)"));
     // Only ASCII letters fold: other bytes compare as they are.
-    EXPECT_EQ(UpperAscii("a\xE9z_1"), "A\xE9Z_1");
+    EXPECT_EQ(asciiUpperCased("a\xE9z_1"), "A\xE9Z_1");
     EXPECT_FALSE(CollectMatches("\xC9", "\xE9t\xE9"));
 }
 

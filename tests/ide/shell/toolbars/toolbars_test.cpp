@@ -27,7 +27,7 @@
 #include "ide/shell/toolbarcustomizer.h"
 #include "ide/shell/toolbarsetu.h"
 #include "ide/shell/zdwactiontable.h"
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 #include "platform/inifile.h"
 #include "tests/ide/support/shellworld.h"
 #include "tests/support/buildpaths.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/split.h"
+#include "platform/textkit.h"
 #include "testing/coff/bytesink.h"
 #include "testing/coff/codwriter.h"
 #include "tests/support/filetree.h"

@@ -1,4 +1,5 @@
 #include "ide/documents/core/compare/filecomparenormalise.h"
+#include "platform/textkit.h"
 
 #include <random>
 #include <string>
@@ -130,9 +131,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, ListingKindOf, ::testing::ValuesIn(kKindRows),
 
 TEST(TrimLine, BlanksAndControlCharactersOnly)
 {
-    EXPECT_EQ(trimLine(std::string("\t \x01 abc \r\0", 10)), "abc");
-    EXPECT_EQ(trimLine("\xA0x y\xA0"), "\xA0x y\xA0");
-    EXPECT_EQ(trimLine(" \t "), "");
+    EXPECT_EQ(trimControls(std::string("\t \x01 abc \r\0", 10)), "abc");
+    EXPECT_EQ(trimControls("\xA0x y\xA0"), "\xA0x y\xA0");
+    EXPECT_EQ(trimControls(" \t "), "");
 }
 
 } // namespace

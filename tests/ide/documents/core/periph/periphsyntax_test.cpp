@@ -32,7 +32,6 @@ TEST(PeriphSyntax, CommentsAndBlanks)
     EXPECT_EQ(withoutComment("0: off // stopped"), "0: off ");
     EXPECT_EQ(withoutComment("http://x"), "http:");
     EXPECT_EQ(withoutBlanks(" :A, 0 1,\tFF\r\n"), ":A,01,FF");
-    EXPECT_EQ(trimmed("\t x \r"), "x");
 }
 
 } // namespace

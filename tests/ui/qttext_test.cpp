@@ -1,4 +1,4 @@
-#include "common/compilewin/displaytext.h"
+#include "ui/qttext.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +20,20 @@ const DisplayRow kRows[] = {
     {"Surrogate", "\xed\xa0\x80", u"\u00ed\u00a0\u20ac"},
     {"CutSequence", "a\xe2\x82", u"a\u00e2\u201a"},
 };
-class DisplayText : public ::testing::TestWithParam<DisplayRow> {};
-TEST_P(DisplayText, Utf8SequencesElseWindows1252)
+class QtText : public ::testing::TestWithParam<DisplayRow> {};
+TEST_P(QtText, Utf8SequencesElseWindows1252)
 {
-    EXPECT_EQ(displayText(GetParam().bytes), QString::fromUtf16(GetParam().shown));
+    EXPECT_EQ(qtText(GetParam().bytes), QString::fromUtf16(GetParam().shown));
 }
-INSTANTIATE_TEST_SUITE_P(Rows, DisplayText, ::testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Rows, QtText, ::testing::ValuesIn(kRows),
                          [](const auto &row) { return std::string(row.param.name); });
+
+TEST(TextBytes, TypedTextComesBackAsUtf8)
+{
+    EXPECT_EQ(textBytes(QString::fromUtf16(u"caf\u00e9 \u20ac")), "caf\xc3\xa9 \xe2\x82\xac");
+    EXPECT_EQ(textBytes(qtText("caf\xc3\xa9.c")), "caf\xc3\xa9.c");
+    EXPECT_EQ(textBytes(QString()), "");
+}
 
 } // namespace
 } // namespace qvx
