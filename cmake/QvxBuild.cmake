@@ -159,6 +159,7 @@ function(qvx_reuse_pch target kind)
         target_precompile_headers(${target} REUSE_FROM qvx_pch_${kind})
         # Out of a precompiled header, g++ 12 reports its own false array-bounds and overflow
         # alarms about std::string copies inlined from the standard headers.
-        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+        target_compile_options(${target} PRIVATE -Wno-array-bounds
+            $<$<CXX_COMPILER_ID:GNU>:-Wno-stringop-overflow>)
     endif()
 endfunction()
