@@ -38,6 +38,8 @@ function(qvx_static_library name)
         set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC OFF AUTORCC ON)
         target_link_libraries(${name} PUBLIC Qt6::Widgets)
         qvx_reuse_pch(${name} qt)
+    else()
+        qvx_reuse_std_pch(${name})
     endif()
     if(ARG_LINKS)
         target_link_libraries(${name} PUBLIC ${ARG_LINKS})
@@ -62,6 +64,7 @@ function(qvx_core_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
     set_target_properties(${name} PROPERTIES
         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    qvx_reuse_std_pch(${name})
 endfunction()
 
 # qvx_dll(<target> <file name> LINKS ...): a deliverable shared library, staged in dll/ under
@@ -80,6 +83,7 @@ function(qvx_dll target filename)
         LIBRARY_OUTPUT_DIRECTORY ${QVX_STAGE_DLL_DIR}
         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+    qvx_reuse_std_pch(${target})
     # Only the exports leave the library: units linked from static libraries stay private, so
     # two libraries in one host keep their own state.
     target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
@@ -153,8 +157,33 @@ endfunction()
 function(qvx_reuse_pch target kind)
     if(QVX_PCH)
         target_precompile_headers(${target} REUSE_FROM qvx_pch_${kind})
-        # Out of a precompiled header, g++ 12 reports its own false array-bounds alarms about
-        # std::string copies inlined from the standard headers.
-        target_compile_options(${target} PRIVATE -Wno-array-bounds)
+        # The test headers were made with GoogleTest's (and Qt's) definitions; a unit must
+        # have them too, or the header does not fit it.
+        if(kind STREQUAL "test")
+            target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
+        elseif(kind STREQUAL "test_qt")
+            target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock Qt6::Widgets Qt6::Test)
+        endif()
+        # Out of a precompiled header, g++ 12 reports its own false array-bounds and overflow
+        # alarms about std::string copies inlined from the standard headers.
+        target_compile_options(${target} PRIVATE -Wno-array-bounds
+            $<$<CXX_COMPILER_ID:GNU>:-Wno-stringop-overflow>)
+    endif()
+endfunction()
+
+# qvx_reuse_std_pch(<target>): the standard headers precompiled with the target's own symbol
+# visibility, chosen once its folder has set the target's properties (a folder may hide a
+# library's symbols after making it); clang refuses a header made with another visibility.
+function(qvx_reuse_std_pch target)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL qvx_pick_std_pch [[${target}]])")
+endfunction()
+
+function(qvx_pick_std_pch target)
+    get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+    get_target_property(inlines ${target} VISIBILITY_INLINES_HIDDEN)
+    if(visibility STREQUAL "hidden" AND inlines)
+        qvx_reuse_pch(${target} std_hidden)
+    elseif(NOT visibility AND NOT inlines)
+        qvx_reuse_pch(${target} std)
     endif()
 endfunction()
