@@ -1,6 +1,6 @@
 #include "common/hexrecord.h"
 
-#include "platform/asciicase.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
