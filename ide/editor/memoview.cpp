@@ -20,6 +20,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <utility>
+
 #include "common/exportframe.h"
 #include "common/zdwdbg.h"
 #include "ide/editor/memocompletion.h"
@@ -247,9 +249,18 @@ void MemoView::scrollText(int rows, int columns)
     // Pending invalid parts move with what they cover; the band moved in is invalid too.
     const QRegion moved = QRegion(area) - QRegion(area.translated(dx, dy));
     m_dirty = (m_dirty - area) + (m_dirty & area).translated(dx, dy) + (moved & area);
-    // The drawn caret moves with the pixels; its old place shows the text again.
-    if (m_caretShown)
-        update(CaretRect().translated(dx, dy));
+    // The drawn caret moves with the pixels. Wholly inside the area it stands where the core
+    // will put it, and the queued caret update has nothing to repaint; cut by the area's edge,
+    // its moved part shows the text again.
+    if (m_caretShown) {
+        const QRect moved = CaretRect().translated(dx, dy);
+        if (area.contains(CaretRect()) && area.contains(moved)) {
+            m_caretAt = moved.topLeft();
+            m_caretScrolled = true;
+        } else {
+            update(moved);
+        }
+    }
     QWidget::scroll(dx, dy, area);
 }
 
@@ -275,6 +286,10 @@ void MemoView::applyCaretUpdate()
     m_caretPosted = false;
     const QRect before = CaretRect();
     const CaretUpdate change = m_core->UpdateCaret(m_caretShow);
+    const bool scrolled = std::exchange(m_caretScrolled, false);
+    if (scrolled && change.move && !change.hide && !change.show &&
+        QPoint(change.position.x, change.position.y) == m_caretAt)
+        return;
     if (change.hide)
         m_caretShown = false;
     if (change.move)

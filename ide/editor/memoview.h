@@ -178,6 +178,7 @@ private:
     bool m_caretShown = false; // the core wants it shown
     bool m_blinkOn = true;
     QPoint m_caretAt;
+    bool m_caretScrolled = false; // a scroll took the drawn caret where the core will put it
     Point m_lastMouse;
     int m_wheelRest = 0;
 
