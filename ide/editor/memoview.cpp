@@ -264,10 +264,11 @@ void MemoView::scrollText(int rows, int columns)
     QWidget::scroll(dx, dy, area);
 }
 
+// Asked for by the caret update alone: the invalid parts are painted with the caret's move,
+// in one paint.
 void MemoView::flushPaint()
 {
-    if (isVisible() && !m_dirty.isEmpty())
-        repaint(m_dirty);
+    m_flushWanted = true;
 }
 
 void MemoView::postCaretUpdate(bool show)
@@ -284,22 +285,30 @@ void MemoView::postCaretUpdate(bool show)
 void MemoView::applyCaretUpdate()
 {
     m_caretPosted = false;
+    m_flushWanted = false;
     const QRect before = CaretRect();
     const CaretUpdate change = m_core->UpdateCaret(m_caretShow);
+    const bool flush = std::exchange(m_flushWanted, false) && isVisible();
     const bool scrolled = std::exchange(m_caretScrolled, false);
-    if (scrolled && change.move && !change.hide && !change.show &&
-        QPoint(change.position.x, change.position.y) == m_caretAt)
-        return;
+    const bool moved = change.move && !(scrolled && !change.hide && !change.show &&
+                                        QPoint(change.position.x, change.position.y) == m_caretAt);
     if (change.hide)
         m_caretShown = false;
     if (change.move)
         m_caretAt = QPoint(change.position.x, change.position.y);
     if (change.show)
         m_caretShown = true;
-    if (!change.hide && !change.move && !change.show)
+    if (!change.hide && !moved && !change.show) {
+        if (flush && !m_dirty.isEmpty())
+            repaint(m_dirty);
         return;
-    update(before);
-    update(CaretRect());
+    }
+    if (flush) {
+        repaint(m_dirty + before + CaretRect());
+    } else {
+        update(before);
+        update(CaretRect());
+    }
     m_blinkOn = true;
     const int flash = QGuiApplication::styleHints()->cursorFlashTime();
     if (m_caretShown && flash > 0)
@@ -499,10 +508,18 @@ void MemoView::paintEvent(QPaintEvent *event)
 {
     guardedSlot("MemoView::paint", [&] {
         m_dirty -= event->region();
+        // A bar that moved asks for the widget beneath it; the bar covers all of that.
+        QRegion region = event->region();
+        for (const QScrollBar *bar : {m_vBar, m_hBar}) {
+            if (bar->isVisible())
+                region -= bar->geometry();
+        }
+        if (region.isEmpty())
+            return;
         QPainter painter(this);
         QPainterCanvas canvas(painter, palette(), &m_images);
         m_areas.clear();
-        for (const QRect &area : event->region())
+        for (const QRect &area : region)
             m_areas.push_back({area.left(), area.top(), area.right() + 1, area.bottom() + 1});
         m_painter->Paint(canvas, m_areas);
         // After the text: a glyph of the last, partly shown column must not spill into the border.

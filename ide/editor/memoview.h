@@ -179,6 +179,7 @@ private:
     bool m_blinkOn = true;
     QPoint m_caretAt;
     bool m_caretScrolled = false; // a scroll took the drawn caret where the core will put it
+    bool m_flushWanted = false;   // the caret update paints what is invalid along with its move
     Point m_lastMouse;
     int m_wheelRest = 0;
 
