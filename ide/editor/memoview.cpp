@@ -190,13 +190,18 @@ QRect MemoView::CaretRect() const
 // ---- MemoHost ----
 
 // The bars paint themselves when they change; a repaint of the text leaves them alone.
-void MemoView::dirty(const QRect &rect)
+QRegion MemoView::withoutBars(QRegion region) const
 {
-    QRegion region(rect);
     for (const QScrollBar *bar : {m_vBar, m_hBar}) {
         if (bar->isVisible())
             region -= bar->geometry();
     }
+    return region;
+}
+
+void MemoView::dirty(const QRect &rect)
+{
+    const QRegion region = withoutBars(QRegion(rect));
     m_dirty += region;
     update(region);
 }
@@ -509,11 +514,7 @@ void MemoView::paintEvent(QPaintEvent *event)
     guardedSlot("MemoView::paint", [&] {
         m_dirty -= event->region();
         // A bar that moved asks for the widget beneath it; the bar covers all of that.
-        QRegion region = event->region();
-        for (const QScrollBar *bar : {m_vBar, m_hBar}) {
-            if (bar->isVisible())
-                region -= bar->geometry();
-        }
+        const QRegion region = withoutBars(event->region());
         if (region.isEmpty())
             return;
         QPainter painter(this);

@@ -153,6 +153,7 @@ private:
     void paintFrame(QPainter &painter);
     void layoutBars();
     void dirty(const QRect &rect);
+    QRegion withoutBars(QRegion region) const;
     QRect rowsRect(int firstRow, int lastRow) const;
     void setUpDragAndDrop();
     void paintDropCaret(QPainter &painter);
