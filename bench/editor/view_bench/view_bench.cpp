@@ -21,7 +21,8 @@
 // for a profile of one path; the open and the find always run.
 //
 // Peers: QPlainTextEdit and QScintilla (C lexer, folding margin, line numbers) driven through
-// the same steps by the same events.
+// the same steps by the same events, showing the text in our editor's face and size (the glyphs
+// drawn per row are most of a repaint's cost).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -54,6 +55,7 @@
 #include "bench/editor/qtbenchmain.h"
 #include "ide/editor/core/cstyler.h"
 #include "ide/editor/memoview.h"
+#include "ide/editor/qpaintercanvas.h"
 
 // The operator new heap: what the editor core allocates (Qt's own buffers go to malloc). Its
 // peak over a load against what the load keeps shows the load's temporary copies.
@@ -150,6 +152,13 @@ QByteArray readAll(const std::string &fileName)
     return file.readAll();
 }
 
+// The face and size our editor shows its text in, for the peers.
+QFont editorFont()
+{
+    const qvx::MemoFont font;
+    return qvx::qFontFor(font.Name, font.Height);
+}
+
 // One editor under the steps: the widget, how it is loaded, and what only it can do.
 class Editor {
 public:
@@ -233,7 +242,11 @@ private:
 
 class PlainEditor final : public Editor {
 public:
-    PlainEditor() { m_edit.setLineWrapMode(QPlainTextEdit::NoWrap); }
+    PlainEditor()
+    {
+        m_edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+        m_edit.setFont(editorFont());
+    }
     QWidget &widget() override { return m_edit; }
     QWidget &paintTarget() override { return *m_edit.viewport(); }
     QScrollBar &verticalBar() override { return *m_edit.verticalScrollBar(); }
@@ -267,6 +280,7 @@ class ScintillaEditor final : public Editor {
 public:
     ScintillaEditor()
     {
+        m_lexer.setFont(editorFont(), -1);
         m_edit.setLexer(&m_lexer);
         m_edit.setMarginType(0, QsciScintilla::NumberMargin);
         m_edit.setMarginWidth(0, QStringLiteral("0000000"));
