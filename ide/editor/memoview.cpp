@@ -20,6 +20,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <utility>
+
 #include "common/exportframe.h"
 #include "common/zdwdbg.h"
 #include "ide/editor/memocompletion.h"
@@ -189,13 +191,18 @@ QRect MemoView::CaretRect() const
 // ---- MemoHost ----
 
 // The bars paint themselves when they change; a repaint of the text leaves them alone.
-void MemoView::dirty(const QRect &rect)
+QRegion MemoView::withoutBars(QRegion region) const
 {
-    QRegion region(rect);
     for (const QScrollBar *bar : {m_vBar, m_hBar}) {
         if (bar->isVisible())
             region -= bar->geometry();
     }
+    return region;
+}
+
+void MemoView::dirty(const QRect &rect)
+{
+    const QRegion region = withoutBars(QRegion(rect));
     m_dirty += region;
     update(region);
 }
@@ -248,16 +255,26 @@ void MemoView::scrollText(int rows, int columns)
     // Pending invalid parts move with what they cover; the band moved in is invalid too.
     const QRegion moved = QRegion(area) - QRegion(area.translated(dx, dy));
     m_dirty = (m_dirty - area) + (m_dirty & area).translated(dx, dy) + (moved & area);
-    // The drawn caret moves with the pixels; its old place shows the text again.
-    if (m_caretShown)
-        update(CaretRect().translated(dx, dy));
+    // The drawn caret moves with the pixels. Wholly inside the area it stands where the core
+    // will put it, and the queued caret update has nothing to repaint; cut by the area's edge,
+    // its moved part shows the text again.
+    if (m_caretShown) {
+        const QRect moved = CaretRect().translated(dx, dy);
+        if (area.contains(CaretRect()) && area.contains(moved)) {
+            m_caretAt = moved.topLeft();
+            m_caretScrolled = true;
+        } else {
+            update(moved);
+        }
+    }
     QWidget::scroll(dx, dy, area);
 }
 
+// Asked for by the caret update alone: the invalid parts are painted with the caret's move,
+// in one paint.
 void MemoView::flushPaint()
 {
-    if (isVisible() && !m_dirty.isEmpty())
-        repaint(m_dirty);
+    m_flushWanted = true;
 }
 
 void MemoView::postCaretUpdate(bool show)
@@ -274,18 +291,30 @@ void MemoView::postCaretUpdate(bool show)
 void MemoView::applyCaretUpdate()
 {
     m_caretPosted = false;
+    m_flushWanted = false;
     const QRect before = CaretRect();
     const CaretUpdate change = m_core->UpdateCaret(m_caretShow);
+    const bool flush = std::exchange(m_flushWanted, false) && isVisible();
+    const bool scrolled = std::exchange(m_caretScrolled, false);
+    const bool moved = change.move && !(scrolled && !change.hide && !change.show &&
+                                        QPoint(change.position.x, change.position.y) == m_caretAt);
     if (change.hide)
         m_caretShown = false;
     if (change.move)
         m_caretAt = QPoint(change.position.x, change.position.y);
     if (change.show)
         m_caretShown = true;
-    if (!change.hide && !change.move && !change.show)
+    if (!change.hide && !moved && !change.show) {
+        if (flush && !m_dirty.isEmpty())
+            repaint(m_dirty);
         return;
-    update(before);
-    update(CaretRect());
+    }
+    if (flush) {
+        repaint(m_dirty + before + CaretRect());
+    } else {
+        update(before);
+        update(CaretRect());
+    }
     m_blinkOn = true;
     const int flash = QGuiApplication::styleHints()->cursorFlashTime();
     if (m_caretShown && flash > 0)
@@ -485,10 +514,14 @@ void MemoView::paintEvent(QPaintEvent *event)
 {
     guardedSlot("MemoView::paint", [&] {
         m_dirty -= event->region();
+        // A bar that moved asks for the widget beneath it; the bar covers all of that.
+        const QRegion region = withoutBars(event->region());
+        if (region.isEmpty())
+            return;
         QPainter painter(this);
         QPainterCanvas canvas(painter, palette(), &m_images);
         m_areas.clear();
-        for (const QRect &area : event->region())
+        for (const QRect &area : region)
             m_areas.push_back({area.left(), area.top(), area.right() + 1, area.bottom() + 1});
         m_painter->Paint(canvas, m_areas);
         // After the text: a glyph of the last, partly shown column must not spill into the border.

@@ -153,6 +153,7 @@ private:
     void paintFrame(QPainter &painter);
     void layoutBars();
     void dirty(const QRect &rect);
+    QRegion withoutBars(QRegion region) const;
     QRect rowsRect(int firstRow, int lastRow) const;
     void setUpDragAndDrop();
     void paintDropCaret(QPainter &painter);
@@ -178,6 +179,8 @@ private:
     bool m_caretShown = false; // the core wants it shown
     bool m_blinkOn = true;
     QPoint m_caretAt;
+    bool m_caretScrolled = false; // a scroll took the drawn caret where the core will put it
+    bool m_flushWanted = false;   // the caret update paints what is invalid along with its move
     Point m_lastMouse;
     int m_wheelRest = 0;
 

@@ -13,10 +13,16 @@
 // size (and, for our editor, the peak of its operator new heap during the load against what it
 // keeps). A scroll that would take more than kMaxScrollSteps steps visits that many steps in
 // evenly spaced stretches of the file (the jump between stretches is not timed), so that the
-// largest file's figures stay comparable without hours of repaints.
+// largest file's figures stay comparable without hours of repaints. An editor whose steps are
+// so slow that a run of them passes kStepBudget stops that run there: its mean is taken over
+// the steps it did (the *_count counters say how many).
+//
+// QVX_VIEW_STEPS (a comma-separated subset of type,page,wheel,thumb,undo) runs only those steps,
+// for a profile of one path; the open and the find always run.
 //
 // Peers: QPlainTextEdit and QScintilla (C lexer, folding margin, line numbers) driven through
-// the same steps by the same events.
+// the same steps by the same events, showing the text in our editor's face and size (the glyphs
+// drawn per row are most of a repaint's cost).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -49,6 +55,7 @@
 #include "bench/editor/qtbenchmain.h"
 #include "ide/editor/core/cstyler.h"
 #include "ide/editor/memoview.h"
+#include "ide/editor/qpaintercanvas.h"
 
 // The operator new heap: what the editor core allocates (Qt's own buffers go to malloc). Its
 // peak over a load against what the load keeps shows the load's temporary copies.
@@ -91,8 +98,16 @@ constexpr int kEnterEvery = 20;
 constexpr int kMaxScrollSteps = 4000;
 constexpr int kStretch = 200; // steps per stretch when a scroll is sampled
 const char *const kLastWord = "zqlastlineword";
+constexpr std::chrono::seconds kStepBudget{60};
 // QScintilla keeps each keystroke as a step and undoes each slowly: the undo stops there.
 constexpr int kMaxUndoSteps = 200;
+
+// Whether QVX_VIEW_STEPS leaves the step in.
+bool stepWanted(const char *step)
+{
+    const QByteArray steps = qgetenv("QVX_VIEW_STEPS");
+    return steps.isEmpty() || steps.split(',').contains(QByteArray(step));
+}
 
 // The heap in use: unlike the resident size it does not hide what a load takes in memory that
 // earlier runs freed.
@@ -135,6 +150,13 @@ QByteArray readAll(const std::string &fileName)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+// The face and size our editor shows its text in, for the peers.
+QFont editorFont()
+{
+    const qvx::MemoFont font;
+    return qvx::qFontFor(font.Name, font.Height);
 }
 
 // One editor under the steps: the widget, how it is loaded, and what only it can do.
@@ -220,7 +242,11 @@ private:
 
 class PlainEditor final : public Editor {
 public:
-    PlainEditor() { m_edit.setLineWrapMode(QPlainTextEdit::NoWrap); }
+    PlainEditor()
+    {
+        m_edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+        m_edit.setFont(editorFont());
+    }
     QWidget &widget() override { return m_edit; }
     QWidget &paintTarget() override { return *m_edit.viewport(); }
     QScrollBar &verticalBar() override { return *m_edit.verticalScrollBar(); }
@@ -254,6 +280,7 @@ class ScintillaEditor final : public Editor {
 public:
     ScintillaEditor()
     {
+        m_lexer.setFont(editorFont(), -1);
         m_edit.setLexer(&m_lexer);
         m_edit.setMarginType(0, QsciScintilla::NumberMargin);
         m_edit.setMarginWidth(0, QStringLiteral("0000000"));
@@ -303,8 +330,9 @@ void scrollThrough(Editor &editor, Times &times, Step &&step)
     bar.setValue(0);
     editor.repaint();
     const int stretches = kMaxScrollSteps / kStretch;
+    const auto until = std::chrono::steady_clock::now() + kStepBudget;
     int done = 0;
-    for (int k = 0; done < kMaxScrollSteps; ++k) {
+    for (int k = 0; done < kMaxScrollSteps && std::chrono::steady_clock::now() < until; ++k) {
         if (k > 0 && k % kStretch == 0) {
             // A sampled scroll jumps ahead to the next stretch (untimed) when it is behind.
             const int stretch = k / kStretch;
@@ -328,7 +356,8 @@ void scrollThrough(Editor &editor, Times &times, Step &&step)
 void typeRun(Editor &editor, Times &times, bool withEnters)
 {
     static const char keys[] = "x = f(a[i]) + 1; ";
-    for (int k = 0; k < kTyped; ++k) {
+    const auto until = std::chrono::steady_clock::now() + kStepBudget;
+    for (int k = 0; k < kTyped && std::chrono::steady_clock::now() < until; ++k) {
         times.time([&] {
             if (withEnters && k % kEnterEvery == kEnterEvery - 1) {
                 editor.key(Qt::Key_Return, QStringLiteral("\r"));
@@ -370,40 +399,51 @@ void runSteps(benchmark::State &state, Editor &editor, int lines)
 
     Times typeEnd;
     Times typeMiddle;
-    state.counters["type_end_ms"] = wallMs([&] {
-        editor.caretToEnd();
-        typeRun(editor, typeEnd, false);
-    });
-    state.counters["type_middle_ms"] = wallMs([&] {
-        editor.caretToMiddleLine();
-        typeRun(editor, typeMiddle, true);
-    });
+    if (stepWanted("type")) {
+        state.counters["type_end_ms"] = wallMs([&] {
+            editor.caretToEnd();
+            typeRun(editor, typeEnd, false);
+        });
+        state.counters["type_middle_ms"] = wallMs([&] {
+            editor.caretToMiddleLine();
+            typeRun(editor, typeMiddle, true);
+        });
+    }
 
     Times page;
     Times wheel;
     Times thumb;
-    state.counters["page_ms"] = wallMs([&] {
-        editor.caretToTop();
-        scrollThrough(editor, page, [&] { editor.key(Qt::Key_PageDown); });
-    });
-    state.counters["wheel_ms"] =
-        wallMs([&] { scrollThrough(editor, wheel, [&] { editor.wheelDown(); }); });
-    state.counters["thumb_ms"] = wallMs([&] {
-        QScrollBar &bar = editor.verticalBar();
-        bar.setSliderDown(true);
-        const int step = std::max(bar.maximum() / kMaxScrollSteps, 1);
-        scrollThrough(editor, thumb,
-                      [&] { bar.setSliderPosition(std::min(bar.value() + step, bar.maximum())); });
-        bar.setSliderDown(false);
-    });
+    if (stepWanted("page")) {
+        state.counters["page_ms"] = wallMs([&] {
+            editor.caretToTop();
+            scrollThrough(editor, page, [&] { editor.key(Qt::Key_PageDown); });
+        });
+    }
+    if (stepWanted("wheel")) {
+        state.counters["wheel_ms"] =
+            wallMs([&] { scrollThrough(editor, wheel, [&] { editor.wheelDown(); }); });
+    }
+    if (stepWanted("thumb")) {
+        state.counters["thumb_ms"] = wallMs([&] {
+            QScrollBar &bar = editor.verticalBar();
+            bar.setSliderDown(true);
+            const int step = std::max(bar.maximum() / kMaxScrollSteps, 1);
+            scrollThrough(editor, thumb, [&] {
+                bar.setSliderPosition(std::min(bar.value() + step, bar.maximum()));
+            });
+            bar.setSliderDown(false);
+        });
+    }
 
-    int undone = 0;
-    state.counters["undo_ms"] = wallMs([&] {
-        while (undone < kMaxUndoSteps && editor.undo())
-            ++undone;
-        editor.repaint();
-    });
-    state.counters["undo_steps"] = undone;
+    if (stepWanted("undo")) {
+        int undone = 0;
+        state.counters["undo_ms"] = wallMs([&] {
+            while (undone < kMaxUndoSteps && editor.undo())
+                ++undone;
+            editor.repaint();
+        });
+        state.counters["undo_steps"] = undone;
+    }
     bool found = false;
     state.counters["find_ms"] = wallMs([&] {
         editor.caretToTop();

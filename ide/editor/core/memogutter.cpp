@@ -223,14 +223,23 @@ void MemoGutter::PaintBackground(MemoCanvas &canvas, std::span<const Rect> areas
         return static_cast<std::uint8_t>(a + (b - a) * band / kGradientBands);
     };
     const int span = w - 1;
-    for (int band = 0; band < kGradientBands; ++band) {
+    const auto bandColor = [&](int band) {
+        return Color::fromRgb(channel(from.red(), to.red(), band),
+                              channel(from.green(), to.green(), band),
+                              channel(from.blue(), to.blue(), band));
+    };
+    // Neighbouring bands of one colour (close end colours) go in one fill.
+    for (int band = 0; band < kGradientBands;) {
+        const Color color = bandColor(band);
+        int end = band + 1;
+        while (end < kGradientBands && bandColor(end) == color)
+            ++end;
         const int left = l + span * band / kGradientBands;
-        const int right = l + span * (band + 1) / kGradientBands;
+        const int right = l + span * end / kGradientBands;
+        band = end;
         if (right <= left)
             continue;
-        canvas.BrushColor = Color::fromRgb(channel(from.red(), to.red(), band),
-                                           channel(from.green(), to.green(), band),
-                                           channel(from.blue(), to.blue(), band));
+        canvas.BrushColor = color;
         canvas.FillRect({left, t, right, t + h});
     }
 }

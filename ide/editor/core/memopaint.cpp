@@ -132,11 +132,11 @@ bool MemoPainter::Paint(MemoCanvas &canvas, std::span<const Rect> areas)
             canvas.PenWidth = 1;
         }
     }
-    drawBorder(canvas);
+    drawBorder(canvas, areas);
     return true;
 }
 
-void MemoPainter::drawBorder(MemoCanvas &canvas) const
+void MemoPainter::drawBorder(MemoCanvas &canvas, std::span<const Rect> areas) const
 {
     const MemoProperties &properties = m_memo.Properties;
     if (properties.Border != BorderStyle::Single)
@@ -144,6 +144,25 @@ void MemoPainter::drawBorder(MemoCanvas &canvas) const
     const int right = m_host.clientWidth() - 1;
     const int bottom = m_host.clientHeight() - 1;
     canvas.PenWidth = 1;
+    if (!properties.Ctl3D && !areas.empty()) {
+        // The frame's pieces inside the areas: stroking the whole outline through the clip of
+        // a few rows costs as much as the rows themselves.
+        canvas.BrushColor = properties.BorderColor;
+        const Rect sides[] = {{0, 0, right + 1, 1},
+                              {0, bottom, right + 1, bottom + 1},
+                              {0, 0, 1, bottom + 1},
+                              {right, 0, right + 1, bottom + 1}};
+        for (const Rect &area : areas) {
+            for (const Rect &side : sides) {
+                const Rect piece{std::max(side.left, area.left), std::max(side.top, area.top),
+                                 std::min(side.right, area.right),
+                                 std::min(side.bottom, area.bottom)};
+                if (piece.left < piece.right && piece.top < piece.bottom)
+                    canvas.FillRect(piece);
+            }
+        }
+        return;
+    }
     if (!properties.Ctl3D) {
         canvas.PenColor = properties.BorderColor;
         canvas.BrushColor = Color::none();

@@ -106,7 +106,7 @@ private:
     void drawFoldFigure(MemoCanvas &canvas, int line, Rect row);
     void drawLineExtras(MemoCanvas &canvas, int line, const LineFrame &frame,
                         std::string_view text, bool collapsedWithoutCaption, int endDisplay);
-    void drawBorder(MemoCanvas &canvas) const;
+    void drawBorder(MemoCanvas &canvas, std::span<const Rect> areas) const;
     FontValue memoFont() const;
     PrintLayout printLayout(MemoCanvas &canvas, int pageWidth, int pageHeight) const;
     int printNumberColumn(MemoCanvas &canvas, const LineFrame &frame, int line);

@@ -99,6 +99,20 @@ TEST(MemoGutter, BackgroundIsAGradientOfFortyEightBandsOrAPlainFill)
     EXPECT_EQ(bands.back().rect.right, bounds.right - 1);
     EXPECT_EQ(bands.back().brush, Color::fromRgb(94, 188, 47)); // band 47 of 48
 
+    // Close end colours repeat a band's colour: neighbours of one colour share a fill, and
+    // every column still shows its own band's colour.
+    f.canvas.Clear();
+    gutter.SetGutterColor(Color::fromRgb(200, 210, 220));
+    gutter.SetGutterColorTo(Color::fromRgb(216, 216, 216));
+    gutter.PaintBackground(f.canvas);
+    EXPECT_LT(f.canvas.Calls(CanvasOp::FillRect).size(), 48u);
+    for (int band = 0; band < MemoGutter::kGradientBands; ++band) {
+        const int x = bounds.left + 96 * band / MemoGutter::kGradientBands;
+        const Color want = Color::fromRgb(200 + 16 * band / 48, 210 + 6 * band / 48,
+                                          220 - 4 * band / 48);
+        EXPECT_EQ(f.canvas.ColorAt({x, bounds.top + 3}), want) << band;
+    }
+
     f.canvas.Clear();
     gutter.SetGutterColorTo(Color::none());
     gutter.SetGutterColor(Color::system(SystemColor::ButtonFace));

@@ -472,6 +472,11 @@ TEST(MemoPaint, APaintLimitedToAreasDrawsOnlyTheRowsTheyReach)
     for (const CanvasCall &call : f.canvas.calls)
         numbers += call.op == CanvasOp::DrawText && call.rect.right <= text.left;
     EXPECT_EQ(numbers, 1) << "the gutter's number of row 4 (row 13's area lies beside it)";
+    // The flat frame is drawn where the areas reach it, not stroked whole.
+    EXPECT_EQ(f.canvas.ColorAt({0, f.rowTop(4) + 4}), colors::gray);
+    EXPECT_EQ(f.canvas.ColorAt({0, f.rowTop(6)}), std::nullopt);
+    for (const CanvasCall &call : f.canvas.Calls(CanvasOp::Rectangle))
+        EXPECT_NE(call.rect, (Rect{0, 0, f.host.width, f.host.height}));
 }
 
 } // namespace

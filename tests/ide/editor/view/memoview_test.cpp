@@ -376,8 +376,11 @@ TEST_F(MemoViewTest, PartialPaintsShowWhatAFullRepaintShows)
     check("enter");
     typeText("/*");
     check("comment opened");
-    for (int k = 0; k < 3; ++k)
-        wheel(-120);
+    wheel(-120);
+    ASSERT_TRUE(view.CaretShown());
+    check("wheel down, the caret moved with the text");
+    wheel(-120);
+    wheel(-120);
     check("wheel down");
     QTest::keyClick(&view, Qt::Key_PageDown);
     check("page down");
