@@ -85,7 +85,7 @@ TDockForm *DebugController::Window()
 
 TDebugDockForm *DebugController::GetDebugWindow(int Index)
 {
-    return Index >= 0 && Index < kDebugWindowCount ? m_ui.DebugWindow(Index) : nullptr;
+    return Index >= 0 && Index < kDebugWindowCount ? m_ui.DebugForm(Index) : nullptr;
 }
 
 void DebugController::UpdateEnableDebugger(TAction &Action)
@@ -136,7 +136,7 @@ void DebugController::showState()
             action->SetVisible(action->Enabled());
     }
     if (m_state == dsOff) {
-        for (std::string_view name : kDebugWindowActions)
+        for (std::string_view name : kSessionWindowActions)
             setActionEnabled(name, false);
     }
     m_ui.SetRunShown(m_state != dsRunning);
@@ -178,7 +178,7 @@ void DebugController::EnableDebugger()
     SetState(dsNotReady);
     if (!m_ui.IsShown())
         m_ui.ShowWindow();
-    for (std::string_view name : kDebugWindowActions)
+    for (std::string_view name : kSessionWindowActions)
         setActionEnabled(name, true);
     setActionEnabled("ActionDbgEnable", false);
     setActionEnabled("ActionDbgDisable", true);
@@ -268,7 +268,7 @@ void DebugController::hideDebugWindows()
     if (!m_ui.IsShown())
         return;
     m_ui.SaveVisibilityAndCloseWindows();
-    for (std::string_view name : kDebugWindowActions)
+    for (std::string_view name : kSessionWindowActions)
         setActionEnabled(name, false);
 }
 

@@ -44,7 +44,7 @@ enum RunControlBit : std::uint8_t {
 };
 
 // The debug-window actions that a session enables and dsOff disables.
-inline constexpr std::array<std::string_view, 15> kDebugWindowActions = {
+inline constexpr std::array<std::string_view, 15> kSessionWindowActions = {
     "ActionDebugShowAll",   "ActionDebugHideAll",     "ActionDebugResetWindows",
     "ActionDebugBreaks",    "ActionDebugStack",       "ActionDebugWatches",
     "ActionDebugRAM",       "ActionDebugROM",         "ActionDebugDataEE",

@@ -45,7 +45,7 @@ public:
     // The Debug window for docking; none in tests without widgets.
     virtual TDockForm *Form() = 0;
     // The debug window of an index, as a form and as its session operations.
-    virtual TDebugDockForm *DebugWindow(int index) = 0;
+    virtual TDebugDockForm *DebugForm(int index) = 0;
     virtual DebugViewOps &View(int index) = 0;
 
     virtual void SetStatus(const std::string &text, PaneColour colour) = 0;

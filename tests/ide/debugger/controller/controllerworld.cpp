@@ -7,7 +7,7 @@ namespace qvx::test {
 RecordingHost::RecordingHost()
 {
     std::vector<std::string_view> names(kRunControlActions.begin(), kRunControlActions.end());
-    names.insert(names.end(), kDebugWindowActions.begin(), kDebugWindowActions.end());
+    names.insert(names.end(), kSessionWindowActions.begin(), kSessionWindowActions.end());
     for (std::string_view name : {"ActionDbgEnable", "ActionDbgDisable", "ActionDbgHelp",
                                   "AddBreakAct", "RemoveBreakPointAct"})
         names.push_back(name);

@@ -131,7 +131,7 @@ class RecordingUi final : public DebugWindowUi {
 public:
     RecordingUi();
     TDockForm *Form() override { return nullptr; }
-    TDebugDockForm *DebugWindow(int) override { return nullptr; }
+    TDebugDockForm *DebugForm(int) override { return nullptr; }
     DebugViewOps &View(int index) override { return views.at(static_cast<std::size_t>(index)); }
     void SetStatus(const std::string &text, PaneColour colour) override
     {

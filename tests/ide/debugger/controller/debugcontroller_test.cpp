@@ -196,7 +196,7 @@ TEST_F(ControllerTest, OffKeepsThePanesAndDisablesEveryDebugAction)
 {
     DebugController &c = make(readyParts());
     c.SetState(dsReady);
-    for (std::string_view name : kDebugWindowActions)
+    for (std::string_view name : kSessionWindowActions)
         host.action(name).SetEnabled(true);
     const std::string status = ui.status, pc = ui.pc;
     c.SetState(dsOff);
@@ -204,7 +204,7 @@ TEST_F(ControllerTest, OffKeepsThePanesAndDisablesEveryDebugAction)
     EXPECT_EQ(ui.pc, pc);
     for (std::string_view name : kRunControlActions)
         EXPECT_FALSE(host.action(name).Enabled()) << name;
-    for (std::string_view name : kDebugWindowActions)
+    for (std::string_view name : kSessionWindowActions)
         EXPECT_FALSE(host.action(name).Enabled()) << name;
 }
 
