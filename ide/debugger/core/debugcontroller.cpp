@@ -453,8 +453,15 @@ int DebugController::openListFile()
 
 void DebugController::MarkExecutionLine(int FileIndex, int Line, int ListLine)
 {
-    if (!m_files)
+    // Opening a list file shows the current line again, which would open it again: a mark
+    // asked for while one is being made is left to the outer call.
+    if (!m_files || m_marking)
         return;
+    m_marking = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_marking};
     TeditorfileBase *listDocument = nullptr;
     if (const int index = openListFile(); index >= 0) {
         listDocument = m_files->GetFile(index);
@@ -465,7 +472,8 @@ void DebugController::MarkExecutionLine(int FileIndex, int Line, int ListLine)
         SourceFiles.empty() ? listFileName() : GetSourceFileName(FileIndex);
     TeditorfileBase *sourceDocument = nullptr;
     int index = m_host.FindOpenFile(source);
-    if (index < 0)
+    // Removing a mark opens nothing.
+    if (index < 0 && Line != -1)
         index = m_host.OpenFileByExt(source);
     if (index >= 0) {
         sourceDocument = m_files->GetFile(index);

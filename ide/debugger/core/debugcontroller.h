@@ -45,7 +45,9 @@ struct DebugSessionParts {
     std::function<void()> RunDiagnostics;
 };
 
-class DebugController : public DebuggerServices {
+// Run control, breakpoints, the windows' arrangement and the mouse-over do nothing yet, as
+// without a debugger.
+class DebugController : public NoDebuggerServices {
 public:
     // GetSourceFileName for an index outside the list.
     static constexpr const char *kUnknownFile = "[Unknown file]";
@@ -66,26 +68,8 @@ public:
     void EnableDebugger() override;
     void StopDebugger(bool Closing, StopContinuation Continuation) override;
     void CompileReload() override;
-    void ResetDebugger() override {}
-    void Run() override {}
-    void Halt() override {}
-    void SingleStep() override {}
-    void StepOver() override {}
-    void RunToCursor() override {}
-    void Snapshot() override {}
     void ShowCurrentLine(std::uint32_t Address) override;
-    void RefreshBreakMarks() override {}
     TDebugDockForm *GetDebugWindow(int Index) override;
-    void DockAllWindows() override {}
-    void CloseAllWindows() override {}
-    void SaveWindowLayouts(IniFile &, const std::string &) override {}
-    void LoadWindowLayouts(IniFile &, const std::string &) override {}
-    void LoadWindowVisibility(IniFile &, const std::string &) override {}
-    void EditorMouseMove(int, int) override {}
-    void ClearBreakList() override {}
-    int AddBreakAtLine(const std::string &, int) override { return -1; }
-    int FindBreakAtLine(const std::string &, int) override { return -1; }
-    void DeleteBreak(int, bool) override {}
 
     TDebuggerState State() const { return m_state; }
     // Redraws only when the state changes.
@@ -156,6 +140,7 @@ private:
     // The stop in progress.
     bool m_stopStarted = false;
     bool m_stopClosing = false;
+    bool m_marking = false;
     StopContinuation m_continuation;
 };
 

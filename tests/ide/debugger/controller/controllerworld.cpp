@@ -32,6 +32,8 @@ bool RecordingHost::GetCurrentFileLine(std::string &fileName, int &line)
 int RecordingHost::OpenFileByExt(const std::string &fileName)
 {
     opened.push_back(fileName);
+    if (onOpen)
+        onOpen();
     const auto found = openable.find(fileName);
     if (found == openable.end())
         return -1;

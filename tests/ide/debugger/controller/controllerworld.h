@@ -48,6 +48,8 @@ public:
     // The documents OpenFileByExt may open, by full name.
     std::map<std::string, TeditorfileBase *> openable;
     std::vector<std::string> opened;
+    // Runs inside each OpenFileByExt, as the main window's opening of a list file does.
+    std::function<void()> onOpen;
     std::string caretFile;
     int caretLine = 0;
     int closeRequests = 0;

@@ -468,19 +468,34 @@ TEST_F(ExecutionLineTest, MarkingOpensTheSourceMarksBothAndBringsTheSourceToTheF
     EXPECT_EQ(host.files.GetActiveFile(), &list);
 }
 
-// A stop without a driver removes the marks (-1) rather than marking line 0.
+// A stop without a driver removes the marks (-1) rather than marking line 0, and opens nothing
+// to do so.
 TEST_F(ExecutionLineTest, AStopWithoutADriverRemovesTheMarks)
 {
     DebugController &c = make(readyParts());
-    c.SourceFiles = {"/p/main.c"};
+    c.SourceFiles = {"/p/main.c", "/p/other.c"};
     c.SetState(dsRunning); // status shown, marks removed
     list.executionLines.clear();
-    source.executionLines.clear();
     c.SetState(dsOff);
     c.StopDebugger(false, nullptr);
     EXPECT_THAT(list.executionLines, ElementsAre(-1));
-    EXPECT_THAT(source.executionLines, ElementsAre(-1));
+    EXPECT_TRUE(host.opened.empty());
     EXPECT_EQ(host.files.GetActiveFile(), &other);
+    c.MarkExecutionLine(1, -1, -1);
+    EXPECT_THAT(other.executionLines, ElementsAre(-1));
+}
+
+// The main window shows the current line whenever a list file opens; marking a line of a list
+// file that is not open yet must not open it again from inside that.
+TEST_F(ControllerTest, MarkingWhileOpeningTheListFileOpensItOnce)
+{
+    test::RecordingDocument list(host.files, scratch.dir() + "proj.lst");
+    host.openable[list.FullName] = &list;
+    DebugController &c = make(readyParts());
+    host.onOpen = [&] { c.MarkExecutionLine(0, 3, 3); };
+    c.MarkExecutionLine(0, 5, 9);
+    EXPECT_EQ(host.opened.size(), 1u);
+    EXPECT_THAT(list.executionLines, ElementsAre(5));
 }
 
 TEST_F(ExecutionLineTest, GotoSourceShowsTheLineAtTheFirstAndLastLine)
