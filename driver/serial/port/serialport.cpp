@@ -150,9 +150,10 @@ void SerialPort::FillBuffer()
         check(layer().read(m_handle, m_buffer.data() + tail, static_cast<std::uint32_t>(room),
                            &got),
               texts::kCouldNotReadComPort);
-        if (got == 0)
-            return;
         m_count += static_cast<std::int32_t>(std::min(got, static_cast<std::uint32_t>(room)));
+        // A read that left room took all there was: asking again would only find nothing.
+        if (got < static_cast<std::uint32_t>(room))
+            return;
     }
 }
 

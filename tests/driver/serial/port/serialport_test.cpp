@@ -165,6 +165,20 @@ TEST_F(SerialOverSim, TheRingHoldsFourThousandNinetySevenBytesAndRefillsTheFreed
     EXPECT_TRUE(rest == sent.substr(1)) << "bytes out of order across the wrap";
 }
 
+// A fill that found less than its room took all there was: it reads once, where a second
+// read would find nothing and, like every empty poll of the unit, cost a millisecond.
+TEST_F(SerialOverSim, AFillReadsWhatArrivedWithoutAskingAgain)
+{
+    SerialPort port;
+    port.Open(4);
+    sim.unitSend(unit, "abcdef");
+    const std::int64_t before = sim.now();
+    EXPECT_EQ(port.BytesWaiting(6), 6);
+    EXPECT_EQ(sim.now(), before);
+    EXPECT_EQ(port.BytesWaiting(7), 6);
+    EXPECT_EQ(sim.now(), before + 1) << "short of what was asked for, the unit is asked again";
+}
+
 TEST_F(SerialOverSim, PeeksUpToTheBufferedCount)
 {
     SerialPort port;
