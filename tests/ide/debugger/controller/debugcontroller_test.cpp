@@ -267,7 +267,10 @@ TEST_F(ControllerTest, DisableInsideARunFreesTheDriverOnceTheRunHasUnwound)
     EXPECT_EQ(logCount("DBG_STOP"), 1);
     EXPECT_TRUE(c.IsActive());
 
+    // Nothing of the IDE runs while the library unloads.
+    const int pumped = TestPump::calls();
     EXPECT_TRUE(ui.timer.tick());
+    EXPECT_EQ(TestPump::calls(), pumped);
     EXPECT_GE(ui.timer.ticks, 2);
     EXPECT_FALSE(ui.timer.active);
     EXPECT_FALSE(c.IsActive());
