@@ -18,6 +18,7 @@
 #include "common/abi/shortstring.h"
 #include "ide/debugger/core/dbgproxy.h"
 #include "ide/debugger/core/debugguard.h"
+#include "ide/debugger/core/watchproxy.h"
 #include "ide/debugger/debugdockform.h"
 #include "ide/shell/docking/dockinglib.h"
 #include "ide/shell/zdwmain.h"
@@ -29,6 +30,8 @@
 #include "tests/support/buildpaths.h"
 #include "tests/support/filetree.h"
 #include "tests/support/qtapp.h"
+#include "tests/support/scratch.h"
+#include "testing/coff/demo.h"
 #include "ui/actionbinding.h"
 #include "ui/scripteddialogs.h"
 
@@ -172,6 +175,54 @@ TEST_F(DebugWindowTest, ShowingRefreshesOnlyWhileHalted)
     frontEnd->StopDebugger(false, nullptr);
     settle();
     EXPECT_FALSE(frontEnd->IsActive());
+    EXPECT_EQ(form->refreshes, 1);
+}
+
+// The target's RAM for the watch library; while it is read the event loop runs, as it does
+// inside a driver call.
+struct PumpingReader {
+    std::array<std::uint8_t, 0x80> ram = test::demo::demoRam();
+    CountingForm *form = nullptr;
+    int refreshesInside = -1;
+};
+
+std::uint8_t readPumping(std::intptr_t context, std::uint32_t address, std::uint16_t,
+                         std::uint8_t **data)
+{
+    auto &reader = *reinterpret_cast<PumpingReader *>(context);
+    reader.form->DockShowRefresh();
+    settle();
+    reader.refreshesInside = reader.form->refreshes;
+    if (address >= reader.ram.size())
+        return 0;
+    *data = &reader.ram[address];
+    return 1;
+}
+
+// A refresh that arrives while a watch call is on the stack waits until the call has returned.
+TEST_F(DebugWindowTest, ARefreshDuringAWatchCallWaitsForIt)
+{
+    test::ScratchDir scratch;
+    test::demo::writeDemoFiles(scratch.path());
+    frontEnd->EnableDebugger();
+    WatchProxy &watch = *frontEnd->GetWatchProxy();
+    ASSERT_EQ(watch.LoadCod(2, (scratch / test::demo::kCodName).string().c_str()),
+              QVXWATCH_DONE);
+    form->RestoreCustomDock(0, 0, 10, 10, 500, true);
+    settle();
+    form->refreshes = 0;
+
+    PumpingReader reader;
+    reader.form = form;
+    char value[64] = {};
+    EXPECT_EQ(watch.Evaluate2(0, 52, "g_u8", value, sizeof value, 0, &readPumping,
+                              reinterpret_cast<std::intptr_t>(&reader)),
+              1);
+    EXPECT_EQ(reader.refreshesInside, 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (form->refreshes == 0 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_EQ(form->refreshes, 1);
 }
 
