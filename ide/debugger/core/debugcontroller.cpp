@@ -88,15 +88,18 @@ TDebugDockForm *DebugController::GetDebugWindow(int Index)
     return Index >= 0 && Index < kDebugWindowCount ? m_ui.DebugForm(Index) : nullptr;
 }
 
+// Enable Debugger waits for a stop still in progress; each of the two is offered while the
+// other cannot be used.
 void DebugController::UpdateEnableDebugger(TAction &Action)
 {
     Action.SetEnabled(!IsActive() && !m_ui.StopTimer().IsActive());
+    Action.SetVisible(!IsActive());
 }
 
 void DebugController::UpdateDisable(TAction &Action)
 {
     Action.SetEnabled(IsActive());
-    Action.SetVisible(true);
+    Action.SetVisible(IsActive());
 }
 
 void DebugController::setActionEnabled(std::string_view name, bool enabled)

@@ -347,6 +347,8 @@ TEST_F(MainWindowDebugTest, EnableAndDisableThroughTheMainWindowWhileARunWaits)
     for (std::string_view name : kRunControlActions)
         EXPECT_FALSE(window.Actions().Get(name).Enabled()) << name;
     EXPECT_TRUE(window.Actions().Get("ActionDbgEnable").Enabled());
+    EXPECT_TRUE(window.Actions().Get("ActionDbgEnable").Visible());
+    EXPECT_FALSE(window.Actions().Get("ActionDbgDisable").Visible());
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
