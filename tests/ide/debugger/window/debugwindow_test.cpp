@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "common/abi/shortstring.h"
+#include "common/zk_dirs.h"
 #include "ide/debugger/core/dbgproxy.h"
 #include "ide/debugger/core/debugguard.h"
 #include "ide/debugger/core/watchproxy.h"
@@ -343,6 +344,9 @@ TEST_F(MainWindowDebugTest, EnableAndDisableThroughTheMainWindowWhileARunWaits)
     EXPECT_EQ(frontEnd->State(), dsOff);
     settle();
     EXPECT_FALSE(frontEnd->Window()->isVisible());
+    // The windows' visibility was kept for the next session.
+    EXPECT_TRUE(IniFile(GetIniFileName()).SectionExists("DebugVisibility-"));
+    EXPECT_FALSE(IsDebugWindowShown(frontEnd->GetDebugWindow(kDebugWatches)));
     runActions(window);
     for (std::string_view name : kRunControlActions)
         EXPECT_FALSE(window.Actions().Get(name).Enabled()) << name;
