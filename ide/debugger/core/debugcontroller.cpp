@@ -286,7 +286,9 @@ void DebugController::StopDebugger(bool Closing, StopContinuation Continuation)
         // A failed stop or deactivation is reported and the stop goes on: the unload request
         // stops the target again, and a session that never stops would later save its windows
         // into another project's file.
-        if (m_state == dsRunning) {
+        // Once an unload is asked for, the driver takes no more calls: a stop then is only
+        // the one already under way.
+        if (m_state == dsRunning && !m_dbgProxy->UnloadRequested()) {
             QvxShortString errors{};
             if (!m_dbgProxy->Stop(errors))
                 ReportError(ReadShortString(errors));

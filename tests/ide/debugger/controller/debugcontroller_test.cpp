@@ -297,6 +297,8 @@ TEST_F(ControllerTest, AFailedStopIsReportedAndTheStopGoesOn)
         c.SetState(dsRunning);
         fakeControl<decltype(&FAKE_FAIL)>("FAKE_FAIL")("DBG_STOP", "No answer from the unit");
         disable();
+        // Another Disable while the stop is under way is ignored.
+        EXPECT_NO_THROW(disable());
     });
     ASSERT_THAT(dialogs.messages, ElementsAre("Error: No answer from the unit"));
     while (ui.timer.tick() && ui.timer.ticks < 10) {
