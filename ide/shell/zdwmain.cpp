@@ -143,7 +143,7 @@ MainWindowParts DefaultMainWindowParts()
     MainWindowParts parts;
     parts.Build = std::make_unique<IdeBuildServices>();
     parts.Compile = CompileThroughEngine;
-    parts.Debugger = [](TDockingLib &docking, QWidget *parent) {
+    parts.Debugger = [](TDockingLib &docking, QWidget *parent, DebuggerHost &) {
         return std::make_unique<NoDebugger>(docking, parent);
     };
     parts.Seams.RecentLists = MakeFilePopUpRecentLists();
@@ -457,7 +457,7 @@ void Tfzdwmain::FormCreate()
     m_docking->SetEditorDockSite(m_editorSite);
     m_output = m_parts.Build->CreateOutputWindow(this);
     m_output->setHost(this);
-    m_debugger = m_parts.Debugger ? m_parts.Debugger(*m_docking, this)
+    m_debugger = m_parts.Debugger ? m_parts.Debugger(*m_docking, this, *this)
                                   : std::make_unique<NoDebugger>(*m_docking, this);
     m_compileDriver = std::make_unique<CompileDriver>(
         *this, m_parts.Compile ? m_parts.Compile : CompileRoutine(CompileThroughEngine));

@@ -22,6 +22,7 @@
 
 #include "ide/build/core/compiledriver.h"
 #include "ide/build/core/compilehost.h"
+#include "ide/debugger/core/debuggerhost.h"
 #include "ide/debugger/core/debuggerservices.h"
 #include "ide/documents/core/base/editorfilebase.h"
 #include "ide/documents/core/base/editorinterfaces.h"
@@ -66,8 +67,8 @@ class TFRMEditorWindow;
 class TFrmfloatingDockSite;
 class TOutputForm;
 
-using DebuggerFactory =
-    std::function<std::unique_ptr<DebuggerServices>(TDockingLib &docking, QWidget *parent)>;
+using DebuggerFactory = std::function<std::unique_ptr<DebuggerServices>(
+    TDockingLib &docking, QWidget *parent, DebuggerHost &host)>;
 
 // What the main window is built with. The program block gives the IDE's own parts; tests give
 // fakes.
@@ -88,6 +89,7 @@ void StartSideProgram(const std::string &program, const std::vector<std::string>
 class Tfzdwmain final : public QMainWindow,
                         public IactiveHelpers,
                         public CompileHost,
+                        public DebuggerHost,
                         private ProjectStateHost {
     Q_OBJECT
 public:
@@ -120,12 +122,12 @@ public:
         m_project.WriteOpenFilesToProject(saveModifiedFirst);
     }
     void RecallProjectFiles() { m_project.RecallProjectFiles(); }
-    std::string ProjectBaseName() const { return m_project.ProjectBaseName(); }
+    std::string ProjectBaseName() const override { return m_project.ProjectBaseName(); }
 
     // Runs the user tools of a slot with the project's names and the active document's file.
     void RunUserTool(int slot) override;
     // The index of the open document of that name, -1 when it is not open.
-    int FindOpenFile(const std::string &fileName);
+    int FindOpenFile(const std::string &fileName) override;
 
     // Closing: the close query, the close with saveenv, and the settings it writes.
     bool FormCloseQuery();
@@ -154,7 +156,7 @@ public:
     // The compiler table the build services filled (the About box and the support wizard).
     const CompilerTable &Compilers() { return m_parts.Build->Compilers(); }
     int SelectedChipFamily();
-    bool GetCurrentFileLine(std::string &fileName, int &line);
+    bool GetCurrentFileLine(std::string &fileName, int &line) override;
     bool ActiveDocumentIsCSource();
     void SetSxCompilerSelected();
     // Selects the compiler whose combo text, up to its first blank, is id.
@@ -260,9 +262,12 @@ public:
     ShellSeams &Seams() { return m_parts.Seams; }
     // The tool bar of the top area that the toolbar dialog fills at every start.
     QToolBar &StandardToolBar() { return *m_standardBar; }
-    TActionList &Actions() { return m_actions; }
+    TActionList &Actions() override { return m_actions; }
     ActionListBinding &ActionBinding() { return *m_binding; }
     TDockingLib &DockingLib() { return *m_docking; }
+    // DebuggerHost: the docking manager, and closing once a stop has freed the driver.
+    TDockingLib &DockingManager() override { return *m_docking; }
+    void RequestClose() override { close(); }
     TesymFileData &SymbolData() { return m_symbolData; }
     CompileDriver &Compiler() { return *m_compileDriver; }
     QComboBox &CompilerListContainer() { return *m_compilerCombo; }

@@ -91,7 +91,7 @@ protected:
             parts.Seams.Desktops = MakeDesktops();
             if (!withDebugger)
                 return;
-            parts.Debugger = [this](TDockingLib &docking, QWidget *parent) {
+            parts.Debugger = [this](TDockingLib &docking, QWidget *parent, DebuggerHost &) {
                 auto made = std::make_unique<test::DebuggerDouble>(docking, parent);
                 debugger = made.get();
                 return made;

@@ -191,7 +191,7 @@ protected:
         options.Parts = [this, debugging] {
             MainWindowParts parts = world.parts(&observed);
             if (debugging) {
-                parts.Debugger = [this](TDockingLib &docking, QWidget *parent) {
+                parts.Debugger = [this](TDockingLib &docking, QWidget *parent, DebuggerHost &) {
                     auto made = std::make_unique<RefreshCountingDebugger>(docking, parent);
                     debugger = made.get();
                     return made;

@@ -352,7 +352,7 @@ TEST_F(MainWindow, CloseWhileDebuggingStopsFirstAndClosesThroughTheContinuation)
     world.writeSettings("previous-run.ini");
     RecordingDebugger *debugger = nullptr;
     auto program = start({}, {}, [&](MainWindowParts &parts) {
-        parts.Debugger = [&](TDockingLib &docking, QWidget *parent) {
+        parts.Debugger = [&](TDockingLib &docking, QWidget *parent, DebuggerHost &) {
             auto made = std::make_unique<RecordingDebugger>(docking, parent);
             debugger = made.get();
             return made;

@@ -182,7 +182,7 @@ protected:
             auto navigator = std::make_unique<RecordingNavigator>();
             this->navigator = navigator.get();
             parts.Seams.Navigator = std::move(navigator);
-            parts.Debugger = [this](TDockingLib &docking, QWidget *parent) {
+            parts.Debugger = [this](TDockingLib &docking, QWidget *parent, DebuggerHost &) {
                 auto made = std::make_unique<RecordingDebugger>(docking, parent);
                 debugger = made.get();
                 return made;
