@@ -23,6 +23,7 @@
 #include "ui/core/actionlist.h"
 #include "ui/dialogs.h"
 #include "ui/qtplatform.h"
+#include "ui/qttext.h"
 
 namespace qvx {
 
@@ -93,9 +94,9 @@ void QtDebugDialogs::SpecialMessage(std::string_view caption, std::string_view t
         return;
     QDialog dialog(QApplication::activeWindow());
     dialog.setObjectName(QStringLiteral("Tspecialmessagedlg"));
-    dialog.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<int>(caption.size())));
+    dialog.setWindowTitle(qtText(caption));
     auto *layout = new QVBoxLayout(&dialog);
-    auto *label = new QLabel(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+    auto *label = new QLabel(qtText(text));
     label->setWordWrap(true);
     label->setMinimumSize(489, 49);
     layout->addWidget(label);
@@ -223,7 +224,7 @@ DebugViewOps &DebugWindow::View(int index)
 void DebugWindow::SetStatus(const std::string &text, PaneColour colour)
 {
     QLabel &pane = *m_panes[2];
-    pane.setText(QString::fromStdString(text));
+    pane.setText(qtText(text));
     QPalette palette = pane.palette();
     palette.setColor(QPalette::Window, colourOf(colour, QApplication::palette()));
     palette.setColor(QPalette::WindowText, Qt::black);
@@ -232,8 +233,8 @@ void DebugWindow::SetStatus(const std::string &text, PaneColour colour)
 
 void DebugWindow::SetRegisters(const std::string &pc, const std::string &w)
 {
-    m_panes[0]->setText(QString::fromStdString(pc));
-    m_panes[1]->setText(QString::fromStdString(w));
+    m_panes[0]->setText(qtText(pc));
+    m_panes[1]->setText(qtText(w));
 }
 
 void DebugWindow::ShowWindow()

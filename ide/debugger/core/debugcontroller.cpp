@@ -15,9 +15,9 @@
 #include "ide/debugger/core/debuggerhost.h"
 #include "ide/debugger/core/debugwindowui.h"
 #include "ide/debugger/core/watchproxy.h"
-#include "ide/documents/core/editorfilebase.h"
-#include "ide/documents/core/editorfilelist.h"
-#include "ide/documents/core/editorinterfaces.h"
+#include "ide/documents/core/base/editorfilebase.h"
+#include "ide/documents/core/base/editorfilelist.h"
+#include "ide/documents/core/base/editorinterfaces.h"
 #include "platform/inifile.h"
 #include "ui/core/actionlist.h"
 
