@@ -211,6 +211,25 @@ void SerialPort::WriteString(const ByteString &bytes)
         throw SerialPortError(std::string(texts::kCouldNotOutputTo) + m_deviceName);
 }
 
+std::int32_t SerialPort::Waiting() const
+{
+    CheckOpen();
+    std::uint32_t queued = 0;
+    check(layer().waiting(m_handle, &queued), texts::kCouldNotReadComPort);
+    return m_count + static_cast<std::int32_t>(std::min<std::uint32_t>(queued, kBufferSize));
+}
+
+ByteString SerialPort::DrainThenWrite(const ByteString &bytes, std::int32_t limit)
+{
+    ByteString stale;
+    if (m_count < limit && Waiting() > m_count)
+        FillBuffer();
+    while (static_cast<std::int32_t>(stale.size()) < limit && m_count > 0)
+        stale += static_cast<char>(ReadByte());
+    WriteString(bytes);
+    return stale;
+}
+
 void SerialPort::SetBaudRate(std::int32_t baud)
 {
     // Remembered in any case, also when the device refuses it.

@@ -391,8 +391,9 @@ TEST_F(Link, WireTimeCostsTenBitTimesAByte)
     const std::int64_t start = sim.now();
     QVXPacket reply;
     SendExpect(packetOf(0x10), 0x90, DefaultTimeout, reply);
-    // 4 bytes out, 1 + 6 bytes back and 1 out at 19200 baud: about 6.3 ms, and 16 ms to answer.
-    EXPECT_GE(sim.now() - start, 16 + 6);
+    // 4 bytes out and 6 back at 19200 baud, about 5.2 ms, and 16 ms to answer (the unit's 06
+    // goes out while it works, and the host's own 06 is not waited for).
+    EXPECT_GE(sim.now() - start, 16 + 5);
     EXPECT_LE(sim.now() - start, 16 + 6 + 20);
 }
 
