@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kData = fs::path(QVX_TEST_SOURCE_DIR) / ".." / "compare" / "data";
+const fs::path kData = fs::path(QVX_TEST_SOURCE_DIR) / ".." / "core" / "compare" / "data";
 
 class CompareDialog : public ScratchTest {
 protected:

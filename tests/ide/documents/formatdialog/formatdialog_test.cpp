@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kGolden = fs::path(QVX_TEST_SOURCE_DIR) / ".." / "format" / "golden";
+const fs::path kGolden = fs::path(QVX_TEST_SOURCE_DIR) / ".." / "core" / "format" / "golden";
 
 std::string asText(const std::string &bytes)
 {
