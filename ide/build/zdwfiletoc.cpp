@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ide/build/reportingfailure.h"
+#include "ide/reportingfailure.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
 #include "ui/dialogs.h"

@@ -17,7 +17,7 @@
 #include "ide/build/core/calibration.h"
 #include "ide/build/core/devicelookup.h"
 #include "ide/build/myhtcombou.h"
-#include "ide/build/reportingfailure.h"
+#include "ide/reportingfailure.h"
 #include "platform/fileio.h"
 #include "platform/ioerror.h"
 #include "platform/files.h"

@@ -3,7 +3,7 @@
 // dock form; the debugger front end adds the session's view operations.
 #pragma once
 
-#include "ide/shell/docking/dockform.h"
+#include "ide/docking/dockform.h"
 
 namespace qvx {
 

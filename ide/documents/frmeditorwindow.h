@@ -16,7 +16,7 @@
 
 #include "ide/documents/core/editorfilebase.h"
 #include "ide/documents/core/editorfilelist.h"
-#include "ide/shell/docking/dockform.h"
+#include "ide/docking/dockform.h"
 
 class QLabel;
 class QMenu;

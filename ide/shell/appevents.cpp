@@ -8,7 +8,7 @@
 #include "common/zdwhelp.h"
 #include "ide/build/outputform.h"
 #include "ide/documents/core/editorinterfaces.h"
-#include "ide/shell/docking/dockinglib.h"
+#include "ide/docking/dockinglib.h"
 #include "ide/shell/zdwmain.h"
 #include "ui/ribbonbar.h"
 

@@ -10,7 +10,7 @@
 #include "ide/build/compileactions.h"
 #include "ide/build/outputform.h"
 #include "ide/shell/editorarea.h"
-#include "ide/shell/docking/dockinglib.h"
+#include "ide/docking/dockinglib.h"
 #include "ide/shell/zdwactiontable.h"
 #include "ide/shell/zdwfileass.h"
 #include "ui/actionbinding.h"

@@ -12,7 +12,7 @@
 #include "common/zdwinc.h"
 #include "ide/debugger/debugdockform.h"
 #include "ide/shell/core/ribbonlayout.h"
-#include "ide/shell/docking/dockinglib.h"
+#include "ide/docking/dockinglib.h"
 #include "ide/shell/reportedaction.h"
 #include "ui/dialogs.h"
 #include "ui/messagequery.h"

@@ -12,7 +12,7 @@
 
 #include "common/exportframe.h"
 #include "common/zk_dirs.h"
-#include "ide/build/reportingfailure.h"
+#include "ide/reportingfailure.h"
 #include "ide/build/zdwfiletoc.h"
 #include "ide/shell/core/fileopening.h"
 #include "ide/shell/reportedaction.h"

@@ -14,7 +14,7 @@
 #include "common/zdwdbg.h"
 #include "common/zdwinc.h"
 #include "common/zk_dirs.h"
-#include "ide/build/reportingfailure.h"
+#include "ide/reportingfailure.h"
 #include "ide/documents/core/coddumphook.h"
 #include "ide/documents/core/editorregistry.h"
 #include "ide/documents/filetabset.h"

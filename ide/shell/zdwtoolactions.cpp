@@ -18,7 +18,7 @@
 #include "ide/build/outputform.h"
 #include "ide/build/zdwgcal.h"
 #include "ide/shell/core/fileopening.h"
-#include "ide/shell/docking/dockinglib.h"
+#include "ide/docking/dockinglib.h"
 #include "ide/shell/reportedaction.h"
 #include "platform/files.h"
 #include "platform/paths.h"

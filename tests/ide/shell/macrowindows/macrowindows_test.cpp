@@ -28,7 +28,7 @@
 #include "ide/documents/frmeditorwindow.h"
 #include "ide/documents/frmfloatingdocksite.h"
 #include "ide/editor/memoview.h"
-#include "ide/shell/docking/dockinglib.h"
+#include "ide/docking/dockinglib.h"
 #include "ide/shell/appevents.h"
 #include "ide/shell/editorarea.h"
 #include "ide/shell/editorpropertiesseam.h"

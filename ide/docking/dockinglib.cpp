@@ -1,4 +1,4 @@
-#include "ide/shell/docking/dockinglib.h"
+#include "ide/docking/dockinglib.h"
 
 #include <algorithm>
 
@@ -7,11 +7,11 @@
 #include <QMetaObject>
 #include <QTabWidget>
 
-#include "ide/shell/docking/conjoindockhost.h"
-#include "ide/shell/docking/dockform.h"
-#include "ide/shell/docking/dockshell.h"
-#include "ide/shell/docking/editordocksite.h"
-#include "ide/shell/docking/tabdockhost.h"
+#include "ide/docking/conjoindockhost.h"
+#include "ide/docking/dockform.h"
+#include "ide/docking/dockshell.h"
+#include "ide/docking/editordocksite.h"
+#include "ide/docking/tabdockhost.h"
 #include "platform/inifile.h"
 
 namespace qvx {

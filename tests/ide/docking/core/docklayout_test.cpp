@@ -1,6 +1,6 @@
 // The docking manager's screen-free rules: hex wrapping, host numbers, captions, panel sizes,
 // visibility, and the form-layout record of a desktops section.
-#include "ide/shell/docking/core/docklayout.h"
+#include "ide/docking/core/docklayout.h"
 
 #include <filesystem>
 #include <limits>
