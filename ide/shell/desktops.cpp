@@ -164,7 +164,7 @@ Tfzdwmain &TDesktops::main() const
 void TDesktops::Attach(Tfzdwmain &main)
 {
     m_main = &main;
-    const auto wire = [this, &main](const char *name, void (TDesktops::*execute)()) {
+    const auto wire = [this, &main](ActionName name, void (TDesktops::*execute)()) {
         TAction &action = main.Actions().Get(name);
         action.OnExecute = [this, execute](TAction &) { (this->*execute)(); };
         action.OnUpdate = [](TAction &updated) { updated.SetEnabled(true); };
@@ -291,7 +291,7 @@ void TDesktops::LoadDesktop(const std::string &name)
     docking.PostFitPanelHeight(DockPanel::Bottom);
 
     // 7.
-    for (const char *view : {"ViewProjectFiles", "ViewProjectListAct", "ViewID"})
+    for (ActionName view : kPanelViewActions)
         window.Actions().Get(view).Update();
     window.Seams().Toolbar->ApplyUserToolbarName();
     if (pages)

@@ -72,7 +72,7 @@ void Tfzdwmain::wireFileActions()
     wireAction("ActionFileOpen", reported("Open", [this] { openFromOpenDialog(); }));
     wireAction("OpenAnyFileAct", reported("Open", [this] { openFromOpenDialog(); }));
     struct DialogOpen {
-        const char *action;
+        ActionName action;
         const char *filter;
         const char *pattern; // decides the type when set
     };

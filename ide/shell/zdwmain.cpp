@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/exportframe.h"
 #include "common/fileassoc/places.h"
 #include "common/utility.h"
 #include "common/zdwdbg.h"
@@ -268,7 +269,7 @@ void Tfzdwmain::buildStatusBar()
     auto *strip = new QHBoxLayout(m_statusButtons);
     strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(2);
-    const auto addButton = [&](const char *actionName) {
+    const auto addButton = [&](ActionName actionName) {
         auto *button = new QToolButton(m_statusButtons);
         QAction *action = m_binding->qaction(actionName);
         if (action->icon().isNull())

@@ -8,6 +8,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include "common/exportframe.h"
 #include "common/zdwdbg.h"
 #include "common/zk_dirs.h"
 #include "ide/build/outputform.h"
@@ -246,7 +247,7 @@ void Tfzdwmain::FormShow()
     // 4.
     startUpdateManager();
     // 5.
-    for (const char *view : {"ViewProjectFiles", "ViewProjectListAct", "ViewID"})
+    for (ActionName view : kPanelViewActions)
         m_actions.Get(view).Update();
     // The ribbon's hints, now that the shortcuts are loaded.
     applyRibbonHints();

@@ -139,7 +139,7 @@ protected:
 
     static Offered runAction(Tfzdwmain &main, const char *action, std::optional<std::string> answer)
     {
-        return answerChooser([&] { main.Actions().Get(action).Execute(); }, std::move(answer));
+        return answerChooser([&] { main.Actions().GetNamed(action).Execute(); }, std::move(answer));
     }
 
     static OutputPlace outputPlace(Tfzdwmain &main)

@@ -55,14 +55,14 @@ protected:
     // The action as a person runs it: enabled by its update, then executed.
     void run(const char *name)
     {
-        TAction &action = host.main().Actions().Get(name);
+        TAction &action = host.main().Actions().GetNamed(name);
         action.Update();
         ASSERT_TRUE(action.Enabled()) << name;
         action.Execute();
     }
     bool enabled(const char *name)
     {
-        TAction &action = host.main().Actions().Get(name);
+        TAction &action = host.main().Actions().GetNamed(name);
         action.Update();
         return action.Enabled();
     }
