@@ -40,8 +40,7 @@ namespace {
 
 TFrmEditorProperties *editorPropertiesForm(ShellSeams &seams)
 {
-    auto *seam = dynamic_cast<EditorPropertiesFormSeam *>(seams.EditorProperties.get());
-    return seam ? seam->Dialog() : nullptr;
+    return seams.EditorProperties->Dialog();
 }
 
 MemoStyler *windowStyler(const TFRMEditorWindow &window)
