@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "common/exportframe.h"
 #include "common/zdwinc.h"
 #include "common/zk_dirs.h"
 #include "ide/build/core/calibration.h"
@@ -94,7 +95,9 @@ Tfzdwgcal::Tfzdwgcal(const std::string &ProjectBase, CompilerSet Compilers, QWid
     m_hexSource->setChecked(true);
     ShowSource();
 
-    connect(m_hexSource, &QRadioButton::toggled, this, [this] { ShowSource(); });
+    connect(m_hexSource, &QRadioButton::toggled, this, [this] {
+        guardedSlot("Tfzdwgcal.ShowSource", [&] { ShowSource(); });
+    });
     connect(m_readTarget, &QPushButton::clicked, this,
             [this] { reportingFailure("Tfzdwgcal.ReadTarget", [this] { ReadTarget(); }); });
     connect(m_create, &QPushButton::clicked, this,
