@@ -1,5 +1,6 @@
 #include "common/zk_dirs.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include "platform/fileio.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
+#include "platform/inistore.h"
 #include "platform/ioerror.h"
 #include "platform/paths.h"
 
@@ -305,6 +307,76 @@ void SetUserIni(bool on)
             throw IoError(perUser, written.error().text());
     }
     IniFile(perUser).WriteBool("zdwform", "userini", on);
+}
+
+std::string RelocatedValue(std::string_view value, std::string_view from, std::string_view to)
+{
+    std::string out;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = std::min(value.find(';', start), value.size());
+        std::string_view item = value.substr(start, end - start);
+        const std::size_t blanks = std::min(item.find_first_not_of(" \t"), item.size());
+        out += item.substr(0, blanks);
+        item.remove_prefix(blanks);
+        if (!from.empty() && item.substr(0, from.size()) == from) {
+            out += to;
+            item.remove_prefix(from.size());
+        }
+        out += item;
+        if (end == value.size())
+            return out;
+        out += ';';
+        start = end + 1;
+    }
+}
+
+namespace {
+
+// The settings text with the values below `from` moved to `to`; comments, headers and the
+// spelling of every key stay as they are.
+std::string relocatedSettings(const std::string &bytes, std::string_view from, std::string_view to)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t begin = 0;
+    while (begin < bytes.size()) {
+        std::size_t next = bytes.find('\n', begin);
+        next = next == std::string::npos ? bytes.size() : next + 1;
+        std::string_view line(bytes.data() + begin, next - begin);
+        const std::size_t first = line.find_first_not_of(" \t");
+        const std::size_t equals = line.find('=');
+        if (first == std::string_view::npos || line[first] == ';' || line[first] == '[' ||
+            equals == std::string_view::npos) {
+            out += line;
+        } else {
+            std::size_t valueEnd = line.size();
+            while (valueEnd > equals + 1 && (line[valueEnd - 1] == '\n' || line[valueEnd - 1] == '\r'))
+                --valueEnd;
+            out += line.substr(0, equals + 1);
+            out += RelocatedValue(line.substr(equals + 1, valueEnd - equals - 1), from, to);
+            out += line.substr(valueEnd);
+        }
+        begin = next;
+    }
+    return out;
+}
+
+} // namespace
+
+void FollowInstallFolder()
+{
+    const std::string current = GetInstallDir();
+    editIniText(GetIniFileName(), [&](const IniText &text) {
+        const IniText::Key *key = text.find("install", "folder");
+        const std::string recorded = key ? std::string(key->value) : std::string();
+        if (recorded == current)
+            return text.bytes();
+        if (recorded.empty() || recorded.back() != '/')
+            return text.withValue("install", "folder", current);
+        const IniText moved(relocatedSettings(text.bytes(), recorded, current));
+        return moved.withValue("install", "folder", current);
+    });
 }
 
 std::string GetDesktopsIniName()

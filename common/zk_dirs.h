@@ -41,6 +41,13 @@ std::string GetIniFileName();
 bool UsingUserIni();
 // Switches the per-user settings file on or off; creates it from the product copy if needed.
 void SetUserIni(bool on);
+// Keeps the settings file's paths below the install folder pointing into it when the folder is
+// moved or copied: the file records the folder it was last used from ("[install]" "folder"), and
+// a start from another folder rewrites the values that begin with the recorded folder.
+void FollowInstallFolder();
+// Value with every path that begins with `from` (at the value's start or after a ';' of a list)
+// beginning with `to` instead.
+std::string RelocatedValue(std::string_view value, std::string_view from, std::string_view to);
 std::string GetDesktopsIniName();
 // "devices4.dat" in the utilities folder, or with preferPatch the newer "devices4p.dat".
 std::string GetDeviceDatabaseName(bool preferPatch);

@@ -1,5 +1,7 @@
 #include "driver/link/qvxll.h"
 
+#include <algorithm>
+
 #include "driver/log/debuglog.h"
 #include "driver/runtime/applicationinfo.h"
 #include "driver/runtime/comms.h"
@@ -15,6 +17,8 @@ namespace {
 
 constexpr int kReceiveTries = 10;
 constexpr std::int32_t kResendPauseMs = 100;
+// The longest a drain after a broken-off exchange waits for the line to go quiet.
+constexpr std::int32_t kQuietDrainMs = 1000;
 constexpr int kSendExpectTries = 3;
 constexpr std::int32_t kIdentifyTimeoutMs = 1000;
 constexpr std::int32_t kTavroStartTimeoutMs = 50000;
@@ -39,14 +43,35 @@ void readAvailable(ITransport &transport, ByteString &into)
     ReadAvailable(transport, into);
 }
 
-// A late acceptance or answer of an exchange that already ended, a greeting, a report nobody
-// waited for: logged as received and dropped before the next command goes out.
-void drainStale(ITransport &transport)
+bool &linkInDoubt()
+{
+    return driverContext().comms.LinkInDoubt;
+}
+
+// Writes a frame after dropping what came before it: a late acceptance or answer of an
+// exchange that already ended, a greeting, a report nobody waited for (logged as received).
+// After an exchange that broke off, the rest of its answer may still be on the wire, so the
+// drain first goes on until the line has been quiet for a resend pause (within a bounded
+// time, against a unit that never stops).
+void writeAfterStale(ITransport &transport, const ByteString &frame)
 {
     ByteString stale;
-    readAvailable(transport, stale);
+    if (linkInDoubt()) {
+        Clock &clock = driverClock();
+        const Milliseconds start = clock.monotonic();
+        while (clock.monotonic() - start < Milliseconds(kQuietDrainMs)) {
+            const ByteString more = WaitForBytes(transport, 1, kResendPauseMs);
+            if (more.empty())
+                break;
+            stale += more;
+            readAvailable(transport, stale);
+        }
+        linkInDoubt() = false;
+    }
+    stale += transport.DrainThenWrite(frame, kReadAvailableLimit);
     if (!stale.empty())
         DebugLog().LogUnitPacket(stale);
+    DebugLog().LogPcPacket(frame);
 }
 
 std::string hex2(std::uint8_t value)
@@ -185,26 +210,38 @@ void SendPacketWait(QVXPacket &packet, std::int32_t timeoutMs)
     ITransport &transport = CurrentTransport();
     Clock &clock = driverClock();
     const TApplicationInfo &application = ApplicationInfo();
-    drainStale(transport);
-    ClearRxLog();
-    const Milliseconds start = clock.monotonic();
     // Own decision: a unit packet that crosses ours is accepted and dropped; the caller's
     // packet keeps its command, and the frame written again is always this one.
     const ByteString frame = LinkFrame(packet);
-    writeLogged(transport, frame);
+    writeAfterStale(transport, frame);
+    ClearRxLog();
+    const Milliseconds start = clock.monotonic();
+    // Set after a unit packet crossed ours: our frame is written again only when the unit
+    // then stays silent, since a packet already on its way may come ahead of the acceptance
+    // of a frame the unit did take, and a frame written twice runs twice.
+    bool resendDue = false;
+    bool quiet = false; // the unit said nothing for a whole time-out
     Milliseconds roundStart;
     do {
         roundStart = clock.monotonic();
         application.ProcessMessages();
         clock.sleep(Milliseconds(1));
-        const ByteString byte = ReadBytes(1, timeoutMs);
-        if (byte.empty())
-            break;
+        const std::int32_t waitMs = resendDue ? std::min(kResendPauseMs, timeoutMs) : timeoutMs;
+        const ByteString byte = ReadBytes(1, waitMs);
+        if (byte.empty()) {
+            quiet = !resendDue;
+            if (quiet)
+                break;
+            resendDue = false;
+            writeLogged(transport, frame);
+            continue;
+        }
         DebugLog().LogUnitPacket(byte);
         const std::uint8_t value = byteAt(byte, 0);
         if (value == kLinkAck)
             return;
         if (value == kLinkNak) {
+            resendDue = false;
             writeLogged(transport, frame);
         } else if (value == kLinkStartHost) {
             ByteString seen;
@@ -213,9 +250,11 @@ void SendPacketWait(QVXPacket &packet, std::int32_t timeoutMs)
                 continue;
             DebugLog().LogUnitPacket(byte + seen);
             writeLogged(transport, kLinkAck);
-            writeLogged(transport, frame);
+            resendDue = true;
         }
     } while (roundStart - start < Milliseconds(timeoutMs));
+    if (!quiet)
+        linkInDoubt() = true;
     DebugLog().LogText(texts::kNoAckLine);
     const std::uint8_t code = PacketCode(packet);
     if (code == kCodeVersion)
@@ -255,6 +294,7 @@ bool ReceivePacket(QVXPacket &packet, std::int32_t timeoutMs)
             readAvailable(transport, seen);
             packet.Data = seen;
             DebugLog().LogUnitPacket(seen);
+            linkInDoubt() = true;
             return false;
         }
         Delay(kResendPauseMs);
@@ -263,6 +303,8 @@ bool ReceivePacket(QVXPacket &packet, std::int32_t timeoutMs)
         seen.clear();
         writeLogged(transport, kLinkNak);
     }
+    // The unit answers the last 0x05 with its packet once more.
+    linkInDoubt() = true;
     return false;
 }
 
@@ -280,21 +322,24 @@ bool ReceivePacketOrStream(QVXPacket &packet, std::uint8_t &first, std::int32_t 
         roundStart = clock.monotonic();
         application.ProcessMessages();
         if (transport.BytesWaiting(1) > 0) {
+            // Once a frame has begun its other bytes are on their way: a poll with no time
+            // of its own still waits for them, or a frame caught half way would be lost.
+            const std::int32_t restMs = std::max(timeoutMs, DefaultTimeout);
             first = transport.PeekByte(1);
             if (first != kLinkStreamMarker)
-                return ReceivePacket(packet, timeoutMs);
-            stream = ReadBytes(1, timeoutMs);
-            const ByteString kind = ReadBytes(1, timeoutMs);
+                return ReceivePacket(packet, restMs);
+            stream = ReadBytes(1, restMs);
+            const ByteString kind = ReadBytes(1, restMs);
             stream += kind;
             if (kind.empty())
                 break;
             const std::uint8_t s = byteAt(kind, 0);
             if (s == kStreamPush) {
-                const ByteString marker = ReadBytes(1, timeoutMs);
+                const ByteString marker = ReadBytes(1, restMs);
                 stream += marker;
                 if (marker.empty() || byteAt(marker, 0) != kLinkStreamMarker)
                     break;
-                const ByteString value = ReadBytes(1, timeoutMs);
+                const ByteString value = ReadBytes(1, restMs);
                 stream += value;
                 if (value.empty())
                     break;
@@ -355,6 +400,10 @@ void SendExpect(const QVXPacket &packet, std::uint8_t code, std::int32_t timeout
                                std::string(texts::kGotWrongAnswer));
             continue;
         }
+        // An answer of another command (a button report, a late answer) may be followed by
+        // this one's: the next try starts on a quiet line.
+        if (received != kCodeBadCommand)
+            linkInDoubt() = true;
         if (received == kCodeButtonReport)
             DebugLog().LogText(std::string(texts::kExpectLine) + expected +
                                std::string(texts::kGotButtonPressed));

@@ -17,6 +17,9 @@ struct CommsGlobals {
     std::unique_ptr<ITransport> Transport;
     // The bytes ReadBytes has read since the last ClearRxLog: those of the current exchange.
     ByteString RxLog;
+    // Set by the link when an exchange broke off before its answer was whole: bytes of it may
+    // still be on their way, so the next packet first waits for the line to go quiet.
+    bool LinkInDoubt = false;
 
     // Frees the transport, waits 100 ms and empties RxLog.
     void stop();

@@ -38,6 +38,16 @@ public:
     virtual std::uint8_t PeekByte(std::int32_t position) = 0;
     virtual void WriteByte(std::uint8_t value) = 0;
     virtual void WriteString(const ByteString &bytes) = 0;
+    // Takes out what was received before the write, at most limit bytes, then writes bytes:
+    // what arrived before a frame went out cannot be its answer. Returns what it took.
+    virtual ByteString DrainThenWrite(const ByteString &bytes, std::int32_t limit)
+    {
+        ByteString stale;
+        while (static_cast<std::int32_t>(stale.size()) < limit && CharReady())
+            stale += static_cast<char>(ReadByte());
+        WriteString(bytes);
+        return stale;
+    }
 
     virtual void SetBaudRate(std::int32_t baud) = 0;
     virtual std::int32_t BaudRate() const = 0;

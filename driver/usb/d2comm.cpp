@@ -135,7 +135,9 @@ void TD2Comm::CheckConnection()
         return;
     D2xxWord received = 0, transmit = 0, events = 0;
     const D2xxStatus status = D2xx().FT_GetStatus(FHandle, &received, &transmit, &events);
-    if (CheckStatus(status) || !meansLostDevice(status) || m_recovering)
+    const bool well = CheckStatus(status);
+    m_probedQueue = well ? received : 0;
+    if (well || !meansLostDevice(status) || m_recovering)
         return;
     // The reconnect routine talks to the unit through this transport; a loss found in the
     // middle of the recovery is left to the recovery.
@@ -209,11 +211,14 @@ void TD2Comm::FillBuffer()
 {
     if (!FOpen)
         return;
-    const std::uint32_t queued = std::min(QueueStatus(), kMaxFill);
-    if (queued == 0)
-        return;
-    CheckConnection();
-    if (!FOpen)
+    // One queue ask (which probes) and one read of everything queued.
+    readQueued(QueueStatus());
+}
+
+void TD2Comm::readQueued(std::uint32_t count)
+{
+    const std::uint32_t queued = std::min(count, kMaxFill);
+    if (queued == 0 || !FOpen)
         return;
     std::vector<std::uint8_t> bytes(queued);
     D2xxWord read = 0;
@@ -222,19 +227,16 @@ void TD2Comm::FillBuffer()
     FRxBuffer.append(reinterpret_cast<const char *>(bytes.data()), std::min(read, queued));
 }
 
-std::int32_t TD2Comm::BufferedCount()
-{
-    FillBuffer();
-    return static_cast<std::int32_t>(FRxBuffer.size());
-}
-
 std::int32_t TD2Comm::Read(std::uint8_t *buffer, std::int32_t count)
 {
     if (!FOpen)
         return 0;
-    CheckConnection();
-    FillBuffer();
-    const std::int32_t taken = std::clamp(BufferedCount(), 0, std::max(count, 0));
+    // The device is asked only when the buffer cannot serve the read: each ask is a round
+    // trip, and an answer read byte by byte would otherwise pay one per byte.
+    if (static_cast<std::int32_t>(FRxBuffer.size()) < count)
+        FillBuffer();
+    const std::int32_t taken =
+        std::clamp(static_cast<std::int32_t>(FRxBuffer.size()), 0, std::max(count, 0));
     std::copy_n(FRxBuffer.begin(), taken, buffer);
     FRxBuffer.erase(0, static_cast<std::size_t>(taken));
     return taken;
@@ -249,45 +251,47 @@ std::int32_t TD2Comm::BytesWaiting(std::int32_t min)
 
 bool TD2Comm::CharReady()
 {
-    if (BytesWaiting(1) > 0)
-        return true;
-    FillBuffer();
-    return !FRxBuffer.empty();
+    return BytesWaiting(1) > 0;
 }
 
 std::uint8_t TD2Comm::ReadByte()
 {
     std::uint8_t byte = 0;
-    if (!FOpen)
-        return 0;
-    CheckConnection();
     return Read(&byte, 1) == 1 ? byte : 0;
 }
 
 std::uint8_t TD2Comm::PeekByte(std::int32_t position)
 {
-    if (!FOpen)
+    if (!FOpen || position < 1)
         return 0;
-    FillBuffer();
-    if (position < 1 || static_cast<std::size_t>(position) > FRxBuffer.size())
+    BytesWaiting(position);
+    if (static_cast<std::size_t>(position) > FRxBuffer.size())
         return 0;
     return static_cast<std::uint8_t>(FRxBuffer[static_cast<std::size_t>(position) - 1]);
 }
 
 void TD2Comm::WriteByte(std::uint8_t value)
 {
-    if (!FOpen)
-        return;
-    CheckConnection();
     WriteString(ByteString(1, static_cast<char>(value)));
 }
 
 void TD2Comm::WriteString(const ByteString &bytes)
 {
-    if (!FOpen)
-        return;
-    CheckConnection();
     WriteBuffer(bytes);
+}
+
+ByteString TD2Comm::DrainThenWrite(const ByteString &bytes, std::int32_t limit)
+{
+    if (!FOpen)
+        return {};
+    CheckConnection();
+    if (static_cast<std::int32_t>(FRxBuffer.size()) < limit)
+        readQueued(m_probedQueue);
+    const auto taken = std::min(FRxBuffer.size(), static_cast<std::size_t>(std::max(limit, 0)));
+    ByteString stale = FRxBuffer.substr(0, taken);
+    FRxBuffer.erase(0, taken);
+    writeProbed(bytes);
+    return stale;
 }
 
 void TD2Comm::WriteBuffer(const ByteString &bytes)
@@ -295,6 +299,11 @@ void TD2Comm::WriteBuffer(const ByteString &bytes)
     if (!FOpen)
         return;
     CheckConnection();
+    writeProbed(bytes);
+}
+
+void TD2Comm::writeProbed(const ByteString &bytes)
+{
     std::size_t done = 0;
     while (FOpen && done < bytes.size()) {
         const auto rest = static_cast<D2xxWord>(bytes.size() - done);

@@ -39,6 +39,9 @@ public:
     void WriteByte(std::uint8_t value) override;
     // Writes every byte, calling the library again for what a short write left.
     void WriteString(const ByteString &bytes) override;
+    // The probe before the write tells how many bytes the device holds: those are taken
+    // without a queue ask of their own.
+    ByteString DrainThenWrite(const ByteString &bytes, std::int32_t limit) override;
 
     void SetBaudRate(std::int32_t baud) override;
     std::int32_t BaudRate() const override { return FBaudRate; }
@@ -71,10 +74,13 @@ private:
     void resend(Value &remembered, Value unset, Setter setter);
 
     void FillBuffer();
+    // Reads count queued bytes into the buffer.
+    void readQueued(std::uint32_t count);
     std::uint32_t QueueStatus();
-    std::int32_t BufferedCount();
     std::int32_t Read(std::uint8_t *buffer, std::int32_t count);
     void WriteBuffer(const ByteString &bytes);
+    // WriteBuffer after its probe.
+    void writeProbed(const ByteString &bytes);
 
     void SetDivisor(std::uint16_t divisor);
     void SetDataCharacteristics(std::uint8_t wordLength, std::uint8_t stopBits,
@@ -122,6 +128,8 @@ private:
     std::int32_t m_closedBaudRate = -1;
     // Set while a probe recovers a lost device: probes inside it only test the status.
     bool m_recovering = false;
+    // The received bytes the device held at the last probe that found it well.
+    std::uint32_t m_probedQueue = 0;
 };
 
 } // namespace qvx

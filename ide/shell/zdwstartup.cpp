@@ -19,6 +19,7 @@
 #include "platform/asciicase.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
+#include "platform/ioerror.h"
 #include "platform/paths.h"
 #include "platform/shellopen.h"
 #include "ui/dialogs.h"
@@ -61,7 +62,12 @@ std::string programFolder()
 void Tfzdwmain::StartUp(const std::vector<std::string> &filesToOpen)
 {
     // 1. The single-instance check ran in the program block, before any form was made.
-    // 2.
+    // 2. A moved or copied install folder takes its stored paths along before any is read; a
+    // file that cannot be written here is reported by the first save.
+    try {
+        FollowInstallFolder();
+    } catch (const IoError &) {
+    }
     IniFile settings(GetIniFileName());
     m_parts.Seams.Find->LoadSearchMru(settings);
     emboldenTaggedMenuItems();

@@ -39,6 +39,7 @@ struct PortEnd {
     SimFixture *fixture = nullptr;
     std::uint32_t writeLimit = 0;
 
+    std::size_t hostQueued() const { return unit ? unit->hostQueued() : fixture->hostQueued(); }
     std::string hostRead(std::size_t max) const
     {
         return unit ? unit->hostRead(max) : fixture->hostRead(max);
@@ -166,6 +167,18 @@ QVXSIM_EXPORT int qvx_serial_read(Handle handle, std::uint8_t *buffer, std::uint
                         // Nothing there: time moves on to what the unit does next.
                         if (bytes.empty())
                             world.clock.idlePoll(device.timed());
+                        return 0;
+                    });
+}
+
+// Asking costs no time: only a read that finds nothing moves the clock on.
+QVXSIM_EXPORT int qvx_serial_waiting(Handle handle, std::uint32_t *count)
+{
+    return onDevice("qvx_serial_waiting", handle, "",
+                    [&](SimWorld &, const PortEnd &device) -> int {
+                        if (!count)
+                            return EINVAL;
+                        *count = static_cast<std::uint32_t>(device.hostQueued());
                         return 0;
                     });
 }

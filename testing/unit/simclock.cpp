@@ -17,40 +17,40 @@ void SimClock::detach(Timed &timed)
 void SimClock::sleep(SimTime ms)
 {
     if (ms > 0)
-        advanceTo(m_now + ms);
+        advanceToUs(m_nowUs + ms * 1000);
 }
 
-std::optional<SimTime> SimClock::earliestEvent() const
+std::optional<SimTimeUs> SimClock::earliestEvent() const
 {
-    std::optional<SimTime> earliest;
+    std::optional<SimTimeUs> earliest;
     for (const Timed *timed : m_timed) {
-        const std::optional<SimTime> next = timed->nextEvent();
+        const std::optional<SimTimeUs> next = timed->nextEventUs();
         if (next && (!earliest || *next < *earliest))
             earliest = next;
     }
     return earliest;
 }
 
-void SimClock::advanceTo(SimTime at)
+void SimClock::advanceToUs(SimTimeUs at)
 {
     for (;;) {
-        const std::optional<SimTime> next = earliestEvent();
+        const std::optional<SimTimeUs> next = earliestEvent();
         if (!next || *next > at)
             break;
-        m_now = std::max(m_now, *next);
+        m_nowUs = std::max(m_nowUs, *next);
         // A copy: an event may add or remove units.
         const std::vector<Timed *> timed = m_timed;
         for (Timed *each : timed)
-            each->runDue(m_now);
+            each->runDueUs(m_nowUs);
     }
-    m_now = std::max(m_now, at);
+    m_nowUs = std::max(m_nowUs, at);
 }
 
 void SimClock::idlePoll(const Timed &timed)
 {
-    const std::optional<SimTime> next = timed.nextEvent();
-    const SimTime cap = m_now + std::max<SimTime>(kIdlePollCapMs, 1);
-    advanceTo(next && *next > m_now ? std::min(*next, cap) : m_now + 1);
+    const std::optional<SimTimeUs> next = timed.nextEventUs();
+    const SimTimeUs step = std::max<SimTime>(kIdlePollCapMs, 1) * 1000;
+    advanceToUs(next && *next > m_nowUs ? std::min(*next, m_nowUs + step) : m_nowUs + step);
 }
 
 } // namespace qvx::sim

@@ -32,6 +32,7 @@ public:
     void hostWrite(std::string_view bytes);
     std::string hostRead(std::size_t max);
     void purgeHostQueue() { m_toHost.clear(); }
+    std::size_t hostQueued() const { return m_toHost.size(); }
     void setHostBaud(std::uint32_t baud) { m_baud = baud; }
     std::uint32_t hostBaud() const { return m_baud; }
     // Everything the host sent, in order.

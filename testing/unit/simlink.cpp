@@ -84,18 +84,18 @@ void SimLink::note(std::string what)
 
 void SimLink::at(SimTime delay, std::function<void()> action)
 {
-    const SimTime when = m_clock.now() + std::max<SimTime>(delay, 0);
+    const SimTimeUs when = m_clock.nowUs() + std::max<SimTime>(delay, 0) * 1000;
     m_scheduled.emplace(when, Scheduled{when, m_generation, std::move(action)});
 }
 
-std::optional<SimTime> SimLink::nextEvent() const
+std::optional<SimTimeUs> SimLink::nextEventUs() const
 {
     if (m_scheduled.empty())
         return std::nullopt;
     return m_scheduled.begin()->first;
 }
 
-void SimLink::runDue(SimTime now)
+void SimLink::runDueUs(SimTimeUs now)
 {
     while (!m_scheduled.empty() && m_scheduled.begin()->first <= now) {
         Scheduled due = std::move(m_scheduled.begin()->second);
@@ -555,7 +555,7 @@ void SimLink::sendPacket(std::uint8_t code, std::string_view payload)
 
 void SimLink::sendLater(std::string_view bytes, SimTime delay)
 {
-    const SimTime when = m_clock.now() + std::max<SimTime>(delay, 0);
+    const SimTimeUs when = m_clock.nowUs() + std::max<SimTime>(delay, 0) * 1000;
     m_scheduled.emplace(when, Scheduled{when, kAlways, [this, sent = std::string(bytes)] {
                                             m_wire(sent);
                                         }});

@@ -147,8 +147,8 @@ public:
     const std::string &input() const { return m_input; }
     int stops() const { return m_stops; }
 
-    std::optional<SimTime> nextEvent() const;
-    void runDue(SimTime now);
+    std::optional<SimTimeUs> nextEventUs() const;
+    void runDueUs(SimTimeUs now);
 
 private:
     struct Pending {
@@ -220,11 +220,11 @@ private:
     std::optional<Pending> m_pending;
     // Scheduled actions; a generation number cancels those of an exchange the host left.
     struct Scheduled {
-        SimTime at;
+        SimTimeUs at;
         std::uint64_t generation;
         std::function<void()> action;
     };
-    std::multimap<SimTime, Scheduled> m_scheduled;
+    std::multimap<SimTimeUs, Scheduled> m_scheduled;
     std::uint64_t m_generation = 0;
 
     FaultCounts m_applied;

@@ -143,15 +143,16 @@ void SimUnit::takeFromHost(std::string_view bytes)
         return;
     }
     for (const char byte : taken)
-        m_flyingToUnit.push_back({wireArrival(m_toUnitBusyUs), byte});
+        m_flyingToUnit.push_back({wireArrival(m_toUnitBusyNs), byte});
 }
 
-SimTime SimUnit::wireArrival(std::int64_t &busyUntilUs)
+SimTimeUs SimUnit::wireArrival(std::int64_t &busyUntilNs)
 {
-    // 10 bit times a byte: start bit, 8 data bits, stop bit.
-    const std::int64_t byteUs = 10'000'000 / std::max<std::uint32_t>(m_baud, 1);
-    busyUntilUs = std::max(busyUntilUs, m_clock.now() * 1000) + byteUs;
-    return (busyUntilUs + 999) / 1000;
+    // 10 bit times a byte: start bit, 8 data bits, stop bit. Kept in nanoseconds, so that a
+    // rate such as 115200 baud (86.8 us a byte) does not run faster than its bits.
+    const std::int64_t byteNs = 10'000'000'000 / std::max<std::uint32_t>(m_baud, 1);
+    busyUntilNs = std::max(busyUntilNs, m_clock.nowUs() * 1000) + byteNs;
+    return (busyUntilNs + 999) / 1000;
 }
 
 void SimUnit::deliverToUnit(std::string_view bytes)
@@ -233,7 +234,7 @@ void SimUnit::send(std::string_view bytes)
         return;
     }
     for (const char byte : arrived)
-        m_flyingToHost.push_back({wireArrival(m_toHostBusyUs), byte});
+        m_flyingToHost.push_back({wireArrival(m_toHostBusyNs), byte});
 }
 
 std::string SimUnit::takeReceived()
@@ -409,34 +410,42 @@ void SimUnit::reboot()
     note("reboot at " + baudText(m_baud));
     m_greetingDue = m_clock.now() + m_bootDelay;
     if (m_bootDelay <= 0)
-        runDue(m_clock.now());
+        runDueUs(m_clock.nowUs());
 }
 
 std::optional<SimTime> SimUnit::nextEvent() const
 {
-    std::optional<SimTime> next = m_greetingDue;
-    if (m_replugDue && (!next || *m_replugDue < *next))
-        next = m_replugDue;
-    for (const ArmedTrigger &armed : m_triggers)
-        if (armed.trigger.kind == TriggerKind::AtTime && (!next || armed.due < *next))
-            next = armed.due;
-    const auto earlier = [&next](std::optional<SimTime> other) {
+    const std::optional<SimTimeUs> next = nextEventUs();
+    return next ? std::optional<SimTime>((*next + 999) / 1000) : std::nullopt;
+}
+
+std::optional<SimTimeUs> SimUnit::nextEventUs() const
+{
+    const auto inUs = [](std::optional<SimTime> ms) {
+        return ms ? std::optional<SimTimeUs>(*ms * 1000) : std::nullopt;
+    };
+    std::optional<SimTimeUs> next = inUs(m_greetingDue);
+    const auto earlier = [&next](std::optional<SimTimeUs> other) {
         if (other && (!next || *other < *next))
             next = other;
     };
+    earlier(inUs(m_replugDue));
+    for (const ArmedTrigger &armed : m_triggers)
+        if (armed.trigger.kind == TriggerKind::AtTime)
+            earlier(armed.due * 1000);
     if (!m_flyingToHost.empty())
         earlier(m_flyingToHost.front().at);
     if (!m_flyingToUnit.empty())
         earlier(m_flyingToUnit.front().at);
-    earlier(m_link.nextEvent());
-    earlier(m_commands.debug().nextEvent());
+    earlier(m_link.nextEventUs());
+    earlier(inUs(m_commands.debug().nextEvent()));
     return next;
 }
 
 namespace {
 
 // The bytes of flying that have arrived by now, taken out in order.
-std::string landed(std::vector<SimUnit::InFlight> &flying, SimTime now)
+std::string landed(std::vector<SimUnit::InFlight> &flying, SimTimeUs now)
 {
     std::string bytes;
     std::size_t count = 0;
@@ -450,6 +459,12 @@ std::string landed(std::vector<SimUnit::InFlight> &flying, SimTime now)
 
 void SimUnit::runDue(SimTime now)
 {
+    runDueUs(now * 1000);
+}
+
+void SimUnit::runDueUs(SimTimeUs nowUs)
+{
+    const SimTime now = nowUs / 1000;
     for (auto it = m_triggers.begin(); it != m_triggers.end();) {
         if (it->trigger.kind != TriggerKind::AtTime || it->due > now) {
             ++it;
@@ -468,9 +483,9 @@ void SimUnit::runDue(SimTime now)
         else
             replug();
     }
-    if (const std::string bytes = landed(m_flyingToHost, now); !bytes.empty())
+    if (const std::string bytes = landed(m_flyingToHost, nowUs); !bytes.empty())
         deliverToHost(bytes);
-    if (const std::string bytes = landed(m_flyingToUnit, now); !bytes.empty())
+    if (const std::string bytes = landed(m_flyingToUnit, nowUs); !bytes.empty())
         deliverToUnit(bytes);
     if (m_greetingDue && *m_greetingDue <= now) {
         m_greetingDue.reset();
@@ -478,7 +493,7 @@ void SimUnit::runDue(SimTime now)
         if (!m_mc.on())
             m_link.greet();
     }
-    m_link.runDue(now);
+    m_link.runDueUs(nowUs);
     m_commands.debug().runDue(now);
 }
 

@@ -74,7 +74,7 @@ class SimUnit final : public Timed {
 public:
     // A byte on its way with wire time, and when it arrives.
     struct InFlight {
-        SimTime at;
+        SimTimeUs at;
         char byte;
     };
 
@@ -140,12 +140,14 @@ public:
 
     std::optional<SimTime> nextEvent() const override;
     void runDue(SimTime now) override;
+    std::optional<SimTimeUs> nextEventUs() const override;
+    void runDueUs(SimTimeUs now) override;
 
 private:
     void powerOn();
     void reboot();
-    // When a byte sent now at the unit's rate arrives, the line being busy until busyUntilUs.
-    SimTime wireArrival(std::int64_t &busyUntilUs);
+    // When a byte sent now at the unit's rate arrives, the line being busy until busyUntilNs.
+    SimTimeUs wireArrival(std::int64_t &busyUntilNs);
     void deliverToHost(std::string_view bytes);
     void deliverToUnit(std::string_view bytes);
     void note(std::string what);
@@ -177,8 +179,8 @@ private:
     int m_boots = 0;
     bool m_wireTime = false;
     bool m_mcBootloaderAfterFlash = false;
-    std::int64_t m_toHostBusyUs = 0;
-    std::int64_t m_toUnitBusyUs = 0;
+    std::int64_t m_toHostBusyNs = 0;
+    std::int64_t m_toUnitBusyNs = 0;
     std::vector<InFlight> m_flyingToHost;
     std::vector<InFlight> m_flyingToUnit;
     struct ArmedTrigger {

@@ -1,12 +1,13 @@
 // Programming throughput: DBG_DOWNLOAD_TO_TARGET of a full PIC18F4520 image (32 KB) and of a
 // 14-bit image of 8 K words, through qvxicdv.dll or qvxicd.dll loaded by path (the serial build
 // over the simulator's serial layer, the unit on COM3), against the simulated unit with its
-// wire time on (10 bit times a byte at the unit's rate, and a turnaround T per
-// answer). For each baud rate, T and packet size it reports, for the write phase and the
-// verify phase apart: bytes per virtual second, the link's own limit for the frames really
-// sent (read from the unit's trace), the rate as a share of that limit, host frames and wire
-// bytes per KiB. Host CPU time per KiB is reported for every row; at T = 0 it is the driver's
-// own cost.
+// wire time on (10 bit times a byte at the unit's rate, and a turnaround T per answer). For
+// each baud rate, T and packet size it reports the set-up before the first write frame
+// (target detection, erase) and the whole call in virtual ms, and, for the write phase (from
+// the first write frame) and the verify phase apart: bytes per virtual second, the link's own
+// limit for the frames really sent (read from the unit's trace), the rate as a share of that
+// limit, host frames and wire bytes per KiB. Host CPU time per KiB is reported for every row;
+// at T = 0 it is the driver's own cost.
 //
 //   program_throughput [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -82,13 +83,26 @@ struct Phase {
     std::uint64_t wireBytes = 0;
 };
 
-// Splits the trace at the verify's first progress report.
-void readTrace(const std::string &trace, std::int64_t verifyAt, Phase &write, Phase &verify)
+// When the host wrote its first write frame (0x42); -1 when it wrote none.
+std::int64_t firstWriteAt(const std::string &trace)
+{
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        const auto bytes = tokensAfter(line, ": host>unit ");
+        if (bytes.size() > 2 && bytes[0] == "04" && bytes[2] == "42")
+            return std::atoll(line.c_str());
+    }
+    return -1;
+}
+
+// Splits the trace at the first write frame and at the verify's first progress report.
+void readTrace(const std::string &trace, std::int64_t writeAt, std::int64_t verifyAt,
+               Phase &setup, Phase &write, Phase &verify)
 {
     std::istringstream lines(trace);
     for (std::string line; std::getline(lines, line);) {
         const std::int64_t at = std::atoll(line.c_str());
-        Phase &phase = at < verifyAt ? write : verify;
+        Phase &phase = at < writeAt ? setup : at < verifyAt ? write : verify;
         if (auto bytes = tokensAfter(line, ": host>unit "); !bytes.empty())
             phase.wireBytes += bytes.size();
         else if (auto back = tokensAfter(line, ": unit>host "); !back.empty())
@@ -170,7 +184,7 @@ void Download(benchmark::State &state, Build build, Target target, int baud, int
     const auto download = driver.bind<decltype(&DBG_DOWNLOAD_TO_TARGET)>("DBG_DOWNLOAD_TO_TARGET");
     sim.setWireTime(unit, true, turnaroundMs);
 
-    Phase write, verify;
+    Phase setup, write, verify;
     double cpuSeconds = 0;
     for (auto _ : state) {
         sim.clearTrace();
@@ -187,15 +201,24 @@ void Download(benchmark::State &state, Build build, Target target, int baud, int
             state.SkipWithError(("download failed: " + test::fromShortString(err)).c_str());
             return;
         }
-        write = verify = Phase{};
-        readTrace(sim.trace(), g_verifyAt, write, verify);
-        write.seconds = (g_verifyAt - start) / 1000.0;
+        const std::string trace = sim.trace();
+        const std::int64_t writeAt = firstWriteAt(trace);
+        if (writeAt < 0) {
+            state.SkipWithError("no write frame");
+            return;
+        }
+        setup = write = verify = Phase{};
+        readTrace(trace, writeAt, g_verifyAt, setup, write, verify);
+        setup.seconds = (writeAt - start) / 1000.0;
+        write.seconds = (g_verifyAt - writeAt) / 1000.0;
         verify.seconds = (end - g_verifyAt) / 1000.0;
         state.SetIterationTime((end - start) / 1000.0);
     }
     sim.setWireTime(unit, false);
     report(state, "write", write, baud, turnaroundMs, 9);
     report(state, "verify", verify, baud, turnaroundMs, 17);
+    state.counters["setup_ms"] = 1000 * setup.seconds;
+    state.counters["call_ms"] = 1000 * (setup.seconds + write.seconds + verify.seconds);
     state.counters["cpu_ms/KiB"] = 1000 * cpuSeconds / (target.bytes / 1024.0);
 }
 

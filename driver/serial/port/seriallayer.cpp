@@ -39,8 +39,13 @@ int noCts(QvxSerialHandle, int *)
     return EBADF;
 }
 
-constexpr SerialEntries kNoLayer{noDevice, noHandle, noRead,  noWrite,  noBaud,
-                                 noLine,   noLine,   noCts,   noHandle, noHandle};
+int noWaiting(QvxSerialHandle, std::uint32_t *)
+{
+    return EBADF;
+}
+
+constexpr SerialEntries kNoLayer{noDevice, noHandle, noRead,   noWrite,  noBaud,   noLine,
+                                 noLine,   noCts,    noHandle, noHandle, noWaiting};
 
 template <class Function>
 bool bind(const DynamicLibrary &library, Function &slot, const char *name)
@@ -74,7 +79,8 @@ void SerialLayer::load()
                      bind(*library, bound.setRts, "qvx_serial_set_rts") &&
                      bind(*library, bound.getCts, "qvx_serial_get_cts") &&
                      bind(*library, bound.purgeInput, "qvx_serial_purge_input") &&
-                     bind(*library, bound.purgeOutput, "qvx_serial_purge_output");
+                     bind(*library, bound.purgeOutput, "qvx_serial_purge_output") &&
+                     bind(*library, bound.waiting, "qvx_serial_waiting");
     if (!all)
         return;
     m_library = std::move(*library);

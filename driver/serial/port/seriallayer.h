@@ -28,6 +28,8 @@ using QvxSerialSetBaud = int (*)(QvxSerialHandle handle, std::uint32_t baud);
 using QvxSerialSetLine = int (*)(QvxSerialHandle handle, int high);
 using QvxSerialGetCts = int (*)(QvxSerialHandle handle, int *high);
 using QvxSerialPurge = int (*)(QvxSerialHandle handle);
+// How many received bytes wait to be read, without reading them.
+using QvxSerialWaiting = int (*)(QvxSerialHandle handle, std::uint32_t *count);
 }
 
 namespace qvx {
@@ -46,6 +48,7 @@ struct SerialEntries {
     QvxSerialGetCts getCts = nullptr;
     QvxSerialPurge purgeInput = nullptr;
     QvxSerialPurge purgeOutput = nullptr;
+    QvxSerialWaiting waiting = nullptr;
 };
 
 // The driver's own entries over termios.

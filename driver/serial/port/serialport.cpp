@@ -150,9 +150,10 @@ void SerialPort::FillBuffer()
         check(layer().read(m_handle, m_buffer.data() + tail, static_cast<std::uint32_t>(room),
                            &got),
               texts::kCouldNotReadComPort);
-        if (got == 0)
-            return;
         m_count += static_cast<std::int32_t>(std::min(got, static_cast<std::uint32_t>(room)));
+        // A read that left room took all there was: asking again would only find nothing.
+        if (got < static_cast<std::uint32_t>(room))
+            return;
     }
 }
 
@@ -208,6 +209,25 @@ void SerialPort::WriteString(const ByteString &bytes)
         m_handle, reinterpret_cast<const std::uint8_t *>(bytes.data()), count, &written);
     if (status != 0 || written < count)
         throw SerialPortError(std::string(texts::kCouldNotOutputTo) + m_deviceName);
+}
+
+std::int32_t SerialPort::Waiting() const
+{
+    CheckOpen();
+    std::uint32_t queued = 0;
+    check(layer().waiting(m_handle, &queued), texts::kCouldNotReadComPort);
+    return m_count + static_cast<std::int32_t>(std::min<std::uint32_t>(queued, kBufferSize));
+}
+
+ByteString SerialPort::DrainThenWrite(const ByteString &bytes, std::int32_t limit)
+{
+    ByteString stale;
+    if (m_count < limit && Waiting() > m_count)
+        FillBuffer();
+    while (static_cast<std::int32_t>(stale.size()) < limit && m_count > 0)
+        stale += static_cast<char>(ReadByte());
+    WriteString(bytes);
+    return stale;
 }
 
 void SerialPort::SetBaudRate(std::int32_t baud)

@@ -66,6 +66,11 @@ public:
     void WriteByte(std::uint8_t value) override;
     // Nothing when closed.
     void WriteString(const ByteString &bytes) override;
+    // Asks the device how many bytes wait before reading, so that a line with nothing on it
+    // costs no read.
+    ByteString DrainThenWrite(const ByteString &bytes, std::int32_t limit) override;
+    // Bytes held in the ring and waiting in the device, without reading.
+    std::int32_t Waiting() const;
 
     void SetBaudRate(std::int32_t baud) override;
     std::int32_t BaudRate() const override { return m_baudRate; }

@@ -1,5 +1,6 @@
 // The driver's own serial layer over a tty device: termios through the kernel's termios2
 // requests, so that any baud rate (250000 has no standard constant) can be set.
+#include <algorithm>
 #include <asm/termbits.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -182,13 +183,26 @@ int serialPurgeOutput(QvxSerialHandle handle)
     return flush(handle, TCOFLUSH);
 }
 
+int serialWaiting(QvxSerialHandle handle, std::uint32_t *count)
+{
+    if (!count)
+        return EINVAL;
+    *count = 0;
+    int queued = 0;
+    if (::ioctl(fdOf(handle), FIONREAD, &queued) != 0)
+        return errno;
+    *count = static_cast<std::uint32_t>(std::max(queued, 0));
+    return 0;
+}
+
 } // namespace
 
 const SerialEntries &TermiosSerialEntries()
 {
     static constexpr SerialEntries entries{
         serialOpen,    serialClose,  serialRead,   serialWrite,      serialSetBaud,
-        serialSetDtr,  serialSetRts, serialGetCts, serialPurgeInput, serialPurgeOutput};
+        serialSetDtr,  serialSetRts, serialGetCts, serialPurgeInput, serialPurgeOutput,
+        serialWaiting};
     return entries;
 }
 

@@ -171,6 +171,51 @@ TEST_F(Dirs, SetUserIniCopiesProductFileAndSwitches)
     std::filesystem::remove(perUser);
 }
 
+TEST(RelocatedValue, MovesPathsAtValueOrListItemStarts)
+{
+    struct Case {
+        const char *value, *expected;
+    };
+    for (const Case &c : {
+             Case{"/old/x/Examples/main.c", "/new/Examples/main.c"},
+             Case{"/old/x/devices/;/old/x/drivers/", "/new/devices/;/new/drivers/"},
+             Case{" /old/x/a; /old/x/b", " /new/a; /new/b"},
+             Case{"/old/x2/a", "/old/x2/a"},         // another folder with the same start
+             Case{"/home/u/old/x/a", "/home/u/old/x/a"}, // the folder inside another path
+             Case{"", ""},
+             Case{"1", "1"},
+         }) {
+        EXPECT_EQ(RelocatedValue(c.value, "/old/x/", "/new/"), c.expected) << c.value;
+    }
+}
+
+// A copied run tree must not reopen the files of the tree it was copied from.
+TEST_F(Dirs, SettingsFollowAMovedInstallFolder)
+{
+    const std::string perUser = std::string(std::getenv("HOME")) + "/zdw.ini";
+    std::filesystem::remove(perUser);
+    const std::string dir = install({"dll/", "zdw.ini=[install]\nfolder=/old/x/\n"
+                                                "[openfiles]\r\n; /old/x/kept.c\r\nf1=/old/x/Examples/main.c\r\n"
+                                                "[default]\nincludes=/old/x/devices/;/usr/inc/\n"
+                                                "other=/old/x2/a\n"});
+    FollowInstallFolder();
+    IniFile settings(dir + "zdw.ini");
+    EXPECT_EQ(settings.ReadString("install", "folder", ""), dir);
+    EXPECT_EQ(settings.ReadString("openfiles", "f1", ""), dir + "Examples/main.c");
+    EXPECT_EQ(settings.ReadString("default", "includes", ""), dir + "devices/;/usr/inc/");
+    EXPECT_EQ(settings.ReadString("default", "other", ""), "/old/x2/a");
+    const std::string once = readFile(dir + "zdw.ini");
+    EXPECT_NE(once.find("; /old/x/kept.c\r\nf1="), std::string::npos) << "comments and line ends stay";
+    FollowInstallFolder();
+    EXPECT_EQ(readFile(dir + "zdw.ini"), once) << "a second start from the same folder changes nothing";
+
+    // A file from before the folder was recorded keeps its values and starts recording.
+    const std::string fresh = install({"dll/", "zdw.ini=[openfiles]\nf1=/elsewhere/a.c\n"});
+    FollowInstallFolder();
+    EXPECT_EQ(IniFile(fresh + "zdw.ini").ReadString("openfiles", "f1", ""), "/elsewhere/a.c");
+    EXPECT_EQ(IniFile(fresh + "zdw.ini").ReadString("install", "folder", ""), fresh);
+}
+
 // An installed IDE cannot write its folder (nor a product file marked read-only): the settings
 // then go to the per-user file, which starts as a copy of the product's.
 TEST_F(Dirs, ReadOnlyInstallKeepsTheSettingsWithTheUser)

@@ -242,13 +242,8 @@ TEST_F(Programming, AGpasmProgramOfEachFamilyIsWrittenVerifiedAndReadBackByteFor
                                                             &recordingProgress)
                         .result);
         const auto written = test::hexBytes(file);
-        const auto read = test::hexBytes(back);
-        std::string expected, got;
-        for (const auto &[address, byte] : written) {
-            expected += static_cast<char>(byte);
-            got += read.count(address) ? static_cast<char>(read.at(address)) : '?';
-        }
-        EXPECT_EQ(got, expected);
+        EXPECT_EQ(test::bytesWhere(test::hexBytes(back), written),
+                  test::bytesWhere(written, written));
     }
 }
 

@@ -147,6 +147,39 @@ TEST_F(Link, AUnitPacketCrossingOursIsAcceptedAndOurFrameSentAgain)
     EXPECT_THAT(log.lines, Contains("unit 04 02 D0 00 D2"));
 }
 
+// Bytes of an earlier exchange that come in behind our frame (here a whole answer frame)
+// are no crossing packet: our frame went through, and writing it again would run it twice.
+TEST_F(Link, AnOldAnswerBehindOurFrameDoesNotMakeItRunTwice)
+{
+    sim.setWireTime(unit, true);
+    sim.sendLater(unit, std::string("\x04\x03\x90\x02\x07\x96", 6), 1);
+    QVXPacket reply;
+    SendExpect(packetOf(0x10), 0x90, DefaultTimeout, reply);
+    EXPECT_THAT(traced("unit 0: host>unit 04 01 10 11"), SizeIs(1));
+    EXPECT_EQ(sim.executed(unit, 0x10), 1);
+    EXPECT_EQ(reply.Data, std::string("\x03\x90\x01\x05", 4)) << "the unit's own answer";
+}
+
+// After a receive that broke off on stray bytes, the rest of an old answer (a late 07) may
+// still be coming; taken as the answer of the next command, it would make that command
+// return before the unit has carried it out, and every later one a whole exchange behind.
+TEST_F(Link, AfterABrokenOffReceiveTheNextCommandWaitsForTheLineToGoQuiet)
+{
+    sim.setWireTime(unit, true, 50);
+    sim.unitSend(unit, "\x55");
+    sim.sendLater(unit, "\x07", 30);
+    QVXPacket junk;
+    EXPECT_FALSE(ReceivePacket(junk, DefaultTimeout));
+    QVXPacket reply;
+    SendExpect(packetOf(0x40, ByteString(1, '\0')), kLinkDone, DefaultTimeout, reply);
+    EXPECT_THAT(traced("link unit>host done 07"), SizeIs(1)) << "the command's own answer came";
+    const std::vector<long> sent = tracedAt("unit 0: host>unit 04 02 40");
+    const std::vector<long> stale = tracedAt("unit 0: unit>host 07");
+    ASSERT_THAT(sent, SizeIs(1));
+    ASSERT_FALSE(stale.empty());
+    EXPECT_GE(sent[0] - stale[0], 100) << "a resend pause of quiet before the command";
+}
+
 TEST_F(Link, SendExpectTriesThreeTimesAndReportsTheLastOutcome)
 {
     struct Case {
@@ -358,8 +391,9 @@ TEST_F(Link, WireTimeCostsTenBitTimesAByte)
     const std::int64_t start = sim.now();
     QVXPacket reply;
     SendExpect(packetOf(0x10), 0x90, DefaultTimeout, reply);
-    // 4 bytes out, 1 + 6 bytes back and 1 out at 19200 baud: about 6.3 ms, and 16 ms to answer.
-    EXPECT_GE(sim.now() - start, 16 + 6);
+    // 4 bytes out and 6 back at 19200 baud, about 5.2 ms, and 16 ms to answer (the unit's 06
+    // goes out while it works, and the host's own 06 is not waited for).
+    EXPECT_GE(sim.now() - start, 16 + 5);
     EXPECT_LE(sim.now() - start, 16 + 6 + 20);
 }
 

@@ -65,6 +65,17 @@ std::string fileRange(const std::map<std::uint32_t, std::uint8_t> &bytes, std::u
     return range;
 }
 
+std::string bytesWhere(const std::map<std::uint32_t, std::uint8_t> &from,
+                       const std::map<std::uint32_t, std::uint8_t> &where)
+{
+    std::string bytes;
+    for (const auto &entry : where) {
+        const auto found = from.find(entry.first);
+        bytes += found == from.end() ? '?' : static_cast<char>(found->second);
+    }
+    return bytes;
+}
+
 std::string hexRecord(std::uint32_t address, const std::string &data)
 {
     std::string lines;

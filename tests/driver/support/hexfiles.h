@@ -13,6 +13,10 @@ std::map<std::uint32_t, std::uint8_t> hexBytes(const std::string &fileName);
 // count bytes from a byte address; bytes the file leaves out are 0xFF.
 std::string fileRange(const std::map<std::uint32_t, std::uint8_t> &bytes, std::uint32_t address,
                       std::size_t count);
+// The bytes of `from` at every address `where` holds, in address order; '?' where `from` has
+// none (so a read-back compares with bytesWhere(written, written)).
+std::string bytesWhere(const std::map<std::uint32_t, std::uint8_t> &from,
+                       const std::map<std::uint32_t, std::uint8_t> &where);
 // One data record with its checksum, after an extended linear address record when the
 // address lies above 0xFFFF.
 std::string hexRecord(std::uint32_t address, const std::string &data);

@@ -187,6 +187,31 @@ TEST(Clock, RunsEachEventAtItsOwnTimeWhileSleeping)
     EXPECT_EQ(clock.now(), 1050);
 }
 
+// Time on the wire is kept to the microsecond: rounding each arrival up to the next
+// millisecond made every exchange cost up to two milliseconds more than its bits.
+TEST(Clock, AByteOnTheWireLandsWhenItsLastBitDoes)
+{
+    SimClock clock;
+    SimTrace trace;
+    SimUnit unit(clock, trace, "unit 0");
+    clock.sleep(5000);
+    unit.purgeHostQueue();
+    unit.setBaud(250000);
+    unit.setHostBaud(250000);
+    unit.setWireTime(true);
+    const SimTimeUs start = clock.nowUs();
+    unit.send("\x07\x07");
+    clock.idlePoll(unit);
+    EXPECT_EQ(clock.nowUs(), start + 40) << "10 bit times at 250000 baud";
+    EXPECT_EQ(unit.hostQueued(), 1u);
+    clock.idlePoll(unit);
+    EXPECT_EQ(clock.nowUs(), start + 80);
+    EXPECT_EQ(unit.hostQueued(), 2u);
+    EXPECT_EQ(clock.now(), 5000) << "whole milliseconds read rounded down";
+    clock.sleep(1);
+    EXPECT_EQ(clock.nowUs(), start + 1080);
+}
+
 TEST(Clock, AnIdlePollMovesOnOneMillisecondAtMostAndRunsWhatFallsDue)
 {
     SimClock clock;

@@ -164,6 +164,37 @@ TEST_F(UsbTransport, ReadByteTakesWhatArrivedAndDoesNotWait)
     EXPECT_EQ(comm.ReadByte(), 0);
 }
 
+// One queue ask and one read take a whole answer in; its bytes then come from the buffer, and
+// the device is asked again only once the buffer is empty.
+TEST_F(UsbTransport, AnAnswerIsTakenInByOneFillAndReadFromTheBuffer)
+{
+    openAtLinkRate();
+    const std::string answer("\x04\x03\x90\x01\x05\x97", 6);
+    sim.unitSend(unit, answer);
+    std::string read;
+    for (std::size_t i = 0; i < answer.size(); ++i)
+        read += static_cast<char>(comm.ReadByte());
+    EXPECT_EQ(read, answer);
+    EXPECT_EQ(comm.PeekByte(1), 0);
+    EXPECT_FALSE(comm.CharReady());
+    EXPECT_THAT(sim.callLogExcept("FT_GetStatus"),
+                ElementsAre("FT_GetQueueStatus()", "FT_Read(6)", "FT_GetQueueStatus()",
+                            "FT_GetQueueStatus()"));
+}
+
+// The probe before a write reports what the device already holds: those bytes come out
+// without a queue ask, up to the limit, and the rest stays for the reads after the write.
+TEST_F(UsbTransport, WhatCameBeforeAWriteIsTakenOutWithoutAQueueAsk)
+{
+    openAtLinkRate();
+    sim.unitSend(unit, "\x07\x06\x90");
+    EXPECT_EQ(comm.DrainThenWrite(std::string("\x04\x01\x10\x11", 4), 2), "\x07\x06");
+    EXPECT_EQ(sim.unitReceived(unit), std::string("\x04\x01\x10\x11", 4));
+    EXPECT_THAT(sim.callLogExcept("FT_GetStatus"),
+                ElementsAre("FT_Read(3)", "FT_Write(04 01 10 11)"));
+    EXPECT_EQ(comm.ReadByte(), 0x90);
+}
+
 TEST_F(UsbTransport, PeekByteSeesEveryBufferedPositionWithoutTakingIt)
 {
     openAtLinkRate();

@@ -1,7 +1,8 @@
 // Writes <folder>/coff/demo.cof, <folder>/cod/demo.cod and a few cut-short forms of both: a
 // header alone and the first half, where the loaders' checks on short files start. Also the
 // device-database seeds: the standard test database whole (the run tree's file) and in parts,
-// and the SX wizard's database. And the demo listing and HEX file.
+// and the SX wizard's database. And the demo listing and HEX file (the latter for the unit's
+// firmware and for the HEX comments).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -47,10 +48,12 @@ int main(int argc, char **argv)
     // The demo listing for the COD dump's listing join; the demo HEX file as unit firmware.
     std::filesystem::create_directories(folder / "viewers");
     std::filesystem::create_directories(folder / "firmware");
+    std::filesystem::create_directories(folder / "hexcomments");
     const std::string lst = qvx::test::demo::demoLst();
     const std::string hex = qvx::test::demo::demoHex();
     ok = qvx::writeFileBytes((folder / "viewers" / "demo.lst").string(), lst).ok() && ok;
     ok = qvx::writeFileBytes((folder / "firmware" / "demo.hex").string(), hex).ok() && ok;
+    ok = qvx::writeFileBytes((folder / "hexcomments" / "demo.hex").string(), hex).ok() && ok;
 
     namespace devdb = qvx::devdb;
     std::filesystem::create_directories(folder / "devdb");

@@ -23,6 +23,8 @@ int fuzzRegistry(const std::uint8_t *data, std::size_t size);
 int fuzzProject(const std::uint8_t *data, std::size_t size);
 // The bytes as the device database.
 int fuzzDevdb(const std::uint8_t *data, std::size_t size);
+// A gputils device header, linker script or gpasm property listing (first byte picks).
+int fuzzGputils(const std::uint8_t *data, std::size_t size);
 // The bytes as an Intel HEX file.
 int fuzzHex(const std::uint8_t *data, std::size_t size);
 // The bytes as the compiler's error file.
@@ -45,6 +47,8 @@ int fuzzBuildList(const std::uint8_t *data, std::size_t size);
 int fuzzMacro(const std::uint8_t *data, std::size_t size);
 // The bytes as the unit's firmware file, in both layouts.
 int fuzzFirmware(const std::uint8_t *data, std::size_t size);
+// The bytes as a HEX file's comment directives and as a firmware archive.
+int fuzzHexComments(const std::uint8_t *data, std::size_t size);
 
 // The bytes as what a unit sends to a link routine or a command (driverinput.h's chunks).
 int fuzzLink(const std::uint8_t *data, std::size_t size);

@@ -13,7 +13,9 @@ std::span<const FuzzTarget> fuzzTargets()
         {"viewers", fuzzViewers},
         {"options", fuzzOptions}, {"buildlist", fuzzBuildList},
         {"macro", fuzzMacro},     {"firmware", fuzzFirmware},
+        {"hexcomments", fuzzHexComments},
         {"link", fuzzLink},       {"params", fuzzParams},
+        {"gputils", fuzzGputils},
     };
     return kTargets;
 }

@@ -77,6 +77,20 @@ TEST_F(SerialOverPty, OpensByNumberAndEchoesFiveThousandBytesAcrossTheRing)
     EXPECT_TRUE(echoed == sent) << "the echo differs from what was sent";
 }
 
+// The device is asked how many bytes wait (FIONREAD on a tty) before the frame goes out.
+TEST_F(SerialOverPty, DrainThenWriteTakesWhatWaitsUpToTheLimitThenWrites)
+{
+    SerialPort port;
+    port.Open(3);
+    port.WriteString("xyz");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (port.Waiting() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(port.Waiting(), 3) << "the echo waits in the device, unread";
+    EXPECT_EQ(port.DrainThenWrite("q", 2), "xy");
+    EXPECT_EQ(readBack(port, 2), "zq") << "beyond the limit stays; the frame went out after";
+}
+
 TEST_F(SerialOverPty, PeeksALoneBufferedByte)
 {
     SerialPort port;
@@ -163,6 +177,41 @@ TEST_F(SerialOverSim, TheRingHoldsFourThousandNinetySevenBytesAndRefillsTheFreed
     while (port.BytesWaiting(1) > 0)
         rest += static_cast<char>(port.ReadByte());
     EXPECT_TRUE(rest == sent.substr(1)) << "bytes out of order across the wrap";
+}
+
+// A fill that found less than its room took all there was: it reads once, where a second
+// read would find nothing and, like every empty poll of the unit, cost a millisecond.
+TEST_F(SerialOverSim, AFillReadsWhatArrivedWithoutAskingAgain)
+{
+    SerialPort port;
+    port.Open(4);
+    sim.unitSend(unit, "abcdef");
+    const std::int64_t before = sim.now();
+    EXPECT_EQ(port.BytesWaiting(6), 6);
+    EXPECT_EQ(sim.now(), before);
+    EXPECT_EQ(port.BytesWaiting(7), 6);
+    EXPECT_EQ(sim.now(), before + 1) << "short of what was asked for, the unit is asked again";
+}
+
+// Before a frame, a line with nothing on it costs no read: in the simulation every read that
+// finds nothing moves the clock on by a millisecond, which a write exchange paid each time.
+TEST_F(SerialOverSim, DrainThenWriteAsksWithoutReadingAndTakesOnlyWhatCameBefore)
+{
+    SerialPort port;
+    port.Open(4);
+    const std::int64_t before = sim.now();
+    EXPECT_EQ(port.DrainThenWrite("AB", 256), "");
+    EXPECT_EQ(sim.now(), before) << "an empty line was read";
+    EXPECT_EQ(sim.unitReceived(unit), "AB");
+
+    sim.unitSend(unit, "late");
+    EXPECT_EQ(port.DrainThenWrite("C", 256), "late");
+    EXPECT_EQ(sim.now(), before);
+    EXPECT_EQ(sim.unitReceived(unit), "C");
+    EXPECT_EQ(port.BytesWaiting(0), 0);
+
+    port.Close();
+    EXPECT_EQ(raised([&] { port.DrainThenWrite("D", 256); }), "The com port is not open");
 }
 
 TEST_F(SerialOverSim, PeeksUpToTheBufferedCount)
