@@ -23,7 +23,7 @@ using test::DockWorld;
 
 std::string dataFile(const char *name)
 {
-    return (fs::path(QVX_TEST_SOURCE_DIR) / "../data/docking" / name).string();
+    return (fs::path(QVX_TEST_SOURCE_DIR) / "data" / name).string();
 }
 
 QDockWidget &shellOf(DockWorld &world, const char *name)

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kLayouts =
-    (fs::path(QVX_TEST_SOURCE_DIR) / "../../data/docking/layouts.ini").string();
+    (fs::path(QVX_TEST_SOURCE_DIR) / "../data/layouts.ini").string();
 
 struct HexRow {
     const char *name;
