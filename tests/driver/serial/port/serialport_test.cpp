@@ -203,6 +203,7 @@ TEST_F(SerialOverSim, DrainThenWriteAsksWithoutReadingAndTakesOnlyWhatCameBefore
     EXPECT_EQ(port.DrainThenWrite("AB", 256), "");
     EXPECT_EQ(sim.now(), before) << "an empty line was read";
     EXPECT_EQ(sim.unitReceived(unit), "AB");
+    sim.clearUnitReceived(unit);
 
     sim.unitSend(unit, "late");
     EXPECT_EQ(port.DrainThenWrite("C", 256), "late");
