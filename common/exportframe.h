@@ -1,10 +1,13 @@
-// The frame every export body runs in: nothing crosses into the caller. A failure that no
-// routine turned into a result is traced and ends the export with its failure result.
+// The frames of exports and of Qt slots, over the one failure frame: nothing crosses into the
+// caller. A failure that no routine turned into a result is traced and ends the export with its
+// failure result.
 #pragma once
 
-#include <exception>
+#include <string>
 #include <type_traits>
 #include <utility>
+
+#include "platform/failureframe.h"
 
 namespace qvx {
 
@@ -14,27 +17,18 @@ void traceExportFailure(const char *name, const char *what) noexcept;
 template <class Body>
 auto exportFrame(const char *name, std::invoke_result_t<Body> onFailure, Body &&body) noexcept
 {
-    try {
-        return body();
-    } catch (const std::exception &error) {
-        traceExportFailure(name, error.what());
-    } catch (...) {
-        traceExportFailure(name, "unknown failure");
-    }
-    return onFailure;
+    auto result = onFailure;
+    failureFrame([&] { result = body(); },
+                 [name](const std::string &what) { traceExportFailure(name, what.c_str()); });
+    return result;
 }
 
 // The frame of an export without a result.
 template <class Body>
 void exportFrame(const char *name, Body &&body) noexcept
 {
-    try {
-        body();
-    } catch (const std::exception &error) {
-        traceExportFailure(name, error.what());
-    } catch (...) {
-        traceExportFailure(name, "unknown failure");
-    }
+    failureFrame(std::forward<Body>(body),
+                 [name](const std::string &what) { traceExportFailure(name, what.c_str()); });
 }
 
 // Qt slots and event handlers run their bodies the same way: a failure is traced and survived.

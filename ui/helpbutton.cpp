@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/failureframe.h"
 #include "ui/core/helphandler.h"
 
 namespace qvx {
@@ -40,10 +41,7 @@ private:
 void callHelp(int helpContext)
 {
     // A slot: nothing may leave it. A failing help handler leaves the dialog as it was.
-    try {
-        showHelp(helpContext);
-    } catch (...) {
-    }
+    failureFrame([helpContext] { showHelp(helpContext); }, [](const std::string &) {});
 }
 
 // A row at the top of the dialog, above everything its layout holds, with the button at its

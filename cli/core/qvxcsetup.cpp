@@ -11,6 +11,7 @@
 #include "common/engine/zdwdll.h"
 #include "common/fileassoc/fileassoc.h"
 #include "common/zk_dirs.h"
+#include "platform/failureframe.h"
 #include "platform/textkit.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
@@ -214,13 +215,9 @@ TQvxcSetup::TQvxcSetup(SetupHost &host) : m_host(host), m_installDir(GetInstallD
 template <class Body>
 bool TQvxcSetup::guarded(std::string_view step, Body &&body)
 {
-    try {
-        body();
-        return true;
-    } catch (const std::exception &error) {
-        m_host.Log(std::string(step) + " failed: " + error.what());
-    }
-    return false;
+    return failureFrame(std::forward<Body>(body), [this, step](const std::string &what) {
+        m_host.Log(std::string(step) + " failed: " + what);
+    });
 }
 
 std::string TQvxcSetup::settingsFile() const

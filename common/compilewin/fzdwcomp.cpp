@@ -19,6 +19,7 @@
 #include "common/compile/zdwcomp.h"
 #include "ui/qttext.h"
 #include "common/compilewin/ledscanner.h"
+#include "common/exportframe.h"
 #include "common/webaddresses.h"
 #include "common/zdwdbg.h"
 #include "common/zk_dirs.h"
@@ -42,19 +43,6 @@ constexpr Milliseconds kTimerStep{10}; // how often a timed wait looks at the cl
 constexpr const char *kSection = "compilestatus";
 
 Tfzdwcomp *g_instance = nullptr;
-
-// No exception leaves a Qt handler: a failure is traced and survived.
-template <class Body>
-void handlerFrame(const char *name, Body &&body) noexcept
-{
-    try {
-        body();
-    } catch (const std::exception &error) {
-        DebugTrace(std::string("Tfzdwcomp.") + name + ": " + error.what());
-    } catch (...) {
-        DebugTrace(std::string("Tfzdwcomp.") + name + ": unknown failure");
-    }
-}
 
 QPainterPath outline(const QSize &size)
 {
@@ -149,14 +137,14 @@ void Tfzdwcomp::createControls()
     m_pin->setGeometry(kWidth - kMargin - 50, 10, 24, 24);
     m_pin->setAutoRaise(true);
     connect(m_pin, &QToolButton::clicked, this,
-            [this] { handlerFrame("PinClick", [&] { pinButtonClick(); }); });
+            [this] { guardedSlot("Tfzdwcomp.PinClick", [&] { pinButtonClick(); }); });
     m_close = new QToolButton(this);
     m_close->setGeometry(kWidth - kMargin - 24, 10, 24, 24);
     m_close->setAutoRaise(true);
     m_close->setText(QString(QChar(0x00D7)));
     m_close->setToolTip(QStringLiteral("Close"));
     connect(m_close, &QToolButton::clicked, this,
-            [this] { handlerFrame("CloseClick", [&] { closeButtonClick(); }); });
+            [this] { guardedSlot("Tfzdwcomp.CloseClick", [&] { closeButtonClick(); }); });
 
     m_projectCaption = makeLabel(this, QStringLiteral("Project:"), QRect(kMargin, 40, 60, 18));
     // The label sizes itself to its text; the text is shortened to kProjectLabelWidth.
@@ -194,7 +182,7 @@ void Tfzdwcomp::createControls()
     m_link->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     connect(m_link, &QLabel::linkActivated, this,
-            [this] { handlerFrame("LinkClick", [&] { openLink(); }); });
+            [this] { guardedSlot("Tfzdwcomp.LinkClick", [&] { openLink(); }); });
 }
 
 void Tfzdwcomp::readSettings()

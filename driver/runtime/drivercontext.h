@@ -1,7 +1,7 @@
 // Everything the driver keeps while it is loaded, in one object: its units are created in
 // their start-up order when the library loads and stopped in reverse order when it unloads.
-// Nothing of the driver lives in static objects of its own; later layers add their members
-// here, at their place in the order.
+// Nothing of the driver lives in static objects of its own; each unit is a member here, at its
+// place in the order.
 #pragma once
 
 #include <memory>

@@ -5,7 +5,7 @@
 #include "common/compilewin/compilewithengine.h"
 #include "common/zdwdbg.h"
 #include "ide/build/core/compiledriver.h"
-#include "ide/build/reportingfailure.h"
+#include "ide/reportingfailure.h"
 
 namespace qvx {
 

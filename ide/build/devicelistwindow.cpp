@@ -13,7 +13,7 @@
 #include "ide/build/core/devicelookup.h"
 #include "ide/build/core/devicetext.h"
 #include "ide/build/myhtcombou.h"
-#include "ide/build/reportingfailure.h"
+#include "ide/reportingfailure.h"
 #include "ui/dialogs.h"
 #include "ui/helpbutton.h"
 #include "ui/qttext.h"

@@ -1,6 +1,6 @@
 #include "ide/build/devicetools.h"
 
-#include "ide/build/reportingfailure.h"
+#include "ide/reportingfailure.h"
 
 namespace qvx {
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include "common/exportframe.h"
 #include "common/zk_chipr.h"
 #include "platform/ioerror.h"
 #include "ui/qtcolor.h"
@@ -182,11 +183,13 @@ std::string TMyHtComboPic::DeviceName() const
 
 void TMyHtComboPic::emitWhenChanged()
 {
-    const std::string name = DeviceName();
-    if (name == m_lastName)
-        return;
-    m_lastName = name;
-    emit deviceChanged();
+    guardedSlot("TMyHtComboPic.emitWhenChanged", [this] {
+        const std::string name = DeviceName();
+        if (name == m_lastName)
+            return;
+        m_lastName = name;
+        emit deviceChanged();
+    });
 }
 
 } // namespace qvx

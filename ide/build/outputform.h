@@ -3,7 +3,7 @@
 // window's docking manager.
 #pragma once
 
-#include "ide/shell/docking/dockform.h"
+#include "ide/docking/dockform.h"
 
 class QAction;
 class QMenu;

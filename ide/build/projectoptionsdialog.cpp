@@ -162,7 +162,11 @@ Tfzdwinc::Tfzdwinc(const ProjectNames &names, int mode, CompilerSet compilers,
     }
     side->addStretch();
     connect(m_sideButtons, &QButtonGroup::idClicked, this,
-            [this](int page) { showPage(static_cast<ProjectOptionsPage>(page)); });
+            [this](int page) {
+                guardedSlot("Tfzdwinc.showPage", [&] {
+                    showPage(static_cast<ProjectOptionsPage>(page));
+                });
+            });
 
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(buildFilesPage(compilers));

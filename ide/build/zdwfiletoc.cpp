@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ide/build/reportingfailure.h"
+#include "common/exportframe.h"
+#include "ide/reportingfailure.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
 #include "ui/dialogs.h"
@@ -82,9 +83,15 @@ Tfzdwfiletoc::Tfzdwfiletoc(QWidget *parent)
 
     ShowInputSize();
     EnableCreate();
-    connect(m_inputFormat, &QComboBox::currentIndexChanged, this, [this] { ShowInputSize(); });
-    connect(m_outputFormat, &QComboBox::currentIndexChanged, this, [this] { EnableCreate(); });
-    connect(m_outputSize, &QComboBox::currentIndexChanged, this, [this] { EnableCreate(); });
+    connect(m_inputFormat, &QComboBox::currentIndexChanged, this, [this] {
+        guardedSlot("Tfzdwfiletoc.ShowInputSize", [&] { ShowInputSize(); });
+    });
+    connect(m_outputFormat, &QComboBox::currentIndexChanged, this, [this] {
+        guardedSlot("Tfzdwfiletoc.EnableCreate", [&] { EnableCreate(); });
+    });
+    connect(m_outputSize, &QComboBox::currentIndexChanged, this, [this] {
+        guardedSlot("Tfzdwfiletoc.EnableCreate", [&] { EnableCreate(); });
+    });
     connect(m_create, &QPushButton::clicked, this,
             [this] { reportingFailure("Tfzdwfiletoc.Create", [this] { Create(); }); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

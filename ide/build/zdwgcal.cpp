@@ -12,12 +12,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "common/exportframe.h"
 #include "common/zdwinc.h"
 #include "common/zk_dirs.h"
 #include "ide/build/core/calibration.h"
 #include "ide/build/core/devicelookup.h"
 #include "ide/build/myhtcombou.h"
-#include "ide/build/reportingfailure.h"
+#include "ide/reportingfailure.h"
 #include "platform/fileio.h"
 #include "platform/ioerror.h"
 #include "platform/files.h"
@@ -94,7 +95,9 @@ Tfzdwgcal::Tfzdwgcal(const std::string &ProjectBase, CompilerSet Compilers, QWid
     m_hexSource->setChecked(true);
     ShowSource();
 
-    connect(m_hexSource, &QRadioButton::toggled, this, [this] { ShowSource(); });
+    connect(m_hexSource, &QRadioButton::toggled, this, [this] {
+        guardedSlot("Tfzdwgcal.ShowSource", [&] { ShowSource(); });
+    });
     connect(m_readTarget, &QPushButton::clicked, this,
             [this] { reportingFailure("Tfzdwgcal.ReadTarget", [this] { ReadTarget(); }); });
     connect(m_create, &QPushButton::clicked, this,

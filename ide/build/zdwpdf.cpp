@@ -14,7 +14,7 @@
 #include "common/zk_dirs.h"
 #include "ide/build/devicetools.h"
 #include "ide/build/myhtcombou.h"
-#include "ide/build/reportingfailure.h"
+#include "ide/reportingfailure.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/shellopen.h"

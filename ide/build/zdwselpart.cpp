@@ -15,7 +15,7 @@
 #include "ide/build/core/devicelookup.h"
 #include "ide/build/devicetools.h"
 #include "ide/build/myhtcombou.h"
-#include "ide/build/reportingfailure.h"
+#include "ide/reportingfailure.h"
 #include "ui/qtplatform.h"
 #include "ui/utility.h"
 #include "ui/qttext.h"

@@ -8,8 +8,8 @@
 #include "ide/debugger/core/debugguard.h"
 #include "ide/debugger/core/watchproxy.h"
 #include "ide/debugger/debugwindow.h"
-#include "ide/shell/docking/dockinglib.h"
-#include "ide/shell/docking/dockshell.h"
+#include "ide/docking/dockinglib.h"
+#include "ide/docking/dockshell.h"
 
 namespace qvx {
 

@@ -7,7 +7,7 @@
 #include <QEvent>
 
 #include "ide/debugger/core/debugwindowui.h"
-#include "ide/shell/docking/dockform.h"
+#include "ide/docking/dockform.h"
 
 namespace qvx {
 

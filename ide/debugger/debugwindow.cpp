@@ -17,7 +17,7 @@
 #include "ide/debugger/core/debuggerhost.h"
 #include "ide/debugger/core/debugguard.h"
 #include "ide/debugger/debugdockform.h"
-#include "ide/shell/docking/dockinglib.h"
+#include "ide/docking/dockinglib.h"
 #include "platform/inifile.h"
 #include "ui/actionbinding.h"
 #include "ui/core/actionlist.h"

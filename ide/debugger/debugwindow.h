@@ -11,7 +11,7 @@
 #include "ide/debugger/core/debugcontroller.h"
 #include "ide/debugger/core/debugdialogs.h"
 #include "ide/debugger/core/debugwindowui.h"
-#include "ide/shell/docking/dockform.h"
+#include "ide/docking/dockform.h"
 
 class QLabel;
 class QMenu;

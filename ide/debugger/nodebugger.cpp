@@ -1,6 +1,6 @@
 #include "ide/debugger/nodebugger.h"
 
-#include "ide/shell/docking/dockform.h"
+#include "ide/docking/dockform.h"
 
 namespace qvx {
 

@@ -1,6 +1,6 @@
-// The IDE's stand-in until the debugger window exists: no debugger (NoDebuggerServices) with a
-// hidden placeholder window "fzdwdebug", so that docking and the desktops find the window where
-// the debugger window will be.
+// The IDE's debugger services when no debugger is present: NoDebuggerServices with a hidden
+// placeholder window "fzdwdebug", so that docking and the desktops find a window at the
+// debugger window's place.
 #pragma once
 
 #include "ide/debugger/core/debuggerservices.h"

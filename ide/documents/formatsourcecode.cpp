@@ -6,8 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ide/documents/core/memo/editorfilememo.h"
+#include "common/exportframe.h"
 #include "ide/documents/core/format/formatter.h"
+#include "ide/documents/core/memo/editorfilememo.h"
 
 namespace qvx {
 
@@ -62,8 +63,12 @@ Tfsource::Tfsource(TeditorFileMemo &document, QWidget *parent)
     FormatSelection->setChecked(selection);
     format_braceClick();
     m_source.reset(&document.Source());
-    connect(format_brace, &QCheckBox::toggled, this, [this] { format_braceClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(format_brace, &QCheckBox::toggled, this, [this] {
+        guardedSlot("Tfsource.format_braceClick", [&] { format_braceClick(); });
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        guardedSlot("Tfsource.BitBtn1Click", [&] { BitBtn1Click(); });
+    });
 }
 
 FormatOptions Tfsource::Options() const

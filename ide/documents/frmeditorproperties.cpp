@@ -297,7 +297,9 @@ void TFrmEditorProperties::buildDisplayPage(QWidget *page)
     marginLayout->addWidget(m_lineNumbers, 2, 0);
     layout->addWidget(margins);
     for (QCheckBox *box : {m_leftMarginVisible, m_rightMarginVisible})
-        connect(box, &QCheckBox::toggled, this, [this] { updateMarginBoxes(); });
+        connect(box, &QCheckBox::toggled, this, [this] {
+            guardedSlot("TFrmEditorProperties.updateMarginBoxes", [&] { updateMarginBoxes(); });
+        });
 
     auto *font = new QGroupBox(QStringLiteral("Font"), page);
     auto *fontLayout = new QGridLayout(font);
@@ -324,10 +326,16 @@ void TFrmEditorProperties::buildDisplayPage(QWidget *page)
     fontLayout->addWidget(m_fontSample, 2, 0, 1, 3);
     layout->addWidget(font);
     layout->addStretch();
-    connect(m_fontName, &QFontComboBox::currentFontChanged, this, [this] { updateFontSample(); });
-    connect(m_fontSize, &QComboBox::currentTextChanged, this, [this] { updateFontSample(); });
+    connect(m_fontName, &QFontComboBox::currentFontChanged, this, [this] {
+        guardedSlot("TFrmEditorProperties.updateFontSample", [&] { updateFontSample(); });
+    });
+    connect(m_fontSize, &QComboBox::currentTextChanged, this, [this] {
+        guardedSlot("TFrmEditorProperties.updateFontSample", [&] { updateFontSample(); });
+    });
     for (QCheckBox *box : {m_fontItalic, m_fontBold, m_fontUnderline})
-        connect(box, &QCheckBox::toggled, this, [this] { updateFontSample(); });
+        connect(box, &QCheckBox::toggled, this, [this] {
+            guardedSlot("TFrmEditorProperties.updateFontSample", [&] { updateFontSample(); });
+        });
 }
 
 void TFrmEditorProperties::buildColorPage(QWidget *page)

@@ -26,7 +26,7 @@
 #include "ide/documents/memoeditorcontrol.h"
 #include "ide/editor/core/cstyler.h"
 #include "ide/editor/memoview.h"
-#include "ide/shell/docking/dockinglib.h"
+#include "ide/docking/dockinglib.h"
 #include "ui/qttext.h"
 
 namespace qvx {

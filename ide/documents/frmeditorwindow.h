@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "ide/docking/dockform.h"
 #include "ide/documents/core/base/editorfilebase.h"
 #include "ide/documents/core/base/editorfilelist.h"
-#include "ide/shell/docking/dockform.h"
 
 class QLabel;
 class QMenu;

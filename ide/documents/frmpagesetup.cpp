@@ -215,7 +215,9 @@ QWidget *TPageSetupForm::makeOrientation()
     m_picture = new QLabel(group);
     m_picture->setFixedSize(48, 48);
     row->addWidget(m_picture);
-    connect(m_portrait, &QRadioButton::toggled, this, [this] { showPagePicture(); });
+    connect(m_portrait, &QRadioButton::toggled, this, [this] {
+        guardedSlot("TPageSetupForm.showPagePicture", [&] { showPagePicture(); });
+    });
     showPagePicture();
     return group;
 }

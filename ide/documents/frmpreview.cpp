@@ -233,26 +233,40 @@ QWidget *TPreviewForm::makeToolBar()
         m_box1->update();
         m_box2->update();
     });
-    connect(m_zoomTool, &QToolButton::toggled, this, [this] { setToolCursor(); });
-    connect(m_twoPages, &QToolButton::clicked, this, [this] {
-        selectZoomItem(TZoomItem::FitToPage);
-        Relayout();
+    connect(m_zoomTool, &QToolButton::toggled, this, [this] {
+        guardedSlot("TPreviewForm.setToolCursor", [&] { setToolCursor(); });
     });
-    connect(m_onePage, &QToolButton::clicked, this, [this] { Relayout(); });
+    connect(m_twoPages, &QToolButton::clicked, this, [this] {
+        guardedSlot("TPreviewForm.selectZoomItem", [&] {
+            selectZoomItem(TZoomItem::FitToPage);
+            Relayout();
+        });
+    });
+    connect(m_onePage, &QToolButton::clicked, this, [this] {
+        guardedSlot("TPreviewForm.Relayout", [&] { Relayout(); });
+    });
     // A click with the mouse also goes back to a whole page.
     connect(m_onePage, &QToolButton::released, this, [this] {
-        selectZoomItem(TZoomItem::FitToPage);
-        Relayout();
+        guardedSlot("TPreviewForm.selectZoomItem", [&] {
+            selectZoomItem(TZoomItem::FitToPage);
+            Relayout();
+        });
     });
     connect(m_fitPage, &QToolButton::clicked, this, [this] {
-        selectZoomItem(TZoomItem::FitToPage);
-        Relayout();
+        guardedSlot("TPreviewForm.selectZoomItem", [&] {
+            selectZoomItem(TZoomItem::FitToPage);
+            Relayout();
+        });
     });
     connect(m_fitWidth, &QToolButton::clicked, this, [this] {
-        selectZoomItem(TZoomItem::FitToWidth);
-        Relayout();
+        guardedSlot("TPreviewForm.selectZoomItem", [&] {
+            selectZoomItem(TZoomItem::FitToWidth);
+            Relayout();
+        });
     });
-    connect(m_zoomList, &QComboBox::currentIndexChanged, this, [this] { Relayout(); });
+    connect(m_zoomList, &QComboBox::currentIndexChanged, this, [this] {
+        guardedSlot("TPreviewForm.Relayout", [&] { Relayout(); });
+    });
     connect(m_print, &QPushButton::clicked, this, [this] {
         guardedSlot("preview print", [this] {
             try {
@@ -262,8 +276,12 @@ QWidget *TPreviewForm::makeToolBar()
             }
         });
     });
-    connect(m_next, &QPushButton::clicked, this, [this] { step(m_page + 1); });
-    connect(m_prev, &QPushButton::clicked, this, [this] { step(m_page - 1); });
+    connect(m_next, &QPushButton::clicked, this, [this] {
+        guardedSlot("TPreviewForm.step", [&] { step(m_page + 1); });
+    });
+    connect(m_prev, &QPushButton::clicked, this, [this] {
+        guardedSlot("TPreviewForm.step", [&] { step(m_page - 1); });
+    });
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     return bar;
 }
@@ -287,11 +305,17 @@ QWidget *TPreviewForm::makeStatusBar()
         row->addWidget(widget);
     row->addWidget(m_hint, 1);
 
-    connect(m_first, &QToolButton::clicked, this, [this] { step(0); });
-    connect(m_prior, &QToolButton::clicked, this, [this] { step(m_page - 1); });
-    connect(m_nextPage, &QToolButton::clicked, this, [this] { step(m_page + 1); });
+    connect(m_first, &QToolButton::clicked, this, [this] {
+        guardedSlot("TPreviewForm.step", [&] { step(0); });
+    });
+    connect(m_prior, &QToolButton::clicked, this, [this] {
+        guardedSlot("TPreviewForm.step", [&] { step(m_page - 1); });
+    });
+    connect(m_nextPage, &QToolButton::clicked, this, [this] {
+        guardedSlot("TPreviewForm.step", [&] { step(m_page + 1); });
+    });
     connect(m_last, &QToolButton::clicked, this,
-            [this] { step(m_printer.PageCount() - 1); });
+            [this] { guardedSlot("TPreviewForm.step", [&] { step(m_printer.PageCount() - 1); }); });
     connect(m_goTo, &QToolButton::clicked, this,
             [this] { guardedSlot("preview go to", [this] { goToDialog(); }); });
     return bar;

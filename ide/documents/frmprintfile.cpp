@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/exportframe.h"
 #include "common/zk_dirs.h"
 #include "ide/documents/core/memo/editorfilememo.h"
 #include "ide/documents/previewprinter.h"
@@ -111,17 +112,23 @@ TFPrintFile::TFPrintFile(const std::string &settingsFile, QWidget *parent)
 
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, [this] {
-        writePrinterKeys();
-        close(Mode::Print);
+        guardedSlot("TFPrintFile.writePrinterKeys", [&] {
+            writePrinterKeys();
+            close(Mode::Print);
+        });
     });
     connect(m_preview, &QPushButton::clicked, this, [this] {
-        close(Mode::Preview);
-        writePrinterKeys();
+        guardedSlot("TFPrintFile.close", [&] {
+            close(Mode::Preview);
+            writePrinterKeys();
+        });
     });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_setup, &QPushButton::clicked, this, [this] {
-        if (OnSetup)
-            OnSetup();
+        guardedSlot("TFPrintFile.OnSetup", [&] {
+            if (OnSetup)
+                OnSetup();
+        });
     });
     connect(m_syntax, &QCheckBox::toggled, m_colors, &QWidget::setEnabled);
     attachHelpButton(this, kPrintFileHelp);

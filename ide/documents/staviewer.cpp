@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/exportframe.h"
 #include "platform/displaychars.h"
 #include "platform/fileio.h"
 #include "ui/qttext.h"
@@ -115,7 +116,9 @@ StaSection::StaSection(const QString &title, QWidget *content, QWidget *footer)
     layout->addWidget(m_content, 1);
     if (m_footer)
         layout->addWidget(m_footer);
-    connect(m_chevron, &QToolButton::clicked, this, [this] { Toggle(); });
+    connect(m_chevron, &QToolButton::clicked, this, [this] {
+        guardedSlot("StaSection.Toggle", [&] { Toggle(); });
+    });
     updateChevron();
 }
 
@@ -220,7 +223,7 @@ TstaViewer::TstaViewer(QWidget *parent) : QScrollArea(parent)
 
     for (QTableWidget *table : {m_files, m_metrics, m_segments}) {
         connect(table->horizontalHeader(), &QHeaderView::sectionResized, this,
-                [this] { alignFooter(); });
+                [this] { guardedSlot("TstaViewer.alignFooter", [&] { alignFooter(); }); });
     }
     Clear();
 }

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "common/exportframe.h"
 #include "ide/documents/core/compare/filecompare.h"
 #include "ui/dialogs.h"
 #include "ui/filenameedit.h"
@@ -79,8 +80,12 @@ Tfzdwfcd::Tfzdwfcd(QWidget *parent) : QDialog(parent)
     layout->addWidget(BitBtn1, 0, Qt::AlignRight);
     attachHelpButton(this, kHelpContext);
 
-    connect(sourceText, &QRadioButton::toggled, this, [this] { filetypeboxClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(sourceText, &QRadioButton::toggled, this, [this] {
+        guardedSlot("Tfzdwfcd.filetypeboxClick", [&] { filetypeboxClick(); });
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        guardedSlot("Tfzdwfcd.BitBtn1Click", [&] { BitBtn1Click(); });
+    });
 }
 
 void Tfzdwfcd::filetypeboxClick()

@@ -93,7 +93,9 @@ MemoView::MemoView(QWidget *parent) : QWidget(parent)
         const ScrollBarKind kind =
             bar == m_vBar ? ScrollBarKind::Vertical : ScrollBarKind::Horizontal;
         connect(bar, &QScrollBar::actionTriggered, this,
-                [this, kind](int action) { barAction(kind, action); });
+                [this, kind](int action) {
+                    guardedSlot("MemoView.barAction", [&] { barAction(kind, action); });
+                });
         // A bar moved from outside (not by its own actions, which go through barAction).
         connect(bar, &QScrollBar::valueChanged, this, [this, kind](int value) {
             guardedSlot("MemoView::barChanged", [&] {
@@ -113,7 +115,9 @@ MemoView::MemoView(QWidget *parent) : QWidget(parent)
         auto *timer = new QTimer(this);
         timer->setSingleShot(true);
         const auto which = static_cast<MemoTimer>(k);
-        connect(timer, &QTimer::timeout, this, [this, which] { timerFired(which); });
+        connect(timer, &QTimer::timeout, this, [this, which] {
+            guardedSlot("MemoView.timerFired", [&] { timerFired(which); });
+        });
         m_timers[k] = timer;
     }
     m_blink = new QTimer(this);

@@ -7,8 +7,8 @@
 #include "common/exportframe.h"
 #include "common/zdwhelp.h"
 #include "ide/build/outputform.h"
+#include "ide/docking/dockinglib.h"
 #include "ide/documents/core/base/editorinterfaces.h"
-#include "ide/shell/docking/dockinglib.h"
 #include "ide/shell/zdwmain.h"
 #include "ui/ribbonbar.h"
 

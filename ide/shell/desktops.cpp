@@ -17,9 +17,9 @@
 #include "ide/build/outputform.h"
 #include "ide/debugger/debugdockform.h"
 #include "ide/shell/core/desktoplist.h"
-#include "ide/shell/docking/dockinglib.h"
-#include "ide/shell/docking/dockshell.h"
-#include "ide/shell/docking/tabdockhost.h"
+#include "ide/docking/dockinglib.h"
+#include "ide/docking/dockshell.h"
+#include "ide/docking/tabdockhost.h"
 #include "ide/shell/seldesktop.h"
 #include "ide/shell/zdwmain.h"
 #include "platform/inifile.h"
@@ -153,7 +153,7 @@ Tfzdwmain &TDesktops::main() const
 void TDesktops::Attach(Tfzdwmain &main)
 {
     m_main = &main;
-    const auto wire = [this, &main](const char *name, void (TDesktops::*execute)()) {
+    const auto wire = [this, &main](ActionName name, void (TDesktops::*execute)()) {
         TAction &action = main.Actions().Get(name);
         action.OnExecute = [this, execute](TAction &) { (this->*execute)(); };
         action.OnUpdate = [](TAction &updated) { updated.SetEnabled(true); };
@@ -280,7 +280,7 @@ void TDesktops::LoadDesktop(const std::string &name)
     docking.PostFitPanelHeight(DockPanel::Bottom);
 
     // 7.
-    for (const char *view : {"ViewProjectFiles", "ViewProjectListAct", "ViewID"})
+    for (ActionName view : kPanelViewActions)
         window.Actions().Get(view).Update();
     window.Seams().Toolbar->ApplyUserToolbarName();
     if (pages)

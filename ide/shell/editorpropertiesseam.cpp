@@ -63,8 +63,7 @@ std::unique_ptr<QObject> CreateEditorProperties(Tfzdwmain &main)
 {
     auto dialog = std::make_unique<TFrmEditorProperties>(GetIniFileName());
     dialog->SetMainEditor(&main.MainEditor(), &main.MainStyler());
-    if (auto *seam = dynamic_cast<EditorPropertiesFormSeam *>(main.Seams().EditorProperties.get()))
-        seam->Attach(*dialog);
+    main.Seams().EditorProperties->Attach(*dialog);
     return dialog;
 }
 

@@ -17,8 +17,8 @@ class Tfzdwmain;
 
 class EditorPropertiesFormSeam final : public EditorPropertiesSeam {
 public:
-    void Attach(TFrmEditorProperties &dialog);
-    TFrmEditorProperties *Dialog() const { return m_dialog.data(); }
+    void Attach(TFrmEditorProperties &dialog) override;
+    TFrmEditorProperties *Dialog() const override { return m_dialog.data(); }
 
     // Loads the dialog and applies it to the main editor when the dialog has one.
     void LoadSettings(IniFile &settings) override;
@@ -35,7 +35,7 @@ private:
 
 std::unique_ptr<EditorPropertiesSeam> MakeEditorPropertiesSeam();
 // The program block's factory of the dialog, over the settings file, applying to the main
-// window's editor and attached to its seam when that is an EditorPropertiesFormSeam.
+// window's editor and attached to its seam.
 std::unique_ptr<QObject> CreateEditorProperties(Tfzdwmain &main);
 
 } // namespace qvx

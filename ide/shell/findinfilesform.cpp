@@ -4,7 +4,6 @@
 #include "ide/build/findresultslist.h"
 #include "ide/build/outputform.h"
 #include "ide/documents/zdwfif.h"
-#include "ide/shell/ribbonfind.h"
 #include "ide/shell/zdwmain.h"
 
 namespace qvx {
@@ -66,8 +65,7 @@ std::unique_ptr<QObject> CreateFindInFiles(Tfzdwmain &main)
     auto dialog = std::make_unique<Tfzdwfif>(std::make_unique<MainWindowFindHost>(main),
                                              std::make_unique<MainWindowEditorSearch>(main),
                                              GetIniFileName());
-    if (auto *seam = dynamic_cast<RibbonFindSeam *>(main.Seams().Find.get()))
-        seam->AttachFindDialog(*dialog);
+    main.Seams().Find->AttachFindDialog(*dialog);
     return dialog;
 }
 

@@ -138,11 +138,8 @@ void ZdwProgram::createForms()
         return m_forms.back().get();
     };
     create(FormSlot::EditorProperties);
-    create(FormSlot::DebuggerSnapshot);
-    create(FormSlot::EditHint);
     create(FormSlot::DocDescription);
     create(FormSlot::ToolbarSetup);
-    create(FormSlot::CompileWindow);
     DebugTrace("G");
     create(FormSlot::About);
     DebugTrace("H");

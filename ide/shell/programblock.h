@@ -1,7 +1,7 @@
 // The IDE's program block: reads the command line, hands it to a copy that already runs (and
 // ends) or creates the application's forms in their order, runs the main window's StartUp and
-// the event loop. Forms that later work builds register a factory in their slot; an empty slot
-// creates nothing.
+// the event loop. Each form after the main window is made by the factory registered in its
+// slot.
 #pragma once
 
 #include <functional>
@@ -22,11 +22,8 @@ class SignalCloser;
 // The forms after the main window, in the order they are created.
 enum class FormSlot {
     EditorProperties, // TFrmEditorProperties
-    DebuggerSnapshot, // Tfzdwdbgsnap
-    EditHint,         // TFormEditHint
     DocDescription,   // Tfzdwgetdocdesc
     ToolbarSetup,     // TFrmToolBar
-    CompileWindow,    // Tfzdwcomp
     About,            // Tfzdwabout
     FindInFiles,      // Tfzdwfif
 };

@@ -4,7 +4,7 @@
 #include <functional>
 #include <utility>
 
-#include "ide/build/reportingfailure.h"
+#include "ide/reportingfailure.h"
 #include "ui/core/actionlist.h"
 
 namespace qvx {

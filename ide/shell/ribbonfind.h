@@ -18,16 +18,16 @@ class Tfzdwfif;
 class RibbonFindSeam : public FindSeam {
 public:
     // The combo that shows the list; it is refilled whenever the list changes.
-    void SetFindCombo(QComboBox *combo);
+    void SetFindCombo(QComboBox *combo) override;
     void LoadSearchMru(IniFile &settings) override;
     void SaveSearchMru(IniFile &settings) override;
     // A searched text goes to the head of the list; the combo keeps showing it.
-    void RememberSearch(const std::string &text);
+    void RememberSearch(const std::string &text) override;
     const SearchMru &History() const { return m_history; }
 
     // The dialog made at start-up; none before.
-    void AttachFindDialog(Tfzdwfif &dialog);
-    Tfzdwfif *FindDialog() const;
+    void AttachFindDialog(Tfzdwfif &dialog) override;
+    Tfzdwfif *FindDialog() const override;
     void SaveFindHistory(IniFile &settings) override;
     void CloseFindDialog() override;
 

@@ -1,9 +1,9 @@
-// The main window's calls on parts of the shell that later work builds: the recent lists and
+// The main window's calls on the parts of the shell that stand beside it: the recent lists and
 // the File pop-up, desktops and dock layouts, the toolbar dialog and shortcuts, the navigator,
-// the editor properties and window style, and the find history. Each is a small interface whose
-// default does nothing; the issue that builds a part implements its interface and the program
-// block hands the implementation to the main window. The main window keeps calling them at the
-// steps of its start-up and shutdown where they belong.
+// the editor properties and window style, and the find history. Each is a small interface
+// carrying every operation its callers use, so none casts it to the class behind it; its
+// default does nothing, so a test can give the main window only the parts it looks at. The main
+// window calls them at the steps of its start-up and shutdown where they belong.
 #pragma once
 
 #include <functional>
@@ -11,13 +11,17 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
 class QMenu;
 
 namespace qvx {
 
 class IniFile;
 class TActionList;
+class TFrmEditorProperties;
 class TFrmQVXPopUp;
+class TFrmToolBar;
+class Tfzdwfif;
 class Tfzdwmain;
 class ToolPanelTab;
 struct WindowStyle;
@@ -83,6 +87,8 @@ public:
     // The user toolbar and its ribbon page take the name of the dialog's "User Toolbar Name"
     // field (a loaded layout sets the field).
     virtual void ApplyUserToolbarName() {}
+    // The "Toolbars" dialog the program block made, which the other operations work on.
+    virtual void Attach(TFrmToolBar &) {}
 };
 
 // The project navigator.
@@ -131,6 +137,9 @@ public:
     virtual void SetToolbarStyle(int) {}
     // The editor gutter takes the colours of the window style.
     virtual void ApplyWindowStyle(const WindowStyle &) {}
+    // The "Editor Properties" dialog the program block made; none before.
+    virtual void Attach(TFrmEditorProperties &) {}
+    virtual TFrmEditorProperties *Dialog() const { return nullptr; }
 };
 
 // The ribbon's search combo and the find-in-files form's key list. The default is the ribbon's
@@ -143,6 +152,13 @@ public:
     virtual void SaveFindHistory(IniFile &) {} // [findhistory]
     // The application was minimised: the find dialog closes when it exists.
     virtual void CloseFindDialog() {}
+    // The ribbon's search combo, refilled whenever the recent list changes.
+    virtual void SetFindCombo(QComboBox *) {}
+    // A searched text goes to the head of the recent list.
+    virtual void RememberSearch(const std::string &) {}
+    // The find dialog the program block made; none before.
+    virtual void AttachFindDialog(Tfzdwfif &) {}
+    virtual Tfzdwfif *FindDialog() const { return nullptr; }
 };
 
 std::unique_ptr<FindSeam> MakeRibbonFindSeam();

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include "common/exportframe.h"
 #include "ide/shell/ribbonicons.h"
 #include "ui/qttext.h"
 
@@ -86,7 +87,9 @@ QToolButton *AddActionButton(QToolBar &toolBar, QAction &action, const std::stri
     QAction *placed = toolBar.insertWidget(before, button);
     placed->setVisible(action.isVisible());
     QObject::connect(&action, &QAction::changed, placed, [placed, &action] {
-        placed->setVisible(action.isVisible() && ItemShown(*placed));
+        guardedSlot("toolbar button shown", [&] {
+            placed->setVisible(action.isVisible() && ItemShown(*placed));
+        });
     });
     return button;
 }

@@ -67,16 +67,28 @@ ToolbarCustomizer::ToolbarCustomizer(const QString &title, ActionListBinding &ac
     m_down = button("Down");
     m_separator = button("Separator");
     connect(m_add, &QPushButton::clicked, this, [this] {
-        if (QListWidgetItem *command = m_commands->currentItem())
-            insertItem(itemFor(nameOf(command)));
+        guardedSlot("ToolbarCustomizer.currentItem", [&] {
+            if (QListWidgetItem *command = m_commands->currentItem())
+                insertItem(itemFor(nameOf(command)));
+        });
     });
     connect(m_remove, &QPushButton::clicked, this, [this] {
-        delete m_items->takeItem(m_items->currentRow());
+        guardedSlot("ToolbarCustomizer.takeItem", [&] {
+            delete m_items->takeItem(m_items->currentRow());
+        });
     });
-    connect(m_up, &QPushButton::clicked, this, [this] { moveSelected(-1); });
-    connect(m_down, &QPushButton::clicked, this, [this] { moveSelected(1); });
+    connect(m_up, &QPushButton::clicked, this, [this] {
+        guardedSlot("ToolbarCustomizer.moveSelected", [&] { moveSelected(-1); });
+    });
+    connect(m_down, &QPushButton::clicked, this, [this] {
+        guardedSlot("ToolbarCustomizer.moveSelected", [&] { moveSelected(1); });
+    });
     connect(m_separator, &QPushButton::clicked, this,
-            [this] { insertItem(itemFor(std::string(kToolbarSeparator))); });
+            [this] {
+                guardedSlot("ToolbarCustomizer.insertItem", [&] {
+                    insertItem(itemFor(std::string(kToolbarSeparator)));
+                });
+            });
 
     auto *middle = new QVBoxLayout;
     middle->addStretch(1);

@@ -360,7 +360,9 @@ QWidget *TFrmToolBar::buildKeyboardTab()
     });
     connect(m_hotKey, &QKeySequenceEdit::keySequenceChanged, this,
             [this](const QKeySequence &keys) {
-                m_assign->setEnabled(!keys.isEmpty() && selectedKeyAction());
+                guardedSlot("TFrmToolBar.selectedKeyAction", [&] {
+                    m_assign->setEnabled(!keys.isEmpty() && selectedKeyAction());
+                });
             });
     connect(m_assign, &QPushButton::clicked, this,
             [this] { guardedSlot("Assign", [this] { assignKey(); }); });
@@ -1198,8 +1200,7 @@ std::unique_ptr<ToolbarSeam> MakeToolbarSetupSeam()
 std::unique_ptr<QObject> CreateToolbarSetup(Tfzdwmain &main)
 {
     auto dialog = std::make_unique<TFrmToolBar>(main);
-    if (auto *seam = dynamic_cast<ToolbarSetupSeam *>(main.Seams().Toolbar.get()))
-        seam->Attach(*dialog);
+    main.Seams().Toolbar->Attach(*dialog);
     return dialog;
 }
 

@@ -173,7 +173,7 @@ private:
 // The main window's ToolbarSeam: forwards to the dialog once the program block made it.
 class ToolbarSetupSeam final : public ToolbarSeam {
 public:
-    void Attach(TFrmToolBar &dialog) { m_dialog = &dialog; }
+    void Attach(TFrmToolBar &dialog) override { m_dialog = &dialog; }
     TFrmToolBar *Dialog() const { return m_dialog.data(); }
 
     void Prepare(TActionList &) override;
@@ -190,7 +190,7 @@ private:
 
 std::unique_ptr<ToolbarSeam> MakeToolbarSetupSeam();
 // The program block's factory of the dialog: made for the main window and attached to its
-// seam when that is a ToolbarSetupSeam.
+// seam.
 std::unique_ptr<QObject> CreateToolbarSetup(Tfzdwmain &main);
 
 } // namespace qvx

@@ -10,7 +10,7 @@
 #include "ide/build/compileactions.h"
 #include "ide/build/outputform.h"
 #include "ide/shell/editorarea.h"
-#include "ide/shell/docking/dockinglib.h"
+#include "ide/docking/dockinglib.h"
 #include "ide/shell/zdwactiontable.h"
 #include "ide/shell/zdwfileass.h"
 #include "ui/actionbinding.h"
@@ -28,7 +28,7 @@ void Tfzdwmain::createActions()
     for (std::size_t i = 0; i < m_actions.Count(); ++i)
         m_actions.At(i).OnUpdate = [](TAction &action) { action.SetEnabled(false); };
 
-    const auto wire = [this](const char *name, TAction::Handler execute,
+    const auto wire = [this](ActionName name, TAction::Handler execute,
                              TAction::Handler update = {}) -> TAction & {
         return wireAction(name, std::move(execute), std::move(update));
     };
@@ -122,7 +122,7 @@ void Tfzdwmain::createActions()
 
 namespace qvx {
 
-TAction &Tfzdwmain::wireAction(const char *name, TAction::Handler execute, TAction::Handler update)
+TAction &Tfzdwmain::wireAction(ActionName name, TAction::Handler execute, TAction::Handler update)
 {
     TAction &action = m_actions.Get(name);
     action.OnExecute = std::move(execute);

@@ -8,11 +8,24 @@
 #include <string>
 #include <string_view>
 
+#include "ide/shell/core/zdwactionrows.h"
 #include "ui/core/actionlist.h"
 
 namespace qvx {
 
 std::span<const TActionRow> MainActionTable();
+
+// The main window's actions: Get takes a checked name; a name that only exists at run time (a
+// toolbar layout, another table's row) goes through GetNamed, or Find when it may be absent.
+class MainActionList : public TActionList {
+public:
+    TAction &Get(ActionName name) const { return TActionList::Get(name); }
+    TAction &GetNamed(std::string_view name) const { return TActionList::Get(name); }
+};
+
+// The View actions whose check follows a panel of the navigator.
+inline constexpr ActionName kPanelViewActions[] = {"ViewProjectFiles", "ViewProjectListAct",
+                                                   "ViewID"};
 
 // The key an action had in the "Shortcuts" section before keys were the action's name: the
 // category, a blank and the caption without "&". Still read once, when no key by name exists.

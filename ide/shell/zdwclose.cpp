@@ -8,7 +8,7 @@
 
 #include "common/zdwdbg.h"
 #include "common/zk_dirs.h"
-#include "ide/build/reportingfailure.h"
+#include "ide/reportingfailure.h"
 #include "ide/shell/editorarea.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"

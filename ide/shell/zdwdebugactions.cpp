@@ -12,7 +12,7 @@
 #include "common/zdwinc.h"
 #include "ide/debugger/debugdockform.h"
 #include "ide/shell/core/ribbonlayout.h"
-#include "ide/shell/docking/dockinglib.h"
+#include "ide/docking/dockinglib.h"
 #include "ide/shell/reportedaction.h"
 #include "ui/dialogs.h"
 #include "ui/messagequery.h"
@@ -26,7 +26,7 @@ constexpr const char *kWorkingDesktop = "ACTIVE_DESKTOP_1D76A8FE-A919-4800-89B0-
 
 // The debug-window actions and the window each shows.
 struct DebugWindowAction {
-    const char *action;
+    ActionName action;
     int window;
 };
 // "Show All" runs them in this order.
@@ -106,8 +106,8 @@ void Tfzdwmain::wireDebugActions()
     };
 
     // The front end enables these with the session's state.
-    const auto frontEnd = [this](const char *name, std::function<void()> body) {
-        TAction &action = wireAction(name, reported(name, std::move(body)));
+    const auto frontEnd = [this](ActionName name, std::function<void()> body) {
+        TAction &action = wireAction(name, reported(name.c_str(), std::move(body)));
         action.SetEnabled(false);
         return &action;
     };

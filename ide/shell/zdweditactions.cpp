@@ -56,7 +56,7 @@ void Tfzdwmain::wireEditActions()
     InstallEditActionRules(m_actions, {[this] { return ActiveEditorFile(); },
                                        [this] { return WordAtCursor(); },
                                        [this] { return MainEditor().Memo().CanPaste(); }});
-    const auto on = [this](const char *name, TAction::Handler execute) {
+    const auto on = [this](ActionName name, TAction::Handler execute) {
         m_actions.Get(name).OnExecute = std::move(execute);
     };
 

@@ -119,7 +119,11 @@ void Tfzdwmain::connectEditorEvents(MemoView &editor, bool mainEditor)
                 m_debugger->EditorMouseMove(x, y);
         });
     connect(&editor, &MemoView::gutterDoubleClicked, this,
-            [this](int line) { EditorGutterDoubleClick(line); });
+            [this](int line) {
+                guardedSlot("Tfzdwmain.EditorGutterDoubleClick", [&] {
+                    EditorGutterDoubleClick(line);
+                });
+            });
     memo.OnBeforeAutoCompletion = [](const std::string &, bool &show) { show = true; };
     memo.OnGetAutoCompletionList = [this, &memo](const std::string &,
                                                  std::vector<CompletionEntry> &list) {

@@ -12,7 +12,7 @@
 
 #include "common/exportframe.h"
 #include "common/zk_dirs.h"
-#include "ide/build/reportingfailure.h"
+#include "ide/reportingfailure.h"
 #include "ide/build/zdwfiletoc.h"
 #include "ide/shell/core/fileopening.h"
 #include "ide/shell/reportedaction.h"
@@ -72,7 +72,7 @@ void Tfzdwmain::wireFileActions()
     wireAction("ActionFileOpen", reported("Open", [this] { openFromOpenDialog(); }));
     wireAction("OpenAnyFileAct", reported("Open", [this] { openFromOpenDialog(); }));
     struct DialogOpen {
-        const char *action;
+        ActionName action;
         const char *filter;
         const char *pattern; // decides the type when set
     };

@@ -17,7 +17,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/exportframe.h"
 #include "common/fileassoc/locations.h"
+#include "ide/reportingfailure.h"
 #include "ui/dialogs.h"
 #include "ui/helpbutton.h"
 #include "ui/qtplatform.h"
@@ -33,19 +35,6 @@ constexpr std::array<const char *, 4> kPageCaptions{"File Associations", "Open/S
 constexpr std::array<const char *, 4> kLocationLabels{
     "Actual QVX Directory:", "Registry Install Directory:", "Registry Command Line Location:",
     "Registry IDE Location:"};
-
-// Handlers of the dialog's buttons: a failure is shown, never thrown into Qt.
-template <class Body>
-void guarded(const char *what, Body &&body)
-{
-    try {
-        body();
-    } catch (const std::exception &error) {
-        dialogs().error(error.what());
-    } catch (...) {
-        dialogs().error(std::string(what) + ": unknown failure");
-    }
-}
 
 } // namespace
 
@@ -66,7 +55,9 @@ TFzdwfileass::TFzdwfileass(QWidget *parent) : QDialog(parent)
         m_pageButtons[page - 1] = button;
     }
     pageColumn->addStretch();
-    connect(pageGroup, &QButtonGroup::idClicked, this, [this](int page) { SelectPage(page); });
+    connect(pageGroup, &QButtonGroup::idClicked, this, [this](int page) {
+        guardedSlot("TFzdwfileass.SelectPage", [&] { SelectPage(page); });
+    });
 
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(buildAssociationsPage());
@@ -76,7 +67,8 @@ TFzdwfileass::TFzdwfileass(QWidget *parent) : QDialog(parent)
 
     auto *buttons = new QDialogButtonBox(this);
     m_apply = buttons->addButton("Apply", QDialogButtonBox::AcceptRole);
-    connect(m_apply, &QPushButton::clicked, this, [this] { guarded("Apply", [this] { Apply(); }); });
+    connect(m_apply, &QPushButton::clicked, this,
+            [this] { reportingFailure("TFzdwfileass.Apply", [this] { Apply(); }); });
 
     auto *right = new QVBoxLayout;
     right->addWidget(m_pages, 1);
@@ -126,7 +118,9 @@ QWidget *TFzdwfileass::buildPlacesPage()
         browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
         browse->setToolTip("Browse for a folder");
         connect(browse, &QToolButton::clicked, this,
-                [this, place] { guarded("Browse", [this, place] { this->browse(place); }); });
+                [this, place] {
+                    reportingFailure("TFzdwfileass.Browse", [this, place] { this->browse(place); });
+                });
         grid->addWidget(combo, place, 0);
         grid->addWidget(browse, place, 1);
         m_places[place] = combo;
@@ -135,12 +129,16 @@ QWidget *TFzdwfileass::buildPlacesPage()
     m_zdwDefault = new QPushButton("ZDW Default", page);
     m_desktopDefault = new QPushButton("Desktop Default", page);
     connect(m_zdwDefault, &QPushButton::clicked, this, [this] {
-        showPlaces(ZdwDefaultPlaces());
-        m_placesChanged = true;
+        guardedSlot("TFzdwfileass.showPlaces", [&] {
+            showPlaces(ZdwDefaultPlaces());
+            m_placesChanged = true;
+        });
     });
     connect(m_desktopDefault, &QPushButton::clicked, this, [this] {
-        showPlaces(DesktopDefaultPlaces());
-        m_placesChanged = true;
+        guardedSlot("TFzdwfileass.showPlaces", [&] {
+            showPlaces(DesktopDefaultPlaces());
+            m_placesChanged = true;
+        });
     });
     auto *defaults = new QHBoxLayout;
     defaults->addWidget(m_zdwDefault);
@@ -164,7 +162,9 @@ QWidget *TFzdwfileass::buildLocationsPage()
     }
     m_synchronize = new QPushButton("Synchronize Registry", page);
     connect(m_synchronize, &QPushButton::clicked, this,
-            [this] { guarded("Synchronize Registry", [this] { synchronize(); }); });
+            [this] {
+                reportingFailure("TFzdwfileass.Synchronize", [this] { synchronize(); });
+            });
     column->addWidget(m_synchronize, 0, Qt::AlignLeft);
     column->addStretch();
     return page;
@@ -291,7 +291,7 @@ void TFzdwfileass::Apply()
 
 void ShowFileAssociations(QWidget *parent)
 {
-    guarded("File Associations", [parent] {
+    reportingFailure("File Associations", [parent] {
         TFzdwfileass form(parent);
         closeWhenHeadless(&form);
         form.exec();

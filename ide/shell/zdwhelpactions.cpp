@@ -68,7 +68,7 @@ void Tfzdwmain::wireHelpActions()
                }));
     wireAction("HelpEditor", reported("Editor", [] { ShowHelpTopic("Editor_Keys", true); }));
     struct Topic {
-        const char *action;
+        ActionName action;
         const char *topic;
     };
     static constexpr Topic kCompilerTopics[] = {
@@ -79,7 +79,7 @@ void Tfzdwmain::wireHelpActions()
         {"HelpStatement", "Statements"},
     };
     for (const Topic &topic : kCompilerTopics) {
-        wireAction(topic.action, reported(topic.action, [topic] {
+        wireAction(topic.action, reported(topic.action.c_str(), [topic] {
                        ShowHelpTopic(topic.topic, false);
                    }));
     }
@@ -101,11 +101,11 @@ void Tfzdwmain::wireHelpActions()
                        about->exec();
                    }
                }));
-    for (const char *name : {"HelpTechSupport", "InternetEmail"})
+    for (ActionName name : {ActionName("HelpTechSupport"), ActionName("InternetEmail")})
         wireAction(name, reported("Technical Support", [this] { Tfzdwsupport::Execute(*this); }));
 
     struct Page {
-        const char *action;
+        ActionName action;
         std::string_view page;
     };
     static constexpr Page kPages[] = {
@@ -117,7 +117,7 @@ void Tfzdwmain::wireHelpActions()
         {"ProductPageAct", kProductPage},
     };
     for (const Page &page : kPages) {
-        wireAction(page.action, reported(page.action, [page] {
+        wireAction(page.action, reported(page.action.c_str(), [page] {
                        openPage(MakerPage(page.page));
                    }));
     }

@@ -83,7 +83,7 @@ void Tfzdwmain::wireMacroActions()
         [this](TAction &action) { action.SetEnabled(!m_recordingMacro); });
 }
 
-void Tfzdwmain::swapRecordButton(const char *from, const char *to)
+void Tfzdwmain::swapRecordButton(ActionName from, ActionName to)
 {
     // Only the record button swaps; the strip's own Stop button keeps its action.
     if (!m_recordButton) {

@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/exportframe.h"
 #include "common/fileassoc/places.h"
 #include "common/utility.h"
 #include "common/zdwdbg.h"
@@ -30,17 +31,16 @@
 #include "common/zk_dirs.h"
 #include "ide/build/compileactions.h"
 #include "ide/build/errorlist.h"
-#include "ide/build/listtext.h"
 #include "ide/build/outputform.h"
 #include "ide/debugger/nodebugger.h"
+#include "ide/docking/dockform.h"
+#include "ide/docking/dockinglib.h"
 #include "ide/documents/core/memo/breakpointeditor.h"
-#include "ide/shell/docking/dockform.h"
-#include "ide/shell/docking/dockinglib.h"
 #include "ide/shell/core/toolbarlayout.h"
 #include "ide/shell/desktops.h"
 #include "ide/shell/editorpropertiesseam.h"
 #include "ide/shell/toolbarsetu.h"
-#include "ide/shell/docking/editordocksite.h"
+#include "ide/docking/editordocksite.h"
 #include "ide/editor/memoview.h"
 #include "ide/shell/editorarea.h"
 #include "ide/shell/core/editorinsight.h"
@@ -265,7 +265,7 @@ void Tfzdwmain::buildStatusBar()
     auto *strip = new QHBoxLayout(m_statusButtons);
     strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(2);
-    const auto addButton = [&](const char *actionName) {
+    const auto addButton = [&](ActionName actionName) {
         auto *button = new QToolButton(m_statusButtons);
         QAction *action = m_binding->qaction(actionName);
         if (action->icon().isNull())

@@ -6,7 +6,8 @@
 // The classic menu bar and the ribbon are built from the action table (zdwactions.cpp) and the
 // ribbon's table (core/ribbonlayout.h); the menu scheme shows one of them (zdwribbon.cpp). The
 // file tabs sit over the editor area; the status bar carries the panels and the strip of small
-// buttons. Parts that later work builds are reached through the seams given in MainWindowParts.
+// buttons. The recent lists, desktops, toolbars, navigator, editor properties and find history
+// are reached through the seams given in MainWindowParts (shellseams.h).
 #pragma once
 
 #include <array>
@@ -32,6 +33,7 @@
 #include "ide/shell/core/fileopening.h"
 #include "ide/shell/core/projectstate.h"
 #include "ide/shell/shellseams.h"
+#include "ide/shell/zdwactiontable.h"
 #include "ui/core/actionlist.h"
 
 class QActionGroup;
@@ -262,7 +264,7 @@ public:
     ShellSeams &Seams() { return m_parts.Seams; }
     // The tool bar of the top area that the toolbar dialog fills at every start.
     QToolBar &StandardToolBar() { return *m_standardBar; }
-    TActionList &Actions() override { return m_actions; }
+    MainActionList &Actions() override { return m_actions; }
     ActionListBinding &ActionBinding() { return *m_binding; }
     TDockingLib &DockingLib() { return *m_docking; }
     // DebuggerHost: the docking manager, and closing once a stop has freed the driver.
@@ -467,7 +469,7 @@ private:
     void openProjectOutput(const char *extension);
     void openSymbolMap();
     void openDroppedFiles(const std::vector<std::string> &files);
-    TAction &wireAction(const char *name, TAction::Handler execute, TAction::Handler update = {});
+    TAction &wireAction(ActionName name, TAction::Handler execute, TAction::Handler update = {});
     void wireFileActions();
     // The Tools, device and view actions, and the Help and Internet actions.
     void wireToolActions();
@@ -479,7 +481,7 @@ private:
     void wireMacroActions();
     void wireWindowActions();
     void wirePrintActions();
-    void swapRecordButton(const char *from, const char *to);
+    void swapRecordButton(ActionName from, ActionName to);
     void playMacro();
     void saveMacro();
     void editorPropertiesRoundTrip();
@@ -542,7 +544,7 @@ private:
     int OpenFileByExt(const std::string &fileName) override;
 
     MainWindowParts m_parts;
-    TActionList m_actions;
+    MainActionList m_actions;
     ActionListBinding *m_binding = nullptr;
     TeditorFileList m_editorFiles;
     TProjectState m_project;

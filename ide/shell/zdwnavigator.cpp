@@ -152,10 +152,10 @@ private:
     {
         ProjectBuildCommand(m_main->Compiler(), wholeProject, changedOnly);
     }
-    void RunAction(const std::string &name) override { m_main->Actions().Get(name).Execute(); }
+    void RunAction(const std::string &name) override { m_main->Actions().GetNamed(name).Execute(); }
     void FilesPanelHidden() override { m_main->Actions().Get("projecttree").SetChecked(false); }
 
-    void wire(const char *name, TAction::Handler execute, TAction::Handler update = {})
+    void wire(ActionName name, TAction::Handler execute, TAction::Handler update = {})
     {
         TAction &action = m_main->Actions().Get(name);
         action.OnExecute = std::move(execute);
@@ -165,7 +165,7 @@ private:
 
     // Checked while the panel shows (or was never placed); executing it while checked hides
     // the panel, else shows it with its tab in front.
-    void wireViewAction(const char *name, QDockWidget &panel)
+    void wireViewAction(ActionName name, QDockWidget &panel)
     {
         wire(
             name,

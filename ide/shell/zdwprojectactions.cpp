@@ -40,7 +40,7 @@ void Tfzdwmain::wireProjectActions()
     wireAction("ActionProjectOpen", reported("Project", [this] { openProjectWithDialog(); }));
     wireAction("ActionProjectClose", reported("Close Project", [this] { closeProject(); }),
                [this](TAction &action) { action.SetEnabled(!m_project.ProjectName.empty()); });
-    for (const char *name : {"ManualCreateAct", "ProjectManualAction"})
+    for (ActionName name : {ActionName("ManualCreateAct"), ActionName("ProjectManualAction")})
         wireAction(name, reported("Manual Create", [this] { createProjectManually(); }));
     // The PIC wizard's enabled state is the program's presence (enableByTools).
     wireAction("wizardaction", reported("PIC Wizard", [this] { runProjectWizard(); }));

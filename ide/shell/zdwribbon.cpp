@@ -26,7 +26,6 @@
 #include "ide/shell/core/ribbonlayout.h"
 #include "ide/shell/core/windowstyle.h"
 #include "ide/shell/filepopup.h"
-#include "ide/shell/ribbonfind.h"
 #include "ide/shell/ribbonicons.h"
 #include "ide/shell/toolbarbutton.h"
 #include "ide/shell/windowstylesheet.h"
@@ -161,7 +160,7 @@ void Tfzdwmain::buildRibbon()
             m_fileMenu->addSeparator();
         } else if (command == "ActionFileNew" || command == "ActionFileOpen") {
             QMenu *sub = categoryMenu(command == "ActionFileNew" ? "New" : "Open", m_fileMenu);
-            sub->setTitle(qtText(m_actions.Get(command).Caption()));
+            sub->setTitle(qtText(m_actions.GetNamed(command).Caption()));
             m_fileMenu->addMenu(sub);
         } else {
             m_fileMenu->addAction(m_binding->qaction(command));
@@ -228,8 +227,7 @@ void Tfzdwmain::buildRibbon()
     m_classicCompileMenu->addMenu(m_compileUnitMenu);
     itemWhileFilled(*m_compileUnitMenu);
 
-    if (auto *find = dynamic_cast<RibbonFindSeam *>(m_parts.Seams.Find.get()))
-        find->SetFindCombo(m_findCombo);
+    m_parts.Seams.Find->SetFindCombo(m_findCombo);
 
     TAction &showFileMenu = m_actions.Get("ShowFileMenuAct");
     showFileMenu.OnExecute = [this](TAction &) { ShowFileMenu(); };
@@ -279,7 +277,7 @@ void Tfzdwmain::buildRibbonToolBar(int page, const RibbonToolBar &bar, int barIn
             continue;
         }
         column = nullptr;
-        TAction &action = m_actions.Get(item.Action);
+        TAction &action = m_actions.GetNamed(item.Action);
         QAction *qt = m_binding->qaction(action);
         GiveRibbonIcon(*qt, *style(), action.Name(), barIndex);
         QToolButton *button = nullptr;
@@ -330,8 +328,7 @@ QWidget *Tfzdwmain::makeRibbonControl(const RibbonItem &item, QWidget *parent)
         // Enter runs "Find" on the text.
         connect(m_findCombo->lineEdit(), &QLineEdit::returnPressed, this, [this] {
             guardedSlot("find text", [&] {
-                if (auto *find = dynamic_cast<RibbonFindSeam *>(m_parts.Seams.Find.get()))
-                    find->RememberSearch(m_findCombo->currentText().toStdString());
+                m_parts.Seams.Find->RememberSearch(m_findCombo->currentText().toStdString());
                 m_actions.Get("ActionEditFind").Execute();
             });
         });

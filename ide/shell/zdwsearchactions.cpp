@@ -15,7 +15,6 @@
 #include "ide/documents/zdwfif.h"
 #include "ide/shell/core/ribbonlayout.h"
 #include "ide/shell/reportedaction.h"
-#include "ide/shell/ribbonfind.h"
 #include "ui/dialogs.h"
 #include "ui/ribbonbar.h"
 #include "ui/qttext.h"
@@ -31,15 +30,9 @@ void addFindResult(void *list, const std::string &line, const std::string &fileN
     static_cast<TFindResultsList *>(list)->AddResult(line, fileName);
 }
 
-RibbonFindSeam *ribbonFind(ShellSeams &seams)
-{
-    return dynamic_cast<RibbonFindSeam *>(seams.Find.get());
-}
-
 Tfzdwfif *findDialog(ShellSeams &seams)
 {
-    RibbonFindSeam *seam = ribbonFind(seams);
-    return seam ? seam->FindDialog() : nullptr;
+    return seams.Find->FindDialog();
 }
 
 bool isBlank(const std::string &text)
@@ -53,7 +46,7 @@ void Tfzdwmain::wireSearchActions()
 {
     if (!InformationBeep)
         InformationBeep = [] { QApplication::beep(); };
-    const auto on = [this](const char *name, TAction::Handler execute) {
+    const auto on = [this](ActionName name, TAction::Handler execute) {
         m_actions.Get(name).OnExecute = std::move(execute);
     };
     on("ActionEditFind", reported("Find", [this] { runFind(); }));
@@ -114,8 +107,7 @@ void Tfzdwmain::runFind()
     }
     if (!isBlank(text) && m_findCombo->findText(qtText(text),
                                                 Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
-        if (RibbonFindSeam *seam = ribbonFind(m_parts.Seams))
-            seam->RememberSearch(text);
+        m_parts.Seams.Find->RememberSearch(text);
     }
 }
 

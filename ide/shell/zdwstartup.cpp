@@ -8,14 +8,14 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include "common/exportframe.h"
 #include "common/zdwdbg.h"
 #include "common/zk_dirs.h"
-#include "ide/build/listtext.h"
 #include "ide/build/outputform.h"
 #include "ide/shell/editorarea.h"
 #include "ide/shell/core/autorunoptions.h"
-#include "ide/shell/docking/dockform.h"
-#include "ide/shell/docking/dockinglib.h"
+#include "ide/docking/dockform.h"
+#include "ide/docking/dockinglib.h"
 #include "platform/textkit.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
@@ -253,7 +253,7 @@ void Tfzdwmain::FormShow()
     // 4.
     startUpdateManager();
     // 5.
-    for (const char *view : {"ViewProjectFiles", "ViewProjectListAct", "ViewID"})
+    for (ActionName view : kPanelViewActions)
         m_actions.Get(view).Update();
     // The ribbon's hints, now that the shortcuts are loaded.
     applyRibbonHints();

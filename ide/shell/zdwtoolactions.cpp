@@ -18,7 +18,7 @@
 #include "ide/build/outputform.h"
 #include "ide/build/zdwgcal.h"
 #include "ide/shell/core/fileopening.h"
-#include "ide/shell/docking/dockinglib.h"
+#include "ide/docking/dockinglib.h"
 #include "ide/shell/reportedaction.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -35,7 +35,7 @@ enum class ProgramFolder { Utilities, SerialMonitor, Install, UpdateManager };
 // A side program of an action: where it lies, its name there, and its one argument ("" none).
 // withDevice joins the project's device name to the argument.
 struct SideProgram {
-    const char *action;
+    ActionName action;
     ProgramFolder folder;
     const char *program;
     const char *argument;
@@ -83,7 +83,7 @@ void Tfzdwmain::wireToolActions()
 {
     // Some are enabled (or shown) once at creation by the programs present (enableByTools).
     for (const SideProgram &program : kSidePrograms) {
-        wireAction(program.action, reported(program.action, [this, program] {
+        wireAction(program.action, reported(program.action.c_str(), [this, program] {
                        std::vector<std::string> arguments;
                        if (*program.argument) {
                            std::string argument = program.argument;
@@ -111,7 +111,8 @@ void Tfzdwmain::wireToolActions()
                    if (!written.empty())
                        OpenFileByType(written, FilterIndexOf(written, kOpenFilter));
                }));
-    for (const char *name : {"ActionViewDataSheet", "DataSheetViewAction"}) {
+    for (ActionName name :
+         {ActionName("ActionViewDataSheet"), ActionName("DataSheetViewAction")}) {
         wireAction(name, reported("Data Sheet", [this, compilers] {
                        ShowDataSheet(ProjectBaseName(), compilers());
                    }));

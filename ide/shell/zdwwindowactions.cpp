@@ -20,7 +20,7 @@
 #include "ide/documents/memoeditorcontrol.h"
 #include "ide/editor/memoview.h"
 #include "ide/shell/core/windowstyle.h"
-#include "ide/shell/docking/editordocksite.h"
+#include "ide/docking/editordocksite.h"
 #include "ide/shell/documenteditor.h"
 #include "ide/shell/editorarea.h"
 #include "ide/shell/editorpropertiesseam.h"
@@ -40,8 +40,7 @@ namespace {
 
 TFrmEditorProperties *editorPropertiesForm(ShellSeams &seams)
 {
-    auto *seam = dynamic_cast<EditorPropertiesFormSeam *>(seams.EditorProperties.get());
-    return seam ? seam->Dialog() : nullptr;
+    return seams.EditorProperties->Dialog();
 }
 
 MemoStyler *windowStyler(const TFRMEditorWindow &window)

@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/failureframe.h"
 #include "platform/textkit.h"
 
 namespace qvx {
@@ -186,22 +187,10 @@ bool TActionList::IsShortCut(TShortCut shortCut)
 bool TActionList::Guarded(const TAction &action, const char *what,
                           const std::function<void()> &body)
 {
-    std::string failure;
-    try {
-        body();
-        return true;
-    } catch (const std::exception &error) {
-        failure = error.what();
-    } catch (...) {
-        failure = "unknown failure";
-    }
-    if (m_failure) {
-        try {
+    return failureFrame(body, [&](const std::string &failure) {
+        if (m_failure)
             m_failure(action.Name() + " " + what + ": " + failure);
-        } catch (...) {
-        }
-    }
-    return false;
+    });
 }
 
 void TActionList::notify(TAction &action, ActionChange what)

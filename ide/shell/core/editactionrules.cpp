@@ -13,7 +13,7 @@ namespace {
 using N = EditNeed;
 using C = EditCondition;
 
-constexpr EditActionRule toggle(const char *action)
+constexpr EditActionRule toggle(ActionName action)
 {
     return {action, N::Bookmarks, C::None, false, true};
 }

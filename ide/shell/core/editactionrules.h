@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 
+#include "ide/shell/core/zdwactionrows.h"
+
 namespace qvx {
 
 class TActionList;
@@ -55,7 +57,7 @@ enum class EditCaption : std::uint8_t {
 };
 
 struct EditActionRule {
-    const char *Action;
+    ActionName Action;
     EditNeed Need;
     EditCondition Condition = EditCondition::None;
     // Without the interface the action keeps whatever state it had (Cut).

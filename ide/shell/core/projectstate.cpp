@@ -35,13 +35,13 @@ TProjectState::TProjectState(TActionList &actions, TeditorFileList &documents,
 {
 }
 
-void TProjectState::enable(const char *name, bool enabled)
+void TProjectState::enable(ActionName name, bool enabled)
 {
     if (TAction *action = m_actions.Find(name))
         action->SetEnabled(enabled);
 }
 
-void TProjectState::updateAction(const char *name)
+void TProjectState::updateAction(ActionName name)
 {
     if (TAction *action = m_actions.Find(name))
         action->Update();

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ide/shell/core/zdwactionrows.h"
+
 namespace qvx {
 
 class TActionList;
@@ -33,19 +35,19 @@ public:
 
 // Names of the actions the project state enables.
 namespace projectaction {
-inline constexpr const char *Compile = "ActionCompile";
-inline constexpr const char *Build = "buildall";
-inline constexpr const char *IncludeDirs = "ActionProjectIncludeDirs";
-inline constexpr const char *DebuggerEnable = "ActionDbgEnable";
-inline constexpr const char *DebuggerDisable = "ActionDbgDisable";
-inline constexpr const char *PrintAll = "ActionProjectPrintAll";
-inline constexpr const char *OpenAll = "ActionProjectOpenAll";
-inline constexpr const char *CloseProject = "ActionProjectClose";
-inline constexpr const char *SymbolMap = "ActionViewMap";
-inline constexpr const char *List = "ActionViewList";
-inline constexpr const char *CallTree = "ActionViewCallTree";
-inline constexpr const char *Statistics = "ActionViewStatistics";
-inline constexpr const char *SeparateLink = "separatelink";
+inline constexpr ActionName Compile = "ActionCompile";
+inline constexpr ActionName Build = "buildall";
+inline constexpr ActionName IncludeDirs = "ActionProjectIncludeDirs";
+inline constexpr ActionName DebuggerEnable = "ActionDbgEnable";
+inline constexpr ActionName DebuggerDisable = "ActionDbgDisable";
+inline constexpr ActionName PrintAll = "ActionProjectPrintAll";
+inline constexpr ActionName OpenAll = "ActionProjectOpenAll";
+inline constexpr ActionName CloseProject = "ActionProjectClose";
+inline constexpr ActionName SymbolMap = "ActionViewMap";
+inline constexpr ActionName List = "ActionViewList";
+inline constexpr ActionName CallTree = "ActionViewCallTree";
+inline constexpr ActionName Statistics = "ActionViewStatistics";
+inline constexpr ActionName SeparateLink = "separatelink";
 } // namespace projectaction
 
 class TProjectState {
@@ -83,8 +85,8 @@ public:
     bool IdeBusy = false;
 
 private:
-    void enable(const char *name, bool enabled);
-    void updateAction(const char *name);
+    void enable(ActionName name, bool enabled);
+    void updateAction(ActionName name);
 
     TActionList &m_actions;
     TeditorFileList &m_documents;

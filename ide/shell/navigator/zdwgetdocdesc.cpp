@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "common/exportframe.h"
 #include "ui/filenameedit.h"
 #include "ui/helpbutton.h"
 #include "ui/qttext.h"
@@ -58,7 +59,9 @@ Tfzdwgetdocdesc::Tfzdwgetdocdesc(QWidget *parent) : QDialog(parent)
     m_program->setObjectName(QStringLiteral("Program"));
     groupLayout->addWidget(m_program);
     layout->addWidget(group);
-    connect(m_openWith, &QButtonGroup::idToggled, this, [this] { modeChanged(); });
+    connect(m_openWith, &QButtonGroup::idToggled, this, [this] {
+        guardedSlot("Tfzdwgetdocdesc.modeChanged", [&] { modeChanged(); });
+    });
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

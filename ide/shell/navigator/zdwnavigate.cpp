@@ -239,21 +239,29 @@ void Tfzdwnavigate::buildFilesPanel()
             guardedSlot("NavigatorCommand", [&] { NavigatorCommand(command, Panel::Files); });
         });
     }
-    connect(m_treeMenu, &QMenu::aboutToShow, this, [this] { updateCommands(); });
-    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        rememberClick();
-        if (QTreeWidgetItem *item = m_tree->itemAt(at))
-            m_tree->setCurrentItem(item);
-        m_treeMenu->popup(m_tree->viewport()->mapToGlobal(at));
+    connect(m_treeMenu, &QMenu::aboutToShow, this, [this] {
+        guardedSlot("Tfzdwnavigate.updateCommands", [&] { updateCommands(); });
     });
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { updateCommands(); });
+    connect(m_tree, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        guardedSlot("Tfzdwnavigate.rememberClick", [&] {
+            rememberClick();
+            if (QTreeWidgetItem *item = m_tree->itemAt(at))
+                m_tree->setCurrentItem(item);
+            m_treeMenu->popup(m_tree->viewport()->mapToGlobal(at));
+        });
+    });
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] {
+        guardedSlot("Tfzdwnavigate.updateCommands", [&] { updateCommands(); });
+    });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
             [this] { guardedSlot("tree1DblClick", [this] { treeDoubleClicked(); }); });
 
     m_filesPanel = makePanel("FilesPanel", "Files", content);
     connect(m_filesPanel->toggleViewAction(), &QAction::toggled, this, [this](bool shown) {
-        if (!shown)
-            m_host.FilesPanelHidden();
+        guardedSlot("Tfzdwnavigate.FilesPanelHidden", [&] {
+            if (!shown)
+                m_host.FilesPanelHidden();
+        });
     });
     updateCommands();
 }
@@ -284,14 +292,20 @@ void Tfzdwnavigate::buildProjectsPanel()
             guardedSlot("NavigatorCommand", [&] { NavigatorCommand(command, Panel::Projects); });
         });
     }
-    connect(m_projectMenu, &QMenu::aboutToShow, this, [this] { updateCommands(); });
+    connect(m_projectMenu, &QMenu::aboutToShow, this, [this] {
+        guardedSlot("Tfzdwnavigate.updateCommands", [&] { updateCommands(); });
+    });
     connect(m_projectList, &QListWidget::customContextMenuRequested, this,
             [this](const QPoint &at) {
-                rememberClick();
-                m_projectMenu->popup(m_projectList->viewport()->mapToGlobal(at));
+                guardedSlot("Tfzdwnavigate.rememberClick", [&] {
+                    rememberClick();
+                    m_projectMenu->popup(m_projectList->viewport()->mapToGlobal(at));
+                });
             });
     connect(m_projectList, &QListWidget::currentRowChanged, this,
-            [this](int row) { m_projects.Select(row); });
+            [this](int row) {
+                guardedSlot("Tfzdwnavigate.Select", [&] { m_projects.Select(row); });
+            });
     connect(m_projectList, &QListWidget::itemDoubleClicked, this, [this] {
         guardedSlot("projectlistDblClick", [this] { NavigatorCommand(0, Panel::Projects); });
     });
@@ -305,7 +319,9 @@ void Tfzdwnavigate::buildIdentifiersPanel()
     m_idList->setHeaderHidden(true);
     m_idList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_idList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_idList, &QTreeWidget::customContextMenuRequested, this, [this] { rememberClick(); });
+    connect(m_idList, &QTreeWidget::customContextMenuRequested, this, [this] {
+        guardedSlot("Tfzdwnavigate.rememberClick", [&] { rememberClick(); });
+    });
     connect(m_idList, &QTreeWidget::itemDoubleClicked, this,
             [this] { guardedSlot("IdListDblClick", [this] { identifierDoubleClicked(); }); });
     m_identifiersPanel = makePanel("IdentifiersPanel", "Identifiers", m_idList);

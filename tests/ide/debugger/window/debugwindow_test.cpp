@@ -21,7 +21,7 @@
 #include "ide/debugger/core/debugguard.h"
 #include "ide/debugger/core/watchproxy.h"
 #include "ide/debugger/debugdockform.h"
-#include "ide/shell/docking/dockinglib.h"
+#include "ide/docking/dockinglib.h"
 #include "ide/shell/zdwmain.h"
 #include "platform/inifile.h"
 #include "tests/ide/debugger/controller/controllerworld.h"

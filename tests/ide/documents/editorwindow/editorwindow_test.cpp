@@ -26,8 +26,8 @@
 #include "ide/documents/gotolineform.h"
 #include "ide/editor/memodrag.h"
 #include "ide/editor/memoview.h"
-#include "ide/shell/docking/dockinglib.h"
-#include "ide/shell/docking/editordocksite.h"
+#include "ide/docking/dockinglib.h"
+#include "ide/docking/editordocksite.h"
 #include "tests/support/qtapp.h"
 
 namespace qvx {

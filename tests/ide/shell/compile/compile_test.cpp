@@ -15,7 +15,7 @@
 #include "ide/build/errorlist.h"
 #include "ide/build/outputform.h"
 #include "ide/documents/viewerdocuments.h"
-#include "ide/shell/docking/dockinglib.h"
+#include "ide/docking/dockinglib.h"
 #include "ide/shell/programblock.h"
 #include "platform/clock.h"
 #include "tests/ide/shell/compile/stagedexample.h"

@@ -102,7 +102,7 @@ TEST_F(UserToolsInTheIde, ToolsRunAtStartFromTheMenuAndAroundABuild)
     tool1.Update();
     EXPECT_TRUE(tool1.Enabled());
     for (const char *hidden : {"tool2", "tool5", "tool6", "tool16", "Tool20"})
-        EXPECT_FALSE(main.Actions().Get(hidden).Visible()) << hidden;
+        EXPECT_FALSE(main.Actions().GetNamed(hidden).Visible()) << hidden;
 
     ASSERT_TRUE(main.Actions().Get("BuildAllAct").Execute());
     ASSERT_TRUE(fs::exists(example + "main.hex"));

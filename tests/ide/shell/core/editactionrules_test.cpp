@@ -71,7 +71,7 @@ protected:
         actions.AddAll(rows, std::size(rows));
         for (const EditActionRule &rule : EditActionRules())
             if (!actions.Find(rule.Action))
-                actions.Add({.Name = rule.Action});
+                actions.Add({.Name = rule.Action.c_str()});
         InstallEditActionRules(actions, {[this] { return active; }, [this] { return word; },
                                          [this] { return editorCanPaste; }});
     }

@@ -70,7 +70,7 @@ private:
     bool m_modified;
 };
 
-const char *const kProjectActions[] = {
+const ActionName kProjectActions[] = {
     projectaction::Compile,  projectaction::Build,     projectaction::IncludeDirs,
     projectaction::PrintAll, projectaction::OpenAll,   projectaction::CloseProject,
     projectaction::SymbolMap, projectaction::List,     projectaction::CallTree,
@@ -82,8 +82,8 @@ class ProjectState : public test::ScratchTest {
 protected:
     ProjectState() : m_folder(currentFolder())
     {
-        for (const char *name : kProjectActions)
-            actions.Add({.Name = name});
+        for (ActionName name : kProjectActions)
+            actions.Add({.Name = name.c_str()});
         actions.Get(projectaction::DebuggerEnable).OnUpdate = [this](TAction &) {
             ++debuggerUpdates;
         };
@@ -93,7 +93,7 @@ protected:
     }
     ~ProjectState() override { (void)setCurrentFolder(m_folder); }
 
-    bool enabled(const char *name) const { return actions.Get(name).Enabled(); }
+    bool enabled(ActionName name) const { return actions.Get(name).Enabled(); }
 
     TActionList actions;
     TeditorFileList documents;

@@ -2,8 +2,8 @@
 
 #include <QTabWidget>
 
-#include "ide/shell/docking/dockinglib.h"
-#include "ide/shell/docking/dockshell.h"
+#include "ide/docking/dockinglib.h"
+#include "ide/docking/dockshell.h"
 #include "platform/inifile.h"
 
 namespace qvx::test {

@@ -28,9 +28,9 @@
 #include "ide/build/outputform.h"
 #include "ide/shell/core/desktoplist.h"
 #include "ide/shell/desktops.h"
-#include "ide/shell/docking/dockinglib.h"
-#include "ide/shell/docking/dockshell.h"
-#include "ide/shell/docking/tabdockhost.h"
+#include "ide/docking/dockinglib.h"
+#include "ide/docking/dockshell.h"
+#include "ide/docking/tabdockhost.h"
 #include "ide/shell/seldesktop.h"
 #include "ide/shell/toolbarsetu.h"
 #include "platform/inifile.h"
@@ -139,7 +139,7 @@ protected:
 
     static Offered runAction(Tfzdwmain &main, const char *action, std::optional<std::string> answer)
     {
-        return answerChooser([&] { main.Actions().Get(action).Execute(); }, std::move(answer));
+        return answerChooser([&] { main.Actions().GetNamed(action).Execute(); }, std::move(answer));
     }
 
     static OutputPlace outputPlace(Tfzdwmain &main)

@@ -69,7 +69,7 @@ protected:
         const int index = main().OpenFileByExt(host.world.project + name, false);
         return main().EditorFiles().GetFile(index);
     }
-    TAction &action(const char *name) { return main().Actions().Get(name); }
+    TAction &action(const char *name) { return main().Actions().GetNamed(name); }
     // A key pressed in the editor, as the window's key handling sees it.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers)
     {

@@ -66,7 +66,7 @@ protected:
     static QImage picture(const QIcon &icon) { return icon.pixmap(16, 16).toImage(); }
     void execute(Tfzdwmain &main, const char *action)
     {
-        TAction &act = main.Actions().Get(action);
+        TAction &act = main.Actions().GetNamed(action);
         act.Update();
         ASSERT_TRUE(act.Enabled()) << action;
         act.OnExecute(act);

@@ -28,7 +28,7 @@
 #include "ide/documents/frmeditorwindow.h"
 #include "ide/documents/frmfloatingdocksite.h"
 #include "ide/editor/memoview.h"
-#include "ide/shell/docking/dockinglib.h"
+#include "ide/docking/dockinglib.h"
 #include "ide/shell/appevents.h"
 #include "ide/shell/editorarea.h"
 #include "ide/shell/editorpropertiesseam.h"
@@ -55,14 +55,14 @@ protected:
     // The action as a person runs it: enabled by its update, then executed.
     void run(const char *name)
     {
-        TAction &action = host.main().Actions().Get(name);
+        TAction &action = host.main().Actions().GetNamed(name);
         action.Update();
         ASSERT_TRUE(action.Enabled()) << name;
         action.Execute();
     }
     bool enabled(const char *name)
     {
-        TAction &action = host.main().Actions().Get(name);
+        TAction &action = host.main().Actions().GetNamed(name);
         action.Update();
         return action.Enabled();
     }

@@ -25,6 +25,23 @@ TEST(ActionTable, EveryActionHasItsOwnShortcutKeyAndName)
     EXPECT_EQ(ShortcutKey("&Options", "File Associations"), "Options File Associations");
 }
 
+// ActionName's check runs when the program is built; a misspelt name would not compile.
+static_assert(IsMainActionName("ActionEditFind"));
+static_assert(!IsMainActionName("ActionEditFnd"));
+static_assert(!IsMainActionName("actioneditfind")); // spelt as the table spells it
+static_assert(!IsMainActionName(""));
+
+TEST(ActionTable, CheckedNamesLookUpTheirOwnAction)
+{
+    MainActionList list;
+    const auto table = MainActionTable();
+    list.AddAll(table.data(), table.size());
+    for (ActionName name : kPanelViewActions)
+        EXPECT_EQ(list.Get(name).Category(), "View") << name.c_str();
+    EXPECT_EQ(list.Get("ToolbarKeyboardAct").Name(), "ToolbarKeyboardAct");
+    EXPECT_THROW(list.GetNamed("NoSuchAction"), std::exception);
+}
+
 TEST(ActionTable, PrintStandsBeforePreviousWindowOnCtrlP)
 {
     TActionList list;

@@ -224,7 +224,7 @@ protected:
     {
         return program->MainWindow()->FileTabs().tabText(index).toStdString();
     }
-    void execute(const char *action) { program->MainWindow()->Actions().Get(action).Execute(); }
+    void execute(const char *action) { program->MainWindow()->Actions().GetNamed(action).Execute(); }
 
     test::ShellWorld world;
     test::ObservedParts observed;

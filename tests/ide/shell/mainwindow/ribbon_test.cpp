@@ -191,11 +191,11 @@ TEST_F(Ribbon, CompileButtonsKeepTheTableOrderThroughVisibilityChangesAndLayouts
 
     for (const char *name :
          {"ActionCompile", "buildall", "BuildAllAct", "CleanAct", "separatelink", "MakeFilePrjAct"})
-        main.Actions().Get(name).SetVisible(false);
+        main.Actions().GetNamed(name).SetVisible(false);
     QApplication::processEvents();
     for (const char *name :
          {"MakeFilePrjAct", "separatelink", "CleanAct", "BuildAllAct", "buildall", "ActionCompile"})
-        main.Actions().Get(name).SetVisible(true);
+        main.Actions().GetNamed(name).SetVisible(true);
     expectInOrder("the actions hidden and shown again");
 
     // A desktop loads its layout so, at every start but the first: the tool bar's buttons are

@@ -88,7 +88,7 @@ protected:
     }
     void execute(const char *name)
     {
-        TAction &action = host.main().Actions().Get(name);
+        TAction &action = host.main().Actions().GetNamed(name);
         action.Update();
         ASSERT_TRUE(action.Enabled()) << name;
         action.Execute();

@@ -605,7 +605,7 @@ TEST_F(ProjectActions, RunControlAndWindowsGoToTheFrontEnd)
     for (const char *name :
          {"ActionDbgRun", "ActionDbgHalt", "ActionDbgReset", "ActionDbgStep", "ActionDbgStepOver",
           "ActionDbgRunTo", "ActionDbgSnapshot", "ActionDebugHideAll", "ActionDebugResetWindows"}) {
-        TAction &action = window.Actions().Get(name);
+        TAction &action = window.Actions().GetNamed(name);
         EXPECT_FALSE(action.Enabled()) << name << " waits for the front end";
         action.SetEnabled(true); // as the front end would
         EXPECT_TRUE(action.Execute()) << name;
@@ -620,7 +620,7 @@ TEST_F(ProjectActions, RunControlAndWindowsGoToTheFrontEnd)
                              "ActionDebugDataEE", "ActionDebugPeripherals", "ActionDebugTasks",
                              "ActionDebugEval", "ActionDebugMonitor", "ActionDebugLog",
                              "ActionDebugConfigure"})
-        window.Actions().Get(name).SetEnabled(true);
+        window.Actions().GetNamed(name).SetEnabled(true);
     debugger->calls.clear();
     window.Actions().Get("ActionDebugShowAll").Execute();
     EXPECT_EQ(debugger->calls,

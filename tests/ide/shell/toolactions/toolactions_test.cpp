@@ -70,7 +70,7 @@ protected:
         main.SetCompileUnit("main.c"); // the project's own symbol file enables its actions
         return main;
     }
-    void execute(const char *action) { host.main().Actions().Get(action).Execute(); }
+    void execute(const char *action) { host.main().Actions().GetNamed(action).Execute(); }
     // The side programs' log, once it holds lines lines.
     std::vector<std::string> logged(std::size_t lines)
     {

@@ -1,11 +1,11 @@
-#include "tests/ide/shell/docking/dockworld.h"
+#include "tests/ide/docking/dockworld.h"
 
 #include <QApplication>
 #include <QEvent>
 
-#include "ide/shell/docking/conjoindockhost.h"
-#include "ide/shell/docking/dockshell.h"
-#include "ide/shell/docking/tabdockhost.h"
+#include "ide/docking/conjoindockhost.h"
+#include "ide/docking/dockshell.h"
+#include "ide/docking/tabdockhost.h"
 #include "tests/support/qtapp.h"
 
 namespace qvx::test {

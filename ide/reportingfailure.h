@@ -2,10 +2,11 @@
 // failure of the body is traced and shown in an error box, and nothing escapes into Qt.
 #pragma once
 
-#include <exception>
 #include <string>
+#include <utility>
 
 #include "common/zdwdbg.h"
+#include "platform/failureframe.h"
 #include "ui/dialogs.h"
 
 namespace qvx {
@@ -14,22 +15,14 @@ namespace qvx {
 template <class Body>
 bool reportingFailure(const char *name, Body &&body) noexcept
 {
-    std::string message;
-    try {
-        body();
-        return true;
-    } catch (const std::exception &error) {
-        message = error.what();
-    } catch (...) {
-        message = "unknown failure";
-    }
-    DebugTrace(std::string(name) + ": " + message);
-    try {
-        dialogs().error(message);
-    } catch (...) {
-        DebugTrace(std::string(name) + ": the failure could not be shown");
-    }
-    return false;
+    return failureFrame(std::forward<Body>(body), [name](const std::string &message) {
+        DebugTrace(std::string(name) + ": " + message);
+        try {
+            dialogs().error(message);
+        } catch (...) {
+            DebugTrace(std::string(name) + ": the failure could not be shown");
+        }
+    });
 }
 
 } // namespace qvx

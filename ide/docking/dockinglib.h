@@ -18,7 +18,7 @@
 #include <QPointer>
 #include <QRect>
 
-#include "ide/shell/docking/core/docklayout.h"
+#include "ide/docking/core/docklayout.h"
 
 class QDockWidget;
 class QMainWindow;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "ide/shell/docking/dockshell.h"
+#include "ide/docking/dockshell.h"
 
 class QSplitter;
 

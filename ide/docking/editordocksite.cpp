@@ -1,4 +1,4 @@
-#include "ide/shell/docking/editordocksite.h"
+#include "ide/docking/editordocksite.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "common/exportframe.h"
-#include "ide/shell/docking/dockform.h"
+#include "ide/docking/dockform.h"
 
 namespace qvx {
 

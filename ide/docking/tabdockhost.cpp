@@ -1,10 +1,10 @@
-#include "ide/shell/docking/tabdockhost.h"
+#include "ide/docking/tabdockhost.h"
 
 #include <QTabWidget>
 
-#include "ide/shell/docking/dockform.h"
-#include "ide/shell/docking/dockinglib.h"
-#include "ide/shell/docking/docktitlebar.h"
+#include "ide/docking/dockform.h"
+#include "ide/docking/dockinglib.h"
+#include "ide/docking/docktitlebar.h"
 
 namespace qvx {
 

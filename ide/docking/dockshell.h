@@ -11,7 +11,7 @@
 #include <QDockWidget>
 
 #include "common/zdwdbg.h"
-#include "ide/shell/docking/core/docklayout.h"
+#include "ide/docking/core/docklayout.h"
 
 class QTabWidget;
 

@@ -1,4 +1,4 @@
-#include "ide/shell/docking/docktitlebar.h"
+#include "ide/docking/docktitlebar.h"
 
 #include <algorithm>
 
@@ -13,9 +13,9 @@
 #include <QTabWidget>
 
 #include "common/exportframe.h"
-#include "ide/shell/docking/core/docklayout.h"
-#include "ide/shell/docking/dockinglib.h"
-#include "ide/shell/docking/dockshell.h"
+#include "ide/docking/core/docklayout.h"
+#include "ide/docking/dockinglib.h"
+#include "ide/docking/dockshell.h"
 
 namespace qvx {
 

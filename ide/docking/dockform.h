@@ -8,7 +8,7 @@
 #include <QRect>
 #include <QWidget>
 
-#include "ide/shell/docking/core/docklayout.h"
+#include "ide/docking/core/docklayout.h"
 
 namespace qvx {
 

@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/shell/docking/conjoindockhost.h"
-#include "ide/shell/docking/dockshell.h"
-#include "ide/shell/docking/editordocksite.h"
-#include "ide/shell/docking/docktitlebar.h"
-#include "ide/shell/docking/tabdockhost.h"
+#include "ide/docking/conjoindockhost.h"
+#include "ide/docking/dockshell.h"
+#include "ide/docking/editordocksite.h"
+#include "ide/docking/docktitlebar.h"
+#include "ide/docking/tabdockhost.h"
 #include "platform/inifile.h"
-#include "tests/ide/shell/docking/dockworld.h"
+#include "tests/ide/docking/dockworld.h"
 #include "tests/support/scratch.h"
 
 namespace qvx {

@@ -1,6 +1,6 @@
 // The docking manager's screen-free rules: hex wrapping, host numbers, captions, panel sizes,
 // visibility, and the form-layout record of a desktops section.
-#include "ide/shell/docking/core/docklayout.h"
+#include "ide/docking/core/docklayout.h"
 
 #include <filesystem>
 #include <limits>
@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kLayouts =
-    (fs::path(QVX_TEST_SOURCE_DIR) / "../../data/docking/layouts.ini").string();
+    (fs::path(QVX_TEST_SOURCE_DIR) / "../data/layouts.ini").string();
 
 struct HexRow {
     const char *name;

@@ -1,4 +1,4 @@
-#include "ide/shell/docking/dockinglib.h"
+#include "ide/docking/dockinglib.h"
 
 #include <algorithm>
 
@@ -7,11 +7,12 @@
 #include <QMetaObject>
 #include <QTabWidget>
 
-#include "ide/shell/docking/conjoindockhost.h"
-#include "ide/shell/docking/dockform.h"
-#include "ide/shell/docking/dockshell.h"
-#include "ide/shell/docking/editordocksite.h"
-#include "ide/shell/docking/tabdockhost.h"
+#include "common/exportframe.h"
+#include "ide/docking/conjoindockhost.h"
+#include "ide/docking/dockform.h"
+#include "ide/docking/dockshell.h"
+#include "ide/docking/editordocksite.h"
+#include "ide/docking/tabdockhost.h"
 #include "platform/inifile.h"
 
 namespace qvx {
@@ -266,11 +267,13 @@ FormShell &TDockingLib::ensureShell(QWidget *form)
     m_shells.emplace(form, shell);
     QObject::connect(form, &QObject::destroyed, m_context.get(), [this, form] { m_shells.erase(form); });
     QObject::connect(shell, &QObject::destroyed, m_context.get(), [this, form, shell] {
-        for (auto &shells : m_order)
-            removeFrom(shells, shell);
-        const auto entry = m_shells.find(form);
-        if (entry != m_shells.end() && entry->second == shell)
-            m_shells.erase(entry);
+        guardedSlot("TDockingLib.removeFrom", [&] {
+            for (auto &shells : m_order)
+                removeFrom(shells, shell);
+            const auto entry = m_shells.find(form);
+            if (entry != m_shells.end() && entry->second == shell)
+                m_shells.erase(entry);
+        });
     });
     return *shell;
 }
@@ -565,8 +568,10 @@ Host &TDockingLib::createHost(int number)
     host->hide();
     host->installEventFilter(m_context.get());
     QObject::connect(host, &QObject::destroyed, m_context.get(), [this, host] {
-        for (auto &shells : m_order)
-            removeFrom(shells, host);
+        guardedSlot("TDockingLib.removeFrom", [&] {
+            for (auto &shells : m_order)
+                removeFrom(shells, host);
+        });
     });
     host->setFloating(true);
     host->Attached = true;

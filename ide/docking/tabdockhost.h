@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ide/shell/docking/dockshell.h"
+#include "ide/docking/dockshell.h"
 
 class QTabWidget;
 

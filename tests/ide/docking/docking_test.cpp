@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "ide/shell/docking/conjoindockhost.h"
-#include "ide/shell/docking/dockshell.h"
-#include "ide/shell/docking/tabdockhost.h"
+#include "ide/docking/conjoindockhost.h"
+#include "ide/docking/dockshell.h"
+#include "ide/docking/tabdockhost.h"
 #include "platform/inifile.h"
-#include "tests/ide/shell/docking/dockworld.h"
+#include "tests/ide/docking/dockworld.h"
 #include "tests/support/buildpaths.h"
 #include "tests/support/scratch.h"
 
@@ -23,7 +23,7 @@ using test::DockWorld;
 
 std::string dataFile(const char *name)
 {
-    return (fs::path(QVX_TEST_SOURCE_DIR) / "../data/docking" / name).string();
+    return (fs::path(QVX_TEST_SOURCE_DIR) / "data" / name).string();
 }
 
 QDockWidget &shellOf(DockWorld &world, const char *name)

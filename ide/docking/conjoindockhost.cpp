@@ -1,4 +1,4 @@
-#include "ide/shell/docking/conjoindockhost.h"
+#include "ide/docking/conjoindockhost.h"
 
 #include <algorithm>
 
@@ -6,9 +6,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "ide/shell/docking/dockform.h"
-#include "ide/shell/docking/dockinglib.h"
-#include "ide/shell/docking/docktitlebar.h"
+#include "ide/docking/dockform.h"
+#include "ide/docking/dockinglib.h"
+#include "ide/docking/docktitlebar.h"
 
 namespace qvx {
 

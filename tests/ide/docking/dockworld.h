@@ -10,9 +10,9 @@
 #include <QMainWindow>
 #include <QTabWidget>
 
-#include "ide/shell/docking/dockform.h"
-#include "ide/shell/docking/dockinglib.h"
-#include "ide/shell/docking/editordocksite.h"
+#include "ide/docking/dockform.h"
+#include "ide/docking/dockinglib.h"
+#include "ide/docking/editordocksite.h"
 
 namespace qvx::test {
 

@@ -1,11 +1,11 @@
-#include "ide/shell/docking/dockshell.h"
+#include "ide/docking/dockshell.h"
 
 #include <QCloseEvent>
 #include <QStackedWidget>
 #include <QTabWidget>
 
-#include "ide/shell/docking/dockinglib.h"
-#include "ide/shell/docking/docktitlebar.h"
+#include "ide/docking/dockinglib.h"
+#include "ide/docking/docktitlebar.h"
 
 namespace qvx {
 

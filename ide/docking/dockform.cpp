@@ -1,11 +1,11 @@
-#include "ide/shell/docking/dockform.h"
+#include "ide/docking/dockform.h"
 
 #include <QCloseEvent>
 #include <QTabWidget>
 
-#include "ide/shell/docking/dockinglib.h"
-#include "ide/shell/docking/dockshell.h"
-#include "ide/shell/docking/tabdockhost.h"
+#include "ide/docking/dockinglib.h"
+#include "ide/docking/dockshell.h"
+#include "ide/docking/tabdockhost.h"
 
 namespace qvx {
 

@@ -1,4 +1,4 @@
-#include "ide/shell/docking/core/docklayout.h"
+#include "ide/docking/core/docklayout.h"
 
 #include <algorithm>
 #include <charconv>
