@@ -314,7 +314,7 @@ TEST_F(MainWindowDebugTest, EnableAndDisableThroughTheMainWindowWhileARunWaits)
 
     runActions(window);
     for (const char *name : {"ActionDbgRun", "ActionDbgStep", "ActionDbgReset"})
-        EXPECT_TRUE(window.Actions().Get(name).Enabled()) << name;
+        EXPECT_TRUE(window.Actions().GetNamed(name).Enabled()) << name;
     EXPECT_FALSE(window.Actions().Get("ActionDbgHalt").Enabled());
     EXPECT_FALSE(window.Actions().Get("ActionDbgHalt").Visible());
     EXPECT_TRUE(window.Actions().Get("ActionDebugWatches").Enabled());
@@ -349,7 +349,7 @@ TEST_F(MainWindowDebugTest, EnableAndDisableThroughTheMainWindowWhileARunWaits)
     EXPECT_FALSE(IsDebugWindowShown(frontEnd->GetDebugWindow(kDebugWatches)));
     runActions(window);
     for (std::string_view name : kRunControlActions)
-        EXPECT_FALSE(window.Actions().Get(name).Enabled()) << name;
+        EXPECT_FALSE(window.Actions().GetNamed(name).Enabled()) << name;
     EXPECT_TRUE(window.Actions().Get("ActionDbgEnable").Enabled());
     EXPECT_TRUE(window.Actions().Get("ActionDbgEnable").Visible());
     EXPECT_FALSE(window.Actions().Get("ActionDbgDisable").Visible());
