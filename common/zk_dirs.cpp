@@ -5,14 +5,15 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <utility>
 
-#include "platform/textkit.h"
 #include "platform/fileio.h"
 #include "platform/files.h"
 #include "platform/inifile.h"
 #include "platform/inistore.h"
 #include "platform/ioerror.h"
 #include "platform/paths.h"
+#include "platform/textkit.h"
 
 namespace qvx {
 
@@ -312,53 +313,42 @@ void SetUserIni(bool on)
 std::string RelocatedValue(std::string_view value, std::string_view from, std::string_view to)
 {
     std::string out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = std::min(value.find(';', start), value.size());
-        std::string_view item = value.substr(start, end - start);
+    bool first = true;
+    for (std::string_view item : splitAt(value, ';')) {
+        if (!std::exchange(first, false))
+            out += ';';
         const std::size_t blanks = std::min(item.find_first_not_of(" \t"), item.size());
         out += item.substr(0, blanks);
         item.remove_prefix(blanks);
-        if (!from.empty() && item.substr(0, from.size()) == from) {
+        if (!from.empty() && item.starts_with(from)) {
             out += to;
             item.remove_prefix(from.size());
         }
         out += item;
-        if (end == value.size())
-            return out;
-        out += ';';
-        start = end + 1;
     }
+    return out;
 }
 
 namespace {
 
-// The settings text with the values below `from` moved to `to`; comments, headers and the
-// spelling of every key stay as they are.
+// The settings text with the values below `from` moved to `to`; comments, headers, line ends and
+// the spelling of every key stay as they are.
 std::string relocatedSettings(const std::string &bytes, std::string_view from, std::string_view to)
 {
     std::string out;
     out.reserve(bytes.size());
-    std::size_t begin = 0;
-    while (begin < bytes.size()) {
-        std::size_t next = bytes.find('\n', begin);
-        next = next == std::string::npos ? bytes.size() : next + 1;
-        std::string_view line(bytes.data() + begin, next - begin);
+    forEachLine(bytes, [&](std::string_view line, std::string_view lineEnd) {
         const std::size_t first = line.find_first_not_of(" \t");
         const std::size_t equals = line.find('=');
         if (first == std::string_view::npos || line[first] == ';' || line[first] == '[' ||
             equals == std::string_view::npos) {
             out += line;
         } else {
-            std::size_t valueEnd = line.size();
-            while (valueEnd > equals + 1 && (line[valueEnd - 1] == '\n' || line[valueEnd - 1] == '\r'))
-                --valueEnd;
             out += line.substr(0, equals + 1);
-            out += RelocatedValue(line.substr(equals + 1, valueEnd - equals - 1), from, to);
-            out += line.substr(valueEnd);
+            out += RelocatedValue(line.substr(equals + 1), from, to);
         }
-        begin = next;
-    }
+        out += lineEnd;
+    });
     return out;
 }
 

@@ -8,10 +8,6 @@
 
 namespace qvx {
 
-namespace {
-
-} // namespace
-
 void TCoff2::DumpExtra(std::ostream &Out, std::uint32_t Address, std::uint32_t Size,
                        std::span<const std::uint8_t> Data) const
 {

@@ -15,7 +15,6 @@ namespace qvx {
 
 namespace {
 
-constexpr int kDebugPageTag = 500;
 // A refresh that met a watch call on the stack tries again after this.
 constexpr int kRefreshRetryMs = 20;
 

@@ -31,7 +31,6 @@ namespace {
 
 DebugWindow *g_instance = nullptr;
 
-constexpr int kDebugPageTag = 500;
 
 // By DebugWindowIndex.
 constexpr const char *kClassNames[kDebugWindowCount] = {

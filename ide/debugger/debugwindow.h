@@ -20,6 +20,9 @@ class QToolBar;
 
 namespace qvx {
 
+// The tag of the Debug window's page host, into which the debug windows dock as pages.
+constexpr int kDebugPageTag = 500;
+
 class DebuggerHost;
 class TDebugDockForm;
 

@@ -44,7 +44,6 @@ namespace {
 constexpr int kSmallImage = 16;
 constexpr int kLargeImage = 32;
 constexpr const char *kNone = "(none)";
-constexpr const char *kToolbarCategory = "Toolbar"; // the main menu's tool-bar entries
 constexpr const char *kDefaultUserName = "User Toolbar";
 constexpr int kNameRole = Qt::UserRole;
 
@@ -531,7 +530,7 @@ void TFrmToolBar::followVisibility(const std::string &caption, TAction &visibili
     TActionList &actions = m_actions->List();
     for (std::size_t i = 0; i < actions.Count(); ++i) {
         TAction &entry = actions.At(i);
-        if (entry.Category() != kToolbarCategory || entry.Caption() != caption)
+        if (entry.Category() != mainactions::kToolbar || entry.Caption() != caption)
             continue;
         entry.OnExecute = [&visibility](TAction &action) {
             visibility.Execute();
@@ -621,7 +620,7 @@ QToolBar *TFrmToolBar::UserToolbar() const
     RibbonBar &ribbon = m_main.Ribbon();
     for (int page = 0; page < ribbon.pageCount(); ++page) {
         for (QToolBar *toolBar : ribbon.toolBars(page)) {
-            if (toolBar->objectName() == qtText(std::string(kUserToolBar)))
+            if (toolBar->objectName() == qtText(kUserToolBar))
                 return toolBar;
         }
     }

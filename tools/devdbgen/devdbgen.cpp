@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/textkit.h"
 #include "testing/devdb/devdbbuilder.h"
 #include "tools/devdbgen/gputilsfiles.h"
 #include "tools/devdbgen/knownparts.h"
@@ -46,25 +47,11 @@ std::string readText(const std::string &fileName)
     return text.str();
 }
 
-std::string lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
 enum class Region { Program, IdLocations, Config, DeviceId, Eeprom };
 
 Region regionOf(const LinkerRegion &region)
 {
-    std::string name = lower(region.name);
+    std::string name = asciiLowerCased(region.name);
     if (!name.empty() && name.front() == '.')
         name.erase(0, 1);
     if (name == "idlocs" || name == "userid" || name == "usrlocs")
@@ -355,7 +342,7 @@ std::vector<Part> readParts(const GeneratorInputs &inputs, std::vector<std::stri
 
 std::string deviceNameOf(const std::string &stem)
 {
-    const std::string name = upper(stem);
+    const std::string name = asciiUpperCased(stem);
     return !name.empty() && std::isdigit(static_cast<unsigned char>(name.front())) ? "PIC" + name
                                                                                      : name;
 }
@@ -429,7 +416,7 @@ GeneratedDatabase generateDatabase(const GeneratorInputs &inputs)
                                         : part.family == Family::TwelveBit ? kCompilerId12
                                                                            : kCompilerId14;
         devdb::DeviceBuilder device(part.name, compilerId);
-        device.dataSheet(lower(part.name));
+        device.dataSheet(asciiLowerCased(part.name));
         const auto number = numbers.find("p" + part.stem);
         if (number != numbers.end())
             device.deviceNumber(number->second);

@@ -19,6 +19,7 @@
 #include "ide/documents/core/base/editorfilelist.h"
 #include "ide/documents/core/base/editorinterfaces.h"
 #include "platform/inifile.h"
+#include "platform/textkit.h"
 #include "ui/core/actionlist.h"
 
 namespace qvx {
@@ -32,14 +33,6 @@ constexpr int kFindLineByAddress = 3;
 std::int32_t letWarningPass(const std::uint8_t *, const std::uint8_t *)
 {
     return 0;
-}
-
-bool sameText(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 std::string fileNamePart(const std::string &name)
@@ -351,13 +344,13 @@ void DebugController::freeDriver()
 int DebugController::IndexOfSourceFile(const std::string &Name) const
 {
     for (std::size_t i = 0; i < SourceFiles.size(); ++i) {
-        if (sameText(SourceFiles[i], Name))
+        if (equalsIgnoringCase(SourceFiles[i], Name))
             return static_cast<int>(i);
     }
     const std::string bare = fileNamePart(Name);
     for (std::size_t i = 0; i < SourceFiles.size(); ++i) {
         const std::string &entry = SourceFiles[i];
-        if (entry.find_first_of("/\\") == std::string::npos && sameText(entry, bare))
+        if (entry.find_first_of("/\\") == std::string::npos && equalsIgnoringCase(entry, bare))
             return static_cast<int>(i);
     }
     return -1;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/textkit.h"
+
 namespace qvx {
 
 namespace {
@@ -44,20 +46,13 @@ std::string StatusText(TDebuggerState state, double clockMHz)
 
 std::string PcPaneText(std::uint32_t pc)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "PC=%04X", static_cast<unsigned>(pc));
-    return text;
+    return "PC=" + hexText(pc, 4);
 }
 
 std::string WPaneText(std::uint16_t w, int compilerId)
 {
     constexpr int k24BitFamily = 6;
-    char text[32];
-    if (compilerId == k24BitFamily)
-        std::snprintf(text, sizeof text, "W=%04X", static_cast<unsigned>(w));
-    else
-        std::snprintf(text, sizeof text, "W=%02X", static_cast<unsigned>(w));
-    return text;
+    return "W=" + hexText(w, compilerId == k24BitFamily ? 4 : 2);
 }
 
 } // namespace qvx

@@ -73,9 +73,7 @@ THexCommentInfo readComments(const std::string &file)
 
 std::string twoHexDigits(std::int32_t value)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(value));
-    return text;
+    return hexText(static_cast<std::uint32_t>(value), 2);
 }
 
 std::string describedVersion(const THexCommentInfo &info)

@@ -55,38 +55,12 @@ std::optional<std::uint32_t> hexDigits(std::string_view text)
     text = trimControls(text);
     if (text.size() > 8)
         return std::nullopt; // more would not fit the 32-bit value
-    std::uint32_t value = 0;
-    for (const char c : text) {
-        const int digit = hexDigitValue(asciiUpper(c));
-        if (digit < 0)
-            return std::nullopt;
-        value = value << 4 | static_cast<std::uint32_t>(digit);
-    }
-    return value;
+    if (text.empty())
+        return 0u;
+    if (const auto value = parseHex(text, UINT32_MAX))
+        return static_cast<std::uint32_t>(*value);
+    return std::nullopt;
 }
-
-// The file's lines without their ends (LF, CRLF or CR). A last line without an end counts.
-class LineCursor {
-public:
-    explicit LineCursor(std::string_view text) : m_rest(text) {}
-    bool atEnd() const { return m_rest.empty(); }
-    // An empty line once the text is used up.
-    std::string_view next()
-    {
-        const std::size_t end = m_rest.find_first_of("\r\n");
-        const std::string_view line = m_rest.substr(0, end);
-        if (end == std::string_view::npos) {
-            m_rest = {};
-            return line;
-        }
-        const bool crlf = m_rest[end] == '\r' && end + 1 < m_rest.size() && m_rest[end + 1] == '\n';
-        m_rest.remove_prefix(end + (crlf ? 2 : 1));
-        return line;
-    }
-
-private:
-    std::string_view m_rest;
-};
 
 // Splits a BURNTIME text at blanks outside double quotes; the last token runs to the end.
 std::vector<std::string_view> burnTokens(std::string_view text)
@@ -165,10 +139,14 @@ bool THexCommentInfo::LoadHexComments(const std::string &fileName)
         ClearBurnInfo();
         return false;
     };
-    LineCursor lines(*bytes);
+    // The file's lines without their ends; an empty line once they are used up.
+    const std::vector<std::string_view> lines = splitLines(*bytes);
+    std::size_t at = 0;
+    const auto atEnd = [&] { return at == lines.size(); };
+    const auto next = [&] { return atEnd() ? std::string_view() : lines[at++]; };
     std::string header;
     for (;;) {
-        const std::string_view line = trimControls(lines.next());
+        const std::string_view line = trimControls(next());
         if (!line.starts_with(';'))
             break;
         const std::string_view text = line.substr(1);
@@ -177,11 +155,11 @@ bool THexCommentInfo::LoadHexComments(const std::string &fileName)
         if (trimControls(text) == "$")
             break;
         header.append(text).append("\r");
-        if (lines.atEnd())
+        if (atEnd())
             break;
     }
-    while (!lines.atEnd()) {
-        const std::string_view line = trimControls(lines.next());
+    while (!atEnd()) {
+        const std::string_view line = trimControls(next());
         if (!line.starts_with(';'))
             break;
         const std::string_view text = line.substr(1);
@@ -189,8 +167,8 @@ bool THexCommentInfo::LoadHexComments(const std::string &fileName)
             return refused();
         KeyLines.push_back(without(text, " \t\r\n"));
     }
-    while (!lines.atEnd()) {
-        const std::string_view line = lines.next();
+    while (!atEnd()) {
+        const std::string_view line = next();
         if (line.starts_with(';') && !processDirective(line.substr(1), Block::Rest))
             return refused();
     }

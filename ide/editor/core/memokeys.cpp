@@ -2,6 +2,7 @@
 // dispatcher they share and the caret moves of the navigation keys. Every key costs the lines
 // it reads or edits: moves go through the fold map, never along the text.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -149,7 +150,9 @@ void MemoCore::KeyChar(std::string_view text)
         wordEnded(static_cast<char>(code));
     if ((code >= 32 && code <= 126) || code >= 128) {
         const bool selected = m_selStart != m_selEnd;
-        const LineEditReach before = lineEditReach();
+        // A replaced selection repaints everything, so only a plain insert needs the reach.
+        const std::optional<LineEditReach> before =
+            selected ? std::nullopt : std::optional(lineEditReach());
         {
             const FlagScope repaintHere(m_repaintByCaller);
             if (Properties.DelErase && selected)
@@ -160,7 +163,7 @@ void MemoCore::KeyChar(std::string_view text)
         if (selected)
             m_host.invalidateAll();
         else
-            invalidateLineEdit(before);
+            invalidateLineEdit(*before);
     } else if (code != 8 && code != 9) {
         ExecuteKeyCommand(code, 0);
     }

@@ -232,10 +232,14 @@ void CIntArrayDiff::searchWithCuts()
                     ++countA[x];
                 for (int x : midB)
                     ++countB[x];
+                const auto count = [](const std::unordered_map<int, int> &counts, int x) {
+                    const auto found = counts.find(x);
+                    return found == counts.end() ? 0 : found->second;
+                };
                 for (std::size_t i = 0; i < middleA; ++i)
-                    inB[i] = countB.contains(midA[i]) ? countB[midA[i]] : 0;
+                    inB[i] = count(countB, midA[i]);
                 for (std::size_t j = 0; j < middleB; ++j)
-                    inA[j] = countA.contains(midB[j]) ? countA[midB[j]] : 0;
+                    inA[j] = count(countA, midB[j]);
             }
         }
         // Large inputs also leave out elements too common to guide the search, where they
