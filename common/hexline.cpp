@@ -4,17 +4,6 @@
 
 namespace qvx {
 
-std::optional<std::uint8_t> HexDigitValue(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return static_cast<std::uint8_t>(ch - '0');
-    if (ch >= 'A' && ch <= 'F')
-        return static_cast<std::uint8_t>(ch - 'A' + 10);
-    if (ch >= 'a' && ch <= 'f')
-        return static_cast<std::uint8_t>(ch - 'a' + 10);
-    return std::nullopt;
-}
-
 std::optional<HexLine> ReadHexLine(std::string_view line)
 {
     if (line.ends_with('\r'))

@@ -19,9 +19,6 @@ struct HexLine {
     std::vector<std::uint8_t> data; // as many bytes as characters 2-3 announce
 };
 
-// The value of one hex digit of either case; none for any other character.
-std::optional<std::uint8_t> HexDigitValue(char ch);
-
 // The line's fields; none when the line is too short for its byte count or a field holds a
 // character that is not a hex digit. A trailing CR is ignored.
 std::optional<HexLine> ReadHexLine(std::string_view line);

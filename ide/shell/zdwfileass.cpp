@@ -104,11 +104,12 @@ QWidget *TFzdwfileass::buildPlacesPage()
 {
     auto *page = new QWidget(this);
     auto *grid = new QGridLayout(page);
+    const std::vector<PlaceEntry> entries = PlaceEntries();
     for (int place = 0; place < kPlaceCount; ++place) {
         auto *combo = new QComboBox(page);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
-        for (const PlaceEntry &entry : PlaceEntries())
+        for (const PlaceEntry &entry : entries)
             combo->addItem(qtText(entry.Text));
         connect(combo, &QComboBox::editTextChanged, this, [this] {
             if (!m_showingPlaces)

@@ -267,22 +267,13 @@ TCellInput CellInputFor(std::uint32_t cellSize)
 
 bool ParseCellInput(std::string_view text, const TCellInput &input, std::uint32_t &value)
 {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    if (text.empty() || text.size() > static_cast<std::size_t>(input.Digits))
+    text = trimSpaces(text);
+    if (text.size() > static_cast<std::size_t>(input.Digits))
         return false;
-    std::uint64_t parsed = 0;
-    for (const char ch : text) {
-        const auto digit = HexDigitValue(ch);
-        if (!digit)
-            return false;
-        parsed = parsed << 4 | *digit;
-    }
-    if (parsed > input.Upper)
+    const auto parsed = parseHex(text, input.Upper);
+    if (!parsed)
         return false;
-    value = static_cast<std::uint32_t>(parsed);
+    value = static_cast<std::uint32_t>(*parsed);
     return true;
 }
 
